@@ -1,0 +1,23 @@
+// Helpers shared by every function of the C interface.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "json.h"
+
+namespace zarvik::ffi_objects {
+
+// A text argument: NULL and invalid UTF-8 read as the empty text.
+std::string_view read_text(const char* text);
+// A text argument where NULL means "no value".
+bool read_optional_text(const char* text, std::string_view& out);
+
+// An owned C text of the value, with every NUL removed.
+char* to_c_text(std::string_view value);
+
+// An owned C text of the compact JSON of a value; "" when it cannot be written.
+char* json_text(const json::Ordered& value);
+char* json_text(const json::Value& value);
+
+}  // namespace zarvik::ffi_objects

@@ -180,9 +180,8 @@ std::optional<Document> parse(std::string_view text, std::string* error) {
 
   size_t at = sax.offset();
   if (sax.finished()) return fail("trailing characters", at);
-  if (at >= text.size()) return fail("EOF while parsing a value", text.size());
   // Name the common faults the way a reader of the file would put them.
-  char c = text[at > 0 ? at - 1 : 0];
+  char c = at > 0 ? text[at - 1] : '\0';
   if (c == '}' || c == ']') {
     // a closing bracket right after a comma
     size_t k = at - 1;
@@ -193,6 +192,7 @@ std::optional<Document> parse(std::string_view text, std::string* error) {
       break;
     }
   }
+  if (at >= text.size()) return fail("EOF while parsing a value", text.size());
   if (static_cast<unsigned char>(c) >= 0x80 || c < 0x20) {
     return fail(c < 0x20 && c >= 0 ? "control character (\\u0000-\\u001F) found while parsing a string"
                                    : "invalid unicode code point",
@@ -232,9 +232,20 @@ size_t locate(std::string_view text, const Path& target, bool at_end) {
     }
     bool null() override { return scalar(); }
     bool boolean(bool) override { return scalar(); }
-    bool number_integer(number_integer_t) override { return scalar(); }
-    bool number_unsigned(number_unsigned_t) override { return scalar(); }
-    bool number_float(number_float_t, const string_t&) override { return scalar(); }
+    // The lexer has read one character past a number; point at its last digit.
+    bool number() {
+      enter();
+      if (path == target) {
+        size_t o = offset();
+        while (o > 0 && std::string_view("0123456789+-.eE").find(begin[o - 1]) == std::string_view::npos) --o;
+        found = o;
+      }
+      leave();
+      return found == SIZE_MAX;
+    }
+    bool number_integer(number_integer_t) override { return number(); }
+    bool number_unsigned(number_unsigned_t) override { return number(); }
+    bool number_float(number_float_t, const string_t&) override { return number(); }
     bool string(string_t&) override { return scalar(); }
     bool binary(binary_t&) override { return scalar(); }
     bool open(bool object) {

@@ -116,4 +116,20 @@ size_t scalar_count(std::string_view s) {
 
 bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
 
+std::string_view trim_white_space(std::string_view s) {
+  size_t begin = 0;
+  while (begin < s.size()) {
+    size_t next = begin;
+    if (!is_white_space(next_scalar(s, next))) break;
+    begin = next;
+  }
+  size_t end = s.size();
+  while (end > begin) {
+    size_t prev = end;
+    if (!is_white_space(prev_scalar(s, prev))) break;
+    end = prev;
+  }
+  return s.substr(begin, end - begin);
+}
+
 }  // namespace zarvik::unicode

@@ -36,4 +36,7 @@ size_t scalar_count(std::string_view text);
 // The Unicode White_Space property.
 bool is_white_space(char32_t c);
 
+// Valid UTF-8 without the White_Space characters at both ends.
+std::string_view trim_white_space(std::string_view text);
+
 }  // namespace zarvik::unicode

@@ -1,1 +1,77 @@
+// The C interface's text rules, seen from a caller.
 #include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ffi_objects.h"
+#include "unicode.h"
+#include "zarvik/core.h"
+
+namespace {
+
+std::string take(char* text) {
+  EXPECT_NE(text, nullptr);
+  std::string out = text ? text : "";
+  core_string_free(text);
+  return out;
+}
+
+TEST(Interface, PhoneticAndNormalisedSpelling) {
+  EXPECT_EQ(take(core_parse_phonetic("ami banglay gan gai")), "আমি বাংলায় গান গাই");
+  EXPECT_EQ(take(core_parse_regex("AmAr")), "amar");
+  EXPECT_EQ(take(core_parse_regex("TOmAr k(h)a")), "TOmar k(h)a");  // case only; nothing removed
+}
+
+TEST(Interface, NullAndInvalidTextReadAsEmpty) {
+  EXPECT_EQ(take(core_parse_phonetic(nullptr)), "");
+  EXPECT_EQ(take(core_parse_regex(nullptr)), "");
+  for (const char* bad : {"ami\xFF", "\xC0\xAF", "\xED\xA0\x80", "a\xE0\xA6", "\xF4\x90\x80\x80"}) {
+    EXPECT_EQ(take(core_parse_phonetic(bad)), "") << bad;
+    EXPECT_EQ(take(core_parse_regex(bad)), "") << bad;
+  }
+  core_string_free(nullptr);
+}
+
+TEST(Interface, TextResultsNeverHoldNul) {
+  const std::string with_nul("a\0b", 3);
+  EXPECT_EQ(take(zarvik::ffi_objects::to_c_text(with_nul)), "ab");
+  EXPECT_EQ(take(zarvik::ffi_objects::to_c_text(std::string(2, '\0'))), "");
+  EXPECT_EQ(take(zarvik::ffi_objects::json_text(zarvik::json::Ordered("\xFF"))), "");
+}
+
+TEST(Interface, AnyBytesGiveAWellFormedAnswer) {
+  std::mt19937 rng(20261213);
+  std::uniform_int_distribution<int> byte(1, 255), len(0, 64);
+  for (int round = 0; round < 20000; ++round) {
+    std::string input(static_cast<size_t>(len(rng)), ' ');
+    for (char& c : input) c = static_cast<char>(byte(rng));
+    // bias some rounds towards roman letters and Bangla to reach the rules
+    if (round % 2) {
+      static const char* pieces[] = {"a", "O", "rr", "`", "k", ",,", "\u0995", "\u09CD", "\xE0", "\x80", " ", "Z"};
+      input.clear();
+      for (int i = len(rng); i > 0; --i) input += pieces[byte(rng) % 12];
+    }
+    for (char* out : {core_parse_phonetic(input.c_str()), core_parse_regex(input.c_str())}) {
+      ASSERT_NE(out, nullptr);
+      EXPECT_TRUE(zarvik::unicode::valid_utf8(out)) << input;
+      core_string_free(out);
+    }
+  }
+}
+
+TEST(Interface, FirstCallsFromManyThreadsAgree) {
+  std::vector<std::thread> threads;
+  std::vector<std::string> results(8);
+  for (size_t i = 0; i < results.size(); ++i) {
+    threads.emplace_back([&, i] {
+      results[i] = take(i % 2 ? core_parse_regex("Ami") : core_parse_phonetic("ami"));
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], i % 2 ? "ami" : "আমি");
+}
+
+}  // namespace

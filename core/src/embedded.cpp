@@ -1,23 +1,22 @@
 #include "embedded.h"
 
-#include <cstddef>
 #include <cstdint>
 
-#define ZARVIK_BLOB(sym)                 \
-  extern "C" const unsigned char sym[];  \
-  extern "C" const uint64_t sym##_size;
-
-ZARVIK_BLOB(zarvik_data_zidi_phonetic)
-ZARVIK_BLOB(zarvik_data_regex_patterns)
+#define ZARVIK_BLOB_DECLARE(name, symbol)    \
+  extern "C" const unsigned char symbol[];  \
+  extern "C" const uint64_t symbol##_size;
+ZARVIK_EMBEDDED_BLOBS(ZARVIK_BLOB_DECLARE)
+#undef ZARVIK_BLOB_DECLARE
 
 namespace zarvik::embedded {
 
 std::string_view text(Blob blob) {
   switch (blob) {
-    case Blob::ZidiPhonetic:
-      return {reinterpret_cast<const char*>(zarvik_data_zidi_phonetic), zarvik_data_zidi_phonetic_size};
-    case Blob::RegexPatterns:
-      return {reinterpret_cast<const char*>(zarvik_data_regex_patterns), zarvik_data_regex_patterns_size};
+#define ZARVIK_BLOB_CASE(name, symbol) \
+  case Blob::name:                     \
+    return {reinterpret_cast<const char*>(symbol), static_cast<size_t>(symbol##_size)};
+    ZARVIK_EMBEDDED_BLOBS(ZARVIK_BLOB_CASE)
+#undef ZARVIK_BLOB_CASE
   }
   return {};
 }

@@ -5,7 +5,28 @@
 
 namespace zarvik::embedded {
 
-enum class Blob { ZidiPhonetic, RegexPatterns };
+// Each entry: the name here and the symbol the build gives the file's bytes.
+#define ZARVIK_EMBEDDED_BLOBS(X)                               \
+  X(ZidiPhonetic, zarvik_data_zidi_phonetic)                   \
+  X(RegexPatterns, zarvik_data_regex_patterns)                 \
+  X(LayoutProbhat, zarvik_data_layout_probhat)                 \
+  X(LayoutNationalJatiya, zarvik_data_layout_national_jatiya)  \
+  X(LayoutVelmorOptima, zarvik_data_layout_velmor_optima)      \
+  X(LayoutZidiEasy, zarvik_data_layout_zidi_easy)              \
+  X(LayoutBornona, zarvik_data_layout_bornona)                 \
+  X(Dictionary, zarvik_data_dictionary)                        \
+  X(Autocorrect, zarvik_data_autocorrect)                      \
+  X(Suffixes, zarvik_data_suffixes)                            \
+  X(SpellData, zarvik_data_spell_data)                         \
+  X(ExcludedWords, zarvik_data_excluded_words)                 \
+  X(SpellingFixes, zarvik_data_spelling_fixes)                 \
+  X(EnglishWords, zarvik_data_english_words)
+
+enum class Blob {
+#define ZARVIK_BLOB_NAME(name, symbol) name,
+  ZARVIK_EMBEDDED_BLOBS(ZARVIK_BLOB_NAME)
+#undef ZARVIK_BLOB_NAME
+};
 
 std::string_view text(Blob blob);
 

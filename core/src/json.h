@@ -169,4 +169,8 @@ std::optional<T> decode(std::string_view text, F&& f, std::string* error = nullp
 std::string write(const Ordered& v);
 std::string write(const Value& v);
 
+// Appends `text` (valid UTF-8) as a JSON string, escaped exactly as `write`
+// escapes strings. For files too large to build as a JSON value first.
+void append_string(std::string& out, std::string_view text);
+
 }  // namespace zarvik::json

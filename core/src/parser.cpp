@@ -80,7 +80,7 @@ Scope scope_of(std::string_view word) {
 
 inline char16_t fold_ascii(char16_t c) { return (c >= u'A' && c <= u'Z') ? static_cast<char16_t>(c + 32) : c; }
 
-bool condition_holds(const RuleSet& rs, const Match& m, const std::u16string& t, size_t i, size_t f) {
+bool condition_holds(const RuleSet& rs, const Match& m, std::u16string_view t, size_t i, size_t f) {
   const auto n = static_cast<std::ptrdiff_t>(t.size());
   bool raw;
   if (m.scope == Scope::Exact) {
@@ -201,6 +201,35 @@ std::u16string fix_string(const RuleSet& rules, std::string_view text) {
   return units;
 }
 
+Step step_at(const RuleSet& rules, std::u16string_view t, size_t i) {
+  Step step;
+  const size_t n = t.size();
+  for (uint32_t pos : rules.candidates(t[i])) {
+    const Pattern& p = rules.patterns[pos];
+    const size_t f = p.find.size();
+    if (i + f > n || t.compare(i, f, p.find) != 0) continue;
+    step.pattern = &p;
+    break;
+  }
+  if (step.pattern == nullptr) return step;
+  const size_t f = step.pattern->find.size();
+  step.replace = &step.pattern->replace;
+  for (const Rule& rule : step.pattern->rules) {
+    bool holds = true;
+    for (const Match& m : rule.matches) {
+      if (!condition_holds(rules, m, t, i, f)) {
+        holds = false;
+        break;
+      }
+    }
+    if (holds) {
+      step.replace = &rule.replace;
+      break;
+    }
+  }
+  return step;
+}
+
 std::string convert(const RuleSet& rules, std::string_view text) {
   const std::u16string t = fix_string(rules, text);
   const size_t n = t.size();
@@ -212,36 +241,14 @@ std::string convert(const RuleSet& rules, std::string_view text) {
   size_t pending_from = 0;  // start of the run of units no pattern matched
   size_t i = 0;
   while (i < n) {
-    const Pattern* found = nullptr;
-    for (uint32_t pos : rules.candidates(t[i])) {
-      const Pattern& p = rules.patterns[pos];
-      const size_t f = p.find.size();
-      if (i + f > n) continue;
-      if (t.compare(i, f, p.find) != 0) continue;
-      found = &p;
-      break;
-    }
-    if (found == nullptr) {
+    const Step step = step_at(rules, t, i);
+    if (step.pattern == nullptr) {
       ++i;
       continue;
     }
-    const size_t f = found->find.size();
-    const std::string* replace = &found->replace;
-    for (const Rule& rule : found->rules) {
-      bool holds = true;
-      for (const Match& m : rule.matches) {
-        if (!condition_holds(rules, m, t, i, f)) {
-          holds = false;
-          break;
-        }
-      }
-      if (holds) {
-        replace = &rule.replace;
-        break;
-      }
-    }
+    const size_t f = step.pattern->find.size();
     unicode::append_utf16(result, t.data() + pending_from, i - pending_from);
-    result += *replace;
+    result += *step.replace;
     if (search) result += kSearchTail;
     i += f;
     pending_from = i;

@@ -113,6 +113,16 @@ std::u16string fix_string(const RuleSet& rules, std::string_view text);
 // Applies the rules to `text` (valid UTF-8).
 std::string convert(const RuleSet& rules, std::string_view text);
 
+// One step of `convert` at position `i` (< t.size()) of normalised text `t`:
+// the first pattern in file order whose find matches there and the
+// replacement its rules choose; no pattern when none matches (the unit is
+// copied through). Used on its own to simulate conversions.
+struct Step {
+  const Pattern* pattern = nullptr;
+  const std::string* replace = nullptr;
+};
+Step step_at(const RuleSet& rules, std::u16string_view t, size_t i);
+
 // The compiled-in rule files.
 std::string_view phonetic_rules_text();
 std::string_view search_pattern_rules_text();

@@ -1,6 +1,8 @@
 // The C interface's text rules, seen from a caller.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <random>
 #include <string>
 #include <thread>
@@ -72,6 +74,54 @@ TEST(Interface, FirstCallsFromManyThreadsAgree) {
   }
   for (auto& t : threads) t.join();
   for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], i % 2 ? "ami" : "আমি");
+}
+
+// ---- Layouts, on-screen key groups and Bijoy, as JSON and text ----------
+
+TEST(StaticInterface, LayoutsJson) {
+  const std::string text = take(core_layouts());
+  EXPECT_EQ(text.find('\n'), std::string::npos);  // compact
+  auto list = nlohmann::ordered_json::parse(text);
+  ASSERT_EQ(list.size(), 5u);
+
+  std::vector<std::string> ids;
+  for (const auto& l : list) {
+    ids.push_back(l["id"]);
+    std::vector<std::string> members;
+    for (const auto& [name, v] : l.items()) members.push_back(name);
+    EXPECT_EQ(members, (std::vector<std::string>{"id", "name", "version", "developer", "comment", "keys"}));
+    std::string previous;
+    for (const auto& [name, states] : l["keys"].items()) {
+      EXPECT_LT(previous, name);  // byte order: "0" < "A" < "COMMA"
+      previous = name;
+      std::vector<std::string> state_names;
+      for (const auto& [s, v] : states.items()) state_names.push_back(s);
+      EXPECT_EQ(state_names, (std::vector<std::string>{"normal", "shift", "altGr", "shiftAltGr"}));
+    }
+  }
+  EXPECT_EQ(ids, (std::vector<std::string>{"probhat", "national-jatiya", "velmor-optima", "zidi-easy", "bornona"}));
+  EXPECT_TRUE(list[0]["keys"]["B"]["altGr"].is_null());
+  EXPECT_EQ(list[0]["keys"]["B"]["normal"], "ব");
+  EXPECT_EQ(list[0]["keys"].begin().key(), "0");
+}
+
+TEST(StaticInterface, OnscreenGroupsJson) {
+  const std::string text = take(core_onscreen_groups());
+  // A character key has no "key" member; an editing key has one.
+  EXPECT_NE(text.find(R"({"label":"◌া","text":"া","width":1.0})"), std::string::npos);
+  EXPECT_NE(text.find(R"({"label":"Space","text":"","key":"space","width":5.0})"), std::string::npos);
+  auto groups = nlohmann::json::parse(text);
+  ASSERT_EQ(groups.size(), 6u);
+  const auto& zwnj = groups[3]["rows"][1][5];
+  EXPECT_EQ(zwnj["label"], "ZWNJ");
+  EXPECT_EQ(zwnj["text"], "\u200C");
+}
+
+TEST(StaticInterface, BijoyConvert) {
+  EXPECT_EQ(take(core_bijoy_convert("কর্ম")), "Kg\u00A9");
+  EXPECT_EQ(take(core_bijoy_convert(nullptr)), "");
+  EXPECT_EQ(take(core_bijoy_convert("\xE0\xA6")), "");  // cut UTF-8 reads as empty
+  EXPECT_EQ(take(core_bijoy_convert("ab\xFF")), "");
 }
 
 }  // namespace

@@ -109,4 +109,14 @@ TEST(JsonWrite, CompactDeclarationOrderRawUtf8) {
   EXPECT_EQ(json::write(json::Ordered("\xFF")), "");  // cannot be written
 }
 
+TEST(JsonWrite, AppendedStringsEscapeAsWriteDoes) {
+  std::string every_ascii;
+  for (int c = 0; c < 0x80; ++c) every_ascii.push_back(static_cast<char>(c));
+  for (const std::string& s : {every_ascii, std::string("আমি \"তুমি\"\u200C"), std::string()}) {
+    std::string out = "x";
+    json::append_string(out, s);
+    EXPECT_EQ(out, "x" + json::write(json::Value(s)));
+  }
+}
+
 }  // namespace

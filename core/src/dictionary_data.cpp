@@ -1,0 +1,163 @@
+#include "dictionary_data.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+#include "embedded.h"
+#include "json.h"
+#include "unicode.h"
+
+namespace zarvik::suggest {
+namespace {
+
+// Lines split at LF with a CR before the LF removed; no line after a final LF.
+template <class F>
+void each_line(std::string_view text, F&& f) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t nl = text.find('\n', start);
+    std::string_view line = text.substr(start, (nl == std::string_view::npos ? text.size() : nl) - start);
+    if (nl != std::string_view::npos && !line.empty() && line.back() == '\r') line.remove_suffix(1);
+    f(line);
+    if (nl == std::string_view::npos) break;
+    start = nl + 1;
+  }
+}
+
+// Some word lists write ড ঢ য with a separate nukta; everything else in the
+// engine compares with the single letters, so store those.
+std::string fold_nukta_letters(std::string word) {
+  if (word.find("\u09BC") == std::string::npos) return word;
+  std::string out;
+  out.reserve(word.size());
+  for (size_t i = 0; i < word.size();) {
+    if (i + 6 <= word.size() && word.compare(i + 3, 3, "\u09BC") == 0) {
+      std::string_view c(word.data() + i, 3);
+      const char* single = c == "\u09A1" ? "\u09DC" : c == "\u09A2" ? "\u09DD" : c == "\u09AF" ? "\u09DF" : nullptr;
+      if (single) {
+        out += single;
+        i += 6;
+        continue;
+      }
+    }
+    out += word[i++];
+  }
+  return out;
+}
+
+template <class T, class F>
+bool read_text(std::string_view text, T& out, std::string& error, F&& f) {
+  auto r = json::decode<T>(text, f, &error);
+  if (!r) return false;
+  out = std::move(*r);
+  return true;
+}
+
+using StringMap = std::unordered_map<std::string, std::string>;
+
+StringMap read_string_map(json::Decoder& d, const json::Value& v) {
+  StringMap m;
+  d.object(v, [&](const std::string& k, const json::Value& s) { m[k] = d.string(s); });
+  return m;
+}
+
+}  // namespace
+
+ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_set<std::string>& excluded) {
+  auto data = std::make_shared<DictionaryData>();
+  std::string error;
+
+  using Groups = std::unordered_map<std::string, std::vector<std::string>>;
+  if (!read_text<Groups>(texts.dictionary, data->groups, error, [](json::Decoder& d, const json::Value& v) {
+        Groups g;
+        d.object(v, [&](const std::string& key, const json::Value& list) {
+          auto& words = g[key];
+          words.clear();  // a repeated key: the later list wins
+          words.reserve(list.is_array() ? list.size() : 0);
+          d.array(list, [&](const json::Value& w, size_t) { words.push_back(fold_nukta_letters(d.string(w))); });
+        });
+        return g;
+      }))
+    return error;
+
+  if (!excluded.empty()) {
+    for (auto& [key, words] : data->groups) {
+      std::erase_if(words, [&](const std::string& w) { return excluded.count(w) != 0; });
+    }
+  }
+
+  if (!read_text<StringMap>(texts.suffixes, data->suffixes, error, read_string_map)) return error;
+
+  for (const auto& [key, words] : data->groups) {
+    auto& set = data->group_sets[key];
+    set.reserve(words.size());
+    set.insert(words.begin(), words.end());
+  }
+
+  data->phonetic = parser::load_rules(texts.phonetic_rules, parser::RuleKind::Phonetic, &error);
+  if (!data->phonetic) return error;
+  data->patterns = parser::load_rules(texts.search_rules, parser::RuleKind::SearchPattern, &error);
+  if (!data->patterns) return error;
+
+  if (!read_text<StringMap>(texts.autocorrect, data->autocorrect, error, read_string_map)) return error;
+  if (!read_text<spell::RulesFile>(texts.spell_data, data->spell_data, error, spell::read_rules_file)) return error;
+
+  for (const auto& [roman, bangla] : data->suffixes) data->suffix_words.insert(bangla);
+  return std::shared_ptr<const DictionaryData>(std::move(data));
+}
+
+BundledTexts builtin_texts() {
+  using embedded::Blob;
+  return BundledTexts{
+      embedded::text(Blob::ZidiPhonetic), embedded::text(Blob::RegexPatterns), embedded::text(Blob::Dictionary),
+      embedded::text(Blob::Autocorrect),  embedded::text(Blob::Suffixes),      embedded::text(Blob::SpellData),
+  };
+}
+
+std::string_view excluded_words_text() { return embedded::text(embedded::Blob::ExcludedWords); }
+std::string_view spelling_fixes_text() { return embedded::text(embedded::Blob::SpellingFixes); }
+
+std::unordered_set<std::string> read_excluded_words(std::string_view text) {
+  std::unordered_set<std::string> out;
+  each_line(text, [&](std::string_view line) {
+    if (!line.empty() && line.front() == '#') return;
+    out.emplace(line);
+  });
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> load_spelling_fixes(std::string_view text) {
+  std::vector<std::pair<std::string, std::string>> out;
+  each_line(text, [&](std::string_view line) {
+    if (!line.empty() && line.front() == '#') return;
+    size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return;
+    std::string wrong = spell::normalize_nukta(unicode::trim_white_space(line.substr(0, tab)));
+    std::string right = spell::normalize_nukta(unicode::trim_white_space(line.substr(tab + 1)));
+    if (wrong.empty() || right.empty() || wrong == right) return;
+    out.emplace_back(std::move(wrong), std::move(right));
+  });
+  return out;
+}
+
+std::shared_ptr<const DictionaryData> builtin_data() {
+  static std::shared_ptr<const DictionaryData> data;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    auto result = parse_bundled_data(builtin_texts(), read_excluded_words(excluded_words_text()));
+    if (auto* error = std::get_if<std::string>(&result)) {
+      std::fprintf(stderr, "bundled dictionary data%s\n", error->c_str());
+      std::abort();
+    }
+    data = std::get<std::shared_ptr<const DictionaryData>>(result);
+  });
+  return data;
+}
+
+std::vector<std::string> group_words(const DictionaryData& data, std::string_view key) {
+  auto it = data.groups.find(std::string(key));
+  return it == data.groups.end() ? std::vector<std::string>{} : it->second;
+}
+
+}  // namespace zarvik::suggest

@@ -1,0 +1,65 @@
+// The compiled-in linguistic data of the suggestion engine and the spell
+// checker, read once into an immutable record.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "parser.h"
+#include "spell.h"
+
+namespace zarvik::suggest {
+
+struct DictionaryData {
+  std::shared_ptr<const parser::RuleSet> phonetic;
+  std::shared_ptr<const parser::RuleSet> patterns;
+  spell::RulesFile spell_data;
+  // group key → the words that begin with that group's letter, most used first
+  std::unordered_map<std::string, std::vector<std::string>> groups;
+  std::unordered_map<std::string, std::string> autocorrect;
+  std::unordered_map<std::string, std::string> suffixes;
+  std::unordered_map<std::string, std::unordered_set<std::string>> group_sets;
+  std::unordered_set<std::string> suffix_words;
+};
+
+// The texts a DictionaryData is built from: the compiled-in ones, or texts
+// that dictionary sync rebuilt from them.
+struct BundledTexts {
+  std::string_view phonetic_rules;
+  std::string_view search_rules;
+  std::string_view dictionary;
+  std::string_view autocorrect;
+  std::string_view suffixes;
+  std::string_view spell_data;
+};
+
+using ParseResult = std::variant<std::shared_ptr<const DictionaryData>, std::string>;
+
+// Builds the record, or returns the reader's error for the first text that
+// does not read.
+ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_set<std::string>& excluded);
+
+// The compiled-in texts.
+BundledTexts builtin_texts();
+std::string_view excluded_words_text();
+std::string_view spelling_fixes_text();
+
+// The excluded-word list: one word a line, "#" lines are comments.
+std::unordered_set<std::string> read_excluded_words(std::string_view text);
+
+// (non-standard, standard) pairs in line order.
+std::vector<std::pair<std::string, std::string>> load_spelling_fixes(std::string_view text);
+
+// The record every engine starts from, built once per process.
+std::shared_ptr<const DictionaryData> builtin_data();
+
+// A copy of one group's words; empty for a key that is no group.
+std::vector<std::string> group_words(const DictionaryData& data, std::string_view key);
+
+}  // namespace zarvik::suggest

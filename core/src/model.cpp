@@ -1,0 +1,526 @@
+#include "model.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+
+#include "files.h"
+#include "unicode.h"
+
+namespace zarvik::model {
+
+namespace {
+
+constexpr size_t kHeaderSize = 30;
+constexpr char kMagic[] = "ZVKLM1";
+
+uint32_t load32(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, 4);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap32(v);
+  return v;
+}
+
+uint64_t load64(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  if constexpr (std::endian::native == std::endian::big) v = __builtin_bswap64(v);
+  return v;
+}
+
+uint32_t u32_at(const LanguageModel& m, size_t table, size_t i) { return load32(m.bytes + table + 4 * i); }
+
+std::string_view roman_key(const LanguageModel& m, size_t i) {
+  uint32_t from = u32_at(m, m.roman_key_offsets, i), to = u32_at(m, m.roman_key_offsets, i + 1);
+  return {reinterpret_cast<const char*>(m.bytes + m.roman_key_text + from), to - from};
+}
+
+// List i of a list section: entries offset[i] up to offset[i+1].
+Entries list_at(const LanguageModel& m, size_t offsets, size_t entries, size_t i) {
+  uint32_t from = u32_at(m, offsets, i), to = u32_at(m, offsets, i + 1);
+  return {m.bytes + entries + 4 * size_t{from}, to - from};
+}
+
+// Binary search over `count` sorted keys; returns `count` when absent.
+template <class Compare>
+size_t find_sorted(size_t count, Compare compare_at) {
+  size_t lo = 0, hi = count;
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    int c = compare_at(mid);
+    if (c == 0) return mid;
+    if (c > 0)
+      hi = mid;
+    else
+      lo = mid + 1;
+  }
+  return count;
+}
+
+// Checks everything the lookups rely on, so that none of them can read
+// outside the bytes: sections that fit, offset tables that never decrease and
+// stay inside their sections, ids below V, sorted unique keys. All arithmetic
+// is 64-bit so that no count can wrap a position around.
+class Validator {
+ public:
+  Validator(LanguageModel& m, std::string& why) : m_(m), why_(why) {}
+
+  bool run() {
+    const uint8_t* p = m_.bytes;
+    uint64_t n = m_.length;
+    if (n < kHeaderSize) return fail("shorter than the " + std::to_string(kHeaderSize) + "-byte header");
+    if (std::memcmp(p, kMagic, 6) != 0) return fail("not a ZVKLM1 model");
+    uint64_t V = load32(p + 6), B = load32(p + 10), T = load32(p + 14), E = load32(p + 18), K = load32(p + 22),
+             L = load32(p + 26);
+
+    static_assert(sizeof(size_t) >= sizeof(uint64_t));
+    LanguageModel& m = m_;
+    m.word_offsets = kHeaderSize;
+    if (m.word_offsets + 4 * V + 4 > n) return fail("the word offsets run past the end of the model");
+    uint64_t W = m.word_text_length = load32(p + m.word_offsets + 4 * V);
+    m.word_text = m.word_offsets + 4 * (V + 1);
+    m.unigrams = m.word_text + W;
+    m.bigram_offsets = m.unigrams + V;
+    m.bigram_entries = m.bigram_offsets + 4 * (V + 1);
+    m.trigram_keys = m.bigram_entries + 4 * B;
+    m.trigram_offsets = m.trigram_keys + 8 * T;
+    m.trigram_entries = m.trigram_offsets + 4 * (T + 1);
+    m.roman_key_offsets = m.trigram_entries + 4 * E;
+    if (m.roman_key_offsets + 4 * K + 4 > n) return fail("the roman key offsets run past the end of the model");
+    uint64_t R = load32(p + m.roman_key_offsets + 4 * K);
+    m.roman_key_text = m.roman_key_offsets + 4 * (K + 1);
+    m.roman_list_offsets = m.roman_key_text + R;
+    m.roman_entries = m.roman_list_offsets + 4 * (K + 1);
+    uint64_t end = m.roman_entries + 4 * L;
+    if (end > n) {
+      return fail("the sections need " + std::to_string(end) + " bytes but the model has " + std::to_string(n));
+    }
+    m.word_count = static_cast<uint32_t>(V);
+    m.trigram_count = static_cast<uint32_t>(T);
+    m.roman_count = static_cast<uint32_t>(K);
+
+    return offsets(m.word_offsets, V, W, "word offsets") && offsets(m.bigram_offsets, V, B, "bigram offsets") &&
+           entry_ids(m.bigram_entries, B, "bigram entry") && trigram_keys_sorted() &&
+           offsets(m.trigram_offsets, T, E, "trigram offsets") && entry_ids(m.trigram_entries, E, "trigram entry") &&
+           offsets(m.roman_key_offsets, K, R, "roman key offsets") && roman_keys_sorted() &&
+           offsets(m.roman_list_offsets, K, L, "roman list offsets") &&
+           entry_ids(m.roman_entries, L, "roman list entry");
+  }
+
+ private:
+  bool fail(std::string why) {
+    why_ = std::move(why);
+    return false;
+  }
+
+  // count + 1 offsets, none smaller than the one before, the last at most `limit`.
+  bool offsets(uint64_t table, uint64_t count, uint64_t limit, const char* what) {
+    const uint8_t* t = m_.bytes + table;
+    uint32_t prev = load32(t);
+    for (uint64_t i = 1; i <= count; ++i) {
+      uint32_t cur = load32(t + 4 * i);
+      if (cur < prev) return fail(std::string(what) + " decrease at " + std::to_string(i));
+      prev = cur;
+    }
+    if (prev > limit) return fail(std::string(what) + " point past their section");
+    return true;
+  }
+
+  bool entry_ids(uint64_t table, uint64_t count, const char* what) {
+    const uint8_t* t = m_.bytes + table;
+    for (uint64_t i = 0; i < count; ++i) {
+      if (Entries::decode(t + 4 * i).id >= m_.word_count) {
+        return fail(std::string(what) + " " + std::to_string(i) + " names a word id not below V");
+      }
+    }
+    return true;
+  }
+
+  bool trigram_keys_sorted() {
+    const uint8_t* t = m_.bytes + m_.trigram_keys;
+    for (uint64_t j = 0; j < m_.trigram_count; ++j) {
+      uint64_t key = load64(t + 8 * j);
+      if ((key >> 32) >= m_.word_count || (key & 0xFFFFFFFFu) >= m_.word_count) {
+        return fail("trigram key " + std::to_string(j) + " names a word id not below V");
+      }
+      if (j > 0 && key <= load64(t + 8 * (j - 1))) {
+        return fail("trigram keys are not strictly ascending at " + std::to_string(j));
+      }
+    }
+    return true;
+  }
+
+  // Runs after the key offsets are known to be sound.
+  bool roman_keys_sorted() {
+    std::string_view prev;
+    for (uint64_t i = 0; i < m_.roman_count; ++i) {
+      std::string_view key = roman_key(m_, i);
+      if (!std::all_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+        return fail("roman key " + std::to_string(i) + " holds a byte other than a-z");
+      }
+      if (i > 0 && key <= prev) return fail("roman keys are not strictly ascending at " + std::to_string(i));
+      prev = key;
+    }
+    return true;
+  }
+
+  LanguageModel& m_;
+  std::string& why_;
+};
+
+std::shared_ptr<const LanguageModel> open(std::shared_ptr<LanguageModel> m, std::string* error) {
+  std::string why;
+  if (!Validator(*m, why).run()) {
+    if (error) *error = "invalid language model: " + why;
+    return nullptr;
+  }
+  m->ids.build(*m);
+  return m;
+}
+
+}  // namespace
+
+void WordIds::build(const LanguageModel& m) {
+  model_ = &m;
+  size_t capacity = 16;
+  while (capacity < 2 * size_t{m.word_count}) capacity *= 2;
+  slots_.assign(capacity, Slot{kEmpty, 0});
+  size_ = 0;
+  // The slots are touched in random order; hashing a batch first and
+  // prefetching its slots lets the cache misses overlap.
+  constexpr uint32_t kBatch = 16;
+  std::string_view texts[kBatch];
+  size_t hashes[kBatch];
+  for (uint32_t start = 0; start < m.word_count; start += kBatch) {
+    uint32_t n = std::min(kBatch, m.word_count - start);
+    for (uint32_t k = 0; k < n; ++k) {
+      texts[k] = word(m, start + k);
+      hashes[k] = std::hash<std::string_view>{}(texts[k]);
+      __builtin_prefetch(&slots_[hashes[k] & (capacity - 1)], 1);
+    }
+    for (uint32_t k = 0; k < n; ++k) {
+      auto tag = static_cast<uint32_t>(hashes[k] >> 32);
+      for (size_t i = hashes[k] & (capacity - 1);; i = (i + 1) & (capacity - 1)) {
+        Slot& slot = slots_[i];
+        if (slot.id == kEmpty) {
+          slot = {start + k, tag};
+          ++size_;
+          break;
+        }
+        if (slot.tag == tag && word(m, slot.id) == texts[k]) {
+          slot.id = start + k;
+          break;
+        }
+      }
+    }
+  }
+}
+
+std::optional<uint32_t> WordIds::find(std::string_view text) const {
+  if (slots_.empty()) return std::nullopt;
+  size_t h = std::hash<std::string_view>{}(text);
+  auto tag = static_cast<uint32_t>(h >> 32);
+  size_t mask = slots_.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.id == kEmpty) return std::nullopt;
+    if (slot.tag == tag && word(*model_, slot.id) == text) return slot.id;
+  }
+}
+
+std::shared_ptr<const LanguageModel> parse(std::string bytes, std::string* error) {
+  auto m = std::make_shared<LanguageModel>();
+  m->owned = std::move(bytes);
+  m->bytes = reinterpret_cast<const uint8_t*>(m->owned.data());
+  m->length = m->owned.size();
+  return open(std::move(m), error);
+}
+
+std::shared_ptr<const LanguageModel> parse_view(std::string_view bytes, std::string* error) {
+  auto m = std::make_shared<LanguageModel>();
+  m->bytes = reinterpret_cast<const uint8_t*>(bytes.data());
+  m->length = bytes.size();
+  return open(std::move(m), error);
+}
+
+std::shared_ptr<const LanguageModel> open_file(const std::filesystem::path& path, std::string* error) {
+  files::ReadResult file = files::read(path);
+  if (file.status != files::ReadStatus::Ok) {
+    if (error) *error = "cannot read the language model file " + path.string();
+    return nullptr;
+  }
+  return parse(std::move(file.bytes), error);
+}
+
+std::string_view word(const LanguageModel& m, uint32_t id) {
+  if (id >= m.word_count) return {};
+  uint32_t from = u32_at(m, m.word_offsets, id), to = u32_at(m, m.word_offsets, id + 1);
+  std::string_view text(reinterpret_cast<const char*>(m.bytes + m.word_text + from), to - from);
+  return unicode::valid_utf8(text) ? text : std::string_view{};
+}
+
+Entries bigrams(const LanguageModel& m, uint32_t id) {
+  if (id >= m.word_count) return {};
+  return list_at(m, m.bigram_offsets, m.bigram_entries, id);
+}
+
+Entries trigrams(const LanguageModel& m, uint32_t first, uint32_t second) {
+  uint64_t target = uint64_t{first} << 32 | second;
+  size_t j = find_sorted(m.trigram_count, [&](size_t mid) {
+    uint64_t key = load64(m.bytes + m.trigram_keys + 8 * mid);
+    return key == target ? 0 : key > target ? 1 : -1;
+  });
+  if (j == m.trigram_count) return {};
+  return list_at(m, m.trigram_offsets, m.trigram_entries, j);
+}
+
+namespace {
+
+// The score byte of the first entry for `id`.
+std::optional<uint8_t> find_id(const Entries& list, uint32_t id) {
+  for (ScoredId e : list) {
+    if (e.id == id) return e.score;
+  }
+  return std::nullopt;
+}
+
+// Single-precision values in IEEE total order, as signed integers.
+int32_t total_order_key(float f) {
+  auto i = std::bit_cast<int32_t>(f);
+  return i ^ static_cast<int32_t>(static_cast<uint32_t>(i >> 31) >> 1);
+}
+
+}  // namespace
+
+float score(const LanguageModel& m, std::span<const uint32_t> context, uint32_t id) {
+  size_t n = context.size();
+  if (n >= 2) {
+    if (auto s = find_id(trigrams(m, context[n - 2], context[n - 1]), id)) return score_of(*s);
+  }
+  if (n >= 1) {
+    if (auto s = find_id(bigrams(m, context[n - 1]), id)) return score_of(*s) + kBigramBackoff;
+  }
+  // An id outside the vocabulary has no unigram byte; it scores as the least
+  // probable word the format can express.
+  uint8_t unigram = id < m.word_count ? m.bytes[m.unigrams + id] : 255;
+  return n == 0 ? score_of(unigram) : score_of(unigram) + kUnigramBackoff;
+}
+
+std::vector<Prediction> predict(const LanguageModel& m, std::span<const uint32_t> context, size_t limit) {
+  std::vector<Prediction> out;
+  size_t n = context.size();
+  auto add = [&](const Entries& list, bool backed_off) {
+    for (ScoredId e : list) {
+      if (e.id == 0 || std::any_of(out.begin(), out.end(), [&](const Prediction& p) { return p.id == e.id; })) continue;
+      out.push_back({e.id, backed_off ? score_of(e.score) + kBigramBackoff : score_of(e.score)});
+    }
+  };
+  if (n >= 2) add(trigrams(m, context[n - 2], context[n - 1]), false);
+  if (n >= 1) add(bigrams(m, context[n - 1]), true);
+  std::stable_sort(out.begin(), out.end(), [](const Prediction& a, const Prediction& b) {
+    return total_order_key(a.score) > total_order_key(b.score);
+  });
+  if (out.size() > limit) out.resize(limit);
+  return out;
+}
+
+std::vector<RomanCandidate> roman_candidates(const LanguageModel& m, std::string_view roman) {
+  size_t i = find_sorted(m.roman_count, [&](size_t mid) { return roman_key(m, mid).compare(roman); });
+  if (i == m.roman_count) return {};
+  std::vector<RomanCandidate> out;
+  for (ScoredId e : list_at(m, m.roman_list_offsets, m.roman_entries, i)) {
+    out.push_back({e.id, weight_of(e.score)});
+  }
+  return out;
+}
+
+namespace {
+
+// The skeleton letter of each code point of the Bengali block, 0 for none.
+constexpr std::array<char, 128> make_skeleton_letters() {
+  std::array<char, 128> t{};
+  auto set = [&t](char letter, std::initializer_list<char32_t> cps) {
+    for (char32_t c : cps) t[c - 0x0980] = letter;
+  };
+  set('k', {0x0995, 0x0996});
+  set('g', {0x0997, 0x0998});
+  set('n', {0x0982, 0x0999, 0x099E, 0x09A3, 0x09A8});
+  set('c', {0x099A, 0x099B});
+  set('j', {0x099C, 0x099D, 0x09AF});
+  set('t', {0x099F, 0x09A0, 0x09A4, 0x09A5, 0x09CE});
+  set('d', {0x09A1, 0x09A2, 0x09A6, 0x09A7});
+  set('p', {0x09AA, 0x09AB});
+  set('b', {0x09AC, 0x09AD});
+  set('m', {0x09AE});
+  set('r', {0x098B, 0x09B0, 0x09C3, 0x09DC, 0x09DD});
+  set('l', {0x09B2});
+  set('s', {0x09B6, 0x09B7, 0x09B8});
+  set('h', {0x09B9});
+  return t;
+}
+constexpr auto kSkeletonLetters = make_skeleton_letters();
+
+}  // namespace
+
+std::string skeleton_key(std::string_view text) {
+  std::string key;
+  char32_t before = 0;
+  for (size_t pos = 0; pos < text.size();) {
+    char32_t c = unicode::next_scalar(text, pos);
+    char letter = c >= 0x0980 && c <= 0x09FF ? kSkeletonLetters[c - 0x0980] : 0;
+    // য after a virama is the ya-phala, a mark on the consonant before it.
+    if (c == 0x09AF && before == 0x09CD) letter = 0;
+    if (letter && (key.empty() || key.back() != letter)) key.push_back(letter);
+    before = c;
+  }
+  return key;
+}
+
+WordIndex build_word_index(const LanguageModel& m) {
+  WordIndex index;
+  for (uint32_t id = 1; id < m.word_count; ++id) {
+    std::string key = skeleton_key(word(m, id));
+    if (!key.empty()) index[std::move(key)].push_back(id);
+  }
+  return index;
+}
+
+std::span<const uint32_t> lookup_word_index(const LanguageModel& m, std::string_view key) {
+  std::call_once(m.word_index_built, [&m] { m.word_index = build_word_index(m); });
+  auto it = m.word_index.find(key);
+  if (it == m.word_index.end()) return {};
+  return it->second;
+}
+
+UnpackedModel unpack(const LanguageModel& m) {
+  UnpackedModel t;
+  t.words.reserve(m.word_count);
+  t.unigrams.assign(m.bytes + m.unigrams, m.bytes + m.unigrams + m.word_count);
+  t.bigrams.reserve(m.word_count);
+  for (uint32_t id = 0; id < m.word_count; ++id) {
+    t.words.emplace_back(word(m, id));
+    Entries list = bigrams(m, id);
+    t.bigrams.emplace_back(list.begin(), list.end());
+  }
+  t.trigrams.reserve(m.trigram_count);
+  for (uint32_t j = 0; j < m.trigram_count; ++j) {
+    uint64_t key = load64(m.bytes + m.trigram_keys + 8 * size_t{j});
+    Entries list = list_at(m, m.trigram_offsets, m.trigram_entries, j);
+    t.trigrams.push_back({static_cast<uint32_t>(key >> 32), static_cast<uint32_t>(key), {list.begin(), list.end()}});
+  }
+  t.roman.reserve(m.roman_count);
+  for (uint32_t i = 0; i < m.roman_count; ++i) {
+    Entries list = list_at(m, m.roman_list_offsets, m.roman_entries, i);
+    t.roman.push_back({std::string(roman_key(m, i)), {list.begin(), list.end()}});
+  }
+  return t;
+}
+
+namespace {
+
+class Writer {
+ public:
+  explicit Writer(size_t size) { out_.reserve(size); }
+  void bytes(std::string_view b) { out_.append(b); }
+  void u32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) out_.push_back(static_cast<char>(v >> (8 * i)));
+  }
+  void u64(uint64_t v) {
+    u32(static_cast<uint32_t>(v));
+    u32(static_cast<uint32_t>(v >> 32));
+  }
+  void entries(const std::vector<ScoredId>& list) {
+    for (ScoredId e : list) u32(e.id << 8 | e.score);
+  }
+  // 0, then the running total after each item.
+  template <class Items, class Size>
+  void running_offsets(const Items& items, Size size_of) {
+    uint32_t total = 0;
+    u32(0);
+    for (const auto& item : items) u32(total += static_cast<uint32_t>(size_of(item)));
+  }
+  std::string take() { return std::move(out_); }
+
+ private:
+  std::string out_;
+};
+
+}  // namespace
+
+std::string write_model(const UnpackedModel& t, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "cannot write the language model: " + why;
+    return std::string{};
+  };
+  const uint64_t kLimit = std::numeric_limits<uint32_t>::max();
+  uint64_t V = t.words.size();
+  if (t.unigrams.size() != V || t.bigrams.size() != V) return fail("the word, unigram and bigram tables differ in length");
+
+  std::vector<const TrigramList*> trigrams;
+  trigrams.reserve(t.trigrams.size());
+  for (const auto& tri : t.trigrams) trigrams.push_back(&tri);
+  std::stable_sort(trigrams.begin(), trigrams.end(), [](const TrigramList* a, const TrigramList* b) {
+    return std::pair(a->first, a->second) < std::pair(b->first, b->second);
+  });
+  std::vector<const RomanList*> roman;
+  roman.reserve(t.roman.size());
+  for (const auto& r : t.roman) roman.push_back(&r);
+  std::stable_sort(roman.begin(), roman.end(), [](const RomanList* a, const RomanList* b) { return a->key < b->key; });
+
+  uint64_t W = 0, B = 0, E = 0, R = 0, L = 0;
+  bool ids_fit = true;
+  auto count_entries = [&](const std::vector<ScoredId>& list, uint64_t& total) {
+    total += list.size();
+    for (ScoredId e : list) ids_fit = ids_fit && e.id <= kMaxEntryId;
+  };
+  for (const auto& w : t.words) W += w.size();
+  for (const auto& list : t.bigrams) count_entries(list, B);
+  for (const auto* tri : trigrams) count_entries(tri->entries, E);
+  for (const auto* r : roman) {
+    R += r->key.size();
+    count_entries(r->entries, L);
+  }
+  if (!ids_fit) return fail("a list names an id above 24 bits");
+  if (std::max({V, B, uint64_t{trigrams.size()}, E, uint64_t{roman.size()}, L, W, R}) > kLimit) {
+    return fail("a section is too large for 32-bit offsets");
+  }
+
+  uint64_t T = trigrams.size(), K = roman.size();
+  Writer w(kHeaderSize + 4 * (V + 1) + W + V + 4 * (V + 1) + 4 * B + 8 * T + 4 * (T + 1) + 4 * E + 4 * (K + 1) + R +
+           4 * (K + 1) + 4 * L);
+  w.bytes({kMagic, 6});
+  for (uint64_t count : {V, B, T, E, K, L}) w.u32(static_cast<uint32_t>(count));
+
+  w.running_offsets(t.words, [](const std::string& s) { return s.size(); });
+  for (const auto& word : t.words) w.bytes(word);
+  w.bytes({reinterpret_cast<const char*>(t.unigrams.data()), t.unigrams.size()});
+  w.running_offsets(t.bigrams, [](const auto& list) { return list.size(); });
+  for (const auto& list : t.bigrams) w.entries(list);
+
+  for (const auto* tri : trigrams) w.u64(uint64_t{tri->first} << 32 | tri->second);
+  w.running_offsets(trigrams, [](const TrigramList* tri) { return tri->entries.size(); });
+  for (const auto* tri : trigrams) w.entries(tri->entries);
+
+  w.running_offsets(roman, [](const RomanList* r) { return r->key.size(); });
+  for (const auto* r : roman) w.bytes(r->key);
+  w.running_offsets(roman, [](const RomanList* r) { return r->entries.size(); });
+  for (const auto* r : roman) w.entries(r->entries);
+  return w.take();
+}
+
+bool knows_pair(const LanguageModel* m, std::string_view first, std::string_view second) {
+  if (!m || m->ids.empty()) return false;
+  auto a = m->ids.find(first), b = m->ids.find(second);
+  if (!a || !b) return false;
+  Entries list = bigrams(*m, *a);
+  for (size_t i = 0; i < std::min<size_t>(list.size(), 16); ++i) {
+    if (list[i].id == *b) return true;
+  }
+  return false;
+}
+
+}  // namespace zarvik::model

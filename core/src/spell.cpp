@@ -1,0 +1,100 @@
+#include "spell.h"
+
+#include <array>
+
+namespace zarvik::spell {
+namespace {
+
+struct Letter {
+  char32_t letter;
+  std::string_view key;
+};
+
+// In the order of the letters.
+constexpr std::array<Letter, 47> kGroups{{
+    {U'\u0985', "a"},   {U'\u0986', "aa"},  {U'\u0987', "i"},   {U'\u0988', "ii"},   {U'\u0989', "u"},
+    {U'\u098A', "uu"},  {U'\u098B', "rri"}, {U'\u098F', "e"},   {U'\u0990', "oi"},   {U'\u0993', "o"},
+    {U'\u0994', "ou"},  {U'\u0995', "k"},   {U'\u0996', "kh"},  {U'\u0997', "g"},    {U'\u0998', "gh"},
+    {U'\u0999', "nga"}, {U'\u099A', "c"},   {U'\u099B', "ch"},  {U'\u099C', "j"},    {U'\u099D', "jh"},
+    {U'\u099E', "nya"}, {U'\u099F', "tt"},  {U'\u09A0', "tth"}, {U'\u09A1', "dd"},   {U'\u09A2', "ddh"},
+    {U'\u09A3', "nn"},  {U'\u09A4', "t"},   {U'\u09A5', "th"},  {U'\u09A6', "d"},    {U'\u09A7', "dh"},
+    {U'\u09A8', "n"},   {U'\u09AA', "p"},   {U'\u09AB', "ph"},  {U'\u09AC', "b"},    {U'\u09AD', "bh"},
+    {U'\u09AE', "m"},   {U'\u09AF', "z"},   {U'\u09B0', "r"},   {U'\u09B2', "l"},    {U'\u09B6', "sh"},
+    {U'\u09B7', "ss"},  {U'\u09B8', "s"},   {U'\u09B9', "h"},   {U'\u09DC', "rr"},   {U'\u09DD', "rrh"},
+    {U'\u09DF', "y"},   {U'\u09CE', "khandatta"},
+}};
+
+}  // namespace
+
+std::optional<std::string_view> group_key(char32_t c) {
+  for (const auto& g : kGroups) {
+    if (g.letter == c) return g.key;
+  }
+  return std::nullopt;
+}
+
+const std::vector<std::string_view>& group_keys() {
+  static const std::vector<std::string_view> keys = [] {
+    std::vector<std::string_view> out;
+    for (const auto& g : kGroups) out.push_back(g.key);
+    return out;
+  }();
+  return keys;
+}
+
+std::string normalize_nukta(std::string_view text) {
+  // ব ড ঢ য followed by the nukta, in that order of replacement. The four
+  // sequences cannot overlap, so one pass gives the same result.
+  static constexpr std::string_view kNukta = "\u09BC";
+  std::string out;
+  out.reserve(text.size());
+  size_t i = 0;
+  while (i < text.size()) {
+    if (i + 6 <= text.size() && text.substr(i + 3, 3) == kNukta) {
+      std::string_view c = text.substr(i, 3);
+      const char* folded = c == "\u09AC" ? "\u09B0"
+                           : c == "\u09A1" ? "\u09DC"
+                           : c == "\u09A2" ? "\u09DD"
+                           : c == "\u09AF" ? "\u09DF"
+                                           : nullptr;
+      if (folded != nullptr) {
+        out += folded;
+        i += 6;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+RulesFile read_rules_file(json::Decoder& d, const json::Value& v) {
+  auto r = d.record(v, "RulesFile", {{"inject"}, {"digits"}, {"oFirst"}, {"rFirst"}, {"letters"}, {"gates"}});
+  RulesFile f;
+  auto str = [&](const json::Value* x) { return d.string(*x); };
+  f.inject = d.field(r, 0, str);
+  d.field(r, 1, [&](const json::Value* x) {
+    d.object(*x, [&](const std::string& k, const json::Value& s) { f.digits[k] = d.string(s); });
+  });
+  f.oFirst = d.field(r, 2, str);
+  f.rFirst = d.field(r, 3, str);
+  auto pair = [&](const json::Value& p) {
+    std::pair<std::string, std::string> out;
+    if (!p.is_array()) d.invalid_type(p, "a tuple of size 2");
+    if (p.size() != 2) d.fail("invalid length " + std::to_string(p.size()) + ", expected a tuple of size 2");
+    d.array(p, [&](const json::Value& s, size_t i) { (i == 0 ? out.first : out.second) = d.string(s); });
+    return out;
+  };
+  d.field(r, 4, [&](const json::Value* x) {
+    d.object(*x, [&](const std::string& k, const json::Value& list) {
+      auto& chunks = f.letters[k];
+      d.array(list, [&](const json::Value& p, size_t) { chunks.push_back(pair(p)); });
+    });
+  });
+  d.field(r, 5, [&](const json::Value* x) {
+    d.array(*x, [&](const json::Value& p, size_t) { f.gates.push_back(pair(p)); });
+  });
+  return f;
+}
+
+}  // namespace zarvik::spell

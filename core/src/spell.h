@@ -1,0 +1,38 @@
+// The spell checker's letter operations and its compiled-in data record.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "json.h"
+
+namespace zarvik::spell {
+
+// The spell data: regular-expression pieces that spell patterns are built from.
+struct RulesFile {
+  std::string inject;
+  std::map<std::string, std::string> digits;
+  std::string oFirst;
+  std::string rFirst;
+  // letter → (roman chunk, pattern) pairs, longest chunk first, the letter alone last
+  std::map<std::string, std::vector<std::pair<std::string, std::string>>> letters;
+  // (group key, the ASCII letters a roman key may begin with) for every group
+  std::vector<std::pair<std::string, std::string>> gates;
+};
+
+RulesFile read_rules_file(json::Decoder& d, const json::Value& v);
+
+// The dictionary group of a word whose first letter is `c`, or none.
+std::optional<std::string_view> group_key(char32_t c);
+
+// The 47 group keys in letter order.
+const std::vector<std::string_view>& group_keys();
+
+// Folds consonant + nukta into the single letters (ব + nukta into র).
+std::string normalize_nukta(std::string_view text);
+
+}  // namespace zarvik::spell

@@ -1,0 +1,96 @@
+#include "dictionary_data.h"
+
+#include <gtest/gtest.h>
+
+#include "parser.h"
+
+using namespace zarvik;
+
+namespace {
+
+const char* kSpellData =
+    R"({"inject":"","digits":{},"oFirst":"","rFirst":"","letters":{"k":[["k","ক"]]},"gates":[["k","ckqrx"]]})";
+
+suggest::BundledTexts texts(std::string_view dictionary, std::string_view spell = kSpellData) {
+  return {parser::phonetic_rules_text(), parser::search_pattern_rules_text(), dictionary,
+          R"({"hello":"hZalO"})", R"({"der":"দের","e":"ে","r":"র","er":"ের"})", spell};
+}
+
+std::shared_ptr<const suggest::DictionaryData> parse(std::string_view dictionary,
+                                                     const std::unordered_set<std::string>& excluded = {}) {
+  auto r = suggest::parse_bundled_data(texts(dictionary), excluded);
+  if (auto* e = std::get_if<std::string>(&r)) ADD_FAILURE() << *e;
+  auto* d = std::get_if<std::shared_ptr<const suggest::DictionaryData>>(&r);
+  return d ? *d : nullptr;
+}
+
+TEST(DictionaryData, BuildsEveryField) {
+  auto d = parse(R"({"k":["কথা","কলম","কথা"],"kh":["খাতা"],"k":["কাল","কথা","কাজ","কথা"]})", {"কাজ", "নেই"});
+  ASSERT_TRUE(d);
+  // the later "k" wins; the excluded word goes, the repeated one stays twice
+  EXPECT_EQ(suggest::group_words(*d, "k"), (std::vector<std::string>{"কাল", "কথা", "কথা"}));
+  EXPECT_EQ(d->group_sets.at("k").size(), 2u);
+  EXPECT_TRUE(suggest::group_words(*d, "zz").empty());
+  EXPECT_EQ(d->suffix_words.size(), 4u);
+  EXPECT_EQ(d->autocorrect.at("hello"), "hZalO");
+  EXPECT_EQ(d->spell_data.letters.at("k").front().second, "ক");
+  EXPECT_EQ(parser::convert(*d->phonetic, "ami"), "আমি");
+  EXPECT_EQ(d->patterns->kind, parser::RuleKind::SearchPattern);
+}
+
+TEST(DictionaryData, NuktaLettersAreStoredAsSingleLetters) {
+  auto d = parse("{\"d\":[\"\u09A6\u09BE\u09A2\u09BC\u09BF\",\"\u09A6\u09BE\u09AF\u09BC\"],\"j\":[\"\u099C\u09BC\"]}");
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->groups.at("d"), (std::vector<std::string>{"\u09A6\u09BE\u09DD\u09BF", "\u09A6\u09BE\u09DF"}));
+  EXPECT_EQ(d->groups.at("j").front(), "\u099C\u09BC");  // জ has no single letter
+}
+
+TEST(DictionaryData, FirstUnreadableTextIsTheError) {
+  struct Case {
+    suggest::BundledTexts t;
+    const char* error_start;
+  } cases[] = {
+      {texts("[]"), "invalid type: sequence, expected a map"},
+      {texts(R"({"k":"কথা"})"), "invalid type: string"},
+      {texts(R"({"k":[1]})"), "invalid type: integer `1`, expected a string at line 1 column 7"},
+      {texts(R"({"k":[]} x)"), "trailing characters"},
+      {texts("{}", R"({"inject":"","digits":{},"oFirst":"","rFirst":"","letters":{}})"), "missing field `gates`"},
+      {texts("{}", R"({"inject":"","inject":"","digits":{},"oFirst":"","rFirst":"","letters":{},"gates":[]})"),
+       "duplicate field `inject`"},
+  };
+  for (auto& c : cases) {
+    auto r = suggest::parse_bundled_data(c.t, {});
+    ASSERT_TRUE(std::holds_alternative<std::string>(r)) << c.error_start;
+    EXPECT_EQ(std::get<std::string>(r).rfind(c.error_start, 0), 0u) << std::get<std::string>(r);
+  }
+}
+
+TEST(DictionaryData, ExcludedWordsAndSpellingFixesLines) {
+  auto excluded = suggest::read_excluded_words("# note\nএক\r\nদুই \n\n#তিন\nচার");
+  EXPECT_EQ(excluded, (std::unordered_set<std::string>{"এক", "দুই ", "", "চার"}));
+
+  auto fixes = suggest::load_spelling_fixes(
+      "# wrong\tright\n"
+      "বেশী\tবেশি\n"
+      "same\tsame\n"
+      "\tempty\n"
+      "no tab here\n"
+      "  পাখী \t পাখি \n"
+      "a\tb\tc\n"
+      "\u09AC\u09BC\u09BE\u09A1\u09BC\u09BF\t\u09AC\u09BE\u09A1\u09BC\u09C0\r\n");
+  using P = std::pair<std::string, std::string>;
+  EXPECT_EQ(fixes, (std::vector<P>{{"বেশী", "বেশি"},
+                                   {"পাখী", "পাখি"},
+                                   {"a", "b\tc"},
+                                   {"\u09B0\u09BE\u09DC\u09BF", "\u09AC\u09BE\u09DC\u09C0"}}));
+}
+
+TEST(DictionaryData, CompiledInListsRead) {
+  auto excluded = suggest::read_excluded_words(suggest::excluded_words_text());
+  EXPECT_EQ(excluded.size(), 20u);
+  EXPECT_TRUE(excluded.count("\u09AC\u09C7\u09B6\u09C0"));  // বেশী
+  auto fixes = suggest::load_spelling_fixes(suggest::spelling_fixes_text());
+  EXPECT_EQ(fixes.size(), 16u);
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "dictionary.h"
+
+#include <algorithm>
+#include <tuple>
+
+#include "json.h"
+#include "spell.h"
+#include "unicode.h"
+
+namespace zarvik::sources {
+namespace {
+
+constexpr std::string_view kLongI = "\u09C0";   // ী
+constexpr std::string_view kShortI = "\u09BF";  // ি
+constexpr std::string_view kNnDda = "\u09A3\u09CD\u09A1";  // ণ্ড
+constexpr std::string_view kNDda = "\u09A8\u09CD\u09A1";   // ন্ড
+
+// The sign of each vowel group but "a".
+const std::map<std::string_view, std::string_view>& vowel_signs() {
+  static const std::map<std::string_view, std::string_view> signs{
+      {"aa", "\u09BE"}, {"i", "\u09BF"}, {"ii", "\u09C0"}, {"u", "\u09C1"}, {"uu", "\u09C2"},
+      {"rri", "\u09C3"}, {"e", "\u09C7"}, {"oi", "\u09C8"}, {"o", "\u09CB"}, {"ou", "\u09CC"}};
+  return signs;
+}
+
+std::string replace_all(std::string s, std::string_view from, std::string_view to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  return s;
+}
+
+}  // namespace
+
+struct DictionaryBuilder::Key {
+  int64_t negative_count = 0;
+  int tier = 0;
+  size_t length = 0;
+  std::string word;
+  // Set for an older spelling moved after its modern form: the number of
+  // steps from the modern form and the word itself.
+  int after = 0;
+  std::string own;
+
+  bool operator<(const Key& o) const {
+    return std::tie(negative_count, tier, length, word, after, own) <
+           std::tie(o.negative_count, o.tier, o.length, o.word, o.after, o.own);
+  }
+};
+
+DictionaryBuilder::DictionaryBuilder(WordPatterns blocked, WordPatterns tatsama)
+    : blocked_(std::move(blocked)), tatsama_(std::move(tatsama)) {}
+
+DictionaryBuilder::Stats DictionaryBuilder::add_list(std::string_view text, Source source) {
+  Stats stats;
+  std::unordered_map<std::string, bool> seen;
+  for_each_line(text, [&](std::string_view line) {
+    line = line.substr(0, line.find_first_of("/\t\r"));
+    if (line.empty() || line.front() == '#') return;
+    ++stats.read;
+    std::string w = normalize_word(line);
+    if (!is_standard_word(w) || !group_of(w)) {
+      ++stats.rejected;
+    } else if (blocked_.matches(w)) {
+      ++stats.blocked;
+    } else {
+      words_[w] |= source;
+      if (seen.emplace(w, true).second) ++stats.accepted;
+    }
+  });
+  return stats;
+}
+
+std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string& word) const {
+  if (word.find(kNnDda) != std::string::npos && !tatsama_.matches(word)) {
+    std::string m = replace_all(word, kNnDda, kNDda);
+    if (has(m)) return m;
+  }
+  // ী written ি: at the end of the word, or at the end of a first part that
+  // is itself a word with both spellings. Two-letter words (কী, কি) are
+  // distinct words, not spellings of one.
+  for (size_t at = word.find(kLongI); at != std::string::npos; at = word.find(kLongI, at + 1)) {
+    std::string stem = word.substr(0, at + kLongI.size());
+    if (unicode::scalar_count(stem) < 3 || tatsama_.matches(stem)) continue;
+    std::string modern_stem = stem.substr(0, at) + std::string(kShortI);
+    if (stem.size() < word.size() && !(has(stem) && has(modern_stem))) continue;
+    std::string m = modern_stem + word.substr(stem.size());
+    if (has(m)) return m;
+  }
+  return std::nullopt;
+}
+
+bool DictionaryBuilder::is_sadhu_verb(const std::string& word) const {
+  auto it = words_.find(word);
+  if (it == words_.end() || it->second != kHunspell) return false;
+  // Compound tenses and the old personal endings; both need the ি or ই that
+  // sadhu verbs put after the root.
+  static const std::string_view kInside[] = {"িয়াছ", "িতেছ", "ইয়াছ", "ইতেছ"};
+  static const std::string_view kEndings[] = {"িলাম", "িলেন", "িবেন", "িতাম", "িতেন", "ইলাম", "ইলেন", "ইবেন", "ইতাম", "ইতেন"};
+  for (auto part : kInside) {
+    if (word.find(part) != std::string::npos) return true;
+  }
+  for (auto e : kEndings) {
+    if (word.size() > e.size() && word.ends_with(e)) return true;
+  }
+  return false;
+}
+
+DictionaryBuilder::Key DictionaryBuilder::base_key(const std::string& word) const {
+  unsigned s = words_.at(word);
+  Key k;
+  k.length = unicode::scalar_count(word);
+  k.word = word;
+  if (is_sadhu_verb(word)) {
+    k.tier = 5;
+    return k;
+  }
+  auto c = counts_.find(word);
+  k.negative_count = c == counts_.end() ? 0 : -static_cast<int64_t>(c->second);
+  bool tess = (s & (kTesseract | kScript)) != 0;
+  k.tier = (s & kHunspell) && tess ? 0 : (s & kTesseract) ? 1 : (s & kScript) ? 2 : (s & kHunspell) ? 3 : 4;
+  return k;
+}
+
+const DictionaryBuilder::Key& DictionaryBuilder::final_key(const std::string& word, std::map<std::string, Key>& memo) const {
+  if (auto it = memo.find(word); it != memo.end()) return it->second;
+  Key k = base_key(word);
+  // Each rewrite removes a ী or a ণ্ড, so the chain of modern forms ends.
+  if (auto modern = modern_spelling(word)) {
+    Key m = final_key(*modern, memo);
+    if (k < m) {
+      m.after += 1;
+      m.own = word;
+      k = m;
+    }
+  }
+  return memo.emplace(word, std::move(k)).first->second;
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> DictionaryBuilder::groups() const {
+  std::map<std::string, Key> memo;
+  std::map<std::string_view, std::vector<std::pair<Key, std::string>>> by_group;
+  for (const auto& [w, sources] : words_) by_group[*group_of(w)].emplace_back(final_key(w, memo), w);
+  std::vector<std::pair<std::string, std::vector<std::string>>> out;
+  for (auto key : spell::group_keys()) {
+    auto& entries = by_group[key];
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> words;
+    words.reserve(entries.size() + 1);
+    for (auto& e : entries) words.push_back(std::move(e.second));
+    if (auto sign = vowel_signs().find(key); sign != vowel_signs().end()) words.emplace_back(sign->second);
+    out.emplace_back(std::string(key), std::move(words));
+  }
+  return out;
+}
+
+std::string write_dictionary(const std::vector<std::pair<std::string, std::vector<std::string>>>& groups) {
+  json::Ordered root = json::Ordered::object();
+  for (const auto& [key, words] : groups) root[key] = words;
+  return json::write(root);
+}
+
+}  // namespace zarvik::sources

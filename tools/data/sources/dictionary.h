@@ -1,0 +1,81 @@
+// Builds the compiled-in word dictionary (dictionary.json) from the Debian
+// word lists, the running text's word counts and our own small lists.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "words.h"
+
+namespace zarvik::sources {
+
+// Where a word was found; a word may be in several lists.
+enum Source : unsigned {
+  kHunspell = 1,     // hunspell-bn: large, older spelling, sadhu verb forms
+  kTesseract = 2,    // tesseract-ocr-ben: modern web vocabulary
+  kScript = 4,       // tesseract-ocr-script-beng: the same, with Assamese leaking in
+  kOurs = 8,         // words we add ourselves
+};
+
+class DictionaryBuilder {
+ public:
+  struct Stats {
+    size_t read = 0;      // lines in the list
+    size_t accepted = 0;  // distinct words kept
+    size_t rejected = 0;  // not standard Bangla letters, badly formed or too long
+    size_t blocked = 0;   // on the block list
+  };
+
+  // `blocked`: words never to offer; `tatsama`: words that keep ী and ণ্ড
+  // (learned spellings), so no variant rule demotes them.
+  DictionaryBuilder(WordPatterns blocked, WordPatterns tatsama);
+
+  // Adds the words of one list (one word a line; anything after a "/" or a
+  // tab is ignored, and so are lines that begin with "#").
+  Stats add_list(std::string_view text, Source source);
+
+  // Word counts from the running text (count_words).
+  void set_counts(std::unordered_map<std::string, uint64_t> counts) { counts_ = std::move(counts); }
+
+  // The modern spelling that `word` is an older form of, when both are in
+  // the lists: a final ী written ি (বেশী → বেশি, also inside a compound whose
+  // first part has that pair: বেশীরভাগ → বেশিরভাগ) or ণ্ড written ন্ড
+  // (ঠাণ্ডা → ঠান্ডা), in both cases only for words the tatsama list does not
+  // hold.
+  std::optional<std::string> modern_spelling(const std::string& word) const;
+
+  // A sadhu verb form (করিয়াছিল, চুষিতেছিলেন) that only hunspell-bn lists.
+  bool is_sadhu_verb(const std::string& word) const;
+
+  // The groups in key order, each from most to least likely word: by count
+  // in the running text, then by the lists that hold it (hunspell and
+  // tesseract > tesseract > script > hunspell alone > ours), then shorter
+  // first, then by code points. Sadhu verb forms count as never seen and
+  // come after everything. An older spelling is placed right after its
+  // modern form when it would otherwise come first. Each vowel group but
+  // "a" ends with the vowel's sign alone.
+  std::vector<std::pair<std::string, std::vector<std::string>>> groups() const;
+
+  size_t size() const { return words_.size(); }
+
+ private:
+  struct Key;
+  Key base_key(const std::string& word) const;
+  const Key& final_key(const std::string& word, std::map<std::string, Key>& memo) const;
+  bool has(const std::string& w) const { return words_.count(w) > 0; }
+
+  WordPatterns blocked_, tatsama_;
+  std::unordered_map<std::string, unsigned> words_;
+  std::unordered_map<std::string, uint64_t> counts_;
+};
+
+// dictionary.json: one JSON object without white space, a member per group.
+std::string write_dictionary(const std::vector<std::pair<std::string, std::vector<std::string>>>& groups);
+
+}  // namespace zarvik::sources

@@ -1,0 +1,118 @@
+// zarvik-english-words: english-words.json from our own loanword list, the
+// catalogues' word pairs and CLDR's emoji names.
+#include <algorithm>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "catalog.h"
+#include "cli.h"
+#include "english.h"
+#include "json.h"
+#include "parser.h"
+#include "romanize.h"
+#include "unicode.h"
+#include "words.h"
+
+using namespace zarvik;
+using namespace zarvik::sources;
+
+namespace {
+
+// How far down its dictionary group a Bangla word may be to count as common.
+constexpr size_t kCommonRank = 300;
+
+std::vector<std::string> split(std::string_view line, char sep) {
+  std::vector<std::string> out;
+  size_t start = 0;
+  while (true) {
+    size_t end = line.find(sep, start);
+    out.emplace_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return out;
+    start = end + 1;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> names{"own", "pairs", "cldr-en", "cldr-bn", "dictionary", "out"};
+  auto o = cli::parse(argc, argv,
+                      "zarvik-english-words --own F --pairs F --cldr-en F --cldr-bn F --dictionary F --out F",
+                      names, names);
+  std::string error;
+  auto rules = parser::load_rules(parser::phonetic_rules_text(), parser::RuleKind::Phonetic, &error);
+  if (!rules) cli::fail("phonetic rules: " + error);
+  romanizer::Romanizer romanizer(*rules);
+  EnglishListBuilder b([&](const std::string& bn) { return romanizer.romanize(bn).has_value(); });
+
+  size_t own = 0;
+  for (const auto& line : list_lines(cli::read_file(o.one("own")))) {
+    auto fields = split(line, '\t');
+    if (fields.size() < 2) cli::fail("own list: no Bangla spelling in line: " + line);
+    std::vector<std::string> bn;
+    for (size_t i = 1; i < fields.size(); ++i) bn.push_back(normalize_word(fields[i]));
+    for (const auto& f : b.add_own(fields[0], bn)) std::cerr << "english-words: own list: " << f << "\n";
+    ++own;
+  }
+  size_t pairs = 0;
+  for (const auto& line : list_lines(cli::read_file(o.one("pairs")))) {
+    auto fields = split(line, '\t');
+    if (fields.size() != 3) continue;
+    b.add_found(fields[0], fields[1], std::stoull(fields[2]));
+    ++pairs;
+  }
+  auto en_names = cldr_tts_names(cli::read_file(o.one("cldr-en")));
+  auto bn_names = cldr_tts_names(cli::read_file(o.one("cldr-bn")));
+  size_t cldr = 0;
+  for (const auto& [cp, en] : en_names) {
+    auto it = bn_names.find(cp);
+    if (it == bn_names.end()) continue;
+    if (auto p = word_pair(en, it->second)) {
+      b.add_found(p->first, p->second, 1);
+      ++cldr;
+    }
+  }
+
+  // An English word is offered after the Bangla word that its letters spell
+  // by the phonetic rules when that word is a common one (to → তো, tin →
+  // তিন): among the first kCommonRank of its dictionary group, whose order
+  // runs from the most to the least frequent, and not itself a loanword
+  // spelling (fail → ফাইল is the loanword file).
+  std::string dict_text = cli::read_file(o.one("dictionary"));
+  auto doc = json::parse(dict_text, &error);
+  if (!doc || !doc->root().is_object()) cli::fail("dictionary: " + error);
+  std::map<std::string, size_t> rank;
+  for (const auto& [key, words] : doc->root().items()) {
+    if (!words.is_array()) cli::fail("dictionary: group " + key + " is not an array");
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (words[i].is_string()) rank.emplace(words[i].get<std::string>(), i);
+    }
+  }
+  auto entries = b.entries();
+  // Loanword spellings compared with ী read as ি, the older way of writing
+  // them (ফ্রী, থ্রী).
+  auto fold_long_i = [](std::string s) {
+    for (size_t at = s.find("\u09C0"); at != std::string::npos; at = s.find("\u09C0", at)) s.replace(at, 3, "\u09BF");
+    return s;
+  };
+  std::set<std::string> loan_spellings;
+  for (const auto& e : entries) {
+    for (const auto& bn : e.bn) loan_spellings.insert(fold_long_i(bn));
+  }
+  size_t flagged = 0;
+  for (auto& e : entries) {
+    std::string own_bangla = parser::convert(*rules, e.en);
+    auto r = rank.find(own_bangla);
+    e.bangla_first = r != rank.end() && r->second < kCommonRank && unicode::scalar_count(own_bangla) > 1 &&
+                     !loan_spellings.count(fold_long_i(own_bangla));
+    if (e.bangla_first) {
+      ++flagged;
+      std::cerr << "english-words: Bangla first: " << e.en << " (" << own_bangla << ")\n";
+    }
+  }
+  cli::write_file(o.one("out"), write_english_list(entries));
+  std::cerr << "english-words: " << own << " own words, " << pairs << " catalogue pairs, " << cldr << " CLDR pairs, "
+            << b.rejected() << " found pairs rejected; " << entries.size() << " entries, " << flagged
+            << " Bangla first\n";
+}

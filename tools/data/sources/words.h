@@ -1,0 +1,79 @@
+// How the data generators clean and judge single Bangla words and lines.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace zarvik::sources {
+
+// Words longer than this (in scalars) are left out of the dictionary.
+inline constexpr size_t kMaxWordLength = 23;
+
+// The engine's own composition (the nukta letters as single code points,
+// two-part vowel signs joined, no zero-width joiners) plus one repair seen in
+// real catalogues: অ followed by the sign া is the letter আ. Text that is not
+// valid UTF-8 gives the empty text.
+std::string normalize_text(std::string_view text);
+
+// normalize_text, then the word policy for zero-width non-joiners: a hasant
+// followed by ZWNJ (an explicitly shown hasant, the older way of writing
+// অক্টোপাস্‌ or লট্‌কেছিল) is dropped together with the ZWNJ, giving the modern
+// spelling without the sign; any other ZWNJ is dropped too.
+std::string normalize_word(std::string_view word);
+
+// A word of standard Bangla letters in a well-formed order: it starts with a
+// vowel or consonant letter (not ড় ঢ় য় ঞ, unless alone); vowel signs and the
+// hasant follow a consonant (the hasant also অ or এ before য: অ্যা);
+// ঁ ং ঃ and ৎ follow a letter or a sign. Anything outside those letters
+// (Latin, digits, Assamese ৰ ৱ, the nukta on other letters, rare
+// Sanskrit letters) rejects the word, and so does a length over
+// kMaxWordLength.
+bool is_standard_word(std::string_view word);
+
+// The dictionary group of a word: the group of its first letter.
+std::optional<std::string_view> group_of(std::string_view word);
+
+// True when the text holds at least one Bangla letter.
+bool has_bangla_letter(std::string_view text);
+
+// How often each word occurs in running text: the words of
+// text::split_sentences, each put through normalize_word.
+std::unordered_map<std::string, uint64_t> count_words(std::string_view text);
+
+// A small list of word patterns kept in a text file, one a line ("#" starts
+// a comment): "word" matches itself, "-ending" any longer word with that
+// ending, "start-" any longer word with that start, "~part" any word that
+// contains the part, and "!word" exempts a word from the other patterns.
+class WordPatterns {
+ public:
+  static WordPatterns parse(std::string_view text);
+  bool matches(std::string_view word) const;
+  bool empty() const { return words_.empty() && endings_.empty() && starts_.empty() && parts_.empty(); }
+
+ private:
+  std::vector<std::string> words_, endings_, starts_, parts_, exempt_;
+};
+
+// Calls `each` with every line of `text` (split at LF, without the LF; a
+// final piece after the last LF counts when it is not empty).
+template <class F>
+void for_each_line(std::string_view text, F&& each) {
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    each(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+// The lines of a text file without "#" comment lines, blank lines and
+// surrounding white space.
+std::vector<std::string> list_lines(std::string_view text);
+
+}  // namespace zarvik::sources

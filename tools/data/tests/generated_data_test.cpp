@@ -1,0 +1,134 @@
+// The structure of the generated data that the engine compiles in:
+// dictionary.json, english-words.json and the corpus.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "files.h"
+#include "json.h"
+#include "spell.h"
+#include "unicode.h"
+
+using namespace zarvik;
+
+namespace {
+
+std::string generated(const char* name) {
+  auto r = files::read(std::string(GENERATED_DIR) + "/" + name);
+  EXPECT_EQ(r.status, files::ReadStatus::Ok) << name;
+  return r.bytes;
+}
+
+std::vector<char32_t> scalars(std::string_view s) {
+  std::vector<char32_t> out;
+  for (size_t pos = 0; pos < s.size();) out.push_back(unicode::next_scalar(s, pos));
+  return out;
+}
+
+bool nukta_after_folding_letter(const std::vector<char32_t>& s) {
+  for (size_t i = 1; i < s.size(); ++i) {
+    if (s[i] == 0x09BC && (s[i - 1] == 0x09A1 || s[i - 1] == 0x09A2 || s[i - 1] == 0x09AF || s[i - 1] == 0x09AC)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TEST(GeneratedDictionary, GroupsLettersAndEntries) {
+  std::string text = generated("dictionary.json");
+  ASSERT_TRUE(unicode::valid_utf8(text));
+  EXPECT_EQ(text.find_first_of(" \n\t\r"), std::string::npos) << "written without white space";
+  auto root = json::Ordered::parse(text);
+  ASSERT_TRUE(root.is_object());
+
+  std::vector<std::string> keys;
+  for (const auto& [key, words] : root.items()) keys.push_back(key);
+  const auto& want = spell::group_keys();
+  ASSERT_EQ(keys, std::vector<std::string>(want.begin(), want.end()));
+
+  const std::map<std::string, std::string> signs{{"aa", "া"}, {"i", "ি"}, {"ii", "ী"}, {"u", "ু"}, {"uu", "ূ"},
+                                                 {"rri", "ৃ"}, {"e", "ে"},  {"oi", "ৈ"}, {"o", "ো"}, {"ou", "ৌ"}};
+  std::map<std::string, int> seen_anywhere;
+  size_t total = 0;
+  for (const auto& [key, words] : root.items()) {
+    ASSERT_TRUE(words.is_array()) << key;
+    std::set<std::string> in_group;
+    for (const auto& w : words) {
+      ASSERT_TRUE(w.is_string()) << key;
+      std::string word = w.get<std::string>();
+      ++total;
+      ++seen_anywhere[word];
+      EXPECT_TRUE(in_group.insert(word).second) << key << ": " << word << " twice";
+      auto s = scalars(word);
+      ASSERT_FALSE(s.empty()) << key;
+      EXPECT_LE(s.size(), 23u) << word;
+      for (char32_t c : s) EXPECT_TRUE((c >= 0x0980 && c <= 0x09FF) || c == 0x200C) << word;
+      EXPECT_FALSE(nukta_after_folding_letter(s)) << word << " has a consonant + nukta";
+      if (auto sign = signs.find(key); sign != signs.end() && word == sign->second) continue;
+      EXPECT_EQ(spell::group_key(s[0]).value_or(""), key) << word;
+    }
+    if (auto sign = signs.find(key); sign != signs.end()) EXPECT_TRUE(in_group.count(sign->second)) << key;
+  }
+  EXPECT_GE(total, 150000u);
+  // The older spellings that the engine leaves out at load time.
+  for (const char* old : {"খুশী", "জাপানী", "তরকারী", "পাখী", "বাঙালী", "বাঙালীজাতি", "বাড়ী", "বাড়ীওয়ালা", "বিদেশী", "বুড়ী",
+                          "বেশী", "বেশীক্ষণ", "বেশীদিন", "বেশীরভাগ", "শাড়ী", "সরকারী", "সরকারীভাবে", "হাতী", "হাতীবান্ধা", "হাতীর"}) {
+    EXPECT_EQ(seen_anywhere[old], 1) << old;
+  }
+}
+
+TEST(GeneratedEnglishWords, OneSortedObjectPerLine) {
+  std::string text = generated("english-words.json");
+  ASSERT_TRUE(unicode::valid_utf8(text));
+  auto root = json::Value::parse(text);
+  ASSERT_TRUE(root.is_array());
+  EXPECT_GE(root.size(), 2000u);
+
+  const std::regex line_form(R"re(  \{"en": "[a-z]+", "bn": \["[^"]+"(, "[^"]+"){0,2}\](, "banglaFirst": true)?\},?)re");
+  std::vector<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos) << "the file ends with a line break";
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  ASSERT_EQ(lines.size(), root.size() + 2);
+  EXPECT_EQ(lines.front(), "[");
+  EXPECT_EQ(lines.back(), "]");
+  for (size_t i = 1; i + 1 < lines.size(); ++i) {
+    EXPECT_TRUE(std::regex_match(lines[i], line_form)) << lines[i];
+    EXPECT_EQ(lines[i].back() == ',', i + 2 < lines.size()) << lines[i];
+  }
+
+  std::string previous;
+  for (const auto& e : root) {
+    std::string en = e["en"].get<std::string>();
+    EXPECT_LT(previous, en) << "sorted and unique";
+    previous = en;
+    std::set<std::string> spellings;
+    for (const auto& bn : e["bn"]) {
+      auto s = scalars(bn.get<std::string>());
+      for (char32_t c : s) EXPECT_TRUE(c >= 0x0980 && c <= 0x09FF) << en;
+      EXPECT_FALSE(nukta_after_folding_letter(s)) << en;
+      EXPECT_TRUE(spellings.insert(bn.get<std::string>()).second) << en;
+    }
+  }
+}
+
+TEST(GeneratedCorpus, DistinctBanglaLines) {
+  std::string text = generated("corpus.txt");
+  ASSERT_TRUE(unicode::valid_utf8(text));
+  std::set<std::string> lines;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    ASSERT_NE(end, std::string::npos);
+    std::string line = text.substr(start, end - start);
+    start = end + 1;
+    EXPECT_TRUE(lines.insert(line).second) << line;
+    auto s = scalars(line);
+    EXPECT_FALSE(nukta_after_folding_letter(s)) << line;
+    EXPECT_TRUE(std::any_of(s.begin(), s.end(), [](char32_t c) { return c >= 0x0980 && c <= 0x09FF; })) << line;
+  }
+  EXPECT_GT(lines.size(), 10000u);
+}

@@ -1,0 +1,260 @@
+// The source generators on small inputs: catalogue reading, text cleaning,
+// the dictionary's filters, grouping and order, the loanword test and the
+// exact output formats.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "catalog.h"
+#include "dictionary.h"
+#include "english.h"
+#include "files.h"
+#include "mo.h"
+#include "words.h"
+
+using namespace zarvik;
+using namespace zarvik::sources;
+
+namespace {
+
+std::string fixture(const char* name) {
+  auto r = files::read(std::string(SOURCES_FIXTURES) + "/" + name);
+  EXPECT_EQ(r.status, files::ReadStatus::Ok) << name;
+  return r.bytes;
+}
+
+void put_u32(std::string& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+// Decomposed nukta letters, as tesseract and CLDR write them.
+const std::string kDecomposedYa = "\u09AF\u09BC";
+const std::string kYa = "\u09DF";
+
+}  // namespace
+
+TEST(MoReader, ReadsMessagesContextsAndFirstPluralForms) {
+  std::vector<mo::Message> m;
+  std::string error;
+  ASSERT_TRUE(mo::read(fixture("tiny.mo"), m, error)) << error;
+  std::vector<std::tuple<std::string, std::string, std::string>> got;
+  for (const auto& x : m) got.emplace_back(x.context, x.id, x.text);
+  std::sort(got.begin(), got.end());
+  std::vector<std::tuple<std::string, std::string, std::string>> want{
+      {"", "%d file", "%dটি ফাইল"},
+      {"", "Two\nlines", "প্রথম লাইন\nদ্বিতী" + kDecomposedYa + " লাইন"},  // as stored, not normalised
+      {"", "Video:", "ভিডিও:"},
+      {"", "_File", "ফাইল (_F)"},
+      {"menu", "Open", "খুলুন"},
+  };
+  EXPECT_EQ(got, want);
+}
+
+TEST(MoReader, RejectsDamagedCatalogues) {
+  const std::string good = fixture("tiny.mo");
+  auto with = [&](auto change) {
+    std::string b = good;
+    change(b);
+    return b;
+  };
+  const std::pair<const char*, std::string> cases[] = {
+      {"empty", ""},
+      {"three bytes", good.substr(0, 3)},
+      {"bad magic", with([](std::string& b) { b[0] = 'x'; })},
+      {"header cut", good.substr(0, 12)},
+      {"tables cut", good.substr(0, 40)},
+      {"string beyond the end", with([](std::string& b) { put_u32(b, 28 + 4, 0xFFFFFF00u); })},
+      {"table beyond the end", with([](std::string& b) { put_u32(b, 12, 0x7FFFFFF0u); })},
+      {"huge count", with([](std::string& b) { put_u32(b, 8, 0xFFFFFFFFu); })},
+      {"revision 2", with([](std::string& b) { put_u32(b, 4, 2u << 16); })},
+  };
+  for (const auto& [name, bytes] : cases) {
+    std::vector<mo::Message> m{{"keep", "keep", "keep"}};
+    std::string error;
+    EXPECT_FALSE(mo::read(bytes, m, error)) << name;
+    EXPECT_FALSE(error.empty()) << name;
+    EXPECT_EQ(m.size(), 1u) << name << ": output changed on failure";
+  }
+}
+
+TEST(CatalogText, StripsAcceleratorsAndKeepsBanglaLines) {
+  EXPECT_EQ(strip_accelerators("ফাইল (_F)"), "ফাইল");
+  EXPECT_EQ(strip_accelerators("~Open"), "Open");
+  EXPECT_EQ(strip_accelerators("_File & Edit"), "File & Edit");
+  EXPECT_EQ(strip_accelerators("&ফাইল"), "ফাইল");
+
+  auto lines = text_lines("  নতুন\t\tফাইল  \nEnglish only\n\n" "জা" + kDecomposedYa + "গা অাম\r\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "নতুন ফাইল");
+  EXPECT_EQ(lines[1], "জা" + kYa + "গা আম");
+  EXPECT_TRUE(text_lines("\xff\xfe broken").empty());
+
+  LineSet set;
+  for (const char* l : {"খ", "ক", "খ"}) set.add(l);
+  EXPECT_EQ(set.lines(), (std::vector<std::string>{"খ", "ক"}));
+}
+
+TEST(CatalogText, LocalizationValues) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"new-tab = নতুন ট্যাব", "নতুন ট্যাব"},
+      {"    .label = বন্ধ করুন", "বন্ধ করুন"},
+      {"        [one] একটি ট্যাব", "একটি ট্যাব"},
+      {"       *[other] { $count } টি ট্যাব", "{ $count } টি ট্যাব"},
+      {"    পরের লাইন", "পরের লাইন"},
+      {"# মন্তব্য", std::nullopt},
+      {"   ", std::nullopt},
+      {"key = {", std::nullopt},
+  };
+  for (const auto& [line, want] : cases) EXPECT_EQ(localization_value(line), want) << line;
+}
+
+TEST(CatalogText, SingleWordPairs) {
+  const std::tuple<const char*, const char*, std::optional<std::pair<std::string, std::string>>> cases[] = {
+      {"_Video:", "ভিডিও:", std::make_pair("video", "ভিডিও")},
+      {"Browse...", "ব্রাউজ…", std::make_pair("browse", "ব্রাউজ")},
+      {"Open file", "ফাইল খুলুন", std::nullopt},
+      {"File", "ফাইল খুলুন", std::nullopt},
+      {"A", "এ", std::nullopt},
+      {"3D", "থ্রিডি", std::nullopt},
+      {"Chat", "chat", std::nullopt},
+  };
+  for (const auto& [en, bn, want] : cases) EXPECT_EQ(word_pair(en, bn), want) << en;
+}
+
+TEST(CatalogText, CldrNames) {
+  auto names = cldr_tts_names(
+      "<annotations>\n"
+      "  <annotation cp=\"🐶\">dog | pet</annotation>\n"
+      "  <annotation cp=\"🐶\" type=\"tts\">dog face</annotation>\n"
+      "  <annotation cp=\"&amp;\" type=\"tts\">ampersand &amp; co</annotation>\n"
+      "</annotations>\n");
+  EXPECT_EQ(names, (std::map<std::string, std::string>{{"🐶", "dog face"}, {"&", "ampersand & co"}}));
+}
+
+TEST(Words, NormalisationAndStandardLetters) {
+  const std::pair<std::string, std::string> normalised[] = {
+      {"অক্টোপাস্\u200C", "অক্টোপাস"},
+      {"লট্\u200Cকেছিল", "লটকেছিল"},
+      {"জা" + kDecomposedYa + "গা", "জা" + kYa + "গা"},
+      {"\u09A1\u09BC\u09BC", "\u09DC\u09BC"},
+      {"র\u200D্যাব", "র্যাব"},
+  };
+  for (const auto& [in, want] : normalised) EXPECT_EQ(normalize_word(in), want) << in;
+
+  const std::pair<const char*, bool> standard[] = {
+      {"বাংলা", true},
+      {"অ্যাকাউন্ট", true},
+      {"হঠাৎ", true},
+      {"ড়", true},
+      {"ড়া", false},       // ড় never begins a word
+      {"াকাশ", false},      // a sign without its letter
+      {"কাা", false},
+      {"্ক", false},
+      {"ংক", false},
+      {"ৰাজ্য", false},     // Assamese
+      {"১০টি", false},
+      {"chat", false},
+      {"কখগঘঙচছজঝটঠডঢণতথদধনপফবভম", false},  // 24 letters
+      {"কখগঘঙচছজঝটঠডঢণতথদধনপফবভ", true},
+  };
+  for (const auto& [w, want] : standard) EXPECT_EQ(is_standard_word(w), want) << w;
+}
+
+TEST(Words, PatternsAndCounts) {
+  auto p = WordPatterns::parse("# comment\nচোদ\nচোদ-\n!চোদ্দ\n~বাজি\n-মুখী\n");
+  const std::pair<const char*, bool> cases[] = {
+      {"চোদ", true}, {"চোদন", true}, {"চোদ্দ", false}, {"ধোঁকাবাজি", true}, {"অন্তর্মুখী", true}, {"মুখী", false}, {"মুখ", false},
+  };
+  for (const auto& [w, want] : cases) EXPECT_EQ(p.matches(w), want) << w;
+
+  auto counts = count_words("আমি ভাত খাই। আমি জল খাই\nphp আমি");
+  EXPECT_EQ(counts["আমি"], 3u);
+  EXPECT_EQ(counts["খাই"], 2u);
+  EXPECT_EQ(counts.count("php"), 0u);
+}
+
+TEST(Dictionary, FiltersGroupsAndOrders) {
+  DictionaryBuilder b(WordPatterns::parse("চোদন\n"), WordPatterns::parse("নারী\n~খণ্ড\n"));
+  auto h = b.add_list("3\nবেশী/12\nবেশি\nঠাণ্ডা\nনারী\nকরিয়াছিলেন\nঅক্টোপাস্\u200C\nচোদন\nchat\nখণ্ড\nআম\n", kHunspell);
+  EXPECT_EQ(h.read, 11u);
+  EXPECT_EQ(h.rejected, 2u);  // the count line and the Latin word
+  EXPECT_EQ(h.blocked, 1u);
+  EXPECT_EQ(h.accepted, 8u);
+  b.add_list("ঠান্ডা\nনারি\nকরেছিলেন\nখন্ড\nআম\nআমি\n", kTesseract);
+  b.add_list("অক্টোপাস\nইঁদুর\n", kScript);
+  // The old spellings are the more frequent here and must still follow the
+  // modern ones; the sadhu form is frequent and still last.
+  b.set_counts({{"বেশী", 9}, {"বেশি", 1}, {"ঠাণ্ডা", 5}, {"নারী", 1}, {"নারি", 3}, {"করিয়াছিলেন", 50}, {"আম", 2}});
+
+  EXPECT_EQ(b.modern_spelling("বেশী"), "বেশি");
+  EXPECT_EQ(b.modern_spelling("ঠাণ্ডা"), "ঠান্ডা");
+  EXPECT_EQ(b.modern_spelling("নারী"), std::nullopt);
+  EXPECT_EQ(b.modern_spelling("খণ্ড"), std::nullopt);
+  EXPECT_TRUE(b.is_sadhu_verb("করিয়াছিলেন"));
+  EXPECT_FALSE(b.is_sadhu_verb("করেছিলেন"));
+
+  auto groups = b.groups();
+  ASSERT_EQ(groups.size(), 47u);
+  EXPECT_EQ(groups.front().first, "a");
+  EXPECT_EQ(groups.back().first, "khandatta");
+  std::map<std::string, std::vector<std::string>> g(groups.begin(), groups.end());
+  EXPECT_EQ(g["a"], (std::vector<std::string>{"অক্টোপাস"}));
+  // আম: counted and in both lists; আমি: tesseract only; then the sign.
+  EXPECT_EQ(g["aa"], (std::vector<std::string>{"আম", "আমি", "\u09BE"}));
+  EXPECT_EQ(g["i"], (std::vector<std::string>{"ইঁদুর", "\u09BF"}));
+  EXPECT_EQ(g["b"], (std::vector<std::string>{"বেশি", "বেশী"}));
+  EXPECT_EQ(g["tth"], (std::vector<std::string>{"ঠান্ডা", "ঠাণ্ডা"}));
+  EXPECT_EQ(g["n"], (std::vector<std::string>{"নারি", "নারী"}));  // by count: নারী is exempt from the rule
+  EXPECT_EQ(g["k"], (std::vector<std::string>{"করেছিলেন", "করিয়াছিলেন"}));
+  EXPECT_EQ(g["kh"], (std::vector<std::string>{"খন্ড", "খণ্ড"}));  // exempt: by the lists, tesseract first
+  EXPECT_TRUE(g["c"].empty());
+}
+
+TEST(Dictionary, WritesOneCompactObjectInGroupOrder) {
+  DictionaryBuilder b({}, {});
+  b.add_list("কলম\nঅজানা\n", kTesseract);
+  std::string json = write_dictionary(b.groups());
+  EXPECT_TRUE(json.starts_with("{\"a\":[\"অজানা\"],\"aa\":[\"া\"],\"i\":[\"ি\"],"));
+  EXPECT_NE(json.find(",\"k\":[\"কলম\"],\"kh\":[],"), std::string::npos);
+  EXPECT_TRUE(json.ends_with(",\"y\":[],\"khandatta\":[]}"));
+  EXPECT_EQ(json.find_first_of(" \n"), std::string::npos);
+}
+
+TEST(English, LoanwordsSoundAlikeTranslationsDoNot) {
+  const std::tuple<const char*, const char*, bool> cases[] = {
+      {"computer", "কম্পিউটার", true}, {"password", "পাসওয়ার্ড", true}, {"video", "ভিডিও", true},
+      {"file", "ফাইল", true},          {"news", "নিউজ", true},           {"school", "স্কুল", true},
+      {"change", "চেঞ্জ", true},        {"nature", "নেচার", true},         {"account", "অ্যাকাউন্ট", true},
+      {"station", "স্টেশন", true},      {"weather", "ওয়েদার", true},        {"dhaka", "ঢাকা", true},
+      {"border", "সীমানা", false},      {"hour", "ঘন্টা", false},           {"dog", "কুকুর", false},
+      {"table", "টেবিলগুলো", false},   {"documents", "ডকুমেন্ট", false},  {"key", "চাবি", false},
+  };
+  for (const auto& [en, bn, want] : cases) {
+    EXPECT_EQ(sounds_alike(en, bn), want) << en << " " << bn << ": " << english_outline(en) << " / " << bangla_outline(bn);
+  }
+}
+
+TEST(English, KeepsCheckedSpellingsOursFirstAndWritesTheListFormat) {
+  EnglishListBuilder b([](const std::string& bn) { return bn != "ডেটা"; });
+  EXPECT_EQ(b.add_own("data", {"ডাটা", "ডেটা"}), (std::vector<std::string>{"data\tডেটা\tdoes not round-trip"}));
+  b.add_found("data", "ডাটা", 3);
+  b.add_found("academic", "অ্যাকাডেমিক", 1);
+  b.add_found("academic", "একাডেমিক", 4);
+  b.add_found("academic", "একাডেমীক", 1);
+  b.add_found("academic", "অ্যাকাডেমীক", 1);
+  b.add_found("academic", "একাডেমিকস", 9);  // sounds unlike: the English has no s
+  b.add_found("border", "সীমানা", 9);
+  EXPECT_EQ(b.rejected(), 2u);
+  auto entries = b.entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].en, "academic");
+  EXPECT_EQ(entries[0].bn, (std::vector<std::string>{"একাডেমিক", "অ্যাকাডেমিক", "অ্যাকাডেমীক"}));
+  EXPECT_EQ(entries[1].bn, (std::vector<std::string>{"ডাটা"}));
+  entries[1].bangla_first = true;
+  EXPECT_EQ(write_english_list(entries),
+            "[\n"
+            "  {\"en\": \"academic\", \"bn\": [\"একাডেমিক\", \"অ্যাকাডেমিক\", \"অ্যাকাডেমীক\"]},\n"
+            "  {\"en\": \"data\", \"bn\": [\"ডাটা\"], \"banglaFirst\": true}\n"
+            "]\n");
+}

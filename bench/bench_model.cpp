@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
 #include <set>
 #include <string>
@@ -112,6 +113,27 @@ void BM_OpenModel(benchmark::State& state) {
   state.counters["K"] = m.roman_count;
 }
 BENCHMARK(BM_OpenModel)->Unit(benchmark::kMillisecond);
+
+// The model the engine opens at construction, read where it is linked.
+void BM_OpenBuiltinModel(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(model::open_builtin());
+  auto bytes = model::builtin_bytes();
+  state.counters["bytes"] = static_cast<double>(bytes.size());
+  // The six counts of the header, in order.
+  const char* names[] = {"V", "B", "T", "E", "K", "L"};
+  for (size_t i = 0; i < 6; ++i) {
+    uint32_t count;
+    std::memcpy(&count, bytes.data() + 6 + 4 * i, 4);
+    state.counters[names[i]] = count;
+  }
+}
+BENCHMARK(BM_OpenBuiltinModel)->Unit(benchmark::kMillisecond);
+
+void BM_BuildBuiltinWordIndex(benchmark::State& state) {
+  auto m = model::open_builtin();
+  for (auto _ : state) benchmark::DoNotOptimize(model::build_word_index(*m));
+}
+BENCHMARK(BM_BuildBuiltinWordIndex)->Unit(benchmark::kMillisecond);
 
 // Contexts and words that reach each level of the back-off.
 struct ScoreQuery {

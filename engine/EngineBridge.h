@@ -26,17 +26,24 @@ std::optional<std::string> takeEngineText(Call&& call) {
   return adoptEngineText(std::forward<Call>(call)());
 }
 
-// Decodes a JSON result of the core into T (through T's from_json); NULL and
-// any decoding error give no value. The text is released either way.
+// Decodes JSON text into T (through T's from_json); any decoding error gives
+// no value.
+template <class T>
+std::optional<T> decodeJSON(const std::string& text) {
+  try {
+    return nlohmann::json::parse(text).get<T>();
+  } catch (const nlohmann::json::exception&) {
+    return std::nullopt;
+  }
+}
+
+// Decodes a JSON result of the core into T; NULL and any decoding error give
+// no value. The text is released either way.
 template <class T>
 std::optional<T> decodeEngineJSON(char* text) {
   auto copy = adoptEngineText(text);
   if (!copy) return std::nullopt;
-  try {
-    return nlohmann::json::parse(*copy).get<T>();
-  } catch (const nlohmann::json::exception&) {
-    return std::nullopt;
-  }
+  return decodeJSON<T>(*copy);
 }
 
 // Encodes a value for the core (through T's to_json); "null" when it cannot

@@ -9,6 +9,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace zarvik::engine_json {
 
@@ -31,9 +32,24 @@ inline double number(const nlohmann::json& v) {
   return v.get<double>();
 }
 
+inline bool boolean(const nlohmann::json& v) {
+  if (!v.is_boolean()) wrongKind(v, "a boolean");
+  return v.get<bool>();
+}
+
 inline std::string string(const nlohmann::json& v) {
   if (!v.is_string()) wrongKind(v, "a string");
   return v.get<std::string>();
+}
+
+// A list whose every element `element` reads.
+template <class Read>
+auto list(const nlohmann::json& v, Read&& element) {
+  if (!v.is_array()) wrongKind(v, "an array");
+  std::vector<decltype(element(v))> out;
+  out.reserve(v.size());
+  for (const auto& x : v) out.push_back(element(x));
+  return out;
 }
 
 // The member `name` of an object; throws when it is missing or `j` is not an object.

@@ -1,28 +1,22 @@
 #include "TypingHistory.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "DomainError.h"
 #include "EngineBridge.h"
+#include "SelectionMemory.h"
 
 namespace zarvik {
 
 namespace {
 
-// $XDG_DATA_HOME/Zarvik, else ~/.local/share/Zarvik.
-std::filesystem::path dataFolder() {
-  const char* xdg = std::getenv("XDG_DATA_HOME");
-  if (xdg != nullptr && xdg[0] == '/') return std::filesystem::path(xdg) / "Zarvik";
-  const char* home = std::getenv("HOME");
-  return std::filesystem::path(home != nullptr ? home : "") / ".local" / "share" / "Zarvik";
-}
-
 uint32_t clampToUInt32(int64_t v) { return static_cast<uint32_t>(std::clamp<int64_t>(v, 0, UINT32_MAX)); }
 
 }  // namespace
 
-std::filesystem::path TypingHistory::defaultURL() { return dataFolder() / "history.sqlite"; }
+std::filesystem::path TypingHistory::defaultURL() {
+  return SelectionMemory::defaultURL().parent_path() / "history.sqlite";
+}
 
 TypingHistory::TypingHistory(const std::optional<std::filesystem::path>& location)
     : handle_(core_history_open(location ? location->c_str() : nullptr)) {

@@ -20,7 +20,8 @@ namespace zarvik::embedded {
   X(SpellData, zarvik_data_spell_data)                         \
   X(ExcludedWords, zarvik_data_excluded_words)                 \
   X(SpellingFixes, zarvik_data_spelling_fixes)                 \
-  X(EnglishWords, zarvik_data_english_words)
+  X(EnglishWords, zarvik_data_english_words)                   \
+  X(Model, zarvik_data_model)
 
 enum class Blob {
 #define ZARVIK_BLOB_NAME(name, symbol) name,

@@ -3,13 +3,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <filesystem>
 #include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
 
 #include "bijoy.h"
 #include "fixed.h"
 #include "history.h"
 #include "insights.h"
 #include "parser.h"
+#include "suggest.h"
 #include "unicode.h"
 #include "zarvik/core.h"
 
@@ -227,6 +232,206 @@ char* core_onscreen_groups(void) {
 
 char* core_bijoy_convert(const char* text) {
   return ffi_objects::to_c_text(bijoy::to_bijoy(ffi_objects::read_text(text)));
+}
+
+}  // extern "C"
+
+// ==== Suggestion engine ======================================================
+
+namespace {
+
+// No failure crosses the interface: anything thrown inside (memory
+// exhausted, a broken invariant) ends the process here.
+template <class F>
+auto ending_on_failure(F&& f) noexcept -> decltype(f()) {
+  return f();
+}
+
+// A JSON list of texts; anything else reads as the empty list.
+std::vector<std::string> text_list(const char* json_text) {
+  return json::decode<std::vector<std::string>>(
+             ffi_objects::read_text(json_text),
+             [](json::Decoder& d, const json::Value& v) {
+               std::vector<std::string> out;
+               d.array(v, [&](const json::Value& s, size_t) { out.push_back(d.string(s)); });
+               return out;
+             })
+      .value_or(std::vector<std::string>{});
+}
+
+// A JSON object of texts; anything else reads as the empty map.
+std::unordered_map<std::string, std::string> text_map(const char* json_text) {
+  using Map = std::unordered_map<std::string, std::string>;
+  return json::decode<Map>(ffi_objects::read_text(json_text),
+                           [](json::Decoder& d, const json::Value& v) {
+                             Map out;
+                             d.object(v, [&](const std::string& k, const json::Value& s) { out[k] = d.string(s); });
+                             return out;
+                           })
+      .value_or(Map{});
+}
+
+}  // namespace
+
+extern "C" {
+
+CoreEngine* core_engine_new(const char* memory_path) {
+  return ending_on_failure([&] {
+    std::optional<std::filesystem::path> path;
+    std::string_view text = ffi_objects::read_text(memory_path);
+    if (!text.empty()) path = std::filesystem::path(text);
+    return new CoreEngine{suggest::new_engine(std::move(path))};
+  });
+}
+
+void core_engine_free(CoreEngine* engine) { delete engine; }
+
+char* core_engine_suggest(CoreEngine* engine, const char* roman, uint32_t mode, uint32_t max_candidates,
+                          int32_t remember_picks, int32_t english_words, int32_t smart, const char* context_json) {
+  if (engine == nullptr) return nullptr;
+  return ending_on_failure([&] {
+    suggest::SuggestionOptions options{suggest::typing_mode(mode), max_candidates, remember_picks != 0,
+                                       english_words != 0, smart != 0};
+    auto list =
+        suggest::build_suggestions(*engine->engine, ffi_objects::read_text(roman), options, text_list(context_json));
+    return ffi_objects::json_text(suggest::suggestions_value(list));
+  });
+}
+
+char* core_engine_parse(CoreEngine* engine, const char* text, uint32_t mode) {
+  if (engine == nullptr) return nullptr;
+  return ending_on_failure([&] {
+    suggest::apply_pending_sync(*engine->engine);
+    const auto& rules = *suggest::phonetic_rules(*engine->engine)->phonetic;
+    std::string_view t = ffi_objects::read_text(text);
+    return ffi_objects::to_c_text(mode == 0 ? parser::convert(rules, t)
+                                            : unicode::from_utf16(parser::fix_string(rules, t)));
+  });
+}
+
+bool core_engine_load_model(CoreEngine* engine, const char* path) {
+  if (engine == nullptr) return false;
+  return ending_on_failure([&] {
+    std::string_view p = ffi_objects::read_text(path);
+    if (p.empty()) {
+      suggest::restore_builtin_model(*engine->engine);
+      return true;
+    }
+    auto m = model::open_file(std::filesystem::path(p));
+    if (!m) return false;
+    suggest::install_model(*engine->engine, std::move(m));
+    return true;
+  });
+}
+
+void core_engine_set_user_dictionary(CoreEngine* engine, const char* json) {
+  if (engine == nullptr) return;
+  ending_on_failure([&] { suggest::set_user_dictionary(*engine->engine, text_map(json)); });
+}
+
+void core_engine_seed(CoreEngine* engine, const char* texts_json) {
+  if (engine == nullptr) return;
+  ending_on_failure([&] { suggest::seed_from_texts(*engine->engine, text_list(texts_json)); });
+}
+
+bool core_engine_is_seeded(CoreEngine* engine) {
+  return engine == nullptr || personal::is_seeded(engine->engine->learned);
+}
+
+void core_engine_save_learned(CoreEngine* engine) {
+  if (engine) ending_on_failure([&] { personal::persist(engine->engine->learned); });
+}
+
+void core_engine_clear_learned(CoreEngine* engine) {
+  if (engine) ending_on_failure([&] { personal::clear(engine->engine->learned); });
+}
+
+char* core_engine_learned_stats(CoreEngine* engine) {
+  if (engine == nullptr) return nullptr;
+  return ending_on_failure([&] {
+    auto& learned = engine->engine->learned;
+    json::Value stats = json::Value::object();  // members in byte order
+    stats["words"] = personal::snapshot(learned).words.size();
+    stats["newWords"] = personal::frequent_words(learned).size();
+    return ffi_objects::json_text(stats);
+  });
+}
+
+void core_engine_record_selection(CoreEngine* engine, const char* word, const char* roman) {
+  if (engine == nullptr) return;
+  ending_on_failure([&] {
+    suggest::remember_selection(*engine->engine, ffi_objects::read_text(word), ffi_objects::read_text(roman));
+  });
+}
+
+uint32_t core_selections_count(CoreEngine* engine) {
+  if (engine == nullptr) return 0;
+  return static_cast<uint32_t>(std::min<size_t>(suggest::selection_count(engine->engine->selections), UINT32_MAX));
+}
+
+void core_selections_clear(CoreEngine* engine) {
+  if (engine) ending_on_failure([&] { suggest::clear_selections(engine->engine->selections); });
+}
+
+char* core_engine_english_rows(CoreEngine* engine) {
+  if (engine == nullptr) return nullptr;
+  return ending_on_failure(
+      [&] { return ffi_objects::to_c_text(english::write_rows(suggest::english_rows(*engine->engine))); });
+}
+
+char* core_engine_english_word(CoreEngine* engine, const char* word) {
+  if (engine == nullptr) return nullptr;
+  return ending_on_failure([&] {
+    auto entry = suggest::english_lookup(*engine->engine, ffi_objects::read_text(word));
+    return ffi_objects::to_c_text(entry ? english::write_word(*entry) : "null");
+  });
+}
+
+char* core_engine_save_english_edit(CoreEngine* engine, const char* edits_json, const char* word_json) {
+  if (engine == nullptr) return nullptr;
+  return ending_on_failure([&] {
+    const auto& e = *engine->engine;
+    std::shared_lock lock(e.english_lock);
+    return ffi_objects::to_c_text(
+        english::save_edit(e.english.table, ffi_objects::read_text(edits_json), ffi_objects::read_text(word_json)));
+  });
+}
+
+void core_engine_set_english_edits(CoreEngine* engine, const char* edits_json) {
+  if (engine == nullptr) return;
+  ending_on_failure([&] {
+    auto edits = english::parse_word_list(ffi_objects::read_text(edits_json));
+    suggest::set_english_words(*engine->engine, edits.value_or(std::vector<english::EnglishWord>{}));
+  });
+}
+
+char* core_engine_learning_report(CoreEngine* engine, const char* install_id, const char* platform,
+                                  const char* version) {
+  if (engine == nullptr) return nullptr;
+  return ending_on_failure([&]() -> char* {
+    auto& e = *engine->engine;
+    auto m = suggest::model_handle(e);
+    auto report = personal::build_report(e.learned, m.get(), ffi_objects::read_text(install_id),
+                                         ffi_objects::read_text(platform), ffi_objects::read_text(version));
+    return report ? ffi_objects::to_c_text(personal::write_report(*report)) : nullptr;
+  });
+}
+
+void core_engine_learning_sent(CoreEngine* engine, const char* report_json) {
+  ending_on_failure([&] {
+    auto report = personal::read_report(ffi_objects::read_text(report_json));
+    if (report && engine != nullptr) personal::record_report_sent(engine->engine->learned, *report);
+  });
+}
+
+char* core_engine_spelling_hint(CoreEngine* engine, const char* roman, const char* spellings_json) {
+  if (engine == nullptr) return nullptr;
+  return ending_on_failure([&]() -> char* {
+    std::string_view r = ffi_objects::read_text(roman);
+    if (r.empty()) return nullptr;
+    auto hint = suggest::closest_dictionary_word(*engine->engine, r, text_list(spellings_json), 1);
+    return hint ? ffi_objects::to_c_text(*hint) : nullptr;
+  });
 }
 
 }  // extern "C"

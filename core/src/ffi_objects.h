@@ -4,7 +4,26 @@
 #include <string>
 #include <string_view>
 
+#include "composer.h"
 #include "json.h"
+
+#include <memory>
+
+namespace zarvik::suggest {
+struct Engine;
+}
+
+// The engine handle: one counted reference to the shared engine. Composers
+// hold references of their own.
+struct CoreEngine {
+  std::shared_ptr<zarvik::suggest::Engine> engine;
+};
+
+// A composer handle: one composition with its own engine reference.
+struct CoreComposer {
+  explicit CoreComposer(std::shared_ptr<zarvik::suggest::Engine> engine) : state(std::move(engine)) {}
+  zarvik::composer::ComposerState state;
+};
 
 namespace zarvik::ffi_objects {
 

@@ -8,6 +8,7 @@
 #include <limits>
 #include <optional>
 
+#include "embedded.h"
 #include "files.h"
 #include "unicode.h"
 
@@ -254,6 +255,15 @@ std::shared_ptr<const LanguageModel> open_file(const std::filesystem::path& path
     return nullptr;
   }
   return parse(std::move(file.bytes), error);
+}
+
+std::span<const uint8_t> builtin_bytes() {
+  std::string_view bytes = embedded::text(embedded::Blob::Model);
+  return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
+}
+
+std::shared_ptr<const LanguageModel> open_builtin(std::string* error) {
+  return parse_view(embedded::text(embedded::Blob::Model), error);
 }
 
 std::string_view word(const LanguageModel& m, uint32_t id) {

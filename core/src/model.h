@@ -170,6 +170,12 @@ std::shared_ptr<const LanguageModel> parse_view(std::string_view bytes, std::str
 // reader.
 std::shared_ptr<const LanguageModel> open_file(const std::filesystem::path& path, std::string* error = nullptr);
 
+// The compiled-in model `MODEL`: its bytes, linked into the library, and
+// those bytes opened in place. Each call to `open_builtin` makes a new view
+// with its own word-to-id map; none copies the bytes.
+std::span<const uint8_t> builtin_bytes();
+std::shared_ptr<const LanguageModel> open_builtin(std::string* error = nullptr);
+
 // The text of a word; empty when its bytes are not UTF-8 or the id is not below V.
 std::string_view word(const LanguageModel& m, uint32_t id);
 // The followers of a word; empty for an id not below V.

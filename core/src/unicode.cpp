@@ -1,6 +1,8 @@
 #include "unicode.h"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 namespace zarvik::unicode {
 
@@ -11,6 +13,14 @@ bool valid_utf8(std::string_view s) {
     unsigned char c = *p;
     if (c < 0x80) {
       ++p;
+      continue;
+    }
+    // Three-byte characters (all of Bangla) checked directly: the common case.
+    if ((c & 0xF0) == 0xE0 && end - p >= 3) {
+      const unsigned char c1 = p[1];
+      if ((c1 & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
+      if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) return false;  // overlong, surrogate
+      p += 3;
       continue;
     }
     size_t n;
@@ -52,6 +62,16 @@ char32_t prev_scalar(std::string_view s, size_t& end) {
   char32_t c = next_scalar(s, p);
   end = start;
   return c;
+}
+
+char32_t first_scalar(std::string_view s) {
+  size_t pos = 0;
+  return s.empty() ? 0 : next_scalar(s, pos);
+}
+
+char32_t last_scalar(std::string_view s) {
+  size_t end = s.size();
+  return s.empty() ? 0 : prev_scalar(s, end);
 }
 
 void append_utf8(std::string& out, char32_t c) {
@@ -106,6 +126,28 @@ void append_utf16(std::string& out, const char16_t* u, size_t n) {
     }
     append_utf8(out, c);
   }
+}
+
+std::u32string to_utf32(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  for (size_t pos = 0; pos < s.size();) out.push_back(next_scalar(s, pos));
+  return out;
+}
+
+std::string lower_case(std::string_view s) {
+  std::string out(s);
+  bool ascii = true;
+  for (char& c : out) {
+    if (static_cast<unsigned char>(c) >= 0x80) ascii = false;
+    else if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  if (ascii) return out;
+  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(s.data(), static_cast<int32_t>(s.size())));
+  u.toLower(icu::Locale::getRoot());
+  out.clear();
+  u.toUTF8String(out);
+  return out;
 }
 
 size_t scalar_count(std::string_view s) {

@@ -17,6 +17,10 @@ char32_t next_scalar(std::string_view text, size_t& pos);
 // Decodes the scalar that ends at `end` of valid UTF-8; moves `end` to its start.
 char32_t prev_scalar(std::string_view text, size_t& end);
 
+// The first and the last scalar of valid UTF-8; 0 for the empty text.
+char32_t first_scalar(std::string_view text);
+char32_t last_scalar(std::string_view text);
+
 void append_utf8(std::string& out, char32_t c);
 
 // Valid UTF-8 in, UTF-16 code units out (scalars above the BMP as surrogate pairs).
@@ -29,6 +33,12 @@ inline std::string from_utf16(std::u16string_view units) {
   append_utf16(out, units.data(), units.size());
   return out;
 }
+
+// Valid UTF-8 in, one scalar per element out.
+std::u32string to_utf32(std::string_view text);
+
+// The full Unicode lower case of valid UTF-8 (ASCII text without ICU).
+std::string lower_case(std::string_view text);
 
 // Number of scalars in valid UTF-8.
 size_t scalar_count(std::string_view text);

@@ -19,16 +19,6 @@ using namespace zarvik;
 
 namespace {
 
-// Decodes as decodeEngineJSON does, from a text of our own.
-template <class T>
-std::optional<T> decode(const std::string& json) {
-  try {
-    return nlohmann::json::parse(json).get<T>();
-  } catch (const nlohmann::json::exception&) {
-    return std::nullopt;
-  }
-}
-
 HistoryEntry session(double started, double ended, std::string appID, std::string text) {
   return HistoryEntry{0, momentAt(started), momentAt(ended), std::move(appID), "App", std::move(text)};
 }
@@ -79,7 +69,7 @@ TEST(HistoryEntryCoding, RoundTripsAndReadsTheIdAsOptional) {
                           R"({"started":"1","ended":2,"appId":"a","appName":"A","text":"t"})",
                           R"({"id":"1","started":1,"ended":2,"appId":"a","appName":"A","text":"t"})",
                           R"([0,1,2,"a","A","t"])", "null"}) {
-    EXPECT_EQ(decode<HistoryEntry>(bad), std::nullopt) << bad;
+    EXPECT_EQ(decodeJSON<HistoryEntry>(bad), std::nullopt) << bad;
   }
 }
 
@@ -265,7 +255,7 @@ TEST(Insights, AnswersTheEmptySummaryWhenTheEngineCannotAnswer) {
 }
 
 TEST(Insights, DecodingNeedsEveryMemberAndKnownCategories) {
-  auto decodeSummary = [](const std::string& json) { return decode<Insights::Summary>(json); };
+  auto decodeSummary = [](const std::string& json) { return decodeJSON<Insights::Summary>(json); };
   std::string full = R"({"apps":1,"bangla":2,"categories":[{"category":"web","entries":1,"words":3}],)"
                      R"("currentStreak":4,"english":5,"longestStreak":6,"speedLevel":"Fast",)"
                      R"("topWords":[{"count":7,"word":"w"}],"uniqueWords":8,"wpm":9})";

@@ -1,9 +1,13 @@
-// Console host of the engine: each line of Latin text read on standard input
-// is printed converted into Bangla. With `--layout <id>` each line is taken
+// Console host of the engine. In a terminal it is an interactive host of the
+// composer. Fed from a pipe, each line of Latin text read on standard input
+// is printed converted into Bangla; with `--layout <id>` each line is taken
 // as keys typed on that fixed layout instead.
+#include <unistd.h>
+
 #include <iostream>
 #include <string>
 
+#include "Interactive.h"
 #include "LayoutTyping.h"
 #include "PhoneticParser.h"
 
@@ -16,6 +20,7 @@ int main(int argc, char** argv) {
     }
     return zarvik::console::typeOnLayout(argv[2], std::cin, std::cout, std::cerr);
   }
+  if (argc == 1 && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return zarvik::console::runInteractive();
   std::string line;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -1,0 +1,103 @@
+// How often the suggestion list puts the intended word first, or among the
+// first three, for everyday words typed as people commonly type them.
+//
+//   zarvik_ranking_eval [table.tsv]
+//
+// The table (bench/data/everyday-words.tsv by default) holds one pair a line:
+// the roman spelling, a tab, the intended Bangla word (alternatives separated
+// by "|"). Each spelling is looked up alone, as the first word of a sentence,
+// on the full compiled-in data and model. Every miss is listed with where the
+// intended word stands and whether the dictionary and the model know it, so
+// that a word the data lacks can be told from one the ranking misplaces.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "suggest.h"
+
+using namespace zarvik;
+
+namespace {
+
+struct Pair {
+  std::string roman;
+  std::vector<std::string> intended;
+};
+
+std::vector<Pair> read_table(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<Pair> out;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') continue;
+    size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    Pair p{line.substr(0, tab), {}};
+    std::stringstream words(line.substr(tab + 1));
+    for (std::string w; std::getline(words, w, '|');) p.intended.push_back(w);
+    out.push_back(std::move(p));
+  }
+  return out;
+}
+
+bool in_dictionary(const suggest::DictionaryData& d, const std::string& word) {
+  for (const auto& [key, words] : d.group_sets) {
+    if (words.contains(word)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string path = argc > 1 ? argv[1] : ZARVIK_EVAL_TABLE;
+  const auto table = read_table(path);
+  if (table.empty()) {
+    std::fprintf(stderr, "no pairs in %s\n", path.c_str());
+    return 1;
+  }
+  auto engine = suggest::new_engine(std::nullopt);
+  const auto data = suggest::phonetic_rules(*engine);
+  const auto model = suggest::model_handle(*engine);
+
+  size_t top1 = 0, top3 = 0, listed = 0, missing_from_data = 0;
+  std::vector<std::string> misses;
+  for (const auto& p : table) {
+    auto s = suggest::build_suggestions(*engine, p.roman, {}, {"<s>"});
+    size_t at = s.candidates.size();
+    for (size_t i = 0; i < s.candidates.size() && at == s.candidates.size(); ++i) {
+      for (const auto& w : p.intended) {
+        if (s.candidates[i] == w) at = i;
+      }
+    }
+    top1 += at == 0;
+    top3 += at < 3;
+    listed += at < s.candidates.size();
+    if (at == 0) continue;
+
+    bool dictionary = false, vocabulary = false;
+    for (const auto& w : p.intended) {
+      dictionary = dictionary || in_dictionary(*data, w);
+      vocabulary = vocabulary || (model && model->ids.contains(w));
+    }
+    missing_from_data += !dictionary && !vocabulary;
+    std::string line = p.roman + "\t" + p.intended[0] + "\t";
+    line += at < s.candidates.size() ? "at " + std::to_string(at + 1) : std::string("not listed");
+    line += dictionary ? "" : ", not in the dictionary";
+    line += vocabulary ? "" : ", not in the model";
+    line += "\t";
+    for (size_t i = 0; i < s.candidates.size() && i < 4; ++i) line += (i ? " " : "") + s.candidates[i];
+    misses.push_back(std::move(line));
+  }
+
+  const double n = static_cast<double>(table.size());
+  std::printf("pairs %zu\ntop-1 %.1f %% (%zu)\ntop-3 %.1f %% (%zu)\nlisted %.1f %% (%zu)\n", table.size(),
+              100.0 * top1 / n, top1, 100.0 * top3 / n, top3, 100.0 * listed / n, listed);
+  std::printf("misses whose word neither the dictionary nor the model holds: %zu\n\n", missing_from_data);
+  std::printf("roman\tintended\twhere\tfirst suggestions\n");
+  for (const auto& m : misses) std::printf("%s\n", m.c_str());
+  return 0;
+}

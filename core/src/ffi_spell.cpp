@@ -1,0 +1,55 @@
+// The spell checker's functions of the C interface. They all work on the one
+// checker of the process, built from the first engine handed to any of them.
+#include <optional>
+
+#include "ffi_objects.h"
+#include "spell_check.h"
+#include "zarvik/core.h"
+
+using namespace zarvik;
+
+namespace {
+
+spell::SpellCheckerCore* checker(CoreEngine* engine) {
+  return spell::shared_checker([engine]() -> std::optional<spell::EngineAccess> {
+    if (engine == nullptr || !engine->engine) return std::nullopt;
+    return spell::engine_access(engine->engine);
+  });
+}
+
+}  // namespace
+
+extern "C" {
+
+void core_spell_load_words(CoreEngine* engine, const char* path) {
+  if (auto* c = checker(engine)) c->load_user_words(std::string(ffi_objects::read_text(path)));
+}
+
+char* core_spell_check(CoreEngine* engine, const char* text, const char* options_json) {
+  auto* c = checker(engine);
+  if (c == nullptr) return nullptr;
+  const auto options = spell::read_options(ffi_objects::read_text(options_json));
+  return ffi_objects::to_c_text(spell::misspellings_json(c->check_text(ffi_objects::read_text(text), options)));
+}
+
+char* core_spell_suggestions(CoreEngine* engine, const char* word) {
+  auto* c = checker(engine);
+  if (c == nullptr) return nullptr;
+  return ffi_objects::to_c_text(spell::suggestions_json(c->suggestions(ffi_objects::read_text(word))));
+}
+
+char* core_spell_words(CoreEngine* engine) {
+  auto* c = checker(engine);
+  if (c == nullptr) return nullptr;
+  return ffi_objects::json_text(json::Value(c->user_words()));
+}
+
+void core_spell_add(CoreEngine* engine, const char* word) {
+  if (auto* c = checker(engine)) c->add_word(ffi_objects::read_text(word));
+}
+
+void core_spell_remove(CoreEngine* engine, const char* word) {
+  if (auto* c = checker(engine)) c->remove_word(ffi_objects::read_text(word));
+}
+
+}  // extern "C"

@@ -1,0 +1,878 @@
+#include "spell_check.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "dictionary_data.h"
+#include "files.h"
+#include "json.h"
+#include "suggest.h"
+#include "suggest_patterns.h"
+#include "unicode.h"
+
+namespace zarvik::spell {
+
+namespace fs = std::filesystem;
+using unicode::first_scalar;
+using unicode::last_scalar;
+
+namespace {
+
+// Byte offsets of every scalar of valid UTF-8, and the text's length last.
+std::vector<size_t> scalar_offsets(std::string_view text) {
+  std::vector<size_t> out;
+  out.reserve(text.size() / 3 + 2);
+  for (size_t i = 0; i < text.size();) {
+    out.push_back(i);
+    unicode::next_scalar(text, i);
+  }
+  out.push_back(text.size());
+  return out;
+}
+
+constexpr bool word_char_in_block(char32_t c) {
+  return c <= 0x0983 || (c >= 0x0985 && c <= 0x098C) || c == 0x098F || c == 0x0990 || (c >= 0x0993 && c <= 0x09A8) ||
+         (c >= 0x09AA && c <= 0x09B0) || c == 0x09B2 || (c >= 0x09B6 && c <= 0x09B9) || (c >= 0x09BC && c <= 0x09C4) ||
+         c == 0x09C7 || c == 0x09C8 || (c >= 0x09CB && c <= 0x09CE) || c == 0x09D7 || c == 0x09DC || c == 0x09DD ||
+         (c >= 0x09DF && c <= 0x09E3) || (c >= 0x09E6 && c <= 0x09FA);
+}
+
+// The word characters of the Bengali block, U+0981 on, as a table: the
+// splitter asks once for every character of the text.
+constexpr std::array<bool, 128> kWordChars = [] {
+  std::array<bool, 128> t{};
+  for (char32_t c = 0x0981; c < 0x0A00; ++c) t[c - 0x0980] = word_char_in_block(c);
+  return t;
+}();
+
+inline bool is_word_char(char32_t c) {
+  if (c >= 0x0980 && c < 0x0A00) return kWordChars[c - 0x0980];
+  return c == 0x200C || c == 0x200D;
+}
+
+// A fast hash of a short text, 8 bytes at a step.
+uint64_t word_hash(std::string_view w) {
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ w.size();
+  size_t i = 0;
+  for (; i + 8 <= w.size(); i += 8) {
+    uint64_t chunk;
+    std::memcpy(&chunk, w.data() + i, 8);
+    h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  uint64_t rest = 0;
+  std::memcpy(&rest, w.data() + i, w.size() - i);
+  h = (h ^ rest) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 29);
+}
+
+// The dictionary words as one open-addressing table over the data's own
+// strings: a lookup touches one run of slots and one string, where the
+// node-based group sets cost a bucket, a node and a string.
+class FlatWords {
+ public:
+  void build(const std::vector<const std::string*>& words) {
+    size_t size = 16;
+    while (size * 5 < words.size() * 8) size *= 2;  // at most 5/8 full
+    slots_.assign(size, Slot{});
+    for (const auto* w : words) {
+      const uint64_t h = word_hash(*w);
+      size_t i = h & (size - 1);
+      for (; slots_[i].word != nullptr; i = (i + 1) & (size - 1)) {
+        if (slots_[i].hash == h && *slots_[i].word == *w) break;
+      }
+      slots_[i] = Slot{h, w};
+    }
+  }
+
+  bool contains(std::string_view w) const {
+    if (slots_.empty()) return false;
+    const uint64_t h = word_hash(w);
+    for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot& s = slots_[i];
+      if (s.word == nullptr) return false;
+      if (s.hash == h && *s.word == w) return true;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    const std::string* word = nullptr;
+  };
+  std::vector<Slot> slots_;
+};
+
+// The byte scans below work on valid UTF-8, where E0 only ever leads a
+// three-byte character and the Bengali block is E0 A6 xx and E0 A7 xx.
+
+bool has_nukta(std::string_view s) {
+  for (size_t at = s.find('\xBC'); at != std::string_view::npos; at = s.find('\xBC', at + 1)) {
+    if (at >= 2 && s[at - 1] == '\xA6' && s[at - 2] == '\xE0') return true;
+  }
+  return false;
+}
+
+bool fewer_than_two_scalars(std::string_view s) {
+  int leads = 0;
+  for (char c : s) leads += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return leads < 2;
+}
+
+// Whether `f` answers true for a character of the Bengali block in `s`.
+template <class F>
+bool any_bengali_char(std::string_view s, F&& f) {
+  for (size_t i = 0; i + 2 < s.size(); ++i) {
+    if (static_cast<unsigned char>(s[i]) != 0xE0) continue;
+    const auto b1 = static_cast<unsigned char>(s[i + 1]);
+    if (b1 != 0xA6 && b1 != 0xA7) continue;
+    if (f(char32_t(0x0900 + ((b1 & 0x03) << 6) + (static_cast<unsigned char>(s[i + 2]) & 0x3F)))) return true;
+    i += 2;
+  }
+  return false;
+}
+
+bool is_bengali_digit(char32_t c) { return c >= 0x09E6 && c <= 0x09EF; }
+bool is_assamese(char32_t c) { return c == 0x09F0 || c == 0x09F1; }
+bool is_archaic(char32_t c) {
+  return c == 0x098C || c == 0x09BD || c == 0x09C4 || c == 0x09D7 || (c >= 0x09E0 && c <= 0x09E3) || c == 0x09F2 ||
+         (c >= 0x09F4 && c <= 0x09FA);
+}
+
+bool is_ascii_alnum(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The characters that would break a pattern if a key carried them in.
+bool breaks_pattern(char32_t c) {
+  static constexpr std::u32string_view kBreaking = U"\\|()[]{}^$*+?.~!@#%&-_='\";<>/,:`";
+  return kBreaking.find(c) != std::u32string_view::npos;
+}
+
+bool is_vowel(char32_t c) {
+  return (c >= 0x0985 && c <= 0x098C) || c == 0x098F || c == 0x0990 || c == 0x0993 || c == 0x0994 ||
+         (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC ||
+         (c >= 0x09E0 && c <= 0x09E3);
+}
+
+// The vowel signs before which a stem ending in a vowel takes ya; ো is not one.
+bool takes_ya_before(char32_t c) {
+  return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CC || c == 0x09E2 || c == 0x09E3;
+}
+
+// The same as edit_distance(a, b) < 2, in one pass.
+bool within_one_edit(std::u32string_view a, std::u32string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1) return false;
+  size_t i = 0;
+  while (i < a.size() && a[i] == b[i]) ++i;
+  if (a.size() == b.size()) return i == a.size() || a.substr(i + 1) == b.substr(i + 1);
+  return a.substr(i) == b.substr(i + 1);
+}
+
+std::string serialize_words(const std::set<std::string, std::less<>>& words) {
+  if (words.empty()) return "[]";
+  std::string out = "[";
+  bool first = true;
+  for (const auto& w : words) {
+    out += first ? "\n  " : ",\n  ";
+    first = false;
+    json::append_string(out, w);
+  }
+  out += "\n]";
+  return out;
+}
+
+const std::shared_ptr<const suggest::GroupIndex>& empty_index() {
+  static const auto index =
+      std::make_shared<const suggest::GroupIndex>(std::make_shared<const suggest::DictionaryData>());
+  return index;
+}
+
+// Spell patterns are long and each takes a moment to compile; a few dozen
+// cover the keys and stems of the words a user asks about in a session.
+constexpr size_t kPatternCacheEntries = 32;
+
+}  // namespace
+
+// ---- Options and records ------------------------------------------------------
+
+SpellOptions read_options(std::string_view json_text) {
+  auto read = json::decode<SpellOptions>(json_text, [](json::Decoder& d, const json::Value& v) {
+    auto r = d.record(v, "SpellOptions",
+                      {{"ignoreSingle", false},
+                       {"ignoreNumbers", false},
+                       {"ignoreAssamese", false},
+                       {"ignoreAncient", false}});
+    auto flag = [&](size_t i) {
+      return d.field(r, i, [&](const json::Value* x) { return x == nullptr || x->is_null() || d.boolean(*x); });
+    };
+    SpellOptions o;
+    o.ignoreSingle = flag(0);
+    o.ignoreNumbers = flag(1);
+    o.ignoreAssamese = flag(2);
+    o.ignoreAncient = flag(3);
+    return o;
+  });
+  return read.value_or(SpellOptions{});
+}
+
+namespace {
+
+// Calls f(byte offset, byte length, UTF-16 start, UTF-16 end) for every word
+// of valid UTF-8. Every word character is a three-byte sequence, so the
+// lead byte tells the length and the UTF-16 size of every other character.
+template <class F>
+void each_word(std::string_view text, F&& f) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  uint64_t position = 0;  // in UTF-16 units
+  uint64_t start = 0;
+  size_t open_at = 0;
+  bool open = false;
+  for (size_t i = 0; i < n;) {
+    const unsigned char lead = b[i];
+    size_t length = 1;
+    bool word = false;
+    if (lead >= 0xF0) {
+      length = 4;
+    } else if (lead >= 0xE0) {
+      length = 3;
+      const char32_t c = (char32_t(lead & 0x0F) << 12) | (char32_t(b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F);
+      word = is_word_char(c);
+    } else if (lead >= 0xC0) {
+      length = 2;
+    }
+    if (word) {
+      if (!open) {
+        open = true;
+        open_at = i;
+        start = position;
+      }
+    } else if (open) {
+      open = false;
+      f(open_at, i - open_at, start, position);
+    }
+    position += length == 4 ? 2 : 1;
+    i += length;
+  }
+  if (open) f(open_at, n - open_at, start, position);
+}
+
+}  // namespace
+
+std::vector<WordSpan> split_words(std::string_view text) {
+  std::vector<WordSpan> out;
+  each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end) {
+    out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
+  });
+  return out;
+}
+
+std::string misspellings_json(const std::vector<WordSpan>& spans) {
+  std::string out = "[";
+  for (const auto& s : spans) {
+    if (out.size() > 1) out += ',';
+    out += "{\"start\":" + std::to_string(s.start) + ",\"end\":" + std::to_string(s.end) + ",\"word\":";
+    json::append_string(out, s.word);
+    out += '}';
+  }
+  out += ']';
+  return out;
+}
+
+std::string suggestions_json(const SpellSuggestions& s) {
+  auto list = [](std::string& out, const std::vector<std::string>& words) {
+    out += '[';
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (i) out += ',';
+      json::append_string(out, words[i]);
+    }
+    out += ']';
+  };
+  std::string out = "{\"suggestions\":";
+  list(out, s.suggestions);
+  out += ",\"all\":";
+  list(out, s.all);
+  out += '}';
+  return out;
+}
+
+// ---- Letter operations --------------------------------------------------------
+
+std::string phonetic_key(std::string_view bangla) {
+  const std::u32string c = unicode::to_utf32(bangla);
+  std::string out;
+  out.reserve(c.size() * 2);
+  auto at = [&](size_t i) -> char32_t { return i < c.size() ? c[i] : 0; };
+  for (size_t i = 0; i < c.size();) {
+    const char32_t x = c[i];
+    size_t used = 1;
+    const char* written = "";
+    switch (x) {
+      case U'ং': case U'ঙ': case U'ঞ': case U'ণ': case U'ন': written = "n"; break;
+      case U'অ':
+        if (at(i + 1) == U'া') {
+          written = "a";
+          used = 2;
+        } else {
+          written = "o";
+        }
+        break;
+      case U'আ': case U'া': written = "a"; break;
+      case U'ই': case U'ঈ': case U'ি': case U'ী': written = "i"; break;
+      case U'উ': case U'ঊ': case U'ু': case U'ূ': written = "u"; break;
+      case U'ঋ': case U'ৃ': written = "ri"; break;
+      case U'এ': case U'ে': written = "e"; break;
+      case U'ঐ': case U'ৈ': written = "oi"; break;
+      case U'ও': case U'ো': written = "o"; break;
+      case U'ঔ': case U'ৌ': written = "ou"; break;
+      case U'ক':
+        if (at(i + 1) == U'্' && at(i + 2) == U'ষ') {
+          written = "kh";
+          used = 3;
+        } else {
+          written = "k";
+        }
+        break;
+      case U'খ': written = "kh"; break;
+      case U'গ': written = "g"; break;
+      case U'ঘ': written = "gh"; break;
+      case U'চ': case U'ছ': written = "c"; break;
+      case U'জ': case U'য':
+        if (at(i + 1) == U'্' && at(i + 2) == U'ঞ') {
+          written = "gg";
+          used = 3;
+        } else {
+          written = "z";
+        }
+        break;
+      case U'ঝ': written = "jh"; break;
+      case U'ট': case U'ত': case U'ৎ': written = "t"; break;
+      case U'ঠ': case U'থ': written = "th"; break;
+      case U'ড': case U'দ': written = "d"; break;
+      case U'ঢ': case U'ধ': written = "dh"; break;
+      case U'প': written = "p"; break;
+      case U'ফ': written = "ph"; break;
+      case U'ব': written = "b"; break;
+      case U'ভ': written = "bh"; break;
+      case U'ম': written = "m"; break;
+      case U'র': case U'\u09DC': case U'\u09DD': written = "r"; break;
+      case U'ল': written = "l"; break;
+      case U'শ': case U'ষ': case U'স': written = "s"; break;
+      case U'হ': written = "h"; break;
+      case U'\u09DF': written = "y"; break;
+      case U'্': {
+        // A ba, ma or ya phola is not heard as a letter of its own.
+        const char32_t next = at(i + 1);
+        if ((next == U'ব' || next == U'ম' || next == U'য') && at(i + 2) != U'্') used = 2;
+        break;
+      }
+      default:
+        if (is_bengali_digit(x)) {
+          out.push_back(static_cast<char>('0' + (x - 0x09E6)));
+          ++i;
+          continue;
+        }
+        break;
+    }
+    out += written;
+    i += used;
+  }
+  return out;
+}
+
+std::string build_pattern(const RulesFile& rules, std::string_view key) {
+  // The key lower-cased, without the characters that would break the pattern.
+  std::u32string c;
+  std::string s;  // the same in UTF-8, to compare roman chunks
+  std::vector<size_t> off;
+  for (size_t p = 0; p < key.size();) {
+    char32_t x = unicode::next_scalar(key, p);
+    if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+    if (breaks_pattern(x)) continue;
+    c.push_back(x);
+    off.push_back(s.size());
+    unicode::append_utf8(s, x);
+  }
+  std::string pattern;
+  for (size_t i = 0; i < c.size();) {
+    std::string one;
+    unicode::append_utf8(one, c[i]);
+    if (auto d = rules.digits.find(one); d != rules.digits.end()) {
+      pattern += d->second;
+      ++i;
+    } else if (auto l = rules.letters.find(one); l != rules.letters.end()) {
+      const std::pair<std::string, std::string>* fit = nullptr;
+      for (const auto& pair : l->second) {
+        if (!pair.first.empty() && s.compare(off[i], pair.first.size(), pair.first) == 0) {
+          fit = &pair;
+          break;
+        }
+      }
+      if (fit == nullptr) {
+        std::fputs("single-letter rule\n", stderr);
+        std::abort();
+      }
+      const bool word_start = i == 0 || !is_ascii_alnum(c[i - 1]);
+      if (fit->first == "o" && word_start) {
+        pattern += rules.oFirst;
+      } else if (fit->first == "r" && word_start) {
+        pattern += rules.rFirst;
+      } else {
+        pattern += fit->second;
+      }
+      i += unicode::scalar_count(fit->first);
+    } else {
+      pattern += one;
+      ++i;
+    }
+    pattern += rules.inject;
+  }
+  return pattern;
+}
+
+std::string attach_suffix(std::string_view stem, std::string_view suffix) {
+  if (stem.empty() || suffix.empty()) return std::string(stem) + std::string(suffix);
+  const char32_t last = last_scalar(stem);
+  if (last == U'ং') return without_last_char(stem) + "ঙ" + std::string(suffix);
+  if (last == U'ৎ') return without_last_char(stem) + "ত" + std::string(suffix);
+  if (is_vowel(last) && takes_ya_before(first_scalar(suffix))) {
+    return std::string(stem) + "\u09DF" + std::string(suffix);
+  }
+  return std::string(stem) + std::string(suffix);
+}
+
+std::string without_last_char(std::string_view text) {
+  size_t end = text.size();
+  if (end > 0) unicode::prev_scalar(text, end);
+  return std::string(text.substr(0, end));
+}
+
+// ---- The checker --------------------------------------------------------------
+
+// What the checker derives once from each DictionaryData. The lengths bound
+// the stem and split tests without changing their answers: no suffix is
+// longer than `longest_suffix` scalars and no dictionary word longer than
+// `longest_word`.
+struct SpellCheckerCore::Bounds {
+  std::weak_ptr<const suggest::DictionaryData> of;
+  size_t longest_suffix = 0;
+  size_t longest_word = 0;
+  // The words of every group that begin with that group's letter: a word is
+  // looked for only in the group of its first letter, so no other can match.
+  FlatWords words;
+  FlatWords suffixes;
+};
+
+struct SpellCheckerCore::Data {
+  std::shared_ptr<const suggest::GroupIndex> index;
+  const suggest::DictionaryData* dict = nullptr;
+  std::shared_ptr<const Bounds> bounds;
+};
+
+SpellCheckerCore::SpellCheckerCore(EngineAccess engine)
+    : engine_(std::move(engine)), patterns_(std::make_unique<suggest::PatternCache>(kPatternCacheEntries)) {}
+
+SpellCheckerCore::~SpellCheckerCore() = default;
+
+SpellCheckerCore::Data SpellCheckerCore::data() const {
+  Data d;
+  if (engine_.current_data) d.index = engine_.current_data();
+  if (!d.index) d.index = empty_index();
+  d.dict = d.index->data().get();
+  std::lock_guard lock(bounds_mutex_);
+  if (!bounds_ || bounds_->of.lock() != d.index->data()) {
+    auto b = std::make_shared<Bounds>();
+    b->of = d.index->data();
+    std::vector<const std::string*> suffixes;
+    for (const auto& s : d.dict->suffix_words) {
+      b->longest_suffix = std::max(b->longest_suffix, unicode::scalar_count(s));
+      suffixes.push_back(&s);
+    }
+    b->suffixes.build(suffixes);
+    for (const auto& [key, words] : d.dict->groups) {
+      for (const auto& w : words) b->longest_word = std::max(b->longest_word, unicode::scalar_count(w));
+    }
+    std::vector<const std::string*> words;
+    for (const auto& [key, set] : d.dict->group_sets) {
+      for (const auto& w : set) {
+        auto own = w.empty() ? std::nullopt : group_key(first_scalar(w));
+        if (own && *own == key) words.push_back(&w);
+      }
+    }
+    b->words.build(words);
+    bounds_ = std::move(b);
+  }
+  d.bounds = bounds_;
+  return d;
+}
+
+bool SpellCheckerCore::in_dictionary(std::string_view normalized) const {
+  return !normalized.empty() && data().bounds->words.contains(normalized);
+}
+
+bool SpellCheckerCore::known(const Data& d, std::string_view w) const {
+  std::string buffer;
+  return known(d, w, buffer);
+}
+
+bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer) const {
+  if (w.empty()) return false;
+  const auto& words = d.bounds->words;
+  if (words.contains(w)) return true;
+  // Longest suffix first; a tail longer than any suffix cannot be one, and
+  // the stem keeps at least one letter.
+  size_t cut = w.size();
+  for (size_t i = 0; i < d.bounds->longest_suffix && cut > 0; ++i) unicode::prev_scalar(w, cut);
+  if (cut == 0) unicode::next_scalar(w, cut);
+  for (; cut < w.size(); unicode::next_scalar(w, cut)) {
+    if (!d.bounds->suffixes.contains(w.substr(cut))) continue;
+    const std::string_view stem = w.substr(0, cut);
+    if (words.contains(stem)) return true;
+    // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ.
+    const char32_t last = last_scalar(stem);
+    if (last == U'ঙ' || last == U'ত') {
+      buffer.assign(stem.substr(0, cut - 3));
+      buffer += last == U'ঙ' ? "ং" : "ৎ";
+      if (words.contains(buffer)) return true;
+    }
+  }
+  return false;
+}
+
+bool SpellCheckerCore::is_known(std::string_view normalized) const { return known(data(), normalized); }
+
+bool SpellCheckerCore::is_user_word(std::string_view normalized) const {
+  std::shared_lock lock(lock_);
+  return words_.find(normalized) != words_.end();
+}
+
+bool SpellCheckerCore::is_correct(std::string_view word, const SpellOptions& options) const {
+  std::string buffer;
+  return correct(data(), word, options, buffer);
+}
+
+bool SpellCheckerCore::correct(const Data& d, std::string_view word, const SpellOptions& options,
+                               std::string& buffer) const {
+  std::string folded;
+  std::string_view w = word;
+  if (has_nukta(w)) {
+    folded = normalize_nukta(word);
+    w = folded;
+  }
+  if (options.ignoreSingle && fewer_than_two_scalars(w)) return true;
+  if ((options.ignoreNumbers || options.ignoreAssamese || options.ignoreAncient) &&
+      any_bengali_char(w, [&](char32_t c) {
+        return (options.ignoreNumbers && is_bengali_digit(c)) || (options.ignoreAssamese && is_assamese(c)) ||
+               (options.ignoreAncient && is_archaic(c));
+      }))
+    return true;
+  if (user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(w)) return true;
+  if (!known(d, w, buffer)) return false;
+  // The dictionary also holds spellings the standard rules reject.
+  return !(engine_.standard_spelling && engine_.standard_spelling(w));
+}
+
+namespace {
+
+// The verdict on each distinct word of one text: an open-addressing table of
+// places in the text, so that a repeated word, most of running text, costs
+// one probe.
+class Verdicts {
+ public:
+  explicit Verdicts(std::string_view text) : text_(text), slots_(1024) {}
+
+  // The verdict slot of the word at text[offset, offset + length): -1 until set.
+  int8_t& at(size_t offset, size_t length) {
+    const std::string_view word = text_.substr(offset, length);
+    const uint64_t h = word_hash(word);
+    for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      Slot& s = slots_[i];
+      if (s.length == 0) {
+        if (2 * (used_ + 1) > slots_.size()) {
+          grow();
+          return at(offset, length);
+        }
+        ++used_;
+        s = Slot{h, offset, length, -1};
+        return s.verdict;
+      }
+      if (s.hash == h && s.length == length && text_.compare(s.at, length, word) == 0) return s.verdict;
+    }
+  }
+
+ private:
+  struct Slot {
+    uint64_t hash = 0;
+    size_t at = 0;
+    size_t length = 0;  // 0: free (no word is empty)
+    int8_t verdict = -1;
+  };
+
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& s : old) {
+      if (s.length == 0) continue;
+      size_t i = s.hash & (slots_.size() - 1);
+      while (slots_[i].length != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = s;
+    }
+  }
+
+  std::string_view text_;
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
+}  // namespace
+
+std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const SpellOptions& options) {
+  if (engine_.apply_pending_sync) engine_.apply_pending_sync();
+  // One data record for the whole text; running text repeats its words, so
+  // each distinct word is tested once.
+  const Data d = data();
+  Verdicts verdicts(text);
+  std::string buffer;
+  std::vector<WordSpan> out;
+  each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end) {
+    int8_t& verdict = verdicts.at(at, length);
+    if (verdict < 0) verdict = correct(d, text.substr(at, length), options, buffer) ? 1 : 0;
+    if (verdict == 0) out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
+  });
+  return out;
+}
+
+// ---- User words ---------------------------------------------------------------
+
+void SpellCheckerCore::load_user_words(const fs::path& path) {
+  std::set<std::string, std::less<>> words;
+  bool unreadable = false;
+  auto file = files::read(path);
+  if (file.status == files::ReadStatus::Ok) {
+    auto list = json::decode<std::vector<std::string>>(file.bytes, [](json::Decoder& d, const json::Value& v) {
+      std::vector<std::string> out;
+      d.array(v, [&](const json::Value& w, size_t) { out.push_back(d.string(w)); });
+      return out;
+    });
+    if (list) {
+      for (const auto& w : *list) words.insert(normalize_nukta(w));
+    } else {
+      // An empty file (a write cut short) holds nothing to keep.
+      unreadable = !file.bytes.empty();
+    }
+  } else if (file.status == files::ReadStatus::Failed) {
+    unreadable = true;
+  }
+  std::unique_lock lock(lock_);
+  words_ = std::move(words);
+  user_word_count_ = words_.size();
+  path_ = path;
+  keep_aside_ = unreadable;
+}
+
+void SpellCheckerCore::add_word(std::string_view word) {
+  std::string w = normalize_nukta(word);
+  if (w.empty()) return;  // no text can ever be checked against it
+  std::unique_lock lock(lock_);
+  if (words_.insert(std::move(w)).second) {
+    user_word_count_ = words_.size();
+    save_locked();
+  }
+}
+
+void SpellCheckerCore::remove_word(std::string_view word) {
+  const std::string w = normalize_nukta(word);
+  std::unique_lock lock(lock_);
+  if (words_.erase(w) != 0) {
+    user_word_count_ = words_.size();
+    save_locked();
+  }
+}
+
+std::vector<std::string> SpellCheckerCore::user_words() const {
+  std::shared_lock lock(lock_);
+  return {words_.begin(), words_.end()};
+}
+
+void SpellCheckerCore::save_locked() {
+  if (!path_ || path_->empty()) return;
+  if (keep_aside_) {
+    if (!files::keep_aside(*path_)) return;  // never write over words we could not read
+    keep_aside_ = false;
+  }
+  files::write_atomic(*path_, serialize_words(words_));
+}
+
+// ---- Suggestions --------------------------------------------------------------
+
+std::vector<std::string> SpellCheckerCore::pattern_candidates(std::string_view key) const {
+  std::vector<std::string> out;
+  const Data d = data();
+  // Compiled once per pattern, not once per suffix split or per call.
+  const auto pattern = patterns_->get(build_pattern(d.dict->spell_data, key));
+  if (pattern->whole() == nullptr) return out;
+  if (!key.empty()) {
+    char32_t f = first_scalar(key);
+    if (f >= 'A' && f <= 'Z') f += 'a' - 'A';
+    std::string letter;
+    unicode::append_utf8(letter, f);
+    for (const auto& [group, letters] : d.dict->spell_data.gates) {
+      if (letters.find(letter) == std::string::npos) continue;
+      auto words = d.dict->groups.find(group);
+      if (words == d.dict->groups.end()) continue;
+      for (uint32_t i : d.index->whole_matches(group, *pattern)) out.push_back(words->second[i]);
+    }
+  }
+  std::shared_lock lock(lock_);
+  for (const auto& w : words_) {
+    if (suggest::matches_whole(*pattern, w)) out.push_back(w);
+  }
+  return out;
+}
+
+std::vector<std::string> SpellCheckerCore::near_words(std::string_view word) const {
+  std::vector<std::string> out;
+  const std::u32string w = unicode::to_utf32(word);
+  const size_t n = w.size();
+  auto near = [&](const std::string& x) {
+    const size_t m = unicode::scalar_count(x);
+    if ((m > n ? m - n : n - m) >= 2) return false;
+    return within_one_edit(w, unicode::to_utf32(x));
+  };
+  if (n > 0) {
+    if (auto key = group_key(w[0])) {
+      const Data d = data();
+      if (auto words = d.dict->groups.find(std::string(*key)); words != d.dict->groups.end()) {
+        for (const auto& x : words->second) {
+          if (near(x)) out.push_back(x);
+        }
+      }
+    }
+  }
+  std::shared_lock lock(lock_);
+  for (const auto& x : words_) {
+    if (near(x)) out.push_back(x);
+  }
+  return out;
+}
+
+std::vector<std::string> SpellCheckerCore::rank(std::string_view word, const std::set<std::string>& candidates) const {
+  const std::u32string w = unicode::to_utf32(word);
+  const std::u32string wkey = unicode::to_utf32(phonetic_key(word));
+  std::vector<std::pair<uint64_t, const std::string*>> scored;
+  scored.reserve(candidates.size());
+  for (const auto& s : candidates) {
+    const uint64_t key_distance = suggest::edit_distance(wkey, unicode::to_utf32(phonetic_key(s)));
+    const uint64_t score = 9 * key_distance + suggest::edit_distance(w, unicode::to_utf32(s));
+    scored.emplace_back(score, &s);
+  }
+  // The set is in byte order already; a stable sort keeps it for equal scores.
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::string> out;
+  out.reserve(scored.size());
+  for (const auto& [score, s] : scored) out.push_back(*s);
+  return out;
+}
+
+SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
+  const std::string w = normalize_nukta(word);
+  std::set<std::string> a;  // pattern candidates
+  std::vector<std::string> b;  // near words
+  std::set<std::string> c;  // visarga and split forms
+
+  if (!w.empty() && last_scalar(w) == U'ঃ') {
+    const std::string stem = without_last_char(w);
+    if (is_known(stem)) c.insert(stem + ":");
+  } else {
+    const std::string_view trimmed = unicode::trim_white_space(w);
+    if (unicode::scalar_count(trimmed) <= kMaxPatternWord) {
+      const std::string k = phonetic_key(trimmed);
+      for (auto& s : pattern_candidates(k)) a.insert(std::move(s));
+      const Data d = data();
+      // The key is ASCII, so its scalars are its bytes.
+      for (size_t i = 1; i < k.size(); ++i) {
+        auto suffix = d.dict->suffixes.find(k.substr(i));
+        if (suffix == d.dict->suffixes.end()) continue;
+        for (const auto& s : pattern_candidates(k.substr(0, i))) a.insert(attach_suffix(s, suffix->second));
+      }
+    }
+
+    b = near_words(w);
+    const Data d = data();
+    const auto off = scalar_offsets(w);
+    const size_t m = off.size() - 1;
+    const size_t first = m > d.bounds->longest_suffix ? m - d.bounds->longest_suffix : 1;
+    for (size_t i = std::max<size_t>(first, 1); i < m; ++i) {
+      const std::string suffix = w.substr(off[i]);
+      if (d.dict->suffix_words.count(suffix) == 0) continue;
+      auto stems = near_words(std::string_view(w).substr(0, off[i]));
+      std::set<std::string> ordered(stems.begin(), stems.end());
+      for (const auto& s : ordered) b.push_back(attach_suffix(s, suffix));
+    }
+  }
+
+  if (a.empty() && b.empty()) {
+    // The word as two known words run together. A part longer than any
+    // dictionary word with its longest suffix cannot be known.
+    const Data d = data();
+    const size_t longest = d.bounds->longest_word + d.bounds->longest_suffix;
+    const auto off = scalar_offsets(w);
+    const size_t m = off.size() - 1;
+    for (size_t i = std::max<size_t>(1, m > longest ? m - longest : 1); i < m && i <= longest; ++i) {
+      const std::string_view head = std::string_view(w).substr(0, off[i]);
+      const std::string_view tail = std::string_view(w).substr(off[i]);
+      if (!known(d, head) || !known(d, tail)) continue;
+      std::string spaced = std::string(head) + " " + std::string(tail);
+      std::string hyphened = spaced;
+      std::replace(hyphened.begin(), hyphened.end(), ' ', '-');
+      c.insert(std::move(spaced));
+      c.insert(std::move(hyphened));
+      break;
+    }
+  }
+
+  std::set<std::string> s2 = a;
+  s2.insert(c.begin(), c.end());
+  std::set<std::string> s3 = s2;
+  s3.insert(b.begin(), b.end());
+
+  SpellSuggestions out;
+  out.all = rank(w, s3);
+  out.suggestions = s2.empty() ? out.all : rank(w, s2);
+
+  if (engine_.standard_spelling) {
+    if (auto f = engine_.standard_spelling(w)) {
+      for (auto* list : {&out.suggestions, &out.all}) {
+        std::erase_if(*list, [&](const std::string& x) { return x == *f || x == w; });
+        list->insert(list->begin(), *f);
+      }
+    }
+  }
+  return out;
+}
+
+EngineAccess engine_access(std::shared_ptr<suggest::Engine> engine) {
+  return {[engine] { return suggest::search_data(*engine); },
+          [engine](std::string_view word) { return suggest::standard_spelling(*engine, word); },
+          [engine] { suggest::apply_pending_sync(*engine); }};
+}
+
+// ---- The process-wide checker -------------------------------------------------
+
+SpellCheckerCore* shared_checker(const std::function<std::optional<EngineAccess>()>& make) {
+  static std::atomic<SpellCheckerCore*> checker{nullptr};
+  static std::mutex building;
+  if (auto* c = checker.load(std::memory_order_acquire)) return c;
+  std::lock_guard lock(building);
+  if (auto* c = checker.load(std::memory_order_acquire)) return c;
+  auto access = make();
+  if (!access) return nullptr;
+  auto* c = new SpellCheckerCore(std::move(*access));  // lives to the end of the process
+  checker.store(c, std::memory_order_release);
+  return c;
+}
+
+}  // namespace zarvik::spell

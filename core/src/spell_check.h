@@ -1,0 +1,166 @@
+// The Bangla spell checker: which words of a text it does not accept, the
+// user's own accepted words, and ranked corrections for one word.
+//
+// The checker has no dictionary of its own. It reads the suggestion engine's
+// current DictionaryData and standard-spelling lookup through an
+// `EngineAccess`, so the same logic runs on the engine in the program and on
+// small hand-made data in tests.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "spell.h"
+
+namespace zarvik::suggest {
+struct DictionaryData;
+struct Engine;
+class GroupIndex;
+class PatternCache;
+}  // namespace zarvik::suggest
+
+namespace zarvik::spell {
+
+// What a check ignores. Every switch starts on.
+struct SpellOptions {
+  bool ignoreSingle = true;
+  bool ignoreNumbers = true;
+  bool ignoreAssamese = true;
+  bool ignoreAncient = true;
+};
+
+// The options of a check from JSON: an absent or null member is true; text
+// that does not read as the record turns all four on.
+SpellOptions read_options(std::string_view json_text);
+
+// A word of a text as written, with its place in UTF-16 code units (`end`
+// exclusive), which is how the application's text views count.
+struct WordSpan {
+  std::string word;
+  uint64_t start = 0;
+  uint64_t end = 0;
+  bool operator==(const WordSpan&) const = default;
+};
+
+// The maximal runs of Bangla word characters (and ZWJ/ZWNJ) in valid UTF-8.
+std::vector<WordSpan> split_words(std::string_view text);
+
+// [{"start":…,"end":…,"word":…},…], compact.
+std::string misspellings_json(const std::vector<WordSpan>& spans);
+
+struct SpellSuggestions {
+  std::vector<std::string> suggestions;  // the preferred corrections, best first
+  std::vector<std::string> all;          // every candidate found, best first
+};
+
+// {"suggestions":[…],"all":[…]}, compact.
+std::string suggestions_json(const SpellSuggestions& s);
+
+// A rough roman transcription of a Bangla word: lower-case ASCII letters and
+// ASCII digits.
+std::string phonetic_key(std::string_view bangla);
+
+// The regular-expression body a roman key stands for, built from the spell
+// data's pieces.
+std::string build_pattern(const RulesFile& rules, std::string_view key);
+
+// The stem joined to a Bangla suffix as the language writes the join.
+std::string attach_suffix(std::string_view stem, std::string_view suffix);
+
+// The text without its last scalar value; empty stays empty.
+std::string without_last_char(std::string_view text);
+
+// A word longer than this (in scalars) is still checked and gets near-word
+// and split candidates, but no pattern search: pasted runs without spaces
+// would otherwise build patterns of unbounded size.
+inline constexpr size_t kMaxPatternWord = 40;
+
+// How the checker reaches the suggestion engine.
+struct EngineAccess {
+  // The engine's current data with its search order, as a counted reference.
+  std::function<std::shared_ptr<const suggest::GroupIndex>()> current_data;
+  // The standard spelling of a known non-standard spelling, else none.
+  std::function<std::optional<std::string>(std::string_view)> standard_spelling;
+  // Brings in data that dictionary sync has published; may be empty.
+  std::function<void()> apply_pending_sync;
+};
+
+class SpellCheckerCore {
+ public:
+  explicit SpellCheckerCore(EngineAccess engine);
+  ~SpellCheckerCore();
+  SpellCheckerCore(const SpellCheckerCore&) = delete;
+  SpellCheckerCore& operator=(const SpellCheckerCore&) = delete;
+
+  // The user's words. Loading replaces the set and remembers the path for
+  // later saves, also when the file cannot be read.
+  void load_user_words(const std::filesystem::path& path);
+  void add_word(std::string_view word);
+  void remove_word(std::string_view word);
+  std::vector<std::string> user_words() const;
+  bool is_user_word(std::string_view normalized) const;
+
+  // The words of the text the checker does not accept, in text order.
+  std::vector<WordSpan> check_text(std::string_view text, const SpellOptions& options);
+  bool is_correct(std::string_view word, const SpellOptions& options) const;
+  // A dictionary word, or a dictionary stem followed by a known suffix.
+  bool is_known(std::string_view normalized) const;
+  bool in_dictionary(std::string_view normalized) const;
+
+  SpellSuggestions suggestions(std::string_view word) const;
+  // Dictionary words of the key's gated groups, then user words, that the
+  // key's pattern matches whole.
+  std::vector<std::string> pattern_candidates(std::string_view key) const;
+  // Words of the word's group, then user words, within one edit of it.
+  std::vector<std::string> near_words(std::string_view word) const;
+  // Best first: by the distance of the phonetic keys (weighted 9), then of
+  // the words, then by bytes.
+  std::vector<std::string> rank(std::string_view word, const std::set<std::string>& candidates) const;
+
+ private:
+  struct Bounds;
+  struct Data;
+
+  Data data() const;
+  bool known(const Data& d, std::string_view w) const;
+  bool known(const Data& d, std::string_view w, std::string& buffer) const;
+  bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer) const;
+  void save_locked();
+
+  EngineAccess engine_;
+
+  mutable std::shared_mutex lock_;
+  std::set<std::string, std::less<>> words_;
+  // The size of `words_`, so that a check skips the lock while there are none.
+  std::atomic<size_t> user_word_count_{0};
+  std::optional<std::filesystem::path> path_;
+  // The file at `path_` exists but did not read: move it aside before the
+  // first write so that the words it holds are not lost.
+  bool keep_aside_ = false;
+
+  mutable std::mutex bounds_mutex_;
+  mutable std::shared_ptr<const Bounds> bounds_;
+
+  std::unique_ptr<suggest::PatternCache> patterns_;
+};
+
+// Access to a suggestion engine, which the access keeps alive.
+EngineAccess engine_access(std::shared_ptr<suggest::Engine> engine);
+
+// The one checker of the process. Until one exists, `make` is asked for the
+// engine access: none (no engine at hand) leaves it unbuilt and gives null;
+// otherwise the checker is built once, from the first engine, and kept to
+// the end of the process.
+SpellCheckerCore* shared_checker(const std::function<std::optional<EngineAccess>()>& make);
+
+}  // namespace zarvik::spell

@@ -1,0 +1,476 @@
+// The engine object (construction, model swaps, hand-over of synced data),
+// the suggestion builder, remembered picks, learning and next words.
+#include "suggest.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "dictionary_sync.h"
+#include "embedded.h"
+#include "parser.h"
+#include "spell.h"
+#include "text.h"
+#include "unicode.h"
+
+namespace zarvik::suggest {
+
+// --- records ------------------------------------------------------------------
+
+TypingMode typing_mode(uint32_t code) {
+  return code == 1 ? TypingMode::phoneticFirst : code == 2 ? TypingMode::phoneticOnly : TypingMode::dictionary;
+}
+
+json::Ordered suggestions_value(const Suggestions& s) {
+  json::Ordered o = json::Ordered::object();
+  o["roman"] = s.roman;
+  o["candidates"] = s.candidates;
+  o["selectedIndex"] = s.selectedIndex;
+  o["phonetic"] = s.phonetic;
+  if (!s.notStandard.empty()) o["notStandard"] = s.notStandard;
+  return o;
+}
+
+std::optional<Suggestions> read_suggestions(std::string_view text, std::string* error) {
+  return json::decode<Suggestions>(
+      text,
+      [](json::Decoder& d, const json::Value& v) {
+        auto r = d.record(v, "Suggestions",
+                          {{"roman"}, {"candidates"}, {"selectedIndex"}, {"phonetic"}, {"notStandard", false}});
+        Suggestions s;
+        s.roman = d.field(r, 0, [&](const json::Value* x) { return d.string(*x); });
+        d.field(r, 1, [&](const json::Value* x) {
+          d.array(*x, [&](const json::Value& c, size_t) { s.candidates.push_back(d.string(c)); });
+        });
+        s.selectedIndex = d.field(r, 2, [&](const json::Value* x) { return d.unsigned_integer(*x); });
+        s.phonetic = d.field(r, 3, [&](const json::Value* x) { return d.string(*x); });
+        d.field(r, 4, [&](const json::Value* x) {
+          if (x && !x->is_null())
+            d.array(*x, [&](const json::Value& i, size_t) { s.notStandard.push_back(d.unsigned_integer(i)); });
+        });
+        return s;
+      },
+      error);
+}
+
+json::Ordered commit_info_value(const CommitInfo& c) {
+  json::Ordered o = json::Ordered::object();
+  o["word"] = c.word;
+  o["phonetic"] = c.phonetic;
+  o["pickedByUser"] = c.pickedByUser;
+  return o;
+}
+
+// --- the engine ---------------------------------------------------------------
+
+namespace {
+
+// The folder of the engine's files: the parent of the memory path; none
+// without a path or for a bare root.
+std::optional<std::filesystem::path> data_folder(const std::optional<std::filesystem::path>& memory_path) {
+  if (!memory_path || !memory_path->has_relative_path()) return std::nullopt;
+  return memory_path->parent_path();
+}
+
+std::optional<std::filesystem::path> learned_path(const std::optional<std::filesystem::path>& memory_path) {
+  auto folder = data_folder(memory_path);
+  if (!folder) return std::nullopt;
+  return *folder / "learned.json";
+}
+
+void fill_fixes(Engine& e, const std::vector<std::pair<std::string, std::string>>& pairs) {
+  e.spelling_fixes.clear();
+  e.longest_fix = 0;
+  for (const auto& [wrong, right] : pairs) {
+    e.spelling_fixes.insert_or_assign(wrong, right);
+    e.longest_fix = std::max(e.longest_fix, unicode::scalar_count(wrong));
+  }
+}
+
+void empty_model_caches(Engine& e) {
+  std::lock_guard lock(e.cache_lock);
+  e.caches.scored_matches.clear();
+  e.caches.completions.clear();
+}
+
+// Swaps the model; the old one is released after the lock.
+void swap_model(Engine& e, std::shared_ptr<const model::LanguageModel> m) {
+  std::unique_lock lock(e.model_lock);
+  e.model.swap(m);
+}
+
+}  // namespace
+
+Engine::Engine(EngineParts parts)
+    : data(std::make_shared<const GroupIndex>(std::move(parts.data))),
+      model(std::move(parts.model)),
+      english(english::load(parts.english_words)),
+      learned(personal::open(learned_path(parts.memory_path))),
+      selections(load_selections(parts.memory_path)),
+      sync(std::move(parts.sync)),
+      memory_path(std::move(parts.memory_path)) {
+  fill_fixes(*this, parts.spelling_fixes);
+}
+
+std::shared_ptr<Engine> make_engine(EngineParts parts) { return std::make_shared<Engine>(std::move(parts)); }
+
+std::shared_ptr<const model::LanguageModel> builtin_model() { return model::open_builtin(); }
+
+std::shared_ptr<Engine> new_engine(std::optional<std::filesystem::path> memory_path) {
+  if (memory_path && memory_path->empty()) memory_path.reset();
+  return make_engine(EngineParts{
+      builtin_data(),
+      builtin_model(),
+      embedded::text(embedded::Blob::EnglishWords),
+      load_spelling_fixes(spelling_fixes_text()),
+      std::move(memory_path),
+      // Dictionary sync does not run in this build: nothing is ever
+      // published, so the engine has no state to take data over from.
+      nullptr,
+  });
+}
+
+std::shared_ptr<const GroupIndex> search_data(const Engine& e) {
+  std::shared_lock lock(e.data_lock);
+  return e.data;
+}
+
+std::shared_ptr<const DictionaryData> phonetic_rules(const Engine& e) { return search_data(e)->data(); }
+
+std::shared_ptr<const model::LanguageModel> model_handle(const Engine& e) {
+  std::shared_lock lock(e.model_lock);
+  return e.model;
+}
+
+// Installs and restores hold `revision_lock`, so a hand-over that checks
+// `custom_model` and then swaps the model can never run between an install's
+// flag and its swap: the user's model is never replaced by synced data.
+void install_model(Engine& e, std::shared_ptr<const model::LanguageModel> m) {
+  std::lock_guard order(e.revision_lock);
+  e.custom_model = true;
+  swap_model(e, std::move(m));
+  empty_model_caches(e);
+}
+
+void restore_builtin_model(Engine& e) {
+  std::shared_ptr<const model::LanguageModel> m = builtin_model();
+  std::lock_guard order(e.revision_lock);
+  if (e.sync) {
+    std::shared_lock state(e.sync->lock);
+    if (e.sync->published) m = e.sync->published->model;
+  }
+  swap_model(e, std::move(m));
+  e.custom_model = false;
+  // Emptied after the final swap, so no result of the replaced model stays.
+  empty_model_caches(e);
+}
+
+void apply_pending_sync(Engine& e) {
+  if (!e.sync) return;
+  std::shared_ptr<const dictionary_sync::SyncedData> published;
+  {
+    std::shared_lock state(e.sync->lock);
+    published = e.sync->published;
+  }
+  if (published) take_over(e, *published);
+}
+
+void take_over(Engine& e, const dictionary_sync::SyncedData& synced) {
+  std::lock_guard order(e.revision_lock);
+  if (synced.revision == e.applied_revision) return;
+  {
+    auto index = std::make_shared<const GroupIndex>(synced.data);
+    std::unique_lock lock(e.data_lock);
+    e.data.swap(index);
+  }
+  {
+    std::vector<std::pair<std::string, std::string>> pairs(synced.spelling_fixes.begin(), synced.spelling_fixes.end());
+    std::unique_lock lock(e.fixes_lock);
+    fill_fixes(e, pairs);
+  }
+  {
+    std::unique_lock lock(e.english_lock);
+    english::replace_table(e.english, synced.english_words);
+  }
+  if (!e.custom_model) swap_model(e, synced.model);
+  std::lock_guard lock(e.cache_lock);
+  e.caches.exact_matches.clear();
+  e.caches.scored_matches.clear();
+  e.caches.completions.clear();
+  e.caches.search_aliases.clear();
+  e.applied_revision = synced.revision;
+}
+
+std::vector<english::EnglishRow> english_rows(Engine& e) {
+  apply_pending_sync(e);
+  std::shared_lock lock(e.english_lock);
+  return english::rows(e.english);
+}
+
+std::optional<english::EnglishWord> english_lookup(const Engine& e, std::string_view word) {
+  std::shared_lock lock(e.english_lock);
+  const auto* entry = english::find_entry(e.english.table, word);
+  return entry ? std::optional<english::EnglishWord>(*entry) : std::nullopt;
+}
+
+void set_english_words(Engine& e, std::vector<english::EnglishWord> edits) {
+  std::unique_lock lock(e.english_lock);
+  english::set_user_words(e.english, std::move(edits));
+}
+
+// --- the suggestion builder ------------------------------------------------------
+
+namespace {
+
+std::string convert(const Engine& e, std::string_view text) {
+  return text.empty() ? std::string() : parser::convert(*phonetic_rules(e)->phonetic, text);
+}
+
+std::string fixed_key(const Engine& e, std::string_view text) {
+  return unicode::from_utf16(parser::fix_string(*phonetic_rules(e)->phonetic, text));
+}
+
+bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+// Adds `text` unless it is empty or already accepted.
+void push_candidate(std::unordered_set<std::string>& accepted, std::string text, std::vector<std::string>& list) {
+  if (text.empty() || !accepted.insert(text).second) return;
+  list.push_back(std::move(text));
+}
+
+size_t position_of(const std::vector<std::string>& list, std::string_view text) {
+  return std::find(list.begin(), list.end(), text) - list.begin();
+}
+
+}  // namespace
+
+Affixes split_affixes(std::string_view roman) {
+  size_t first = roman.size(), last = 0;
+  for (size_t i = 0; i < roman.size(); ++i) {
+    if (!is_ascii_letter(roman[i])) continue;
+    if (first == roman.size()) first = i;
+    last = i;
+  }
+  if (first == roman.size()) return {roman, {}, {}};
+  return {roman.substr(0, first), roman.substr(first, last + 1 - first), roman.substr(last + 1)};
+}
+
+void set_user_dictionary(Engine& e, const std::unordered_map<std::string, std::string>& entries) {
+  std::unordered_map<std::string, std::string> lowered;
+  lowered.reserve(entries.size());
+  for (const auto& [roman, bangla] : entries) lowered.insert_or_assign(unicode::lower_case(roman), bangla);
+  std::lock_guard lock(e.cache_lock);
+  e.caches.user_dictionary.swap(lowered);
+}
+
+std::optional<std::string> standard_spelling(const Engine& e, std::string_view word) {
+  std::shared_lock lock(e.fixes_lock);
+  if (auto it = e.spelling_fixes.find(word); it != e.spelling_fixes.end()) return it->second;
+  std::vector<size_t> offsets;
+  for (size_t pos = 0; pos < word.size(); unicode::next_scalar(word, pos)) offsets.push_back(pos);
+  const size_t n = offsets.size();
+  if (n < 3) return std::nullopt;
+  offsets.push_back(word.size());
+  std::shared_ptr<const DictionaryData> d;
+  // No key is longer than `longest_fix`, so shorter splits are all there is to try.
+  for (size_t k = std::min(n - 1, e.longest_fix); k >= 2; --k) {
+    auto it = e.spelling_fixes.find(word.substr(0, offsets[k]));
+    if (it == e.spelling_fixes.end()) continue;
+    std::string_view rest = word.substr(offsets[k]);
+    if (rest.starts_with("\u09DF") || rest.starts_with("\u09AF\u09BC")) continue;
+    std::string joined = it->second + std::string(rest);
+    if (!d) d = phonetic_rules(e);
+    if (d->suffix_words.contains(joined)) return joined;
+    if (n - k >= 2 && !joined.empty()) {
+      size_t pos = 0;
+      if (auto key = spell::group_key(unicode::next_scalar(joined, pos))) {
+        auto group = d->group_sets.find(std::string(*key));
+        if (group != d->group_sets.end() && group->second.contains(joined)) return joined;
+      }
+    }
+  }
+  return std::nullopt;
+}
+
+void remember_selection(Engine& e, std::string_view word, std::string_view roman) {
+  Affixes a = split_affixes(roman);
+  if (a.core.empty()) return;
+  const std::string lead = convert(e, a.prefix), trail = convert(e, a.suffix);
+  if (word.size() < lead.size() + trail.size() || !word.starts_with(lead) || !word.ends_with(trail)) return;
+  std::string_view core_word = word.substr(lead.size(), word.size() - lead.size() - trail.size());
+  record_selection(e.selections, a.core, core_word);
+  std::optional<StemPick> stem;
+  {
+    std::lock_guard lock(e.cache_lock);
+    if (const auto* hit = e.caches.search_aliases.find(core_word)) stem = *hit;
+  }
+  if (stem) record_selection(e.selections, stem->roman, stem->word);
+}
+
+Suggestions build_suggestions(Engine& e, std::string_view roman, const SuggestionOptions& options,
+                              const std::vector<std::string>& context) {
+  const std::shared_ptr<const DictionaryData> d = phonetic_rules(e);
+  Suggestions out;
+  if (roman.empty()) return out;
+  out.roman = std::string(roman);
+  out.phonetic = convert(e, roman);
+  const std::string& phonetic = out.phonetic;
+  const Affixes parts = split_affixes(roman);
+  const std::string lead = convert(e, parts.prefix), trail = convert(e, parts.suffix);
+  auto framed = [&](std::string_view w) { return lead + std::string(w) + trail; };
+
+  std::optional<std::string> user_word;
+  {
+    std::string whole = unicode::lower_case(roman);
+    std::string core = parts.core.empty() ? std::string() : unicode::lower_case(parts.core);
+    std::lock_guard lock(e.cache_lock);
+    const auto& dict = e.caches.user_dictionary;
+    if (auto it = dict.find(whole); it != dict.end())
+      user_word = it->second;
+    else if (!core.empty()) {
+      if (auto jt = dict.find(core); jt != dict.end()) user_word = framed(jt->second);
+    }
+  }
+
+  if (options.mode == TypingMode::phoneticOnly) {
+    out.candidates = {user_word.value_or(phonetic)};
+    if (standard_spelling(e, out.candidates[0])) out.notStandard = {0};
+    return out;
+  }
+
+  const size_t limit = static_cast<size_t>(std::clamp<uint64_t>(options.maxCandidates, 1, 9));
+  std::vector<std::string> list;
+  std::unordered_set<std::string> accepted;
+  if (user_word) push_candidate(accepted, *user_word, list);
+
+  size_t reserved = 0;
+  std::vector<std::string> postponed;
+  bool english_gave_words = false;
+  if (options.englishWords) {
+    if (auto english = english_candidates(e, parts.core); english && !english->words.empty()) {
+      english_gave_words = true;
+      std::vector<std::string> words;
+      for (const auto& w : english->words) words.push_back(framed(w));
+      if (!english->after_first) {
+        for (auto& w : words) push_candidate(accepted, std::move(w), list);
+      } else {
+        reserved = words.size();
+        postponed = std::move(words);
+      }
+    }
+  }
+
+  if (!english_gave_words) {
+    if (auto it = d->autocorrect.find(fixed_key(e, roman)); it != d->autocorrect.end()) {
+      push_candidate(accepted, convert(e, it->second), list);
+    }
+    if (!parts.core.empty() && parts.core != roman) {
+      if (auto it = d->autocorrect.find(fixed_key(e, parts.core)); it != d->autocorrect.end()) {
+        push_candidate(accepted, framed(convert(e, it->second)), list);
+      }
+    }
+  }
+
+  if (!parts.core.empty()) {
+    auto words = options.smart ? rank_candidates(e, parts.core, context, options.englishWords)
+                               : dictionary_candidates(e, parts.core);
+    const size_t cap = std::max<size_t>(limit - 1, 1);
+    for (const auto& w : words) {
+      if (list.size() + reserved >= cap) break;
+      push_candidate(accepted, framed(w), list);
+    }
+  }
+
+  if (!postponed.empty()) {
+    size_t at = std::min(list.size(), user_word ? size_t{2} : size_t{1});
+    for (auto& w : postponed) {
+      if (std::find(list.begin(), list.end(), w) != list.end()) continue;
+      accepted.insert(w);
+      list.insert(list.begin() + at++, std::move(w));
+    }
+  }
+
+  if (options.mode == TypingMode::phoneticFirst) std::erase(list, phonetic);
+  if (std::find(list.begin(), list.end(), phonetic) == list.end()) {
+    if (list.size() >= limit) list.resize(limit - 1);
+    size_t at = options.mode == TypingMode::phoneticFirst ? std::min(list.size(), user_word ? size_t{1} : size_t{0})
+                                                          : list.size();
+    list.insert(list.begin() + at, phonetic);
+  }
+
+  size_t preselected = 0;
+  if (!parts.core.empty() && !user_word && options.rememberPicks) {
+    if (auto picked = lookup_selection(e.selections, parts.core)) {
+      size_t at = position_of(list, framed(*picked));
+      if (at < list.size()) preselected = at;
+    }
+  }
+  const std::string selected = standard_spelling(e, list[preselected]).value_or(list[preselected]);
+
+  // Non-standard spellings give way to their standard ones; the phonetic
+  // conversion stays (behind its standard spelling) so that what was typed
+  // can always be committed.
+  std::vector<std::string> standard;
+  standard.reserve(list.size() + 1);
+  auto add_once = [&](const std::string& c) {
+    if (std::find(standard.begin(), standard.end(), c) == standard.end()) standard.push_back(c);
+  };
+  for (const auto& c : list) {
+    if (auto s = standard_spelling(e, c)) {
+      add_once(*s);
+      if (c == phonetic) add_once(c);
+    } else {
+      add_once(c);
+    }
+  }
+  while (standard.size() > limit) {
+    for (size_t i = standard.size(); i-- > 0;) {
+      if (standard[i] != phonetic) {
+        standard.erase(standard.begin() + i);
+        break;
+      }
+    }
+  }
+  out.candidates = std::move(standard);
+  size_t at = position_of(out.candidates, selected);
+  out.selectedIndex = at < out.candidates.size() ? at : 0;
+  for (size_t i = 0; i < out.candidates.size(); ++i) {
+    if (standard_spelling(e, out.candidates[i])) out.notStandard.push_back(i);
+  }
+  return out;
+}
+
+// --- learning and predictions ----------------------------------------------------
+
+void learn_from_text(Engine& e, const std::vector<std::string>& context, std::string_view text) {
+  auto m = model_handle(e);
+  personal::learn_from_text(e.learned, m.get(), context, text);
+}
+
+void seed_from_texts(Engine& e, const std::vector<std::string>& texts) {
+  auto m = model_handle(e);
+  personal::seed_from_texts(e.learned, m.get(), texts);
+}
+
+std::vector<std::string> next_words(Engine& e, const std::vector<std::string>& context, size_t count) {
+  std::vector<std::string> out;
+  auto held = [&](std::string_view w) { return std::find(out.begin(), out.end(), w) != out.end(); };
+  if (!context.empty() && context.back() != text::kSentenceStart) {
+    for (auto& [word, n] : personal::followers(e.learned, context.back(), count)) {
+      if (n >= 2 && !held(word)) out.push_back(std::move(word));
+    }
+  }
+  if (auto m = model_handle(e)) {
+    auto ids = context_ids(*m, context);
+    if (!ids.empty()) {
+      for (const auto& p : model::predict(*m, ids, 2 * count)) {
+        std::string_view w = model::word(*m, p.id);
+        if (!held(w)) out.emplace_back(w);
+        if (out.size() >= count) break;
+      }
+    }
+  }
+  if (out.size() > count) out.resize(count);
+  return out;
+}
+
+}  // namespace zarvik::suggest

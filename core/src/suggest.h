@@ -1,0 +1,252 @@
+// The suggestion engine: the one object that holds the linguistic state of
+// the process (dictionary data, language model, English words, learned
+// words, remembered picks, search caches, spelling fixes, ranking weights),
+// the searches over it and the builder of the suggestion list for a spelling.
+//
+// Any thread may call any operation: each part has its own lock, read locks
+// are held only to copy a shared reference, and searches run on the copied
+// records without an engine lock. Lock order: `revision_lock` first, then at
+// most one of the others (the standard-spelling lookup reads `data` while
+// it reads `spelling_fixes`; storing a search result reads `data` or
+// `model` inside `cache_lock`).
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "dictionary_data.h"
+#include "english.h"
+#include "json.h"
+#include "model.h"
+#include "personal.h"
+#include "selections.h"
+#include "suggest_cache.h"
+#include "suggest_patterns.h"
+
+namespace zarvik::dictionary_sync {
+struct SyncState;
+struct SyncedData;
+}  // namespace zarvik::dictionary_sync
+
+namespace zarvik::suggest {
+
+// --- records ------------------------------------------------------------------
+
+struct RankingWeights {
+  uint64_t max_fuzzy_distance = 4;
+  float distance_factor = 1.4f;
+  float completion_base = 2.2f;
+  float completion_per_char = 0.1f;
+  float list_bonus_base = 0.6f;
+  float list_bonus_factor = 1.4f;
+  float learned_factor = 0.8f;
+  float pair_factor = 1.5f;
+  float absent_word_score = -8.5f;
+  float fuzzy_base = 1.0f;
+  float fuzzy_per_distance = 1.7f;
+  float front_margin = 2.0f;
+};
+
+enum class TypingMode : uint8_t { dictionary = 0, phoneticFirst = 1, phoneticOnly = 2 };
+
+// 1 and 2 name their modes; every other code is the dictionary mode.
+TypingMode typing_mode(uint32_t code);
+
+struct SuggestionOptions {
+  TypingMode mode = TypingMode::dictionary;
+  uint64_t maxCandidates = 9;  // clamped to 1..9 by the builder
+  bool rememberPicks = true;
+  bool englishWords = true;
+  bool smart = true;
+};
+
+struct Suggestions {
+  std::string roman;
+  std::vector<std::string> candidates;
+  uint64_t selectedIndex = 0;
+  std::string phonetic;
+  std::vector<uint64_t> notStandard;  // ascending
+  bool operator==(const Suggestions&) const = default;
+};
+
+// {"roman","candidates","selectedIndex","phonetic","notStandard"}, the last
+// left out when empty.
+json::Ordered suggestions_value(const Suggestions& s);
+// Object or array; "notStandard" may be missing.
+std::optional<Suggestions> read_suggestions(std::string_view text, std::string* error = nullptr);
+
+struct CommitInfo {
+  std::string word;
+  std::string phonetic;
+  bool pickedByUser = false;
+  bool operator==(const CommitInfo&) const = default;
+};
+json::Ordered commit_info_value(const CommitInfo& c);
+
+// --- the engine ---------------------------------------------------------------
+
+struct ScoredWord {
+  std::string word;
+  uint64_t distance = 0;
+  bool operator==(const ScoredWord&) const = default;
+};
+
+// The roman text of a stem and its word, for a word the search built from
+// that stem and a Bangla ending.
+struct StemPick {
+  std::string roman;
+  std::string word;
+};
+
+using WordList = std::shared_ptr<const std::vector<std::string>>;
+using ScoredList = std::shared_ptr<const std::vector<ScoredWord>>;
+
+// Sized for weeks of typing: a few hundred words a day, each looked up once
+// per prefix, stay cached for days.
+inline constexpr size_t kSearchCacheEntries = 4096;
+inline constexpr size_t kAliasCacheEntries = 16384;
+inline constexpr size_t kPatternCacheEntries = 256;
+
+struct Caches {
+  LruCache<WordList> exact_matches{kSearchCacheEntries};
+  LruCache<ScoredList> scored_matches{kSearchCacheEntries};
+  LruCache<WordList> completions{kSearchCacheEntries};
+  LruCache<StemPick> search_aliases{kAliasCacheEntries};
+  std::unordered_map<std::string, std::string> user_dictionary;  // lower-cased roman -> Bangla
+};
+
+using SpellingFixes = std::unordered_map<std::string, std::string, personal::TextHash, std::equal_to<>>;
+
+// What an engine is built from. `new_engine` takes the compiled-in parts;
+// tests give small ones.
+struct EngineParts {
+  std::shared_ptr<const DictionaryData> data;
+  std::shared_ptr<const model::LanguageModel> model;
+  std::string_view english_words;  // a JSON list of EnglishWord
+  std::vector<std::pair<std::string, std::string>> spelling_fixes;
+  std::optional<std::filesystem::path> memory_path;
+  std::shared_ptr<dictionary_sync::SyncState> sync;
+};
+
+struct Engine {
+  explicit Engine(EngineParts parts);
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  mutable std::shared_mutex data_lock;
+  std::shared_ptr<const GroupIndex> data;  // the current DictionaryData with its word order
+
+  mutable std::shared_mutex model_lock;
+  std::shared_ptr<const model::LanguageModel> model;
+  std::atomic<bool> custom_model{false};
+
+  mutable std::shared_mutex english_lock;
+  english::EnglishWordStore english;
+
+  personal::LearnedStore learned;
+  SelectionStore selections;
+
+  mutable std::mutex cache_lock;
+  Caches caches;
+
+  mutable std::shared_mutex fixes_lock;
+  SpellingFixes spelling_fixes;
+  size_t longest_fix = 0;  // characters in the longest key
+
+  const std::shared_ptr<dictionary_sync::SyncState> sync;
+  std::mutex revision_lock;  // serialises hand-overs and model swaps
+  std::string applied_revision;
+
+  mutable std::shared_mutex weights_lock;
+  RankingWeights weights;
+
+  PatternCache patterns{kPatternCacheEntries};
+  const std::optional<std::filesystem::path> memory_path;
+};
+
+std::shared_ptr<Engine> make_engine(EngineParts parts);
+// The engine of the process, from the compiled-in data; `memory_path` is the
+// full path of selections.json, whose folder holds the engine's other files.
+std::shared_ptr<Engine> new_engine(std::optional<std::filesystem::path> memory_path);
+
+// The compiled-in language model, opened in place; none when it does not open.
+std::shared_ptr<const model::LanguageModel> builtin_model();
+
+// The current DictionaryData together with its word order for searching.
+std::shared_ptr<const GroupIndex> search_data(const Engine& e);
+std::shared_ptr<const DictionaryData> phonetic_rules(const Engine& e);
+std::shared_ptr<const model::LanguageModel> model_handle(const Engine& e);
+void install_model(Engine& e, std::shared_ptr<const model::LanguageModel> m);
+void restore_builtin_model(Engine& e);
+void apply_pending_sync(Engine& e);
+// Takes over one published data set unless its revision was taken already.
+void take_over(Engine& e, const dictionary_sync::SyncedData& synced);
+
+std::vector<english::EnglishRow> english_rows(Engine& e);
+std::optional<english::EnglishWord> english_lookup(const Engine& e, std::string_view word);
+void set_english_words(Engine& e, std::vector<english::EnglishWord> edits);
+
+// --- search and ranking ----------------------------------------------------------
+
+// Spellings longer than this (in characters) are not searched: a pasted run
+// of letters gets only its phonetic conversion, at no search cost.
+inline constexpr size_t kMaxSearchLength = 40;
+
+std::vector<std::string> exact_search(Engine& e, std::string_view spelling);
+std::vector<ScoredWord> search_dictionary(Engine& e, std::string_view spelling);
+std::vector<std::string> dictionary_candidates(Engine& e, std::string_view spelling);
+std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, const std::vector<std::string>& context,
+                                         bool englishWords);
+
+struct EnglishResult {
+  std::vector<std::string> words;
+  bool after_first = false;  // goes behind the first Bangla suggestion
+};
+std::optional<EnglishResult> english_candidates(Engine& e, std::string_view spelling);
+std::optional<std::string> closest_dictionary_word(Engine& e, std::string_view spelling,
+                                                   const std::vector<std::string>& skip, uint64_t limit);
+
+std::vector<uint32_t> context_ids(const model::LanguageModel& m, const std::vector<std::string>& context);
+std::string attach_suffix(std::string_view stem, std::string_view suffix);
+std::string join_ya(std::string_view a, std::string_view b);
+std::string roman_skeleton(std::string_view spelling);
+bool vowel_start_agrees(std::string_view spelling, std::string_view word);
+uint64_t edit_distance(std::u32string_view a, std::u32string_view b);
+float weighted_distance(std::u32string_view conversion, std::u32string_view word);
+
+// --- the suggestion builder ------------------------------------------------------
+
+Suggestions build_suggestions(Engine& e, std::string_view roman, const SuggestionOptions& options,
+                              const std::vector<std::string>& context);
+void set_user_dictionary(Engine& e, const std::unordered_map<std::string, std::string>& entries);
+
+struct Affixes {
+  std::string_view prefix, core, suffix;
+};
+Affixes split_affixes(std::string_view roman);
+
+std::optional<std::string> standard_spelling(const Engine& e, std::string_view word);
+void remember_selection(Engine& e, std::string_view word, std::string_view roman);
+
+// --- learning and predictions ----------------------------------------------------
+
+void learn_from_text(Engine& e, const std::vector<std::string>& context, std::string_view text);
+void seed_from_texts(Engine& e, const std::vector<std::string>& texts);
+std::vector<std::string> next_words(Engine& e, const std::vector<std::string>& context, size_t count);
+
+}  // namespace zarvik::suggest
+
+namespace zarvik::english {
+// Whether a spelling has the case shape of a plain word: word, Word, WORD, W.
+bool plain_case(std::string_view s);
+}  // namespace zarvik::english

@@ -1,0 +1,590 @@
+// Dictionary search and ranking: the exact and plain dictionary searches,
+// the ranked search with the language model, the English step and the
+// closest dictionary word.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <compare>
+#include <unordered_set>
+
+#include "parser.h"
+#include "suggest.h"
+#include "unicode.h"
+
+namespace zarvik::suggest {
+namespace {
+
+// Fixed limits of the searches.
+constexpr size_t kSearchResults = 80;
+constexpr size_t kDictionaryCandidates = 40;
+constexpr size_t kSkeletonIds = 40;
+constexpr size_t kCompletions = 3;
+constexpr size_t kRankedWords = 40;
+constexpr size_t kShortestSkeleton = 2;
+constexpr size_t kShortestCompleted = 4;
+constexpr size_t kStrongSuppressesBelow = 5;
+constexpr float kStrongGate = -6.5f;
+constexpr float kCompletionGate = -5.5f;
+constexpr float kPromotionGate = -6.0f;
+
+// The dictionary groups searched for a spelling, by its first letter.
+const std::vector<std::string_view>& first_letter_groups(char first) {
+  static const std::array<std::vector<std::string_view>, 26> table = {{
+      {"a", "aa", "e", "oi", "o", "nya", "y"},  // a
+      {"b", "bh"},                              // b
+      {"c", "ch", "k"},                         // c
+      {"d", "dh", "dd", "ddh"},                 // d
+      {"i", "ii", "e", "y"},                    // e
+      {"ph"},                                   // f
+      {"g", "gh", "j"},                         // g
+      {"h"},                                    // h
+      {"i", "ii", "y"},                         // i
+      {"j", "jh", "z"},                         // j
+      {"k", "kh"},                              // k
+      {"l"},                                    // l
+      {"h", "m"},                               // m
+      {"n", "nya", "nga", "nn"},                // n
+      {"a", "u", "uu", "oi", "o", "ou", "y"},   // o
+      {"p", "ph"},                              // p
+      {"k"},                                    // q
+      {"rri", "h", "r", "rr", "rrh"},           // r
+      {"s", "sh", "ss"},                        // s
+      {"t", "th", "tt", "tth", "khandatta"},    // t
+      {"u", "uu", "y"},                         // u
+      {"bh"},                                   // v
+      {"o"},                                    // w
+      {"e", "k"},                               // x
+      {"i", "y"},                               // y
+      {"h", "j", "jh", "z"},                    // z
+  }};
+  static const std::vector<std::string_view> none;
+  if (first >= 'A' && first <= 'Z') first = static_cast<char>(first - 'A' + 'a');
+  return first >= 'a' && first <= 'z' ? table[first - 'a'] : none;
+}
+
+bool has_ascii_capital(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+}
+
+size_t chars(std::string_view s) { return unicode::scalar_count(s); }
+
+// Byte offset of every character of `s`, and of its end.
+std::vector<size_t> char_offsets(std::string_view s) {
+  std::vector<size_t> out;
+  for (size_t pos = 0; pos < s.size();) {
+    out.push_back(pos);
+    unicode::next_scalar(s, pos);
+  }
+  out.push_back(s.size());
+  return out;
+}
+
+float unigram(const model::LanguageModel& m, uint32_t id) { return model::score(m, {}, id); }
+
+bool unigram_above(const model::LanguageModel& m, std::string_view word, float gate) {
+  auto id = m.ids.find(word);
+  return id && unigram(m, *id) > gate;
+}
+
+const std::string* find_suffix(const DictionaryData& d, const std::string& roman) {
+  auto it = d.suffixes.find(roman);
+  return it == d.suffixes.end() ? nullptr : &it->second;
+}
+
+// Stores a search result unless the data it was computed from has been
+// replaced meanwhile.
+template <class Store>
+void store_if_current(Engine& e, const std::shared_ptr<const GroupIndex>& used, Store&& store) {
+  std::lock_guard lock(e.cache_lock);
+  if (search_data(e) == used) store(e.caches);
+}
+
+// The completions of a spelling: dictionary words that continue a match of
+// its pattern, known to the model and common enough, best three first.
+std::vector<std::string> completions_of(Engine& e, std::string_view spelling) {
+  auto index = search_data(e);
+  auto m = model_handle(e);
+  if (chars(spelling) < kShortestCompleted || !m) return {};
+  {
+    std::lock_guard lock(e.cache_lock);
+    if (const auto* hit = e.caches.completions.find(spelling)) return **hit;
+  }
+  const DictionaryData& d = *index->data();
+  auto pattern = e.patterns.get(parser::convert(*d.patterns, spelling));
+  std::vector<std::pair<float, const std::string*>> found;
+  for (std::string_view key : first_letter_groups(spelling[0])) {
+    auto it = d.groups.find(std::string(key));
+    if (it == d.groups.end()) continue;
+    const auto& words = it->second;
+    auto admitted = index->completion_matches(
+        key, *pattern, [&](uint32_t pos) { return unigram_above(*m, words[pos], kCompletionGate); });
+    for (uint32_t pos : admitted) found.emplace_back(unigram(*m, *m->ids.find(words[pos])), &words[pos]);
+  }
+  std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<std::string> list;
+  for (size_t i = 0; i < found.size() && i < kCompletions; ++i) list.push_back(*found[i].second);
+
+  std::lock_guard lock(e.cache_lock);
+  if (search_data(e) == index && model_handle(e) == m) {
+    e.caches.completions.store(std::string(spelling), std::make_shared<const std::vector<std::string>>(list));
+  }
+  return list;
+}
+
+}  // namespace
+
+std::vector<std::string> exact_search(Engine& e, std::string_view spelling) {
+  auto index = search_data(e);
+  {
+    std::lock_guard lock(e.cache_lock);
+    if (const auto* hit = e.caches.exact_matches.find(spelling)) return **hit;
+  }
+  std::vector<std::string> result;
+  if (!spelling.empty() && chars(spelling) <= kMaxSearchLength) {
+    const DictionaryData& d = *index->data();
+    auto pattern = e.patterns.get(parser::convert(*d.patterns, spelling));
+    std::unordered_set<std::string_view> seen;
+    for (std::string_view key : first_letter_groups(spelling[0])) {
+      auto it = d.groups.find(std::string(key));
+      if (it == d.groups.end()) continue;
+      for (uint32_t pos : index->whole_matches(key, *pattern)) {
+        if (seen.insert(it->second[pos]).second) result.push_back(it->second[pos]);
+      }
+    }
+  }
+  store_if_current(e, index, [&](Caches& c) {
+    c.exact_matches.store(std::string(spelling), std::make_shared<const std::vector<std::string>>(result));
+  });
+  return result;
+}
+
+std::vector<ScoredWord> search_dictionary(Engine& e, std::string_view spelling) {
+  auto index = search_data(e);
+  {
+    std::lock_guard lock(e.cache_lock);
+    if (const auto* hit = e.caches.scored_matches.find(spelling)) return **hit;
+  }
+  if (chars(spelling) > kMaxSearchLength) return {};
+  const DictionaryData& d = *index->data();
+
+  std::vector<std::string> words = exact_search(e, spelling);
+  std::unordered_set<std::string> in_result(words.begin(), words.end());
+  struct Alias {
+    std::string word, stem_roman, stem_word;
+  };
+  std::vector<Alias> aliases;
+
+  auto offsets = char_offsets(spelling);
+  size_t n = offsets.size() - 1;
+  for (size_t k = n - 1; n >= 2 && k >= 1; --k) {
+    std::string ending = unicode::lower_case(spelling.substr(offsets[k]));
+    const std::string* bangla = find_suffix(d, ending);
+    if (bangla == nullptr) continue;
+    std::string_view stem = spelling.substr(0, offsets[k]);
+    for (const auto& w : exact_search(e, stem)) {
+      std::string joined = attach_suffix(w, *bangla);
+      if (!in_result.insert(joined).second) continue;
+      words.push_back(joined);
+      aliases.push_back({std::move(joined), std::string(stem), w});
+    }
+  }
+
+  std::u32string conv = unicode::to_utf32(parser::convert(*d.phonetic, spelling));
+  std::vector<std::pair<uint64_t, size_t>> order;
+  order.reserve(words.size());
+  for (size_t i = 0; i < words.size(); ++i) order.emplace_back(edit_distance(conv, unicode::to_utf32(words[i])), i);
+  std::sort(order.begin(), order.end());
+  std::vector<ScoredWord> results;
+  for (size_t i = 0; i < order.size() && i < kSearchResults; ++i) {
+    results.push_back({words[order[i].second], order[i].first});
+  }
+
+  store_if_current(e, index, [&](Caches& c) {
+    c.scored_matches.store(std::string(spelling), std::make_shared<const std::vector<ScoredWord>>(results));
+    for (auto& a : aliases)
+      c.search_aliases.store(std::move(a.word), StemPick{std::move(a.stem_roman), std::move(a.stem_word)});
+  });
+  return results;
+}
+
+std::vector<std::string> dictionary_candidates(Engine& e, std::string_view spelling) {
+  std::vector<std::string> out;
+  for (auto& r : search_dictionary(e, spelling)) {
+    if (out.size() == kDictionaryCandidates) break;
+    out.push_back(std::move(r.word));
+  }
+  return out;
+}
+
+std::vector<uint32_t> context_ids(const model::LanguageModel& m, const std::vector<std::string>& context) {
+  auto id_of = [&](const std::string& w) -> std::optional<uint32_t> {
+    if (w == "<s>") return 0;
+    return m.ids.find(w);
+  };
+  if (context.empty()) return {};
+  auto last = id_of(context.back());
+  if (!last) return {};
+  if (context.size() == 1) return {*last};
+  auto before = id_of(context[context.size() - 2]);
+  if (!before) return {*last};
+  return {*before, *last};
+}
+
+std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, const std::vector<std::string>& context,
+                                         bool englishWords) {
+  if (chars(spelling) > kMaxSearchLength) return {};
+  auto m = model_handle(e);
+  if (!m) return dictionary_candidates(e, spelling);
+  RankingWeights w;
+  {
+    std::shared_lock lock(e.weights_lock);
+    w = e.weights;
+  }
+  const auto ctx = context_ids(*m, context);
+  std::optional<std::string_view> previous;
+  if (!context.empty() && context.back() != "<s>") previous = context.back();
+  auto index = search_data(e);
+  const std::u32string conv = unicode::to_utf32(parser::convert(*index->data()->phonetic, spelling));
+
+  struct Candidate {
+    std::string word;
+    float penalty;
+  };
+  std::vector<Candidate> candidates;
+  std::unordered_set<std::string, personal::TextHash, std::equal_to<>> texts;
+  auto has = [&](std::string_view word) { return texts.find(word) != texts.end(); };
+  auto add = [&](std::string word, float penalty) {
+    texts.insert(word);
+    candidates.push_back({std::move(word), penalty});
+  };
+  auto listed_penalty = [&](std::string_view word) {
+    return w.distance_factor * weighted_distance(conv, unicode::to_utf32(word));
+  };
+
+  for (auto& r : search_dictionary(e, spelling)) {
+    float p = listed_penalty(r.word);
+    add(std::move(r.word), p);
+  }
+
+  const bool capital = has_ascii_capital(spelling);
+  const auto roman = capital ? std::vector<model::RomanCandidate>{} : model::roman_candidates(*m, spelling);
+  bool skip_roman;
+  {
+    std::string lower = unicode::lower_case(spelling);
+    std::shared_lock lock(e.english_lock);
+    if (e.english.index.contains(lower))
+      skip_roman = !englishWords;
+    else
+      skip_roman = english::find_entry(e.english.table, lower) != nullptr;
+  }
+  if (!skip_roman) {
+    for (const auto& r : roman) {
+      std::string_view word = model::word(*m, r.id);
+      if (!has(word)) add(std::string(word), listed_penalty(word));
+    }
+  }
+
+  auto learned = personal::frequent_words(e.learned);
+  if (!learned.empty()) {
+    auto pattern = e.patterns.get(parser::convert(*index->data()->patterns, spelling));
+    for (auto& word : learned) {
+      if (matches_whole(*pattern, word) && !has(word)) add(std::move(word), 0.0f);
+    }
+  }
+
+  const size_t primary = candidates.size();
+
+  const std::string skeleton = roman_skeleton(spelling);
+  if (skeleton.size() >= kShortestSkeleton && !capital) {
+    auto ids = model::lookup_word_index(*m, skeleton);
+    for (size_t i = 0; i < ids.size() && i < kSkeletonIds; ++i) {
+      std::string_view word = model::word(*m, ids[i]);
+      if (has(word) || !vowel_start_agrees(spelling, word)) continue;
+      float d = weighted_distance(conv, unicode::to_utf32(word));
+      if (!(static_cast<float>(w.max_fuzzy_distance) >= d)) continue;
+      add(std::string(word), w.fuzzy_base + w.fuzzy_per_distance * d);
+    }
+  }
+
+  const bool strong = std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+    return c.penalty == 0.0f && unigram_above(*m, c.word, kStrongGate);
+  });
+  if (!(strong && chars(spelling) < kStrongSuppressesBelow)) {
+    for (auto& word : completions_of(e, spelling)) {
+      if (has(word)) continue;
+      size_t length = chars(word);
+      float extra = length > conv.size() ? static_cast<float>(length - conv.size()) : 0.0f;
+      add(std::move(word), w.completion_base + w.completion_per_char * extra);
+    }
+  }
+
+  std::unordered_map<uint32_t, float> list_weight;
+  for (const auto& r : roman) list_weight.emplace(r.id, r.weight);  // the first occurrence counts
+
+  struct Scored {
+    size_t seq;
+    float score;
+    const std::string* word;
+  };
+  std::vector<Scored> scored;
+  scored.reserve(candidates.size());
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    const auto& [word, penalty] = candidates[i];
+    float score;
+    if (auto id = m->ids.find(word)) {
+      score = model::score(*m, ctx, *id) - penalty;
+      if (auto it = list_weight.find(*id); it != list_weight.end()) {
+        score += w.list_bonus_factor * it->second + w.list_bonus_base;
+      }
+    } else {
+      score = w.absent_word_score - penalty;
+    }
+    if (uint32_t c = personal::word_count(e.learned, word)) {
+      score += w.learned_factor * std::log10(static_cast<float>(c) + 1.0f);
+    }
+    if (previous) {
+      if (uint32_t pc = personal::pair_count(e.learned, *previous, word)) {
+        score += w.pair_factor * std::log10(static_cast<float>(pc) + 1.0f);
+      }
+    }
+    scored.push_back({i, score, &word});
+  }
+  std::stable_sort(scored.begin(), scored.end(),
+                   [](const Scored& a, const Scored& b) { return std::is_gt(std::strong_order(a.score, b.score)); });
+
+  auto move_to_front = [&](size_t k) { std::rotate(scored.begin(), scored.begin() + k, scored.begin() + k + 1); };
+  auto is_primary = [&](const Scored& s) { return s.seq < primary; };
+
+  // A word found only by the skeleton or as a completion never leads while
+  // a common word of the dictionary or the roman list is there.
+  if (!scored.empty() && !is_primary(scored[0])) {
+    for (size_t k = 0; k < scored.size(); ++k) {
+      if (is_primary(scored[k]) && unigram_above(*m, *scored[k].word, kPromotionGate)) {
+        move_to_front(k);
+        break;
+      }
+    }
+  }
+  for (size_t k = 0; k < scored.size(); ++k) {
+    if (!is_primary(scored[k]) || !m->ids.contains(*scored[k].word)) continue;
+    if (weighted_distance(conv, unicode::to_utf32(*scored[k].word)) != 0.0f) continue;
+    if (k > 0) {
+      const bool top_holds =
+          chars(*scored[0].word) >= conv.size() && scored[0].score - scored[k].score >= w.front_margin;
+      if (!top_holds) move_to_front(k);
+    }
+    break;
+  }
+
+  std::vector<std::string> out;
+  for (size_t i = 0; i < scored.size() && i < kRankedWords; ++i) out.push_back(*scored[i].word);
+  return out;
+}
+
+std::optional<EnglishResult> english_candidates(Engine& e, std::string_view spelling) {
+  auto index = search_data(e);
+  const DictionaryData& d = *index->data();
+  if (spelling.size() < 2 || !english::plain_case(spelling) || chars(spelling) > kMaxSearchLength) return std::nullopt;
+  const std::string lower = unicode::lower_case(spelling);
+
+  std::vector<std::string> words;
+  bool found = false;
+  {
+    std::shared_lock lock(e.english_lock);
+    const auto& known = e.english.index;
+    if (auto it = known.find(lower); it != known.end()) {
+      return EnglishResult{it->second.bn, it->second.banglaFirst};
+    }
+    for (const auto& [stem, ending] : english::inflections(lower)) {
+      auto it = known.find(stem);
+      if (it == known.end()) continue;
+      for (const auto& b : it->second.bn) words.push_back(join_ya(b, ending));
+      found = true;
+      break;
+    }
+    auto offsets = char_offsets(lower);
+    const size_t n = offsets.size() - 1;
+    for (size_t k = n - 1; !found && n >= 4 && k >= 3; --k) {
+      auto it = known.find(lower.substr(0, offsets[k]));
+      if (it == known.end()) continue;
+      std::string rest = lower.substr(offsets[k]);
+      const std::string* bangla = nullptr;
+      if (lower[offsets[k] - 1] == 'e') bangla = find_suffix(d, "e" + rest);
+      if (bangla == nullptr) bangla = find_suffix(d, rest);
+      if (bangla == nullptr) continue;
+      for (const auto& x : it->second.bn) words.push_back(attach_suffix(x, *bangla));
+      found = true;
+    }
+  }
+  if (!found) return std::nullopt;
+  uint64_t limit = chars(spelling) / 3;
+  if (limit < 3) limit = 2;
+  bool after_first = closest_dictionary_word(e, spelling, words, limit).has_value();
+  return EnglishResult{std::move(words), after_first};
+}
+
+std::optional<std::string> closest_dictionary_word(Engine& e, std::string_view spelling,
+                                                   const std::vector<std::string>& skip, uint64_t limit) {
+  if (spelling.empty()) return std::nullopt;
+  std::u32string conv = unicode::to_utf32(parser::convert(*phonetic_rules(e)->phonetic, spelling));
+  auto results = search_dictionary(e, spelling);
+  if (results.empty()) return std::nullopt;
+  std::string& top = results.front().word;
+  if (std::find(skip.begin(), skip.end(), top) != skip.end()) return std::nullopt;
+  if (edit_distance(conv, unicode::to_utf32(top)) > limit) return std::nullopt;
+  return std::move(top);
+}
+
+// --- small text operations --------------------------------------------------------
+
+namespace {
+
+bool is_bangla_vowel(char32_t c) {
+  return (c >= 0x0985 && c <= 0x098C) || c == 0x098F || c == 0x0990 || c == 0x0993 || c == 0x0994 ||
+         (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC || c == 0x09E1;
+}
+
+bool is_vowel_sign(char32_t c) {
+  return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
+}
+
+char32_t last_scalar(std::string_view s) {
+  size_t end = s.size();
+  return unicode::prev_scalar(s, end);
+}
+
+char32_t first_scalar(std::string_view s) {
+  size_t pos = 0;
+  return unicode::next_scalar(s, pos);
+}
+
+}  // namespace
+
+std::string attach_suffix(std::string_view stem, std::string_view suffix) {
+  if (suffix.empty()) return std::string(stem);
+  if (stem.empty()) return std::string(suffix);
+  const char32_t last = last_scalar(stem);
+  if (is_bangla_vowel(last) && is_vowel_sign(first_scalar(suffix))) {
+    return std::string(stem) + "\u09DF" + std::string(suffix);
+  }
+  if (last == 0x0982) return std::string(stem.substr(0, stem.size() - 3)) + "\u0999" + std::string(suffix);
+  if (last == 0x09CE) return std::string(stem.substr(0, stem.size() - 3)) + "\u09A4" + std::string(suffix);
+  return std::string(stem) + std::string(suffix);
+}
+
+std::string join_ya(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty()) {
+    char32_t last = last_scalar(a), first = first_scalar(b);
+    bool ends_in_vowel = (last >= 0x0985 && last <= 0x0994) || (last >= 0x09BE && last <= 0x09CC) || last == 0x09D7;
+    if (ends_in_vowel && first >= 0x09BE && first <= 0x09CC) return std::string(a) + "\u09DF" + std::string(b);
+  }
+  return std::string(a) + std::string(b);
+}
+
+std::string roman_skeleton(std::string_view spelling) {
+  std::string letters;
+  for (char c : spelling) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c >= 'a' && c <= 'z') letters.push_back(c);
+  }
+  auto single = [](char c) -> char {
+    switch (c) {
+      case 'b':
+      case 'v': return 'b';
+      case 'c': return 'c';
+      case 'd': return 'd';
+      case 'f':
+      case 'p': return 'p';
+      case 'g': return 'g';
+      case 'h': return 'h';
+      case 'j':
+      case 'z': return 'j';
+      case 'k':
+      case 'q': return 'k';
+      case 'l': return 'l';
+      case 'm': return 'm';
+      case 'n': return 'n';
+      case 'r': return 'r';
+      case 's':
+      case 'x': return 's';
+      case 't': return 't';
+      default: return 0;  // vowels, w and y
+    }
+  };
+  std::string out;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const char c = letters[i], next = i + 1 < letters.size() ? letters[i + 1] : 0;
+    char letter;
+    if (next == 'h' && std::string_view("bcdgjkprst").find(c) != std::string_view::npos) {
+      letter = single(c);  // bh ch dh gh jh kh ph rh sh th
+      ++i;
+    } else if (c == 'n' && next == 'g') {
+      letter = 'n';
+      ++i;
+    } else {
+      letter = single(c);
+    }
+    if (letter != 0 && (out.empty() || out.back() != letter)) out.push_back(letter);
+  }
+  return out;
+}
+
+bool vowel_start_agrees(std::string_view spelling, std::string_view word) {
+  bool roman_vowel = false;
+  if (!spelling.empty()) {
+    char c = spelling[0];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    roman_vowel = std::string_view("aeiou").find(c) != std::string_view::npos;
+  }
+  if (word.empty()) return !roman_vowel;
+  char32_t first = first_scalar(word);
+  bool bangla_vowel = (first >= 0x0985 && first <= 0x0994) || first == 0x09E0;
+  return roman_vowel == bangla_vowel;
+}
+
+uint64_t edit_distance(std::u32string_view a, std::u32string_view b) {
+  if (a.empty()) return b.size();
+  if (b.empty()) return a.size();
+  std::vector<uint64_t> prev(b.size() + 1), cur(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) prev[j] = j;
+  for (size_t i = 1; i <= a.size(); ++i) {
+    cur[0] = i;
+    for (size_t j = 1; j <= b.size(); ++j) {
+      uint64_t sub = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+      cur[j] = std::min({sub, prev[j] + 1, cur[j - 1] + 1});
+    }
+    std::swap(prev, cur);
+  }
+  return prev[b.size()];
+}
+
+float weighted_distance(std::u32string_view a, std::u32string_view b) {
+  std::vector<float> prev(b.size() + 1), cur(b.size() + 1);
+  for (size_t j = 0; j <= b.size(); ++j) prev[j] = static_cast<float>(j);
+  for (size_t i = 1; i <= a.size(); ++i) {
+    cur[0] = 1.5f * static_cast<float>(i);
+    for (size_t j = 1; j <= b.size(); ++j) {
+      float sub = prev[j - 1] + (a[i - 1] == b[j - 1] ? 0.0f : 1.0f);
+      cur[j] = std::min({sub, prev[j] + 1.5f, cur[j - 1] + 1.0f});
+    }
+    std::swap(prev, cur);
+  }
+  return prev[b.size()];
+}
+
+}  // namespace zarvik::suggest
+
+namespace zarvik::english {
+
+bool plain_case(std::string_view s) {
+  if (s.empty()) return false;
+  auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+  auto lower = [](char c) { return c >= 'a' && c <= 'z'; };
+  std::string_view rest = s.substr(1);
+  bool rest_has_upper = std::any_of(rest.begin(), rest.end(), upper);
+  if (lower(s[0])) return !rest_has_upper;
+  if (upper(s[0])) return !rest_has_upper || !std::any_of(rest.begin(), rest.end(), lower);
+  return false;
+}
+
+}  // namespace zarvik::english

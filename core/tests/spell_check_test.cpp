@@ -1,0 +1,517 @@
+// The spell checker's logic on a small hand-made dictionary.
+#include "spell_check.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "dictionary_data.h"
+#include "suggest_patterns.h"
+#include "test_files.h"
+#include "unicode.h"
+
+using namespace zarvik;
+using spell::SpellCheckerCore;
+using spell::SpellOptions;
+using spell::WordSpan;
+using Words = std::vector<std::string>;
+
+namespace {
+
+// Letters that stand for a few Bangla letters each; enough to tell the
+// pattern stage from the near-word stage.
+spell::RulesFile fixture_rules() {
+  spell::RulesFile r;
+  r.inject = "([াি]?)";
+  r.digits = {{"1", "((১)|(1))"}};
+  r.oFirst = "(ও)";
+  r.rFirst = "(র)";
+  r.letters = {
+      {"a", {{"a", "(আ|া)"}}},
+      {"b", {{"bh", "(ভ)"}, {"b", "(ব)"}}},
+      {"d", {{"d", "([দড])"}}},
+      {"e", {{"e", "([এে])"}}},
+      {"g", {{"g", "(গ)"}}},
+      {"i", {{"i", "([িী])"}}},
+      {"k", {{"kh", "([কখ])"}, {"k", "([কখ])"}}},
+      {"l", {{"l", "(ল)"}}},
+      {"m", {{"m", "([মন])"}}},
+      {"n", {{"n", "([নমং])"}}},
+      {"o", {{"o", "(ো)?"}}},
+      {"r", {{"r", "(র)?"}}},
+      {"s", {{"s", "([শসষ])"}}},
+      {"t", {{"th", "(থ)"}, {"t", "([তৎ])"}}},
+  };
+  for (auto key : spell::group_keys()) {
+    // Gate each group on the first roman letter of its key, plus "r" as the data does.
+    r.gates.emplace_back(std::string(key), std::string(1, key[0]) + "r");
+  }
+  return r;
+}
+
+const Words kDictionary = {"কলম", "কথা", "কলা", "করা", "বাংলা", "বই", "রং", "জগৎ", "শহর", "বা\u09DCী", "বা\u09DCি", "দল", "ওরা"};
+const std::map<std::string, std::string> kSuffixes = {
+    {"er", "ের"}, {"e", "ে"}, {"ta", "টা"}, {"gulo", "গুলো"}, {"r", "র"}, {"o", "ও"}};
+const std::map<std::string, std::string> kFixes = {{"বা\u09DCী", "বা\u09DCি"}};
+
+std::shared_ptr<const suggest::DictionaryData> make_data(const Words& words = kDictionary) {
+  auto d = std::make_shared<suggest::DictionaryData>();
+  for (const auto& w : words) {
+    size_t pos = 0;
+    auto key = spell::group_key(unicode::next_scalar(w, pos));
+    d->groups[std::string(*key)].push_back(w);
+    d->group_sets[std::string(*key)].insert(w);
+  }
+  for (const auto& [roman, bangla] : kSuffixes) {
+    d->suffixes[roman] = bangla;
+    d->suffix_words.insert(bangla);
+  }
+  d->spell_data = fixture_rules();
+  return d;
+}
+
+// An engine stand-in: the data it serves can be swapped, and it counts the
+// pending-sync calls.
+struct FakeEngine {
+  std::shared_ptr<const suggest::DictionaryData> data = make_data();
+  std::shared_ptr<const suggest::DictionaryData> pending;
+  int syncs = 0;
+
+  spell::EngineAccess access() {
+    return {[this] { return std::make_shared<const suggest::GroupIndex>(data); },
+            [](std::string_view w) -> std::optional<std::string> {
+              auto it = kFixes.find(std::string(w));
+              if (it == kFixes.end()) return std::nullopt;
+              return it->second;
+            },
+            [this] {
+              ++syncs;
+              if (pending) data = std::exchange(pending, nullptr);
+            }};
+  }
+};
+
+class SpellCheck : public ::testing::Test {
+ protected:
+  FakeEngine engine;
+  SpellCheckerCore checker{engine.access()};
+
+  Words misspelt(std::string_view text, SpellOptions o = {}) {
+    Words out;
+    for (const auto& s : checker.check_text(text, o)) out.push_back(s.word);
+    return out;
+  }
+};
+
+// ---- Splitting and options ----------------------------------------------------
+
+TEST(SplitWords, PositionsAreUtf16Units) {
+  struct Case {
+    std::string text;
+    std::vector<WordSpan> spans;
+  };
+  const std::vector<Case> cases = {
+      {"", {}},
+      {"Hello, world 123 ... !?", {}},
+      // an emoji counts two units, each space one
+      {"কখ 😀 গঘ", {{"কখ", 0, 2}, {"গঘ", 6, 8}}},
+      {"abc কলম", {{"কলম", 4, 7}}},
+      // the full stop, ASCII digits and U+0980 separate; Bengali digits, ZWNJ and signs do not
+      {"কলম।বই12দল\u0980রং", {{"কলম", 0, 3}, {"বই", 4, 6}, {"দল", 8, 10}, {"রং", 11, 13}}},
+      {"১২৩ \u200C ক\u200Dষ", {{"১২৩", 0, 3}, {"\u200C", 4, 5}, {"ক\u200Dষ", 6, 9}}},
+      // ড + nukta stays as typed: two scalars, two units
+      {"বা\u09A1\u09BCি", {{"বা\u09A1\u09BCি", 0, 5}}},
+      {"ঌৠ৺ ৻ৰ", {{"ঌৠ৺", 0, 3}, {"ৰ", 5, 6}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(spell::split_words(c.text), c.spans) << c.text;
+}
+
+TEST(SpellOptionsText, AbsentNullAndUnreadableMeanOn) {
+  struct Case {
+    const char* json;
+    SpellOptions want;
+  };
+  const std::vector<Case> cases = {
+      {"{}", {true, true, true, true}},
+      {"", {true, true, true, true}},
+      {"null", {true, true, true, true}},
+      {R"({"ignoreSingle":false})", {false, true, true, true}},
+      {R"({"ignoreNumbers":null,"ignoreAncient":false,"other":5})", {true, true, true, false}},
+      {R"( [true,false,true,false] )", {true, false, true, false}},
+      {R"({"ignoreSingle":false,"ignoreSingle":false})", {true, true, true, true}},
+      {R"({"ignoreSingle":0})", {true, true, true, true}},
+      {R"({"ignoreSingle":false} x)", {true, true, true, true}},
+      {R"([false])", {true, true, true, true}},
+  };
+  for (const auto& c : cases) {
+    auto o = spell::read_options(c.json);
+    EXPECT_EQ(std::tie(o.ignoreSingle, o.ignoreNumbers, o.ignoreAssamese, o.ignoreAncient),
+              std::tie(c.want.ignoreSingle, c.want.ignoreNumbers, c.want.ignoreAssamese, c.want.ignoreAncient))
+        << c.json;
+  }
+}
+
+TEST(SpellRecords, CompactJson) {
+  EXPECT_EQ(spell::misspellings_json({}), "[]");
+  EXPECT_EQ(spell::misspellings_json({{"ক\"খ", 2, 4}, {"গ", 5, 6}}),
+            R"([{"start":2,"end":4,"word":"ক\"খ"},{"start":5,"end":6,"word":"গ"}])");
+  EXPECT_EQ(spell::suggestions_json({{"ক"}, {"ক", "খ"}}), R"({"suggestions":["ক"],"all":["ক","খ"]})");
+}
+
+// ---- Word check ---------------------------------------------------------------
+
+TEST_F(SpellCheck, AcceptsDictionaryWordsStemsAndUserWords) {
+  struct Case {
+    std::string word;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"কলম", true},
+      {"কলমের", true},       // stem + suffix
+      {"কলমগুলো", true},
+      {"রঙের", true},        // রং written with ঙ before the suffix
+      {"জগতের", true},       // জগৎ written with ত
+      {"কলমম", false},
+      {"গের", false},        // no stem left in the dictionary
+      {"বা\u09DCি", true},
+      {"বা\u09A1\u09BCি", true},  // ড + nukta is tested as the single letter
+      {"বা\u09DCী", false},       // known, but has a standard spelling
+      {"আর", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(checker.is_correct(c.word, {}), c.accepted) << c.word;
+}
+
+TEST_F(SpellCheck, IgnoreSwitches) {
+  SpellOptions off{false, false, false, false};
+  struct Case {
+    std::string word;
+    SpellOptions on;  // the one switch that accepts it
+  };
+  const std::vector<Case> cases = {
+      {"ক", {true, false, false, false}},
+      {"\u09A1\u09BC", {true, false, false, false}},  // one letter after normalising
+      {"\u200C", {true, false, false, false}},
+      {"১২৩", {false, true, false, false}},           // a digit has no group
+      {"কলম২", {false, true, false, false}},
+      {"ৰাম", {false, false, true, false}},
+      {"কৱ", {false, false, true, false}},
+      {"ঌক", {false, false, false, true}},
+      {"ক৺", {false, false, false, true}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(checker.is_correct(c.word, off)) << c.word;
+    EXPECT_TRUE(checker.is_correct(c.word, c.on)) << c.word;
+  }
+  // The taka sign is not archaic.
+  EXPECT_FALSE(checker.is_correct("ক৳", {false, true, true, true}));
+}
+
+TEST_F(SpellCheck, CheckTextReportsWordsAsTyped) {
+  const std::string text = "কলম 😀 কলন, বা\u09A1\u09BCী আর ১২ দলো";
+  const auto spans = checker.check_text(text, {});
+  ASSERT_EQ(spans.size(), 4u);
+  EXPECT_EQ(spans[0], (WordSpan{"কলন", 7, 10}));
+  EXPECT_EQ(spans[1], (WordSpan{"বা\u09A1\u09BCী", 12, 17}));
+  EXPECT_EQ(spans[2].word, "আর");
+  EXPECT_EQ(spans[3].word, "দলো");
+  EXPECT_EQ(spans[3].end, unicode::to_utf16(text).size());
+  EXPECT_EQ(engine.syncs, 1);
+}
+
+TEST_F(SpellCheck, CheckTextTakesInSyncedDataFirst) {
+  EXPECT_EQ(misspelt("আর কলম"), Words{"আর"});
+  auto words = kDictionary;
+  words.push_back("আর");
+  engine.pending = make_data(words);
+  EXPECT_EQ(misspelt("আর কলম"), Words{});
+}
+
+TEST_F(SpellCheck, UserWordsAreAccepted) {
+  EXPECT_EQ(misspelt("আর দলো দলে"), (Words{"আর", "দলো"}));
+  checker.add_word("আর");
+  checker.add_word("দলো");
+  EXPECT_EQ(misspelt("আর দলো দলে"), Words{});
+  checker.remove_word("আর");
+  EXPECT_EQ(misspelt("আর দলো দলে"), Words{"আর"});
+}
+
+// ---- The user's word file -----------------------------------------------------
+
+TEST_F(SpellCheck, WordFileIsReadFoldedAndWrittenSorted) {
+  TempFolder tmp;
+  const auto file = tmp / "spelling-words.json";
+  spit(file, "[\"বই\", \"ক\",\n\"\u09AF\u09BCা\", \"\u09DFা\", \"বই\"]");
+  checker.load_user_words(file);
+  EXPECT_EQ(checker.user_words(), (Words{"ক", "বই", "\u09DFা"}));
+
+  // Nothing new, nothing removed: no write.
+  std::filesystem::remove(file);
+  checker.add_word("বই");
+  checker.remove_word("খ");
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  checker.add_word("খ\"\\");
+  EXPECT_EQ(slurp(file), "[\n  \"ক\",\n  \"খ\\\"\\\\\",\n  \"বই\",\n  \"\u09DFা\"\n]");
+  EXPECT_FALSE(std::filesystem::exists(tmp / "spelling-words.tmp"));
+  for (auto w : {"ক", "খ\"\\", "বই", "য\u09BCা"}) checker.remove_word(w);
+  EXPECT_EQ(slurp(file), "[]");
+}
+
+TEST_F(SpellCheck, MissingFileIsCreatedWithItsFolderOnFirstAdd) {
+  TempFolder tmp;
+  checker.add_word("ক");  // before any load: memory only
+  EXPECT_EQ(checker.user_words(), Words{"ক"});
+
+  const auto file = tmp / "a" / "b" / "spelling-words.json";
+  checker.load_user_words(file);
+  EXPECT_TRUE(checker.user_words().empty());
+  checker.add_word("খ");
+  EXPECT_EQ(slurp(file), "[\n  \"খ\"\n]");
+}
+
+TEST_F(SpellCheck, UnreadableFileIsKeptAsideBeforeTheNextWrite) {
+  TempFolder tmp;
+  const auto file = tmp / "spelling-words.json";
+  const std::string bad = "[\"কলম\", \"বই\",";  // cut short
+  spit(file, bad);
+  checker.load_user_words(file);
+  EXPECT_TRUE(checker.user_words().empty());
+  checker.add_word("খ");
+  EXPECT_EQ(kept_aside(tmp.path, "spelling-words.json"), Words{bad});
+  EXPECT_EQ(slurp(file), "[\n  \"খ\"\n]");
+  checker.add_word("গ");  // kept aside once, not again
+  EXPECT_EQ(kept_aside(tmp.path, "spelling-words.json").size(), 1u);
+
+  // A file of another shape holds words too.
+  spit(file, R"({"words":["কলম"]})");
+  checker.load_user_words(file);
+  checker.remove_word("কলম");  // not there: nothing written, nothing moved
+  EXPECT_EQ(kept_aside(tmp.path, "spelling-words.json").size(), 1u);
+  checker.add_word("ঘ");
+  EXPECT_EQ(kept_aside(tmp.path, "spelling-words.json").size(), 2u);
+}
+
+TEST_F(SpellCheck, EmptyWordAndEmptyPath) {
+  TempFolder tmp;
+  const auto file = tmp / "spelling-words.json";
+  checker.load_user_words(file);
+  checker.add_word("");
+  EXPECT_TRUE(checker.user_words().empty());
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  checker.load_user_words("");
+  checker.add_word("ক");
+  EXPECT_EQ(checker.user_words(), Words{"ক"});
+  EXPECT_FALSE(std::filesystem::exists(".tmp"));
+}
+
+// ---- Suggestions --------------------------------------------------------------
+
+TEST(SpellLetters, PhoneticKey) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"আমি", "ami"},
+      {"অাম", "am"},         // অ + া as one vowel
+      {"অনেক", "onek"},
+      {"ক্ষমা", "khma"},
+      {"যজ্ঞ", "zgg"},
+      {"জ্ঞান", "ggan"},
+      {"বিদ্বান", "bidan"},   // ba phola dropped
+      {"পদ্ম", "pd"},
+      {"ন্য্", "nz"},        // a ya with a hasanta of its own is a letter
+      {"২০২৪ সাল", "2024sal"},
+      {"\u09DC\u09DD\u09DFৎ", "rryt"},
+      {"ঁঃ\u200Cabc", ""},
+      {"ঐতিহ্য", "oitih"},
+      {"ঋষি", "risi"},
+  };
+  for (const auto& [bangla, key] : cases) EXPECT_EQ(spell::phonetic_key(bangla), key) << bangla;
+}
+
+TEST(SpellLetters, AttachSuffix) {
+  const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
+      {"", "ের", "ের"},
+      {"কলম", "", "কলম"},
+      {"কলম", "ের", "কলমের"},
+      {"রং", "ের", "রঙের"},
+      {"জগৎ", "ের", "জগতের"},
+      {"কলা", "ের", "কলা\u09DFের"},
+      {"কলা", "ি", "কলা\u09DFি"},
+      {"কলা", "ো", "কলাো"},     // ো is joined plainly
+      {"বই", "ে", "বই\u09DFে"},
+      {"কলা", "টা", "কলাটা"},
+  };
+  for (const auto& [stem, suffix, joined] : cases) EXPECT_EQ(spell::attach_suffix(stem, suffix), joined) << stem;
+  EXPECT_EQ(spell::without_last_char("কলম"), "কল");
+  EXPECT_EQ(spell::without_last_char(""), "");
+}
+
+TEST(SpellLetters, BuildPattern) {
+  const auto r = fixture_rules();
+  const std::string in = r.inject;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"o", "(ও)" + in},                       // a word that starts with o
+      {"ko", "([কখ])" + in + "(ো)?" + in},     // o after a consonant
+      {"r", "(র)" + in},
+      {"kr", "([কখ])" + in + "(র)?" + in},
+      {"1 o", "((১)|(1))" + in + " " + in + "(ও)" + in},  // o after a space starts a word
+      {"1o", "((১)|(1))" + in + "(ো)?" + in},             // ... but not after a digit
+      {"KH(a)", "([কখ])" + in + "(আ|া)" + in},           // lower-cased, breaking characters dropped
+      {"kha", "([কখ])" + in + "(আ|া)" + in},             // the longest chunk first
+      {"xz", "x" + in + "z" + in},                       // no list: the character itself
+  };
+  for (const auto& [key, pattern] : cases) EXPECT_EQ(spell::build_pattern(r, key), pattern) << key;
+}
+
+TEST(SpellLettersDeathTest, ListWithoutItsSingleLetterStops) {
+  auto r = fixture_rules();
+  r.letters["k"] = {{"kh", "(খ)"}};
+  EXPECT_DEATH(spell::build_pattern(r, "ka"), "single-letter rule");
+}
+
+TEST_F(SpellCheck, PatternAndNearCandidates) {
+  checker.add_word("কলমি");
+  // কলন: the pattern finds কলম, then the user word কলমি; one edit away are কলম and কলা.
+  EXPECT_EQ(checker.pattern_candidates("kln"), (Words{"কলম", "কলমি"}));
+  EXPECT_EQ(checker.near_words("কলন"), (Words{"কলম", "কলা"}));
+  auto s = checker.suggestions("কলন");
+  EXPECT_EQ(s.suggestions, (Words{"কলম", "কলমি"}));
+  EXPECT_EQ(s.all, (Words{"কলম", "কলা", "কলমি"}));
+
+  // Only near words: both lists are the same.
+  s = checker.suggestions("দব");
+  EXPECT_EQ(s.suggestions, (Words{"দল"}));
+  EXPECT_EQ(s.all, s.suggestions);
+
+  // A key starting with a digit or nothing searches no group; user words only.
+  checker.add_word("১কলম");
+  EXPECT_EQ(checker.pattern_candidates("1klm"), Words{"১কলম"});
+  EXPECT_EQ(checker.pattern_candidates(""), Words{});
+}
+
+TEST_F(SpellCheck, SuffixStages) {
+  // The pattern stage splits the key (klnta = kln + ta), the near stage the word.
+  auto s = checker.suggestions("কলনটা");
+  EXPECT_NE(std::find(s.suggestions.begin(), s.suggestions.end(), "কলমটা"), s.suggestions.end());
+  EXPECT_NE(std::find(s.all.begin(), s.all.end(), "কলাটা"), s.all.end());
+  EXPECT_EQ(std::find(s.suggestions.begin(), s.suggestions.end(), "কলাটা"), s.suggestions.end());
+}
+
+TEST_F(SpellCheck, VisargaAndTwoWordSplit) {
+  auto s = checker.suggestions("কলমঃ");
+  EXPECT_EQ(s.suggestions, Words{"কলম:"});
+  EXPECT_EQ(s.all, Words{"কলম:"});
+
+  // Two known words run together, with nothing near: the spaced form first.
+  s = checker.suggestions("কলমকথা");
+  EXPECT_EQ(s.suggestions, (Words{"কলম কথা", "কলম-কথা"}));
+  EXPECT_EQ(s.all, s.suggestions);
+
+  // A visarga word whose stem is known and which also splits in two: all three.
+  auto words = kDictionary;
+  words.insert(words.end(), {"পুনঃ", "বইপুন"});
+  engine.data = make_data(words);
+  s = checker.suggestions("বইপুনঃ");
+  EXPECT_EQ(s.suggestions, (Words{"বই পুনঃ", "বই-পুনঃ", "বইপুন:"}));
+
+  EXPECT_EQ(checker.suggestions("কখগঘ").all, Words{});
+}
+
+TEST_F(SpellCheck, StandardSpellingComesFirst) {
+  auto s = checker.suggestions("বা\u09DCী");
+  ASSERT_FALSE(s.suggestions.empty());
+  EXPECT_EQ(s.suggestions.front(), "বা\u09DCি");
+  EXPECT_EQ(s.all.front(), "বা\u09DCি");
+  for (const auto* list : {&s.suggestions, &s.all}) {
+    EXPECT_EQ(std::count(list->begin(), list->end(), "বা\u09DCি"), 1);
+    EXPECT_EQ(std::count(list->begin(), list->end(), "বা\u09DCী"), 0);
+  }
+  // Without a standard spelling a known word may come back for itself.
+  s = checker.suggestions("কলম");
+  EXPECT_EQ(s.suggestions.front(), "কলম");
+}
+
+TEST_F(SpellCheck, RankingWeighsTheKeyAndBreaksTiesByBytes) {
+  // কলা and কলম are each one letter and one key letter from কলন: the tie
+  // goes by bytes, ম (U+09AE) before া (U+09BE).
+  EXPECT_EQ(checker.rank("কলন", {"কলা", "কলম"}), (Words{"কলম", "কলা"}));
+  // Two letters that sound the same beat one letter more.
+  EXPECT_EQ(checker.rank("শহর", {"শহরা", "সহ\u09DC"}), (Words{"সহ\u09DC", "শহরা"}));
+}
+
+TEST_F(SpellCheck, LongWordsGetNoPatternSearch) {
+  // Two letters changed: out of reach of the near words, found by the pattern.
+  auto pair = [](size_t n) {
+    std::string word, typo;
+    for (size_t i = 0; i < n; ++i) {
+      const bool k = i % 2 == 0;
+      word += k ? "ক" : "ল";
+      typo += k && i < 4 ? "খ" : k ? "ক" : "ল";
+    }
+    return std::pair{word, typo};
+  };
+  for (size_t n : {spell::kMaxPatternWord, spell::kMaxPatternWord + 1}) {
+    auto [word, typo] = pair(n);
+    auto words = kDictionary;
+    words.push_back(word);
+    engine.data = make_data(words);
+    const auto s = checker.suggestions(typo);
+    EXPECT_EQ(s.all == Words{word}, n <= spell::kMaxPatternWord) << n;
+  }
+}
+
+TEST(SharedChecker, IsBuiltOnceFromTheFirstEngine) {
+  static FakeEngine engine;  // the checker keeps it to the end of the process
+  int made = 0;
+  EXPECT_EQ(spell::shared_checker([] { return std::optional<spell::EngineAccess>{}; }), nullptr);
+  auto* first = spell::shared_checker([&] {
+    ++made;
+    return std::optional(engine.access());
+  });
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(spell::shared_checker([&] {
+              ++made;
+              return std::optional<spell::EngineAccess>{};
+            }),
+            first);
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(first->is_correct("কলম", {}));
+}
+
+// ---- Any text -----------------------------------------------------------------
+
+// Misspellings of random text are well formed: in order, inside the text, on
+// UTF-16 boundaries, naming exactly the units they cover; their suggestions
+// are valid text.
+void expect_well_formed(SpellCheckerCore& checker, uint32_t seed) {
+  const std::u32string alphabet =
+      U"কখগঘঙচজঞটডঢণতথদনবমযরলশষসহ\u09DC\u09DD\u09DFৎ ািীুূৃেৈোৌ্ংঃঁ়অআইঈউএওঌৠৡৢৣ০১২৩৯ৰৱ৲৳৴৺৻ৼ৾\u0980\u0984\u098D\u09FF"
+      U"\u200C\u200D\u200C\u200D abcXYZ019 .,-।\n\t😀𝄞\U0010FFFF\u00E9\u0915";
+  std::mt19937 rng(seed);
+  std::string text;
+  const size_t length = std::uniform_int_distribution<size_t>(0, 400)(rng);
+  for (size_t i = 0; i < length; ++i) {
+    unicode::append_utf8(text, alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)]);
+  }
+  const std::u16string units = unicode::to_utf16(text);
+  const auto spans = checker.check_text(text, spell::read_options(seed % 2 ? "{}" : R"([false,false,false,false])"));
+  uint64_t after = 0;
+  for (const auto& s : spans) {
+    ASSERT_LT(s.start, s.end);
+    ASSERT_LE(after, s.start);
+    ASSERT_LE(s.end, units.size());
+    EXPECT_EQ(units.substr(s.start, s.end - s.start), unicode::to_utf16(s.word)) << seed;
+    after = s.end;
+    const auto sug = checker.suggestions(s.word);
+    for (const auto& w : sug.all) EXPECT_TRUE(unicode::valid_utf8(w)) << seed;
+    for (const auto& w : sug.suggestions) EXPECT_NE(std::find(sug.all.begin(), sug.all.end(), w), sug.all.end());
+  }
+}
+
+TEST_F(SpellCheck, AnyTextGivesWellFormedMisspellings) {
+  for (uint32_t seed = 0; seed < 300; ++seed) expect_well_formed(checker, seed);
+}
+
+}  // namespace

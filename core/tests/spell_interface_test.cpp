@@ -1,0 +1,169 @@
+// The spell checker through the C interface, on the compiled-in data. ctest
+// runs every test in a process of its own, so each starts without the
+// process's checker.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "test_files.h"
+#include "unicode.h"
+#include "zarvik/core.h"
+
+#include <nlohmann/json.hpp>
+
+using namespace zarvik;
+
+namespace {
+
+std::optional<std::string> take(char* text) {
+  if (text == nullptr) return std::nullopt;
+  std::string copy(text);
+  core_string_free(text);
+  return copy;
+}
+
+struct Engine {
+  CoreEngine* handle = core_engine_new(nullptr);
+  ~Engine() { core_engine_free(handle); }
+};
+
+nlohmann::json check(CoreEngine* e, const std::string& text, const char* options = "{}") {
+  return nlohmann::json::parse(*take(core_spell_check(e, text.c_str(), options)));
+}
+
+std::vector<std::string> words_of(const nlohmann::json& misspellings) {
+  std::vector<std::string> out;
+  for (const auto& m : misspellings) out.push_back(m["word"]);
+  return out;
+}
+
+TEST(SpellInterface, NothingBeforeAnEngineThenEverythingWithout) {
+  TempFolder tmp;
+  const auto file = (tmp / "spelling-words.json").string();
+  core_spell_load_words(nullptr, file.c_str());
+  core_spell_add(nullptr, "কলম");
+  core_spell_remove(nullptr, "কলম");
+  EXPECT_EQ(take(core_spell_check(nullptr, "কলম", "{}")), std::nullopt);
+  EXPECT_EQ(take(core_spell_suggestions(nullptr, "কলম")), std::nullopt);
+  EXPECT_EQ(take(core_spell_words(nullptr)), std::nullopt);
+  EXPECT_FALSE(std::filesystem::exists(file));
+
+  {
+    Engine e;
+    EXPECT_EQ(take(core_spell_words(e.handle)), "[]");
+  }
+  // The checker keeps the first engine alive after its handle is gone.
+  core_spell_add(nullptr, "ক\"খ");
+  EXPECT_EQ(take(core_spell_words(nullptr)), R"(["ক\"খ"])");
+  EXPECT_EQ(take(core_spell_check(nullptr, "", nullptr)), "[]");
+  EXPECT_NE(take(core_spell_suggestions(nullptr, "কলন")), std::nullopt);
+}
+
+TEST(SpellInterface, ChecksWithPositionsAndOptions) {
+  Engine e;
+  EXPECT_EQ(take(core_spell_check(e.handle, "", "{}")), "[]");
+  EXPECT_EQ(take(core_spell_check(e.handle, "\xFF\xFE কখগঘ", "{}")), "[]");  // not UTF-8: the empty text
+
+  const std::string everyday = "আমি বাংলায় গান গাই। তুমি কোথায় যাচ্ছ? আমরা সবাই মিলে কাজ করেছিলাম, আর বাংলাদেশের মানুষ খুশি।";
+  EXPECT_EQ(check(e.handle, everyday), nlohmann::json::array());
+
+  // An emoji before a misspelt word counts two units.
+  EXPECT_EQ(take(core_spell_check(e.handle, "আমি 😀 কখগঘ", "{}")), R"([{"start":7,"end":11,"word":"কখগঘ"}])");
+
+  // NULL and "{}" both turn every option on; a digit word is reported only
+  // with ignoreNumbers off.
+  for (const char* options : {static_cast<const char*>(nullptr), "{}", "not json"}) {
+    EXPECT_EQ(take(core_spell_check(e.handle, "১২৩ কলম২ ক", options)), "[]");
+  }
+  EXPECT_EQ(words_of(check(e.handle, "১২৩ কলম২ ক", R"({"ignoreNumbers":false})")),
+            (std::vector<std::string>{"১২৩", "কলম২"}));
+
+  // A spelling the dictionary knows but the standard rejects is reported.
+  EXPECT_EQ(words_of(check(e.handle, "সরকারী অফিস")), std::vector<std::string>{"সরকারী"});
+}
+
+TEST(SpellInterface, Suggestions) {
+  Engine e;
+  auto s = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, "সরকারী")));
+  ASSERT_TRUE(s["suggestions"].is_array() && s["all"].is_array());
+  EXPECT_EQ(s["suggestions"][0], "সরকারি");
+  EXPECT_EQ(s["all"][0], "সরকারি");
+  EXPECT_EQ(std::string(*take(core_spell_suggestions(e.handle, ""))), R"({"suggestions":[],"all":[]})");
+
+  // Common slips find the word that was meant among the first three.
+  const std::vector<std::pair<std::string, std::string>> slips = {
+      {"দির্ঘ", "দীর্ঘ"}, {"শরকার", "সরকার"}, {"বিসেষ", "বিশেষ"}, {"জদি", "যদি"},
+      {"সাধারন", "সাধারণ"},
+  };
+  for (const auto& [typed, meant] : slips) {
+    auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));
+    std::vector<std::string> top(r["suggestions"].begin(), r["suggestions"].end());
+    top.resize(std::min<size_t>(top.size(), 3));
+    EXPECT_NE(std::find(top.begin(), top.end(), meant), top.end()) << typed << " " << r.dump();
+  }
+}
+
+TEST(SpellInterface, UserWordsFile) {
+  Engine e;
+  TempFolder tmp;
+  const auto file = tmp / "Zarvik" / "spelling-words.json";
+  core_spell_load_words(e.handle, file.c_str());
+  EXPECT_EQ(take(core_spell_words(e.handle)), "[]");
+  EXPECT_EQ(words_of(check(e.handle, "কখগঘ")), std::vector<std::string>{"কখগঘ"});
+
+  core_spell_add(e.handle, "কখগঘ");
+  EXPECT_EQ(check(e.handle, "কখগঘ"), nlohmann::json::array());
+  EXPECT_EQ(take(core_spell_words(e.handle)), R"(["কখগঘ"])");
+  EXPECT_EQ(slurp(file), "[\n  \"কখগঘ\"\n]");
+
+  core_spell_remove(e.handle, "কখগঘ");
+  EXPECT_EQ(words_of(check(e.handle, "কখগঘ")), std::vector<std::string>{"কখগঘ"});
+  EXPECT_EQ(slurp(file), "[]");
+
+  // A file that does not read: no words, and it is kept aside before the next write.
+  spit(file, "[\"কখগঘ\", 5]");
+  core_spell_load_words(e.handle, file.c_str());
+  EXPECT_EQ(take(core_spell_words(e.handle)), "[]");
+  core_spell_add(e.handle, "চছ");
+  EXPECT_EQ(slurp(file), "[\n  \"চছ\"\n]");
+  EXPECT_EQ(kept_aside(file.parent_path(), "spelling-words.json"), std::vector<std::string>{"[\"কখগঘ\", 5]"});
+}
+
+// Any bytes as text give a JSON array of misspellings whose ranges lie on
+// UTF-16 boundaries inside the text and name exactly the word reported.
+TEST(SpellInterface, AnyTextGivesWellFormedMisspellings) {
+  Engine e;
+  const std::u32string alphabet =
+      U"কখগঘঙচজঞটডঢণতথদনবমযরলশষসহ\u09DC\u09DD\u09DFৎ ািীুূৃেৈোৌ্ংঃঁ়অআইঈউএওঌৠৡৢৣ০১২৩৯ৰৱ৲৳৴৺৻ৼ৾\u0980\u0984\u098D\u09FF"
+      U"\u200C\u200D\u200C\u200D abcXYZ019 .,-।\n\t😀𝄞\U0010FFFF\u00E9\u0915";
+  std::mt19937 rng(7);
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const size_t length = std::uniform_int_distribution<size_t>(0, 300)(rng);
+    for (size_t i = 0; i < length; ++i) {
+      unicode::append_utf8(text, alphabet[std::uniform_int_distribution<size_t>(0, alphabet.size() - 1)(rng)]);
+    }
+    if (round % 10 == 9) text[std::uniform_int_distribution<size_t>(0, text.size())(rng) % (text.size() + 1)] = '\xC3';
+    const bool valid = unicode::valid_utf8(text);
+    const std::u16string units = valid ? unicode::to_utf16(text) : std::u16string{};
+    const auto m = check(e.handle, text, round % 2 ? "{}" : R"({"ignoreSingle":false,"ignoreNumbers":false})");
+    ASSERT_TRUE(m.is_array());
+    uint64_t after = 0;
+    for (const auto& s : m) {
+      const uint64_t start = s["start"], end = s["end"];
+      ASSERT_TRUE(start < end && after <= start && end <= units.size()) << s.dump();
+      EXPECT_EQ(units.substr(start, end - start), unicode::to_utf16(s["word"].get<std::string>()));
+      after = end;
+      auto sug = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, s["word"].get<std::string>().c_str())));
+      EXPECT_TRUE(sug["suggestions"].is_array() && sug["all"].is_array());
+    }
+  }
+  // A pasted run with no spaces is one word; it is checked and gets
+  // suggestions without a pattern search.
+  std::string run;
+  for (int i = 0; i < 20000; ++i) run += "কলম";
+  EXPECT_EQ(check(e.handle, run).size(), 1u);
+  EXPECT_NE(take(core_spell_suggestions(e.handle, run.c_str())), std::nullopt);
+}
+
+}  // namespace

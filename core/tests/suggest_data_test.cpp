@@ -1,0 +1,51 @@
+// The suggestion engine on the full compiled-in data and model.
+#include <gtest/gtest.h>
+
+#include "parser.h"
+#include "suggest.h"
+
+using namespace zarvik;
+
+namespace {
+
+suggest::Engine& engine() {
+  static auto e = suggest::new_engine(std::nullopt);
+  return *e;
+}
+
+// The trie walk must find exactly what testing every word finds, for
+// patterns of every shape the search rules write and for ones they never
+// write (which fall back to the scan).
+TEST(SuggestData, WalkFindsWhatAScanFinds) {
+  auto index = suggest::search_data(engine());
+  const auto& d = *index->data();
+  suggest::PatternCache patterns(64);
+  const char* spellings[] = {"a",    "o",       "e",     "i",        "u",      "k",    "kor", "amader", "shomoy",
+                             "jh",   "oi",      "rri",   "ng",       "chchh",  "x",    "w",   "Shobuj", "kOr",
+                             "ddh",  "t`",      "a.b",   "(a",       "a|b",    "[a]",  "ki?", "ksh",    "jno",
+                             "hrid", "proshno", "rrong", "bidyaloy", "ae(i|o", "nnya", "z"};
+  for (const char* s : spellings) {
+    auto p = patterns.get(parser::convert(*d.patterns, s));
+    for (const auto& [key, words] : d.groups) {
+      EXPECT_EQ(index->whole_matches(key, *p), index->scan_whole(key, *p)) << s << " in " << key;
+      EXPECT_EQ(index->completion_matches(key, *p, [](uint32_t) { return true; }), index->scan_completions(key, *p))
+          << s << " in " << key;
+    }
+  }
+}
+
+TEST(SuggestData, EverydayWordsComeFirst) {
+  struct Case {
+    const char* roman;
+    const char* word;
+  } cases[] = {{"ami", "আমি"},       {"tumi", "তুমি"},   {"bangladesh", "বাংলাদেশ"}, {"kemon", "কেমন"},
+               {"achi", "আছি"},      {"bhalo", "ভালো"}, {"dhaka", "ঢাকা"},          {"korchi", "করছি"},
+               {"amader", "আমাদের"}, {"somoy", "সময়"}};
+  for (const auto& c : cases) {
+    auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
+    ASSERT_FALSE(s.candidates.empty()) << c.roman;
+    EXPECT_EQ(s.candidates[0], c.word) << c.roman;
+  }
+}
+
+}  // namespace

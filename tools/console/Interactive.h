@@ -1,0 +1,11 @@
+// The interactive console host: keys typed in a terminal go to a composer,
+// the line shows the committed text, the marked text and the numbered
+// suggestions, which are built on a worker thread as the application does.
+#pragma once
+
+namespace zarvik::console {
+
+// Runs until Ctrl-D or Ctrl-C; standard input must be a terminal.
+int runInteractive();
+
+}  // namespace zarvik::console

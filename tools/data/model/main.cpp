@@ -1,0 +1,50 @@
+// zarvik-gen-model: the compiled-in word model (model.zvklm) from the
+// dictionary, the running text and the romanizer.
+#include <chrono>
+#include <iostream>
+
+#include "cli.h"
+#include "dictionary_data.h"
+#include "model_builder.h"
+
+using namespace zarvik;
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> names{"dictionary", "corpus", "excluded", "blocked", "out"};
+  auto o = sources::cli::parse(argc, argv,
+                               "zarvik-gen-model --dictionary dictionary.json --corpus corpus.txt "
+                               "--excluded excluded-words.txt --blocked blocked-words.txt --out model.zvklm",
+                               names, names);
+  auto start = std::chrono::steady_clock::now();
+  std::string error;
+  auto rules = parser::load_rules(parser::phonetic_rules_text(), parser::RuleKind::Phonetic, &error);
+  if (!rules) sources::cli::fail("phonetic rules: " + error);
+  const std::string dictionary = sources::cli::read_file(o.one("dictionary"));
+  const std::string corpus = sources::cli::read_file(o.one("corpus"));
+  modelgen::Inputs in{corpus, dictionary, suggest::read_excluded_words(sources::cli::read_file(o.one("excluded"))),
+                      sources::WordPatterns::parse(sources::cli::read_file(o.one("blocked")))};
+  modelgen::Stats stats;
+  auto tables = modelgen::build_model(in, *rules, &error, &stats);
+  if (!tables) sources::cli::fail(error);
+  std::string bytes = model::write_model(*tables, &error);
+  if (bytes.empty()) sources::cli::fail(error);
+  // What the engine will open must open here first.
+  auto m = model::parse_view(bytes, &error);
+  if (!m) sources::cli::fail(error);
+  sources::cli::write_file(o.one("out"), bytes);
+
+  size_t B = 0, E = 0, L = 0;
+  for (const auto& list : tables->bigrams) B += list.size();
+  for (const auto& tri : tables->trigrams) E += tri.entries.size();
+  for (const auto& r : tables->roman) L += r.entries.size();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  std::cerr << "model: " << stats.dictionary_words << " dictionary words, " << stats.corpus_only_words
+            << " more from the text; " << stats.tokens << " text words, " << stats.seen_words << " distinct; "
+            << stats.unromanized << " words without a roman key\n"
+            << "model: discounts " << stats.discounts[0] << " " << stats.discounts[1] << " " << stats.discounts[2]
+            << "\n"
+            << "model: V " << m->word_count << ", B " << B << ", T " << m->trigram_count << ", E " << E << ", K "
+            << m->roman_count << ", L " << L << ", W " << m->word_text_length << "; " << bytes.size() << " bytes in "
+            << seconds << " s\n";
+  return 0;
+}

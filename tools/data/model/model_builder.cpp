@@ -1,0 +1,461 @@
+#include "model_builder.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <map>
+#include <thread>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+
+#include "json.h"
+#include "text.h"
+#include "unicode.h"
+
+namespace zarvik::modelgen {
+
+namespace {
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_ascii_vowel(char c) { return std::string_view("aeiouAEIOU").find(c) != std::string_view::npos; }
+bool is_ascii_consonant(char c) { return is_ascii_letter(c) && !is_ascii_vowel(c); }
+
+bool is_bangla_consonant(char32_t c) {
+  return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF;
+}
+
+// The word ends in a conjunct (বন্ধ, তথ্য), whose closing vowel is always
+// sounded and often typed.
+bool ends_in_conjunct(std::string_view word) {
+  size_t end = word.size();
+  if (end == 0 || !is_bangla_consonant(unicode::prev_scalar(word, end))) return false;
+  return end > 0 && unicode::prev_scalar(word, end) == 0x09CD;
+}
+
+// The romanizer's spelling with the unwritten vowel "o" typed wherever the
+// rules still give the same word; nothing when there is no such place or the
+// places do not combine.
+std::optional<std::string> with_sounded_o(const parser::RuleSet& phonetic, const std::string& spelling,
+                                          std::string_view word) {
+  std::vector<size_t> places;
+  for (size_t i = 1; i <= spelling.size(); ++i) {
+    if (!is_ascii_consonant(spelling[i - 1])) continue;
+    bool place = i == spelling.size() ? ends_in_conjunct(word) : is_ascii_consonant(spelling[i]);
+    if (place && parser::convert(phonetic, spelling.substr(0, i) + "o" + spelling.substr(i)) == word) {
+      places.push_back(i);
+    }
+  }
+  if (places.empty()) return std::nullopt;
+  std::string out;
+  size_t from = 0;
+  for (size_t at : places) {
+    out.append(spelling, from, at - from).push_back('o');
+    from = at;
+  }
+  out.append(spelling, from);
+  if (places.size() > 1 && parser::convert(phonetic, out) != word) return std::nullopt;
+  return out;
+}
+
+// Lower case a-z only: what a typist who ignores case and marks enters.
+std::string key_letters(std::string_view spelling) {
+  std::string out;
+  for (char c : romanizer::plain_letters(spelling)) {
+    if (c >= 'a' && c <= 'z') out += c;
+  }
+  return out;
+}
+
+std::string replace_all(std::string_view s, std::string_view from, std::string_view to) {
+  std::string out;
+  for (size_t i = 0; i < s.size();) {
+    if (s.substr(i, from.size()) == from) {
+      out += to;
+      i += from.size();
+    } else {
+      out += s[i++];
+    }
+  }
+  return out;
+}
+
+std::string loose(std::string_view key) { return replace_all(replace_all(key, "rr", "r"), "ee", "i"); }
+
+// Every "s" that does not start "sh" typed as "sh".
+std::string s_as_sh(std::string_view key) {
+  std::string out;
+  for (size_t i = 0; i < key.size(); ++i) {
+    out += key[i];
+    if (key[i] == 's' && (i + 1 == key.size() || key[i + 1] != 'h')) out += 'h';
+  }
+  return out;
+}
+
+}  // namespace
+
+double key_discount(KeyKind kind) {
+  switch (kind) {
+    case KeyKind::Exact:
+      return 1.0;
+    case KeyKind::Loose:
+      return 0.5;
+    case KeyKind::Sibilant:
+      return 0.25;
+  }
+  return 0;
+}
+
+std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const parser::RuleSet& phonetic,
+                                 std::string_view word) {
+  std::vector<RomanKey> out;
+  auto add = [&out](std::string key, KeyKind kind) {
+    if (key.empty()) return;
+    auto it = std::find_if(out.begin(), out.end(), [&](const RomanKey& k) { return k.key == key; });
+    if (it == out.end()) {
+      out.push_back({std::move(key), kind});
+    } else {
+      it->kind = std::min(it->kind, kind);
+    }
+  };
+  auto spelling = romanizer.romanize(word);
+  if (!spelling) return out;
+  std::vector<std::string> exact{key_letters(*spelling)};
+  if (auto o = with_sounded_o(phonetic, *spelling, word)) exact.push_back(key_letters(*o));
+  for (const auto& k : exact) add(k, KeyKind::Exact);
+  for (const auto& k : exact) add(loose(k), KeyKind::Loose);
+  std::string l = loose(exact.front());
+  add(replace_all(l, "sh", "s"), KeyKind::Sibilant);
+  add(s_as_sh(l), KeyKind::Sibilant);
+  return out;
+}
+
+uint8_t score_byte(double p) {
+  if (!(p > 0)) return 255;
+  double s = std::round(-std::log10(p) / 0.05);
+  return static_cast<uint8_t>(std::clamp(s, 0.0, 255.0));
+}
+
+namespace {
+
+// Ney's estimate of the absolute discount from the counts of counts, kept
+// inside (0, 1) for tiny inputs.
+template <class Counts>
+double discount(const Counts& counts) {
+  double n1 = 0, n2 = 0;
+  for (const auto& [key, c] : counts) {
+    n1 += c == 1;
+    n2 += c == 2;
+  }
+  double d = n1 + 2 * n2 > 0 ? n1 / (n1 + 2 * n2) : 0.5;
+  return std::clamp(d, 0.1, 0.9);
+}
+
+// Every word of the vocabulary under a provisional number (0 is "<s>");
+// the final ids come once the probabilities are known.
+struct Vocabulary {
+  std::vector<std::string> words;
+  std::unordered_map<std::string, uint32_t> number;
+  // The dictionary's order as an estimated global rank: equal estimates
+  // keep it. Words only in the text come after.
+  std::vector<double> prior_rank;
+
+  uint32_t add(const std::string& w, double rank) {
+    auto [it, fresh] = number.emplace(w, static_cast<uint32_t>(words.size()));
+    if (fresh) {
+      words.push_back(w);
+      prior_rank.push_back(rank);
+    }
+    return it->second;
+  }
+};
+
+bool fail(std::string& error, std::string why) {
+  error = std::move(why);
+  return false;
+}
+
+constexpr uint32_t kNone = UINT32_MAX;  // a word outside the vocabulary
+using Sentence = std::vector<uint32_t>;
+
+// Keeps an entry only when the reader scores it better than its back-off
+// would score the word unlisted; best first, ties by id (the more probable
+// word), at most `cap`.
+template <class Fallback>
+std::vector<model::ScoredId> follower_list(const std::map<uint32_t, uint64_t>& counts, uint64_t history, double d,
+                                           size_t cap, Fallback&& fallback) {
+  std::vector<model::ScoredId> list;
+  for (const auto& [id, c] : counts) {
+    uint8_t b = score_byte((static_cast<double>(c) - d) / static_cast<double>(history));
+    if (model::score_of(b) > fallback(id)) list.push_back({id, b});
+  }
+  std::stable_sort(list.begin(), list.end(), [](auto x, auto y) { return x.score < y.score; });
+  if (list.size() > cap) list.resize(cap);
+  return list;
+}
+
+class Builder {
+ public:
+  Builder(const Inputs& in, Stats& stats) : in_(in), stats_(stats) {}
+
+  bool read_dictionary(std::string& error);
+  void read_text();
+  void estimate_unigrams();
+  bool assign_ids(std::string& error);
+  void count_followers();
+  void add_roman_lists(const parser::RuleSet& phonetic, unsigned threads);
+
+  model::UnpackedModel take() { return std::move(t_); }
+
+ private:
+  bool acceptable(const std::string& w) const {
+    return sources::is_standard_word(w) && !in_.excluded.count(w) && !in_.blocked.matches(w);
+  }
+  float unigram_fallback(uint32_t id) const { return model::score_of(t_.unigrams[id]) + model::kUnigramBackoff; }
+
+  const Inputs& in_;
+  Stats& stats_;
+  std::vector<std::vector<std::string>> groups_;  // each most likely first
+  Vocabulary vocab_;
+  std::vector<Sentence> sentences_;  // provisional numbers
+  std::vector<uint64_t> count_;      // by provisional number
+  std::vector<double> prob_;         // by provisional number
+  std::vector<uint32_t> id_of_;      // provisional number -> id
+  std::vector<double> prob_of_id_;
+  model::UnpackedModel t_;
+};
+
+bool Builder::read_dictionary(std::string& error) {
+  std::string why;
+  auto doc = json::parse(in_.dictionary, &why);
+  if (!doc) return fail(error, "dictionary: " + why);
+  if (!doc->root().is_object()) return fail(error, "dictionary: not a JSON object");
+  // The bare vowel signs at the end of the vowel groups are search aids, not
+  // words; acceptable() leaves them out.
+  for (const auto& [key, list] : doc->root().items()) {
+    if (!list.is_array()) return fail(error, "dictionary: group " + key + " is not an array");
+    auto& g = groups_.emplace_back();
+    for (const auto& w : list) {
+      if (!w.is_string()) return fail(error, "dictionary: group " + key + " holds a value that is not a text");
+      std::string word = sources::normalize_word(w.get<std::string>());
+      if (acceptable(word)) g.push_back(std::move(word));
+    }
+  }
+  double total = 0;
+  for (const auto& g : groups_) total += static_cast<double>(g.size());
+  vocab_.add(std::string(text::kSentenceStart), 0);
+  for (const auto& g : groups_) {
+    for (size_t r = 0; r < g.size(); ++r) vocab_.add(g[r], (static_cast<double>(r) + 0.5) * total / g.size());
+  }
+  stats_.dictionary_words = vocab_.words.size() - 1;
+  return true;
+}
+
+void Builder::read_text() {
+  for (const auto& s : text::split_sentences(in_.corpus)) {
+    Sentence& seq = sentences_.emplace_back();
+    for (const auto& raw : s) {
+      std::string w = sources::normalize_word(raw);
+      auto it = vocab_.number.find(w);
+      if (it != vocab_.number.end() && it->second != 0) {
+        seq.push_back(it->second);
+      } else if (acceptable(w)) {
+        seq.push_back(vocab_.add(w, std::numeric_limits<double>::infinity()));
+      } else {
+        seq.push_back(kNone);
+      }
+    }
+  }
+  stats_.corpus_only_words = vocab_.words.size() - 1 - stats_.dictionary_words;
+  count_.assign(vocab_.words.size(), 0);
+  for (const auto& seq : sentences_) {
+    for (uint32_t w : seq) {
+      if (w != kNone) ++count_[w];
+    }
+  }
+}
+
+void Builder::estimate_unigrams() {
+  const size_t n = vocab_.words.size();
+  std::map<uint32_t, uint64_t> seen;
+  for (uint32_t w = 1; w < n; ++w) {
+    if (count_[w]) seen.emplace(w, count_[w]);
+    stats_.tokens += count_[w];
+  }
+  stats_.seen_words = seen.size();
+  const double d = stats_.discounts[0] = discount(seen);
+  const double tokens = std::max<double>(1, static_cast<double>(stats_.tokens));
+  prob_.assign(n, 0);
+  for (auto [w, c] : seen) prob_[w] = (static_cast<double>(c) - d) / tokens;
+
+  // The unseen dictionary words share the discounted mass by Zipf over an
+  // estimated global rank. A word seen once in so small a text is no more
+  // likely than the most common words it happens to miss, so their ranks
+  // start where the words seen once start; the groups are interleaved in
+  // proportion to their unseen words.
+  std::vector<double> unseen_in_group(groups_.size(), 0);
+  double unseen_total = 0;
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    for (const auto& w : groups_[g]) unseen_in_group[g] += count_[vocab_.number[w]] == 0;
+    unseen_total += unseen_in_group[g];
+  }
+  const auto first_rank =
+      static_cast<double>(std::count_if(seen.begin(), seen.end(), [](auto s) { return s.second > 1; }));
+  std::vector<std::pair<uint32_t, double>> unseen;
+  std::vector<bool> placed(n, false);
+  for (size_t g = 0; g < groups_.size(); ++g) {
+    double r = 0;
+    for (const auto& w : groups_[g]) {
+      uint32_t number = vocab_.number[w];
+      if (count_[number] || placed[number]) continue;
+      placed[number] = true;
+      unseen.emplace_back(number, 1.0 / (first_rank + 1 + (r++ + 0.5) * unseen_total / unseen_in_group[g]));
+    }
+  }
+  double total = 0;
+  for (auto [number, weight] : unseen) total += weight;
+  const double mass = seen.empty() ? 1.0 : d * static_cast<double>(seen.size()) / tokens;
+  for (auto [number, weight] : unseen) prob_[number] = mass * weight / total;
+}
+
+bool Builder::assign_ids(std::string& error) {
+  const size_t n = vocab_.words.size();
+  if (n > model::kMaxEntryId) return fail(error, "too many words for 24-bit ids");
+  std::vector<uint32_t> order(n - 1);
+  for (uint32_t i = 0; i + 1 < n; ++i) order[i] = i + 1;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    if (prob_[a] != prob_[b]) return prob_[a] > prob_[b];
+    if (vocab_.prior_rank[a] != vocab_.prior_rank[b]) return vocab_.prior_rank[a] < vocab_.prior_rank[b];
+    return vocab_.words[a] < vocab_.words[b];
+  });
+  id_of_.assign(n, 0);
+  prob_of_id_.assign(1, 0);
+  t_.words.assign(1, vocab_.words[0]);
+  t_.unigrams.assign(1, 255);  // "<s>" is never a word to offer
+  for (uint32_t w : order) {
+    id_of_[w] = static_cast<uint32_t>(t_.words.size());
+    t_.words.push_back(vocab_.words[w]);
+    t_.unigrams.push_back(score_byte(prob_[w]));
+    prob_of_id_.push_back(prob_[w]);
+  }
+  return true;
+}
+
+void Builder::count_followers() {
+  const size_t n = t_.words.size();
+  std::vector<std::map<uint32_t, uint64_t>> bigram(n);
+  std::map<std::pair<uint32_t, uint32_t>, std::map<uint32_t, uint64_t>> trigram;
+  std::map<std::pair<uint32_t, uint32_t>, uint64_t> bigram_pairs;  // for the discounts
+  std::map<std::tuple<uint32_t, uint32_t, uint32_t>, uint64_t> trigram_triples;
+  for (const auto& seq : sentences_) {
+    uint32_t h1 = kNone, h2 = 0;  // "<s>" opens the sentence
+    for (uint32_t w : seq) {
+      if (w == kNone) {
+        h1 = h2 = kNone;
+        continue;
+      }
+      uint32_t id = id_of_[w];
+      if (h2 != kNone) {
+        ++bigram[h2][id];
+        ++bigram_pairs[{h2, id}];
+        if (h1 != kNone) {
+          ++trigram[{h1, h2}][id];
+          ++trigram_triples[{h1, h2, id}];
+        }
+      }
+      h1 = h2;
+      h2 = id;
+    }
+  }
+  const double d2 = stats_.discounts[1] = discount(bigram_pairs);
+  const double d3 = stats_.discounts[2] = discount(trigram_triples);
+  auto history = [](const std::map<uint32_t, uint64_t>& followers) {
+    uint64_t total = 0;
+    for (const auto& [id, c] : followers) total += c;
+    return total;
+  };
+  t_.bigrams.assign(n, {});
+  for (uint32_t h = 0; h < n; ++h) {
+    if (bigram[h].empty()) continue;
+    t_.bigrams[h] = follower_list(bigram[h], history(bigram[h]), d2, kMaxBigrams,
+                                  [&](uint32_t id) { return unigram_fallback(id); });
+  }
+  for (const auto& [pair, followers] : trigram) {
+    const auto& below = t_.bigrams[pair.second];
+    auto list = follower_list(followers, history(followers), d3, kMaxTrigrams, [&](uint32_t id) {
+      for (auto e : below) {
+        if (e.id == id) return model::score_of(e.score) + model::kBigramBackoff;
+      }
+      return unigram_fallback(id);
+    });
+    if (!list.empty()) t_.trigrams.push_back({pair.first, pair.second, std::move(list)});
+  }
+}
+
+void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads) {
+  // Romanizing is the slow part; each word's keys land in its own slot, so
+  // the result does not depend on the threads.
+  romanizer::Romanizer romanizer(phonetic);
+  std::vector<std::vector<RomanKey>> keys(t_.words.size());
+  constexpr size_t kChunk = 256;
+  std::atomic<size_t> next{1};
+  auto work = [&] {
+    for (size_t from; (from = next.fetch_add(kChunk)) < keys.size();) {
+      for (size_t id = from; id < std::min(from + kChunk, keys.size()); ++id) {
+        keys[id] = roman_keys(romanizer, phonetic, t_.words[id]);
+      }
+    }
+  };
+  std::vector<std::thread> pool;
+  for (unsigned i = 1; i < (threads ? threads : std::max(1u, std::thread::hardware_concurrency())); ++i) {
+    pool.emplace_back(work);
+  }
+  work();
+  for (auto& th : pool) th.join();
+
+  struct Listed {
+    double weight;
+    uint32_t id;
+  };
+  std::map<std::string, std::vector<Listed>> lists;
+  for (uint32_t id = 1; id < keys.size(); ++id) {
+    if (keys[id].empty()) ++stats_.unromanized;
+    for (const auto& k : keys[id]) lists[k.key].push_back({prob_of_id_[id] * key_discount(k.kind), id});
+  }
+  for (auto& [key, list] : lists) {
+    std::stable_sort(list.begin(), list.end(), [](const Listed& a, const Listed& b) { return a.weight > b.weight; });
+    if (list.size() > kMaxRomanEntries) list.resize(kMaxRomanEntries);
+    const double best = list.front().weight;
+    auto& out = t_.roman.emplace_back(model::RomanList{key, {}});
+    for (const auto& e : list) {
+      double w = best > 0 ? std::round(255.0 * e.weight / best) : 255.0;
+      out.entries.push_back({e.id, static_cast<uint8_t>(std::clamp(w, 0.0, 255.0))});
+    }
+  }
+}
+
+}  // namespace
+
+std::optional<model::UnpackedModel> build_model(const Inputs& in, const parser::RuleSet& phonetic, std::string* error,
+                                                Stats* stats_out, unsigned threads) {
+  Stats stats;
+  Builder b(in, stats);
+  std::string why;
+  if (!b.read_dictionary(why)) {
+    if (error) *error = why;
+    return std::nullopt;
+  }
+  b.read_text();
+  b.estimate_unigrams();
+  if (!b.assign_ids(why)) {
+    if (error) *error = why;
+    return std::nullopt;
+  }
+  b.count_followers();
+  b.add_roman_lists(phonetic, threads);
+  if (stats_out) *stats_out = stats;
+  return b.take();
+}
+
+}  // namespace zarvik::modelgen

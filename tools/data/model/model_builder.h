@@ -1,0 +1,96 @@
+// Builds the compiled-in word model (model.zvklm) from the dictionary, the
+// running text and the romanizer.
+//
+// Vocabulary: "<s>" (id 0), every dictionary word and every well-formed
+// word of the running text, ids in descending estimated probability.
+//
+// Unigrams: words seen in the text get absolutely discounted counts,
+// (c - D) / N, with D = n1 / (n1 + 2 n2) from the counts of counts. The mass
+// taken off, D x S / N for S distinct seen words, goes to the dictionary
+// words the text never shows. Their dictionary group lists them from most to
+// least likely (the sources that hold them, then shorter first), so each
+// gets a Zipf share 1 / r of it by an estimated global rank r: the groups'
+// unseen words interleaved in proportion to their numbers, ranked from where
+// the words seen only once start (in so small a text a word seen once is no
+// more likely than the commonest words it happens to miss).
+//
+// Followers: word sequences of the text's sentences, "<s>" opening each; a
+// word outside the vocabulary breaks the sequence. Bigram and trigram
+// probabilities are discounted the same way, (c - D) / c(history). The
+// reader backs off with fixed penalties, so an entry is kept only when it
+// scores better than the back-off would without it, and lists keep their
+// best 32 (bigrams) and 12 (trigrams) entries.
+//
+// Roman lists: see `roman_keys`. Each key lists the words that have it,
+// weighted by unigram probability times the discount of the kind of
+// spelling (1, 1/2 or 1/4), the best at 255; at most 24 per key.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "model.h"
+#include "parser.h"
+#include "romanize.h"
+#include "words.h"
+
+namespace zarvik::modelgen {
+
+inline constexpr size_t kMaxBigrams = 32;
+inline constexpr size_t kMaxTrigrams = 12;
+inline constexpr size_t kMaxRomanEntries = 24;
+
+// How a typist's spelling relates to the one the rules convert back exactly.
+enum class KeyKind : uint8_t {
+  Exact,     // converts back to the word (case and marks ignored)
+  Loose,     // "r" for the reph's "rr", "i" for the long "ee"
+  Sibilant,  // "s" for শ/ষ or "sh" for স, on top of the loose spelling
+};
+double key_discount(KeyKind kind);
+
+struct RomanKey {
+  std::string key;
+  KeyKind kind = KeyKind::Exact;
+  bool operator==(const RomanKey&) const = default;
+};
+
+// The lower-case a-z keys a typist may enter for `word`, each with the best
+// kind that gives it: the romanizer's spelling; the same with the unwritten
+// vowel "o" typed between two consonants that stay apart (অথবা: othba,
+// othoba) and after a final conjunct (বন্ধ: bondh, bondho), where the rules
+// still convert it back; the loose forms of both; and the two sibilant
+// swaps of the loose romanizer spelling. Empty when the rules cannot
+// produce the word.
+std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const parser::RuleSet& phonetic,
+                                 std::string_view word);
+
+// round(-log10 p / 0.05), clamped to a byte; 255 for p <= 0.
+uint8_t score_byte(double p);
+
+struct Inputs {
+  std::string_view corpus;      // running text, a sentence or more a line
+  std::string_view dictionary;  // dictionary.json: group key -> words, most likely first
+  std::unordered_set<std::string> excluded;  // words the engine leaves out
+  sources::WordPatterns blocked;             // words never to offer
+};
+
+struct Stats {
+  size_t dictionary_words = 0;
+  size_t corpus_only_words = 0;  // well-formed text words the dictionary lacks
+  uint64_t tokens = 0;           // text words in the vocabulary
+  size_t seen_words = 0;
+  size_t unromanized = 0;  // words the rules cannot produce: no roman key
+  double discounts[3] = {0, 0, 0};  // unigram, bigram, trigram D
+};
+
+// The model's tables, ready for model::write_model; nothing, with the reason
+// in `error`, when the dictionary does not read. `threads` 0 uses every
+// core; the result does not depend on it.
+std::optional<model::UnpackedModel> build_model(const Inputs& in, const parser::RuleSet& phonetic, std::string* error,
+                                                Stats* stats = nullptr, unsigned threads = 0);
+
+}  // namespace zarvik::modelgen

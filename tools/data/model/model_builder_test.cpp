@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "model_builder.h"
+#include "unicode.h"
+
+using namespace zarvik;
+using namespace zarvik::modelgen;
+
+namespace {
+
+const parser::RuleSet& rules() {
+  static auto r = parser::load_rules(parser::phonetic_rules_text(), parser::RuleKind::Phonetic);
+  return *r;
+}
+
+const romanizer::Romanizer& romanizer_() {
+  static const romanizer::Romanizer r(rules());
+  return r;
+}
+
+// Groups from most to least likely, as the dictionary lists them; a bare
+// vowel sign, a word the engine excludes and a blocked word.
+constexpr std::string_view kDictionary =
+    R"({"a":["আমি","আমার","আপনি"],"k":["কি","কী","করে","কথা","কলম","খারাপ"],)"
+    R"("t":["তুমি","তোমার","তারা"],"e":["এ","এবং","ে"],"p":["পাখী","পাখি"]})";
+
+// আমি 4 times, কি 3; ভালো আছি জানব … only in the text; Latin and digits
+// break sentences; খারাপ is blocked and breaks the sequence.
+constexpr std::string_view kCorpus =
+    "আমি ভালো আছি।\n"
+    "তুমি কি ভালো আছ?\n"
+    "আমি কথা বলি, তুমি শোনো।\n"
+    "আমি কি করে জানব\n"
+    "keyboard আমি ১২৩ কি\n"
+    "এবং খারাপ কথা\n";
+
+Inputs fixture_inputs(std::string_view corpus = kCorpus) {
+  return Inputs{corpus, kDictionary, {"পাখী"}, sources::WordPatterns::parse("খারাপ\n")};
+}
+
+model::UnpackedModel build(const Inputs& in, Stats* stats = nullptr, unsigned threads = 0) {
+  std::string error;
+  auto t = build_model(in, rules(), &error, stats, threads);
+  EXPECT_TRUE(t) << error;
+  return t ? std::move(*t) : model::UnpackedModel{};
+}
+
+std::shared_ptr<const model::LanguageModel> open(const model::UnpackedModel& t) {
+  std::string error;
+  auto m = model::parse(model::write_model(t, &error), &error);
+  EXPECT_TRUE(m) << error;
+  return m;
+}
+
+uint32_t id(const model::LanguageModel& m, std::string_view w) {
+  auto i = m.ids.find(w);
+  EXPECT_TRUE(i) << w;
+  return i.value_or(0);
+}
+
+TEST(ModelBuilder, VocabularyAndIdsByEstimatedFrequency) {
+  Stats stats;
+  auto t = build(fixture_inputs(), &stats);
+  auto m = open(t);
+  ASSERT_TRUE(m);
+  EXPECT_EQ(model::word(*m, 0), "<s>");
+  EXPECT_EQ(t.unigrams[0], 255);
+
+  // Dictionary words and the text's own words; no vowel sign, excluded,
+  // blocked, Latin or digit tokens.
+  for (const char* w : {"আমি", "কলম", "তারা", "পাখি", "ভালো", "আছি", "জানব", "শোনো"}) EXPECT_TRUE(m->ids.contains(w)) << w;
+  for (const char* w : {"ে", "পাখী", "খারাপ", "keyboard", "১২৩"}) EXPECT_FALSE(m->ids.contains(w)) << w;
+  EXPECT_EQ(stats.dictionary_words, 14u);
+  EXPECT_EQ(stats.corpus_only_words, 6u);  // ভালো আছি আছ বলি শোনো জানব
+  EXPECT_EQ(m->word_count, 1 + stats.dictionary_words + stats.corpus_only_words);
+
+  // Most probable first: unigram bytes never fall along the ids; the text's
+  // counts order the seen words, the group order the unseen ones.
+  EXPECT_TRUE(std::is_sorted(t.unigrams.begin() + 1, t.unigrams.end()));
+  EXPECT_EQ(model::word(*m, 1), "আমি");
+  EXPECT_LT(id(*m, "কি"), id(*m, "তুমি"));
+  EXPECT_LT(id(*m, "কী"), id(*m, "কলম"));
+  EXPECT_LT(id(*m, "তোমার"), id(*m, "তারা"));
+  EXPECT_LT(t.unigrams[id(*m, "আমি")], t.unigrams[id(*m, "কলম")]);
+}
+
+TEST(ModelBuilder, FollowersFromSentencesWithDiscountedEstimates) {
+  Stats stats;
+  auto t = build(fixture_inputs(), &stats);
+  auto m = open(t);
+  ASSERT_TRUE(m);
+  auto followers = [&](model::Entries list) {
+    std::set<std::string> out;
+    for (auto e : list) out.emplace(model::word(*m, e.id));
+    return out;
+  };
+  // Sentences start after any punctuation, Latin text or digits: eight
+  // sentences, four opened by আমি. কি opens one (after the digits) but is
+  // common elsewhere, so listed it would score below its back-off.
+  EXPECT_EQ(followers(model::bigrams(*m, 0)), (std::set<std::string>{"আমি", "তুমি", "এবং"}));
+  uint32_t ami = id(*m, "আমি");
+  ASSERT_FALSE(model::bigrams(*m, 0).empty());
+  EXPECT_EQ(model::bigrams(*m, 0)[0], (model::ScoredId{ami, score_byte((4 - stats.discounts[1]) / 8)}));
+  // The blocked word breaks the sequence: কথা after it has no history.
+  EXPECT_FALSE(followers(model::bigrams(*m, id(*m, "এবং"))).count("কথা"));
+  // Trigram keys open with "<s>" and continue the sentence.
+  ASSERT_FALSE(t.trigrams.empty());
+  EXPECT_EQ(model::unpack(*m).trigrams.front().first, 0u);
+  EXPECT_EQ(followers(model::trigrams(*m, 0, ami)), (std::set<std::string>{"ভালো", "কথা", "কি"}));
+  EXPECT_EQ(followers(model::trigrams(*m, ami, id(*m, "কি"))), (std::set<std::string>{"করে"}));
+}
+
+// Bangla words made from an index, all distinct.
+std::string made_up_word(size_t i) {
+  static const char32_t consonants[] = {0x0995, 0x0996, 0x0997, 0x0998, 0x099A, 0x099B, 0x099C, 0x099D,
+                                        0x099F, 0x09A0, 0x09A1, 0x09A2, 0x09A4, 0x09A5, 0x09A6, 0x09A7};
+  std::string w;
+  unicode::append_utf8(w, consonants[i % 16]);
+  unicode::append_utf8(w, 0x09BE);
+  unicode::append_utf8(w, consonants[i / 16 % 16]);
+  return w;
+}
+
+TEST(ModelBuilder, ListsAreCappedAndOrdered) {
+  // আমি is followed by 40 different words, each twice, at sentence starts.
+  // তুমি is followed by কথা ten times and once by একটি, which is far more
+  // common elsewhere.
+  std::string corpus;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < 40; ++i) corpus += "আমি " + made_up_word(i) + "\n";
+  }
+  for (int i = 0; i < 10; ++i) corpus += "তুমি কথা\n";
+  corpus += "তুমি একটি\n";
+  for (int i = 0; i < 200; ++i) corpus += "একটি\n";
+  auto t = build(fixture_inputs(corpus));
+  auto m = open(t);
+  ASSERT_TRUE(m);
+  auto by_score = [](const std::vector<model::ScoredId>& l) {
+    return std::is_sorted(l.begin(), l.end(), [](auto a, auto b) { return a.score < b.score; });
+  };
+  uint32_t ami = id(*m, "আমি");
+  EXPECT_EQ(t.bigrams[ami].size(), kMaxBigrams);
+  EXPECT_EQ(model::trigrams(*m, 0, ami).size(), kMaxTrigrams);
+  // Listed, একটি would score worse than the back-off gives it unlisted.
+  const auto& tumi = t.bigrams[id(*m, "তুমি")];
+  ASSERT_EQ(tumi.size(), 1u);
+  EXPECT_EQ(tumi[0].id, id(*m, "কথা"));
+  for (const auto& list : t.bigrams) {
+    EXPECT_LE(list.size(), kMaxBigrams);
+    EXPECT_TRUE(by_score(list));
+    for (auto e : list) EXPECT_NE(e.id, 0u);
+  }
+  for (const auto& tri : t.trigrams) {
+    EXPECT_LE(tri.entries.size(), kMaxTrigrams);
+    EXPECT_FALSE(tri.entries.empty());
+    EXPECT_TRUE(by_score(tri.entries));
+  }
+  for (const auto& r : t.roman) {
+    EXPECT_LE(r.entries.size(), kMaxRomanEntries);
+    ASSERT_FALSE(r.entries.empty());
+    EXPECT_EQ(r.entries.front().score, 255);
+    EXPECT_TRUE(std::is_sorted(r.entries.begin(), r.entries.end(), [](auto a, auto b) { return a.score > b.score; }));
+  }
+}
+
+TEST(ModelBuilder, RomanListsWeightWordsByProbability) {
+  auto m = open(build(fixture_inputs()));
+  ASSERT_TRUE(m);
+  auto listed = [&](std::string_view key) {
+    std::vector<std::pair<std::string, float>> out;
+    for (auto c : model::roman_candidates(*m, key)) out.emplace_back(model::word(*m, c.id), c.weight);
+    return out;
+  };
+  ASSERT_FALSE(listed("ami").empty());
+  EXPECT_EQ(listed("ami").front(), (std::pair<std::string, float>{"আমি", 1.0f}));
+  // কি is typed "ki"; the long কী ("kee") is also typed so, and ranks below.
+  auto ki = listed("ki");
+  ASSERT_EQ(ki.size(), 2u);
+  EXPECT_EQ(ki[0].first, "কি");
+  EXPECT_EQ(ki[1].first, "কী");
+  EXPECT_LT(ki[1].second, 0.5f);
+  // Keys are unique lower-case a-z (the reader refuses anything else) and
+  // every word the rules can spell has one.
+  auto t = model::unpack(*m);
+  std::set<uint32_t> keyed;
+  for (const auto& r : t.roman) {
+    for (auto e : r.entries) keyed.insert(e.id);
+  }
+  EXPECT_EQ(keyed.size(), m->word_count - 1);
+}
+
+TEST(ModelBuilder, TypistSpellings) {
+  using K = KeyKind;
+  struct Case {
+    const char* word;
+    std::vector<RomanKey> keys;
+  };
+  const Case cases[] = {
+      {"আমি", {{"ami", K::Exact}}},
+      // The unwritten vowel between two consonants that stay apart.
+      {"অথবা", {{"othba", K::Exact}, {"othoba", K::Exact}}},
+      // ... and after a final conjunct, never inside one.
+      {"বন্ধ", {{"bondh", K::Exact}, {"bondho", K::Exact}}},
+      // The reph typed as a plain r; sibilants both ways.
+      {"নির্বাচন", {{"nirrbacon", K::Exact}, {"nirbacon", K::Loose}}},
+      {"কী", {{"kee", K::Exact}, {"ki", K::Loose}}},
+      {"সময়", {{"somoy", K::Exact}, {"shomoy", K::Sibilant}}},
+      {"দেশ", {{"desh", K::Exact}, {"des", K::Sibilant}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(roman_keys(romanizer_(), rules(), c.word), c.keys) << c.word;
+  // Text the rules cannot produce has no key.
+  EXPECT_TRUE(roman_keys(romanizer_(), rules(), "abc").empty());
+}
+
+TEST(ModelBuilder, ScoreBytes) {
+  const std::pair<double, int> cases[] = {{1.0, 0}, {0.5, 6}, {0.1, 20}, {1e-3, 60}, {1e-13, 255}, {0.0, 255}, {-1, 255}};
+  for (auto [p, byte] : cases) EXPECT_EQ(score_byte(p), byte) << p;
+}
+
+TEST(ModelBuilder, SameModelWhateverTheThreads) {
+  auto one = model::write_model(build(fixture_inputs(), nullptr, 1));
+  EXPECT_EQ(model::write_model(build(fixture_inputs(), nullptr, 3)), one);
+  EXPECT_FALSE(one.empty());
+}
+
+TEST(ModelBuilder, RefusesADictionaryThatDoesNotRead) {
+  for (const char* dictionary : {"[]", R"({"a":"আমি"})", R"({"a":[1]})", "{"}) {
+    Inputs in = fixture_inputs();
+    in.dictionary = dictionary;
+    std::string error;
+    EXPECT_FALSE(build_model(in, rules(), &error)) << dictionary;
+    EXPECT_NE(error.find("dictionary"), std::string::npos) << error;
+  }
+}
+
+}  // namespace

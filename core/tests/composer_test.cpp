@@ -261,6 +261,49 @@ TEST_F(Composer, FixedLayoutTyping) {
   EXPECT_EQ(take(core_composer_preedit(c)), "আ");
 }
 
+// Keys in, commits and marked text out. In `keys`, S is space, E enter,
+// B backspace, X escape, D down; every other character is typed as itself.
+TEST_F(Composer, KeySequences) {
+  struct Case {
+    const char* layout;
+    const char* keys;
+    const char* commits;  // joined with "|"
+    const char* preedit;  // after the last key
+  } cases[] = {
+      {"phonetic", "amiS", "আমি", ""},
+      {"phonetic", "amiX", "আমি", ""},
+      {"phonetic", "kOB", "", "ক"},
+      {"phonetic", "kOBB", "", ""},
+      {"phonetic", "ka!", "কা", ""},
+      {"phonetic", "a.S", "আ।", ""},
+      {"phonetic", "S", "", ""},
+      {"probhat", "km", "", "কম"},
+      {"probhat", "kmE", "কম", ""},
+      {"probhat", "kmSk", "কম", "ক"},
+      {"probhat", "kBB", "", ""},
+  };
+  for (const auto& t : cases) {
+    core_composer_set_layout(c, t.layout, 1, 1, 1, 0, 0);
+    std::string commits;
+    for (const char* k = t.keys; *k; ++k) {
+      switch (*k) {
+        case 'S': key(Space); break;
+        case 'E': key(Enter); break;
+        case 'B': key(Backspace); break;
+        case 'X': key(Escape); break;
+        case 'D': key(Down); break;
+        default: type(*k);
+      }
+      std::string out = commit();
+      if (out != "<null>") commits += (commits.empty() ? "" : "|") + out;
+    }
+    EXPECT_EQ(commits, t.commits) << t.layout << " " << t.keys;
+    EXPECT_EQ(take(core_composer_preedit(c)), t.preedit) << t.layout << " " << t.keys;
+    core_composer_commit(c);
+    core_composer_set_layout(c, "phonetic", 1, 1, 1, 0, 0);
+  }
+}
+
 TEST(ComposerInterface, NullComposerAndEngine) {
   EXPECT_EQ(core_composer_new(nullptr), nullptr);
   EXPECT_FALSE(core_composer_handle_key(nullptr, 0, 'a', 0));

@@ -13,13 +13,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-template <class T>
-std::optional<T> decode(const std::string& json) {
-  return decodeJSON<T>(json);
-}
-
 TEST(SuggestionsValue, ReadsWithoutNotStandardAndWritesAllFiveInOrder) {
-  auto s = decode<Suggestions>(R"({"phonetic":"আমি","roman":"ami","candidates":["আমি","আমার"],"selectedIndex":1})");
+  auto s = decodeJSON<Suggestions>(R"({"phonetic":"আমি","roman":"ami","candidates":["আমি","আমার"],"selectedIndex":1})");
   ASSERT_TRUE(s);
   EXPECT_EQ(s->candidates, (std::vector<std::string>{"আমি", "আমার"}));
   EXPECT_EQ(s->selectedIndex, 1);
@@ -27,9 +22,9 @@ TEST(SuggestionsValue, ReadsWithoutNotStandardAndWritesAllFiveInOrder) {
   EXPECT_EQ(encodeEngineJSON(*s),
             R"({"roman":"ami","candidates":["আমি","আমার"],"selectedIndex":1,"phonetic":"আমি","notStandard":[]})");
 
-  EXPECT_FALSE(decode<Suggestions>(R"({"roman":"ami","candidates":[],"selectedIndex":0})"));
-  EXPECT_FALSE(decode<Suggestions>(R"({"roman":"ami","candidates":[1],"selectedIndex":0,"phonetic":""})"));
-  EXPECT_FALSE(decode<Suggestions>("null"));
+  EXPECT_FALSE(decodeJSON<Suggestions>(R"({"roman":"ami","candidates":[],"selectedIndex":0})"));
+  EXPECT_FALSE(decodeJSON<Suggestions>(R"({"roman":"ami","candidates":[1],"selectedIndex":0,"phonetic":""})"));
+  EXPECT_FALSE(decodeJSON<Suggestions>("null"));
   EXPECT_EQ(encodeEngineJSON(Suggestions{"\xff", {}, 0, "", {}}), "null");
 }
 
@@ -57,15 +52,15 @@ TEST(SuggestionsValue, TypingModesAndOptions) {
 }
 
 TEST(EnglishWordValue, MembersAreOptionalWhenRead) {
-  auto w = decode<EnglishWord>(R"({"en":"tea"})");
+  auto w = decodeJSON<EnglishWord>(R"({"en":"tea"})");
   ASSERT_TRUE(w);
   EXPECT_EQ(*w, (EnglishWord{"tea", {}, false, false, false}));
-  EXPECT_FALSE(decode<EnglishWord>(R"({"en":1})"));
-  auto row = decode<EnglishRow>(R"({"en":"tea","bn":["চা"],"banglaFirst":true,"status":"added"})");
+  EXPECT_FALSE(decodeJSON<EnglishWord>(R"({"en":1})"));
+  auto row = decodeJSON<EnglishRow>(R"({"en":"tea","bn":["চা"],"banglaFirst":true,"status":"added"})");
   ASSERT_TRUE(row);
   EXPECT_EQ(row->word, (EnglishWord{"tea", {"চা"}, true, false, false}));
   EXPECT_EQ(row->status, "added");
-  EXPECT_FALSE(decode<EnglishRow>(R"({"en":"tea"})"));
+  EXPECT_FALSE(decodeJSON<EnglishRow>(R"({"en":"tea"})"));
 }
 
 class SuggestionEngineTest : public ::testing::Test {

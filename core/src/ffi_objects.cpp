@@ -36,8 +36,14 @@ char* to_c_text(std::string_view value) {
   auto* out = static_cast<char*>(std::malloc(value.size() + 1));
   if (out == nullptr) std::abort();
   size_t n = 0;
-  for (char c : value) {
-    if (c != '\0') out[n++] = c;
+  // Answers rarely hold a NUL; those without one are copied whole.
+  if (value.empty() || std::memchr(value.data(), '\0', value.size()) == nullptr) {
+    if (!value.empty()) std::memcpy(out, value.data(), value.size());
+    n = value.size();
+  } else {
+    for (char c : value) {
+      if (c != '\0') out[n++] = c;
+    }
   }
   out[n] = '\0';
   return out;

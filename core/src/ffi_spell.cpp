@@ -1,6 +1,7 @@
 // The spell checker's functions of the C interface. They all work on the one
 // checker of the process, built from the first engine handed to any of them.
 #include <optional>
+#include <string_view>
 
 #include "ffi_objects.h"
 #include "spell_check.h"
@@ -29,7 +30,9 @@ char* core_spell_check(CoreEngine* engine, const char* text, const char* options
   auto* c = checker(engine);
   if (c == nullptr) return nullptr;
   const auto options = spell::read_options(ffi_objects::read_text(options_json));
-  return ffi_objects::to_c_text(spell::misspellings_json(c->check_text(ffi_objects::read_text(text), options)));
+  // The check tests the bytes for UTF-8 itself, in the pass that splits them.
+  const std::string_view bytes = text == nullptr ? std::string_view() : std::string_view(text);
+  return ffi_objects::to_c_text(spell::misspellings_json(c->check_text(bytes, options)));
 }
 
 char* core_spell_suggestions(CoreEngine* engine, const char* word) {

@@ -266,10 +266,19 @@ std::shared_ptr<const LanguageModel> open_builtin(std::string* error) {
   return parse_view(embedded::text(embedded::Blob::Model), error);
 }
 
+namespace {
+
+// The bytes of a word below V as the model holds them, UTF-8 or not.
+std::string_view word_bytes(const LanguageModel& m, uint32_t id) {
+  uint32_t from = u32_at(m, m.word_offsets, id), to = u32_at(m, m.word_offsets, id + 1);
+  return {reinterpret_cast<const char*>(m.bytes + m.word_text + from), to - from};
+}
+
+}  // namespace
+
 std::string_view word(const LanguageModel& m, uint32_t id) {
   if (id >= m.word_count) return {};
-  uint32_t from = u32_at(m, m.word_offsets, id), to = u32_at(m, m.word_offsets, id + 1);
-  std::string_view text(reinterpret_cast<const char*>(m.bytes + m.word_text + from), to - from);
+  std::string_view text = word_bytes(m, id);
   return unicode::valid_utf8(text) ? text : std::string_view{};
 }
 
@@ -374,36 +383,108 @@ constexpr std::array<char, 128> make_skeleton_letters() {
 }
 constexpr auto kSkeletonLetters = make_skeleton_letters();
 
+// Appends the skeleton of the text to `key`, checking the text as it goes:
+// false, with the key unfinished, for bytes that are not UTF-8. Only the
+// Bengali block has skeleton letters, so only its characters (E0 A6 xx and
+// E0 A7 xx) are decoded.
+bool append_skeleton(std::string_view text, std::string& key) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text.data());
+  const size_t n = text.size();
+  const size_t from = key.size();
+  bool after_virama = false;
+  for (size_t i = 0; i < n;) {
+    const size_t length = unicode::utf8_sequence_length(b + i, b + n);
+    if (length == 0) return false;
+    char32_t c = 0;
+    if (length == 3 && b[i] == 0xE0 && (b[i + 1] == 0xA6 || b[i + 1] == 0xA7)) {
+      c = 0x0900 | (char32_t(b[i + 1] & 0x03) << 6) | (b[i + 2] & 0x3F);
+    }
+    char letter = c != 0 ? kSkeletonLetters[c - 0x0980] : 0;
+    // য after a virama is the ya-phala, a mark on the consonant before it.
+    if (c == 0x09AF && after_virama) letter = 0;
+    if (letter && (key.size() == from || key.back() != letter)) key.push_back(letter);
+    after_virama = c == 0x09CD;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string skeleton_key(std::string_view text) {
   std::string key;
-  char32_t before = 0;
-  for (size_t pos = 0; pos < text.size();) {
-    char32_t c = unicode::next_scalar(text, pos);
-    char letter = c >= 0x0980 && c <= 0x09FF ? kSkeletonLetters[c - 0x0980] : 0;
-    // য after a virama is the ya-phala, a mark on the consonant before it.
-    if (c == 0x09AF && before == 0x09CD) letter = 0;
-    if (letter && (key.empty() || key.back() != letter)) key.push_back(letter);
-    before = c;
-  }
+  if (!append_skeleton(text, key)) key.clear();
   return key;
+}
+
+uint32_t WordIndex::add(std::string_view key) {
+  const size_t hash = std::hash<std::string_view>{}(key);
+  if (2 * (keys_.size() + 1) > slots_.size()) {
+    // At most half full: twice the size, every key placed again by its hash.
+    slots_.assign(std::max<size_t>(1024, 2 * slots_.size()), 0);
+    const size_t mask = slots_.size() - 1;
+    for (uint32_t k = 0; k < keys_.size(); ++k) {
+      size_t i = keys_[k].hash & mask;
+      while (slots_[i] != 0) i = (i + 1) & mask;
+      slots_[i] = k + 1;
+    }
+  }
+  const size_t mask = slots_.size() - 1;
+  size_t i = hash & mask;
+  for (; slots_[i] != 0; i = (i + 1) & mask) {
+    const Key& k = keys_[slots_[i] - 1];
+    if (k.hash == hash && text_of(k) == key) return slots_[i] - 1;
+  }
+  const auto index = static_cast<uint32_t>(keys_.size());
+  keys_.push_back(Key{hash, static_cast<uint32_t>(text_.size()), static_cast<uint32_t>(key.size()), 0, 0});
+  text_ += key;
+  slots_[i] = index + 1;
+  return index;
+}
+
+std::span<const uint32_t> WordIndex::find(std::string_view key) const {
+  if (slots_.empty()) return {};
+  const size_t hash = std::hash<std::string_view>{}(key);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = hash & mask; slots_[i] != 0; i = (i + 1) & mask) {
+    const Key& k = keys_[slots_[i] - 1];
+    if (k.hash == hash && text_of(k) == key) return std::span<const uint32_t>(ids_).subspan(k.first, k.count);
+  }
+  return {};
 }
 
 WordIndex build_word_index(const LanguageModel& m) {
   WordIndex index;
+  // First the keys and the size of each list, then the lists, filled in id
+  // order so that each is ascending.
+  std::vector<uint32_t> key_of(m.word_count, 0);  // key index + 1; 0 for none
+  std::string key;
   for (uint32_t id = 1; id < m.word_count; ++id) {
-    std::string key = skeleton_key(word(m, id));
-    if (!key.empty()) index[std::move(key)].push_back(id);
+    key.clear();
+    // A word that is not UTF-8 reads as empty text, which has no skeleton.
+    if (!append_skeleton(word_bytes(m, id), key) || key.empty()) continue;
+    const uint32_t k = index.add(key);
+    ++index.keys_[k].count;
+    key_of[id] = k + 1;
+  }
+  uint32_t at = 0;
+  for (auto& k : index.keys_) {
+    k.first = at;
+    at += k.count;
+    k.count = 0;
+  }
+  index.ids_.resize(at);
+  for (uint32_t id = 1; id < m.word_count; ++id) {
+    if (key_of[id] == 0) continue;
+    auto& k = index.keys_[key_of[id] - 1];
+    index.ids_[k.first + k.count++] = id;
   }
   return index;
 }
 
 std::span<const uint32_t> lookup_word_index(const LanguageModel& m, std::string_view key) {
   std::call_once(m.word_index_built, [&m] { m.word_index = build_word_index(m); });
-  auto it = m.word_index.find(key);
-  if (it == m.word_index.end()) return {};
-  return it->second;
+  return m.word_index.find(key);
 }
 
 UnpackedModel unpack(const LanguageModel& m) {

@@ -87,14 +87,38 @@ class Entries {
   size_t n_ = 0;
 };
 
-// Skeleton key to the ids of the words that have it, ascending.
-struct SkeletonHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-};
-using WordIndex = std::unordered_map<std::string, std::vector<uint32_t>, SkeletonHash, std::equal_to<>>;
-
 struct LanguageModel;
+
+// Skeleton key to the ids of the words that have it, ascending. A reader's
+// first query builds it, so it is flat: the keys' bytes in one buffer, all
+// id lists in one array, and an open-addressing table over the keys, where a
+// map of vectors costs a node and a list per key.
+class WordIndex {
+ public:
+  // The ids of the key; empty for a key no word has.
+  std::span<const uint32_t> find(std::string_view key) const;
+  size_t size() const { return keys_.size(); }  // the number of keys
+  bool empty() const { return keys_.empty(); }
+
+ private:
+  friend WordIndex build_word_index(const LanguageModel& m);
+
+  // Offsets are 32 bits like the model's own: no key text or id list can be
+  // longer than the model's word texts or vocabulary.
+  struct Key {
+    size_t hash = 0;
+    uint32_t text_at = 0, text_length = 0;  // in `text_`
+    uint32_t first = 0, count = 0;          // in `ids_`
+  };
+  // The index of the key in `keys_`, added with no ids when it is new.
+  uint32_t add(std::string_view key);
+  std::string_view text_of(const Key& k) const { return std::string_view(text_).substr(k.text_at, k.text_length); }
+
+  std::string text_;
+  std::vector<Key> keys_;
+  std::vector<uint32_t> ids_;
+  std::vector<uint32_t> slots_;  // key index + 1; 0 for a free slot
+};
 
 // Word text to word id, built once when a model opens. An open-addressing
 // table of ids: the texts stay in the model bytes, so opening allocates one

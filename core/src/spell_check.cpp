@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -53,38 +54,69 @@ inline bool is_word_char(char32_t c) {
   return c == 0x200C || c == 0x200D;
 }
 
-// A fast hash of a short text, 8 bytes at a step.
+uint64_t load8(const char* p) {
+  uint64_t x;
+  std::memcpy(&x, p, 8);
+  return x;
+}
+
+// A fast hash of a short text, 8 bytes at a step. The last step reads the
+// last 8 bytes, overlapping the one before, so that no step calls memcpy for
+// a tail of unknown length.
 uint64_t word_hash(std::string_view w) {
-  uint64_t h = 0x9E3779B97F4A7C15ull ^ w.size();
-  size_t i = 0;
-  for (; i + 8 <= w.size(); i += 8) {
-    uint64_t chunk;
-    std::memcpy(&chunk, w.data() + i, 8);
-    h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
+  const char* p = w.data();
+  const size_t n = w.size();
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ n;
+  uint64_t last = 0;
+  if (n >= 8) {
+    for (size_t i = 0; i + 8 < n; i += 8) {
+      h = (h ^ load8(p + i)) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    last = load8(p + n - 8);
+  } else {
+    for (size_t i = 0; i < n; ++i) last |= uint64_t(static_cast<unsigned char>(p[i])) << (8 * i);
   }
-  uint64_t rest = 0;
-  std::memcpy(&rest, w.data() + i, w.size() - i);
-  h = (h ^ rest) * 0xC4CEB9FE1A85EC53ull;
+  h = (h ^ last) * 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 29);
 }
 
-// The dictionary words as one open-addressing table over the data's own
-// strings: a lookup touches one run of slots and one string, where the
-// node-based group sets cost a bucket, a node and a string.
+bool same_bytes(const char* a, const char* b, size_t n) {
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    if (load8(a + i) != load8(b + i)) return false;
+  }
+  for (; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// The dictionary words as one open-addressing table whose slots point into
+// one buffer of all the words' bytes: a lookup that finds its word touches
+// one slot and one run of bytes; one that does not, only slots. Offsets are
+// 32 bits (a dictionary is a few megabytes), which keeps a slot at 16 bytes.
+// No caller asks about the empty word, so it is never stored.
 class FlatWords {
  public:
   void build(const std::vector<const std::string*>& words) {
     size_t size = 16;
     while (size * 5 < words.size() * 8) size *= 2;  // at most 5/8 full
     slots_.assign(size, Slot{});
+    size_t total = 0;
+    for (const auto* w : words) total += w->size();
+    bytes_.clear();
+    bytes_.reserve(total);
     for (const auto* w : words) {
+      if (w->empty() || bytes_.size() + w->size() > UINT32_MAX) continue;
       const uint64_t h = word_hash(*w);
       size_t i = h & (size - 1);
-      for (; slots_[i].word != nullptr; i = (i + 1) & (size - 1)) {
-        if (slots_[i].hash == h && *slots_[i].word == *w) break;
+      for (; slots_[i].length != 0; i = (i + 1) & (size - 1)) {
+        if (slots_[i].hash == h && view(slots_[i]) == *w) break;
       }
-      slots_[i] = Slot{h, w};
+      if (slots_[i].length != 0) continue;
+      slots_[i] = Slot{h, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(w->size())};
+      bytes_ += *w;
     }
   }
 
@@ -93,17 +125,21 @@ class FlatWords {
     const uint64_t h = word_hash(w);
     for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
       const Slot& s = slots_[i];
-      if (s.word == nullptr) return false;
-      if (s.hash == h && *s.word == w) return true;
+      if (s.length == 0) return false;
+      if (s.hash == h && s.length == w.size() && same_bytes(bytes_.data() + s.at, w.data(), w.size())) return true;
     }
   }
 
  private:
   struct Slot {
     uint64_t hash = 0;
-    const std::string* word = nullptr;
+    uint32_t at = 0;
+    uint32_t length = 0;  // 0: free
   };
+  std::string_view view(const Slot& s) const { return std::string_view(bytes_).substr(s.at, s.length); }
+
   std::vector<Slot> slots_;
+  std::string bytes_;
 };
 
 // The byte scans below work on valid UTF-8, where E0 only ever leads a
@@ -118,8 +154,10 @@ bool has_nukta(std::string_view s) {
 
 bool fewer_than_two_scalars(std::string_view s) {
   int leads = 0;
-  for (char c : s) leads += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-  return leads < 2;
+  for (char c : s) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++leads == 2) return false;
+  }
+  return true;
 }
 
 // Whether `f` answers true for a character of the Bengali block in `s`.
@@ -221,10 +259,11 @@ SpellOptions read_options(std::string_view json_text) {
 namespace {
 
 // Calls f(byte offset, byte length, UTF-16 start, UTF-16 end) for every word
-// of valid UTF-8. Every word character is a three-byte sequence, so the
-// lead byte tells the length and the UTF-16 size of every other character.
+// of the text, checking the text as it goes: false, with no more calls, at
+// the first byte that is not strict UTF-8. Checking and splitting in one pass
+// reads a long text once instead of twice.
 template <class F>
-void each_word(std::string_view text, F&& f) {
+bool each_word(std::string_view text, F&& f) {
   const auto* b = reinterpret_cast<const unsigned char*>(text.data());
   const size_t n = text.size();
   uint64_t position = 0;  // in UTF-16 units
@@ -232,17 +271,20 @@ void each_word(std::string_view text, F&& f) {
   size_t open_at = 0;
   bool open = false;
   for (size_t i = 0; i < n;) {
-    const unsigned char lead = b[i];
-    size_t length = 1;
+    size_t length = 3;
     bool word = false;
-    if (lead >= 0xF0) {
-      length = 4;
-    } else if (lead >= 0xE0) {
-      length = 3;
-      const char32_t c = (char32_t(lead & 0x0F) << 12) | (char32_t(b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F);
-      word = is_word_char(c);
-    } else if (lead >= 0xC0) {
-      length = 2;
+    if (b[i] == 0xE0 && i + 2 < n && (b[i + 1] & 0xFE) == 0xA6 && (b[i + 2] & 0xC0) == 0x80) {
+      // E0 A6 xx and E0 A7 xx, the Bengali block and most of a Bangla text,
+      // are valid as they stand.
+      word = kWordChars[((b[i + 1] & 1) << 6) | (b[i + 2] & 0x3F)];
+    } else {
+      length = unicode::utf8_sequence_length(b + i, b + n);
+      if (length == 0) return false;
+      // Every word character is a three-byte sequence.
+      if (length == 3) {
+        const char32_t c = (char32_t(b[i] & 0x0F) << 12) | (char32_t(b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F);
+        word = is_word_char(c);
+      }
     }
     if (word) {
       if (!open) {
@@ -258,6 +300,7 @@ void each_word(std::string_view text, F&& f) {
     i += length;
   }
   if (open) f(open_at, n - open_at, start, position);
+  return true;
 }
 
 }  // namespace
@@ -271,10 +314,23 @@ std::vector<WordSpan> split_words(std::string_view text) {
 }
 
 std::string misspellings_json(const std::vector<WordSpan>& spans) {
-  std::string out = "[";
+  // Appended in place: a text with many misspellings builds a long answer.
+  size_t size = 2;
+  for (const auto& s : spans) size += s.word.size() + 64;
+  std::string out;
+  out.reserve(size);
+  out += '[';
+  auto number = [&](std::string_view name, uint64_t n) {
+    out += name;
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, end);
+  };
   for (const auto& s : spans) {
     if (out.size() > 1) out += ',';
-    out += "{\"start\":" + std::to_string(s.start) + ",\"end\":" + std::to_string(s.end) + ",\"word\":";
+    number("{\"start\":", s.start);
+    number(",\"end\":", s.end);
+    out += ",\"word\":";
     json::append_string(out, s.word);
     out += '}';
   }
@@ -599,7 +655,7 @@ class Verdicts {
         s = Slot{h, offset, length, -1};
         return s.verdict;
       }
-      if (s.hash == h && s.length == length && text_.compare(s.at, length, word) == 0) return s.verdict;
+      if (s.hash == h && s.length == length && same_bytes(text_.data() + s.at, word.data(), length)) return s.verdict;
     }
   }
 
@@ -637,11 +693,12 @@ std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const 
   Verdicts verdicts(text);
   std::string buffer;
   std::vector<WordSpan> out;
-  each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end) {
+  const bool valid = each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end) {
     int8_t& verdict = verdicts.at(at, length);
     if (verdict < 0) verdict = correct(d, text.substr(at, length), options, buffer) ? 1 : 0;
     if (verdict == 0) out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
   });
+  if (!valid) out.clear();
   return out;
 }
 

@@ -110,7 +110,8 @@ class SpellCheckerCore {
   std::vector<std::string> user_words() const;
   bool is_user_word(std::string_view normalized) const;
 
-  // The words of the text the checker does not accept, in text order.
+  // The words of the text the checker does not accept, in text order; none
+  // for bytes that are not valid UTF-8, which the check reads as no text.
   std::vector<WordSpan> check_text(std::string_view text, const SpellOptions& options);
   bool is_correct(std::string_view word, const SpellOptions& options) const;
   // A dictionary word, or a dictionary stem followed by a known suffix.

@@ -77,12 +77,25 @@ std::optional<std::filesystem::path> learned_path(const std::optional<std::files
   return *folder / "learned.json";
 }
 
+// The bit of `fix_heads` for the text's first two characters (or fewer),
+// which are at most 8 bytes.
+size_t fix_head_bit(std::string_view text) {
+  size_t end = 0;
+  for (int i = 0; i < 2 && end < text.size(); ++i) unicode::next_scalar(text, end);
+  end = std::min(end, text.size());
+  uint64_t bytes = 0;
+  for (size_t i = 0; i < end; ++i) bytes |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
+  return static_cast<size_t>((bytes * 0x9E3779B97F4A7C15ull) >> 32) % kFixHeadBits;
+}
+
 void fill_fixes(Engine& e, const std::vector<std::pair<std::string, std::string>>& pairs) {
   e.spelling_fixes.clear();
   e.longest_fix = 0;
+  e.fix_heads.reset();
   for (const auto& [wrong, right] : pairs) {
     e.spelling_fixes.insert_or_assign(wrong, right);
     e.longest_fix = std::max(e.longest_fix, unicode::scalar_count(wrong));
+    e.fix_heads.set(fix_head_bit(wrong));
   }
 }
 
@@ -264,6 +277,9 @@ void set_user_dictionary(Engine& e, const std::unordered_map<std::string, std::s
 
 std::optional<std::string> standard_spelling(const Engine& e, std::string_view word) {
   std::shared_lock lock(e.fixes_lock);
+  // A key the word is or starts with (at two characters or more) begins
+  // with the word's first two characters.
+  if (!e.fix_heads.test(fix_head_bit(word))) return std::nullopt;
   if (auto it = e.spelling_fixes.find(word); it != e.spelling_fixes.end()) return it->second;
   std::vector<size_t> offsets;
   for (size_t pos = 0; pos < word.size(); unicode::next_scalar(word, pos)) offsets.push_back(pos);

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -126,6 +127,7 @@ struct Caches {
 };
 
 using SpellingFixes = std::unordered_map<std::string, std::string, personal::TextHash, std::equal_to<>>;
+inline constexpr size_t kFixHeadBits = 4096;
 
 // What an engine is built from. `new_engine` takes the compiled-in parts;
 // tests give small ones.
@@ -162,6 +164,10 @@ struct Engine {
   mutable std::shared_mutex fixes_lock;
   SpellingFixes spelling_fixes;
   size_t longest_fix = 0;  // characters in the longest key
+  // One bit per hash of a key's first two characters: a word whose first two
+  // characters have no bit set neither is a key nor starts with one, which
+  // is the answer for nearly every word the spell checker accepts.
+  std::bitset<kFixHeadBits> fix_heads;
 
   const std::shared_ptr<dictionary_sync::SyncState> sync;
   std::mutex revision_lock;  // serialises hand-overs and model swaps

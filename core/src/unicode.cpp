@@ -10,58 +10,11 @@ bool valid_utf8(std::string_view s) {
   const auto* p = reinterpret_cast<const unsigned char*>(s.data());
   const auto* end = p + s.size();
   while (p < end) {
-    unsigned char c = *p;
-    if (c < 0x80) {
-      ++p;
-      continue;
-    }
-    // Three-byte characters (all of Bangla) checked directly: the common case.
-    if ((c & 0xF0) == 0xE0 && end - p >= 3) {
-      const unsigned char c1 = p[1];
-      if ((c1 & 0xC0) != 0x80 || (p[2] & 0xC0) != 0x80) return false;
-      if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) return false;  // overlong, surrogate
-      p += 3;
-      continue;
-    }
-    size_t n;
-    char32_t cp;
-    char32_t min;
-    if ((c & 0xE0) == 0xC0) {
-      n = 1, cp = c & 0x1F, min = 0x80;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 2, cp = c & 0x0F, min = 0x800;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 3, cp = c & 0x07, min = 0x10000;
-    } else {
-      return false;
-    }
-    if (static_cast<size_t>(end - p) <= n) return false;
-    for (size_t i = 1; i <= n; ++i) {
-      if ((p[i] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (p[i] & 0x3F);
-    }
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    p += n + 1;
+    const size_t n = utf8_sequence_length(p, end);
+    if (n == 0) return false;
+    p += n;
   }
   return true;
-}
-
-char32_t next_scalar(std::string_view s, size_t& pos) {
-  auto c = static_cast<unsigned char>(s[pos++]);
-  if (c < 0x80) return c;
-  int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
-  char32_t cp = c & (0x3F >> n);
-  while (n-- > 0) cp = (cp << 6) | (static_cast<unsigned char>(s[pos++]) & 0x3F);
-  return cp;
-}
-
-char32_t prev_scalar(std::string_view s, size_t& end) {
-  size_t start = end - 1;
-  while (start > 0 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80) --start;
-  size_t p = start;
-  char32_t c = next_scalar(s, p);
-  end = start;
-  return c;
 }
 
 char32_t first_scalar(std::string_view s) {

@@ -10,10 +10,11 @@
 using namespace zarvik;
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> names{"dictionary", "corpus", "excluded", "blocked", "out"};
+  const std::vector<std::string> names{"dictionary", "corpus", "excluded", "blocked", "misspellings", "out"};
   auto o = sources::cli::parse(argc, argv,
                                "zarvik-gen-model --dictionary dictionary.json --corpus corpus.txt "
-                               "--excluded excluded-words.txt --blocked blocked-words.txt --out model.zvklm",
+                               "--excluded excluded-words.txt --blocked blocked-words.txt --misspellings misspellings.tsv "
+                               "--out model.zvklm",
                                names, names);
   auto start = std::chrono::steady_clock::now();
   std::string error;
@@ -21,8 +22,11 @@ int main(int argc, char** argv) {
   if (!rules) sources::cli::fail("phonetic rules: " + error);
   const std::string dictionary = sources::cli::read_file(o.one("dictionary"));
   const std::string corpus = sources::cli::read_file(o.one("corpus"));
+  std::vector<std::string> bad;
+  auto misspellings = sources::Misspellings::parse(sources::cli::read_file(o.one("misspellings")), &bad);
+  if (!bad.empty()) sources::cli::fail("misspellings: " + bad.front());
   modelgen::Inputs in{corpus, dictionary, suggest::read_excluded_words(sources::cli::read_file(o.one("excluded"))),
-                      sources::WordPatterns::parse(sources::cli::read_file(o.one("blocked")))};
+                      sources::WordPatterns::parse(sources::cli::read_file(o.one("blocked"))), std::move(misspellings)};
   modelgen::Stats stats;
   auto tables = modelgen::build_model(in, *rules, &error, &stats);
   if (!tables) sources::cli::fail(error);
@@ -40,7 +44,8 @@ int main(int argc, char** argv) {
   double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::cerr << "model: " << stats.dictionary_words << " dictionary words, " << stats.corpus_only_words
             << " more from the text; " << stats.tokens << " text words, " << stats.seen_words << " distinct; "
-            << stats.unromanized << " words without a roman key\n"
+            << stats.unromanized << " words without a roman key; " << stats.misspelt_tokens
+            << " text words read as the right form of a listed misspelling\n"
             << "model: discounts " << stats.discounts[0] << " " << stats.discounts[1] << " " << stats.discounts[2]
             << "\n"
             << "model: V " << m->word_count << ", B " << B << ", T " << m->trigram_count << ", E " << E << ", K "

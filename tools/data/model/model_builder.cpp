@@ -210,7 +210,8 @@ class Builder {
 
  private:
   bool acceptable(const std::string& w) const {
-    return sources::is_standard_word(w) && !in_.excluded.count(w) && !in_.blocked.matches(w);
+    return sources::is_standard_word(w) && !in_.excluded.count(w) && !in_.blocked.matches(w) &&
+           !in_.misspellings.right_of(w);
   }
   float unigram_fallback(uint32_t id) const { return model::score_of(t_.unigrams[id]) + model::kUnigramBackoff; }
 
@@ -257,6 +258,10 @@ void Builder::read_text() {
     Sentence& seq = sentences_.emplace_back();
     for (const auto& raw : s) {
       std::string w = sources::normalize_word(raw);
+      if (const std::string* right = in_.misspellings.right_of(w)) {
+        w = *right;
+        ++stats_.misspelt_tokens;
+      }
       auto it = vocab_.number.find(w);
       if (it != vocab_.number.end() && it->second != 0) {
         seq.push_back(it->second);

@@ -2,7 +2,9 @@
 // running text and the romanizer.
 //
 // Vocabulary: "<s>" (id 0), every dictionary word and every well-formed
-// word of the running text, ids in descending estimated probability.
+// word of the running text, ids in descending estimated probability. A
+// listed misspelling is never a word: in the text it counts as its right
+// form.
 //
 // Unigrams: words seen in the text get absolutely discounted counts,
 // (c - D) / N, with D = n1 / (n1 + 2 n2) from the counts of counts. The mass
@@ -76,12 +78,14 @@ struct Inputs {
   std::string_view dictionary;  // dictionary.json: group key -> words, most likely first
   std::unordered_set<std::string> excluded;  // words the engine leaves out
   sources::WordPatterns blocked;             // words never to offer
+  sources::Misspellings misspellings;        // wrong forms, read as their right forms
 };
 
 struct Stats {
   size_t dictionary_words = 0;
   size_t corpus_only_words = 0;  // well-formed text words the dictionary lacks
   uint64_t tokens = 0;           // text words in the vocabulary
+  uint64_t misspelt_tokens = 0;  // text words read as the right form of a listed misspelling
   size_t seen_words = 0;
   size_t unromanized = 0;  // words the rules cannot produce: no roman key
   double discounts[3] = {0, 0, 0};  // unigram, bigram, trigram D

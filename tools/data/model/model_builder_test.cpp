@@ -38,7 +38,7 @@ constexpr std::string_view kCorpus =
     "এবং খারাপ কথা\n";
 
 Inputs fixture_inputs(std::string_view corpus = kCorpus) {
-  return Inputs{corpus, kDictionary, {"পাখী"}, sources::WordPatterns::parse("খারাপ\n")};
+  return Inputs{corpus, kDictionary, {"পাখী"}, sources::WordPatterns::parse("খারাপ\n"), {}};
 }
 
 model::UnpackedModel build(const Inputs& in, Stats* stats = nullptr, unsigned threads = 0) {
@@ -111,6 +111,28 @@ TEST(ModelBuilder, FollowersFromSentencesWithDiscountedEstimates) {
   EXPECT_EQ(model::unpack(*m).trigrams.front().first, 0u);
   EXPECT_EQ(followers(model::trigrams(*m, 0, ami)), (std::set<std::string>{"ভালো", "কথা", "কি"}));
   EXPECT_EQ(followers(model::trigrams(*m, ami, id(*m, "কি"))), (std::set<std::string>{"করে"}));
+}
+
+TEST(ModelBuilder, ListedMisspellingsAreReadAsTheirRightForms) {
+  // তমার is in an older dictionary and in the text; কারন only in the text.
+  Inputs in = fixture_inputs("তুমি তমার কথা\nতমার কথা\nতোমার কথা\nকারন বলো\n");
+  in.dictionary = R"({"t":["তমার","তোমার","তারা"]})";
+  in.misspellings = sources::Misspellings::parse("তমার\tতোমার\nকারন\tকারণ\n");
+  Stats stats;
+  auto m = open(build(in, &stats));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(stats.dictionary_words, 2u);
+  EXPECT_EQ(stats.misspelt_tokens, 3u);
+  for (const char* w : {"তমার", "কারন"}) EXPECT_FALSE(m->ids.contains(w)) << w;
+  for (const char* w : {"তোমার", "কারণ"}) EXPECT_TRUE(m->ids.contains(w)) << w;
+  // The sequences go on through the right form.
+  auto follows = [&](std::string_view history, std::string_view word) {
+    auto list = model::bigrams(*m, id(*m, history));
+    return std::any_of(list.begin(), list.end(), [&](auto e) { return model::word(*m, e.id) == word; });
+  };
+  EXPECT_TRUE(follows("তুমি", "তোমার"));
+  EXPECT_TRUE(follows("তোমার", "কথা"));
+  EXPECT_TRUE(follows("কারণ", "বলো"));
 }
 
 // Bangla words made from an index, all distinct.

@@ -61,6 +61,9 @@ DictionaryBuilder::Stats DictionaryBuilder::add_list(std::string_view text, Sour
       ++stats.rejected;
     } else if (blocked_.matches(w)) {
       ++stats.blocked;
+    } else if (const std::string* right = misspellings_.right_of(w)) {
+      words_[*right] |= source;
+      if (seen.emplace(w, true).second) ++stats.misspelt;
     } else {
       words_[w] |= source;
       if (seen.emplace(w, true).second) ++stats.accepted;
@@ -69,7 +72,44 @@ DictionaryBuilder::Stats DictionaryBuilder::add_list(std::string_view text, Sour
   return stats;
 }
 
+void DictionaryBuilder::set_misspellings(Misspellings misspellings) {
+  misspellings_ = std::move(misspellings);
+  fold_misspellings();
+  for (const auto& [wrong, right] : misspellings_.pairs()) {
+    if (!blocked_.matches(right)) words_[right] |= kOurs;
+  }
+}
+
+void DictionaryBuilder::set_counts(std::unordered_map<std::string, uint64_t> counts) {
+  counts_ = std::move(counts);
+  fold_misspellings();
+}
+
+// Moves what is known of each listed wrong form to its right form.
+void DictionaryBuilder::fold_misspellings() {
+  for (const auto& [wrong, right] : misspellings_.pairs()) {
+    if (auto w = words_.find(wrong); w != words_.end()) {
+      const unsigned held = w->second;
+      words_.erase(w);
+      words_[right] |= held;
+    }
+    if (auto c = counts_.find(wrong); c != counts_.end()) {
+      const uint64_t count = c->second;
+      counts_.erase(c);
+      counts_[right] += count;
+    }
+  }
+}
+
+unsigned DictionaryBuilder::sources(const std::string& word) const {
+  auto it = words_.find(word);
+  return it == words_.end() ? 0 : it->second;
+}
+
 std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string& word) const {
+  // Our everyday words are standard as they stand (রাজবাড়ী, the district's
+  // own spelling).
+  if (sources(word) & kEveryday) return std::nullopt;
   if (word.find(kNnDda) != std::string::npos && !tatsama_.matches(word)) {
     std::string m = replace_all(word, kNnDda, kNDda);
     if (has(m)) return m;
@@ -116,7 +156,13 @@ DictionaryBuilder::Key DictionaryBuilder::base_key(const std::string& word) cons
   auto c = counts_.find(word);
   k.negative_count = c == counts_.end() ? 0 : -static_cast<int64_t>(c->second);
   bool tess = (s & (kTesseract | kScript)) != 0;
-  k.tier = (s & kHunspell) && tess ? 0 : (s & kTesseract) ? 1 : (s & kScript) ? 2 : (s & kHunspell) ? 3 : 4;
+  // Our everyday words rank as the best-attested words of the lists: a word
+  // no list has still comes before the rare words of its group.
+  k.tier = ((s & kHunspell) && tess) || (s & kEveryday) ? 0
+           : (s & kTesseract)                         ? 1
+           : (s & kScript)                            ? 2
+           : (s & kHunspell)                          ? 3
+                                                      : 4;
   return k;
 }
 

@@ -21,6 +21,7 @@ enum Source : unsigned {
   kTesseract = 2,    // tesseract-ocr-ben: modern web vocabulary
   kScript = 4,       // tesseract-ocr-script-beng: the same, with Assamese leaking in
   kOurs = 8,         // words we add ourselves
+  kEveryday = 16,    // our everyday words: ranked as the best-attested words
 };
 
 class DictionaryBuilder {
@@ -30,6 +31,7 @@ class DictionaryBuilder {
     size_t accepted = 0;  // distinct words kept
     size_t rejected = 0;  // not standard Bangla letters, badly formed or too long
     size_t blocked = 0;   // on the block list
+    size_t misspelt = 0;  // listed misspellings: left out, counted for their right forms
   };
 
   // `blocked`: words never to offer; `tatsama`: words that keep ী and ণ্ড
@@ -40,14 +42,23 @@ class DictionaryBuilder {
   // tab is ignored, and so are lines that begin with "#").
   Stats add_list(std::string_view text, Source source);
 
-  // Word counts from the running text (count_words).
-  void set_counts(std::unordered_map<std::string, uint64_t> counts) { counts_ = std::move(counts); }
+  // Our list of misspellings. A wrong form is never kept: the lists that
+  // hold it and its count in the running text go to its right form, which
+  // is added as ours when no list has it.
+  void set_misspellings(Misspellings misspellings);
+
+  // Word counts from the running text (count_words); a listed wrong form's
+  // count goes to its right form.
+  void set_counts(std::unordered_map<std::string, uint64_t> counts);
+
+  // The lists that hold `word` (Source bits); 0 when none does.
+  unsigned sources(const std::string& word) const;
 
   // The modern spelling that `word` is an older form of, when both are in
   // the lists: a final ী written ি (বেশী → বেশি, also inside a compound whose
   // first part has that pair: বেশীরভাগ → বেশিরভাগ) or ণ্ড written ন্ড
-  // (ঠাণ্ডা → ঠান্ডা), in both cases only for words the tatsama list does not
-  // hold.
+  // (ঠাণ্ডা → ঠান্ডা), in both cases only for words neither the tatsama list
+  // nor our everyday list holds.
   std::optional<std::string> modern_spelling(const std::string& word) const;
 
   // A sadhu verb form (করিয়াছিল, চুষিতেছিলেন) that only hunspell-bn lists.
@@ -55,11 +66,11 @@ class DictionaryBuilder {
 
   // The groups in key order, each from most to least likely word: by count
   // in the running text, then by the lists that hold it (hunspell and
-  // tesseract > tesseract > script > hunspell alone > ours), then shorter
-  // first, then by code points. Sadhu verb forms count as never seen and
-  // come after everything. An older spelling is placed right after its
-  // modern form when it would otherwise come first. Each vowel group but
-  // "a" ends with the vowel's sign alone.
+  // tesseract, or our everyday list > tesseract > script > hunspell alone >
+  // ours), then shorter first, then by code points. Sadhu verb forms count
+  // as never seen and come after everything. An older spelling is placed
+  // right after its modern form when it would otherwise come first. Each
+  // vowel group but "a" ends with the vowel's sign alone.
   std::vector<std::pair<std::string, std::vector<std::string>>> groups() const;
 
   size_t size() const { return words_.size(); }
@@ -70,7 +81,10 @@ class DictionaryBuilder {
   const Key& final_key(const std::string& word, std::map<std::string, Key>& memo) const;
   bool has(const std::string& w) const { return words_.count(w) > 0; }
 
+  void fold_misspellings();
+
   WordPatterns blocked_, tatsama_;
+  Misspellings misspellings_;
   std::unordered_map<std::string, unsigned> words_;
   std::unordered_map<std::string, uint64_t> counts_;
 };

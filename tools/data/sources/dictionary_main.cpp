@@ -1,6 +1,7 @@
 // zarvik-dictionary: dictionary.json from the word lists and the corpus.
 #include <algorithm>
 #include <iostream>
+#include <set>
 
 #include "cli.h"
 #include "dictionary.h"
@@ -8,20 +9,43 @@
 using namespace zarvik::sources;
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> names{"hunspell", "tesseract", "script", "ours", "blocked", "tatsama", "corpus", "out"};
+  const std::vector<std::string> names{"hunspell", "tesseract", "script",       "ours", "everyday",
+                                       "blocked",  "tatsama",   "misspellings", "corpus", "out"};
   auto o = cli::parse(argc, argv,
-                      "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --blocked F --tatsama F "
-                      "--corpus F --out F",
+                      "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
+                      "--tatsama F --misspellings F --corpus F --out F",
                       names, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
                       WordPatterns::parse(cli::read_file(o.one("tatsama"))));
-  const std::pair<const char*, Source> lists[] = {
-      {"hunspell", kHunspell}, {"tesseract", kTesseract}, {"script", kScript}, {"ours", kOurs}};
+  std::vector<std::string> errors;
+  auto misspellings = Misspellings::parse(cli::read_file(o.one("misspellings")), &errors);
+  if (!errors.empty()) cli::fail("misspellings: " + errors.front() + " (" + std::to_string(errors.size()) + " bad lines)");
+  const size_t pair_count = misspellings.size();
+  std::set<std::string> rights;
+  for (const auto& [wrong, right] : misspellings.pairs()) rights.insert(right);
+  b.set_misspellings(std::move(misspellings));
+  const std::pair<const char*, Source> lists[] = {{"hunspell", kHunspell},
+                                                  {"tesseract", kTesseract},
+                                                  {"script", kScript},
+                                                  {"ours", kOurs},
+                                                  {"everyday", kEveryday}};
   for (auto [name, source] : lists) {
     auto s = b.add_list(cli::read_file(o.one(name)), source);
     std::cerr << "dictionary: " << name << ": " << s.read << " lines, " << s.accepted << " words kept, " << s.rejected
-              << " rejected, " << s.blocked << " blocked\n";
+              << " rejected, " << s.blocked << " blocked, " << s.misspelt << " listed misspellings\n";
+    // Our own lists must hold only words the dictionary keeps as they stand.
+    if ((source == kOurs || source == kEveryday) && s.rejected + s.blocked + s.misspelt > 0) {
+      cli::fail(std::string(name) + ": a word that is not standard, is blocked or is a listed misspelling");
+    }
   }
+  // What only our lists give: right forms and everyday words no source holds.
+  size_t rights_added = 0, everyday_added = 0;
+  for (const auto& right : rights) rights_added += (b.sources(right) & ~kOurs & ~kEveryday) == 0;
+  for (const auto& line : list_lines(cli::read_file(o.one("everyday")))) {
+    everyday_added += (b.sources(normalize_word(line)) & ~kOurs & ~kEveryday) == 0;
+  }
+  std::cerr << "dictionary: misspellings: " << pair_count << " pairs, " << rights_added
+            << " right forms in no source; everyday words in no source: " << everyday_added << "\n";
   b.set_counts(count_words(cli::read_file(o.one("corpus"))));
   auto groups = b.groups();
   size_t total = 0;

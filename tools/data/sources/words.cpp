@@ -151,4 +151,39 @@ bool WordPatterns::matches(std::string_view word) const {
          in(parts_, [&](const std::string& x) { return word.find(x) != std::string_view::npos; });
 }
 
+Misspellings Misspellings::parse(std::string_view text, std::vector<std::string>* errors) {
+  Misspellings m;
+  auto complain = [&](const std::string& line, const char* why) {
+    if (errors) errors->push_back(line + ": " + why);
+  };
+  std::vector<std::pair<std::string, std::string>> kept;  // the line and its wrong form
+  for (const auto& line : list_lines(text)) {
+    size_t tab = line.find('\t');
+    std::string wrong = normalize_word(line.substr(0, tab));
+    std::string right = tab == std::string::npos ? std::string() : normalize_word(line.substr(tab + 1));
+    if (!is_standard_word(wrong) || !group_of(wrong) || !is_standard_word(right) || !group_of(right)) {
+      complain(line, "not two standard words separated by a tab");
+    } else if (wrong == right) {
+      complain(line, "the same word twice");
+    } else if (!m.right_.emplace(wrong, right).second) {
+      complain(line, "the wrong form is listed twice");
+    } else {
+      kept.emplace_back(line, wrong);
+    }
+  }
+  std::vector<std::string> chained;
+  for (const auto& [line, wrong] : kept) {
+    if (!m.right_.count(m.right_.at(wrong))) continue;
+    complain(line, "the right form is itself listed as wrong");
+    chained.push_back(wrong);
+  }
+  for (const auto& wrong : chained) m.right_.erase(wrong);
+  return m;
+}
+
+const std::string* Misspellings::right_of(const std::string& word) const {
+  auto it = right_.find(word);
+  return it == right_.end() ? nullptr : &it->second;
+}
+
 }  // namespace zarvik::sources

@@ -59,6 +59,26 @@ class WordPatterns {
   std::vector<std::string> words_, endings_, starts_, parts_, exempt_;
 };
 
+// Our list of well-known misspellings (tools/data/misspellings.tsv):
+// "wrong<TAB>right" a line, "#" starts a comment; both sides normalised.
+// A wrong form is no standard word in any reading, so the generators never
+// keep it and count it as its right form.
+class Misspellings {
+ public:
+  // Lines that are not two different standard words, that repeat a wrong
+  // form, or whose right form is listed as wrong too (no chains) are left out
+  // and described in `errors`.
+  static Misspellings parse(std::string_view text, std::vector<std::string>* errors = nullptr);
+
+  // The right form of a listed wrong form; null for any other word.
+  const std::string* right_of(const std::string& word) const;
+  const std::unordered_map<std::string, std::string>& pairs() const { return right_; }
+  size_t size() const { return right_.size(); }
+
+ private:
+  std::unordered_map<std::string, std::string> right_;
+};
+
 // Calls `each` with every line of `text` (split at LF, without the LF; a
 // final piece after the last LF counts when it is not empty).
 template <class F>

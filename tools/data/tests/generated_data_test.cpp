@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <set>
+#include <sstream>
 
 #include "files.h"
 #include "json.h"
@@ -76,6 +77,32 @@ TEST(GeneratedDictionary, GroupsLettersAndEntries) {
                           "বেশী", "বেশীক্ষণ", "বেশীদিন", "বেশীরভাগ", "শাড়ী", "সরকারী", "সরকারীভাবে", "হাতী", "হাতীবান্ধা", "হাতীর"}) {
     EXPECT_EQ(seen_anywhere[old], 1) << old;
   }
+}
+
+// The dictionary was regenerated after the last change to our lists: it
+// holds no listed misspelling and every everyday word.
+TEST(GeneratedDictionary, FollowsOurListsOfMisspellingsAndEverydayWords) {
+  auto root = json::Ordered::parse(generated("dictionary.json"));
+  std::set<std::string> words;
+  for (const auto& [key, list] : root.items()) {
+    for (const auto& w : list) words.insert(w.get<std::string>());
+  }
+  auto lines = [](const char* name) {
+    auto r = files::read(std::string(OUR_LISTS_DIR) + "/" + name);
+    EXPECT_EQ(r.status, files::ReadStatus::Ok) << name;
+    std::vector<std::string> out;
+    std::istringstream in(r.bytes);
+    for (std::string line; std::getline(in, line);) {
+      if (!line.empty() && line[0] != '#') out.push_back(line);
+    }
+    return out;
+  };
+  for (const auto& line : lines("misspellings.tsv")) {
+    const std::string wrong = line.substr(0, line.find('\t'));
+    EXPECT_FALSE(words.count(wrong)) << wrong;
+    EXPECT_TRUE(words.count(line.substr(wrong.size() + 1))) << line;
+  }
+  for (const auto& word : lines("everyday-words.txt")) EXPECT_TRUE(words.count(word)) << word;
 }
 
 TEST(GeneratedEnglishWords, OneSortedObjectPerLine) {

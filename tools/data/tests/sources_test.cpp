@@ -211,6 +211,62 @@ TEST(Dictionary, FiltersGroupsAndOrders) {
   EXPECT_TRUE(g["c"].empty());
 }
 
+TEST(Misspellings, ReadsPairsAndReportsBadLines) {
+  std::vector<std::string> errors;
+  auto m = Misspellings::parse(
+      "# comment\n"
+      "কারন\tকারণ\n"
+      "তমায়\tতোমা" + kDecomposedYa + "\n"  // normalised
+      "কারন\tকারণে\n"                     // the wrong form twice
+      "একা\n"                              // no right form
+      "ভুল\tভুল\n"                          // the same word
+      "kaaron\tকারণ\n"                     // not Bangla
+      "পুজা\tপূজা\n"                         // the right form is listed as wrong below
+      "পূজা\tপুজো\n",
+      &errors);
+  EXPECT_EQ(m.pairs(), (std::unordered_map<std::string, std::string>{
+                           {"কারন", "কারণ"}, {"তমায়", "তোমা" + kYa}, {"পূজা", "পুজো"}}));
+  EXPECT_EQ(errors.size(), 5u);
+  ASSERT_TRUE(m.right_of("কারন"));
+  EXPECT_EQ(*m.right_of("কারন"), "কারণ");
+  EXPECT_EQ(m.right_of("কারণ"), nullptr);
+}
+
+TEST(Dictionary, MisspellingsGiveWayToTheirRightFormsAndEverydayWordsRankHigh) {
+  DictionaryBuilder b({}, {});
+  b.set_misspellings(Misspellings::parse("কারন\tকারণ\nপুজা\tপূজা\nতারাতারি\tতাড়াতাড়ি\n"));
+  auto h = b.add_list("কারন\nকারণ\nপুজা\nকলম\nঘর\nরাজবাড়ি\n", kHunspell);
+  EXPECT_EQ(h.misspelt, 2u);
+  EXPECT_EQ(h.accepted, 4u);
+  b.add_list("কারন\n", kTesseract);
+  b.add_list("ঘাস\n", kScript);
+  b.add_list("ঘুমাচ্ছি\nরাজবাড়ী\n", kEveryday);
+  // The wrong form is the more frequent in the text; its count goes to the
+  // right form, which then comes before কলম.
+  b.set_counts({{"কারন", 5}, {"কারণ", 1}, {"কলম", 3}});
+
+  const std::pair<const char*, unsigned> held[] = {
+      {"কারন", 0},
+      {"পুজা", 0},
+      {"কারণ", kHunspell | kTesseract | kOurs},
+      {"পূজা", kHunspell | kOurs},  // the lists of its wrong form
+      {"তাড়াতাড়ি", kOurs},          // in no list: added
+      {"ঘুমাচ্ছি", kEveryday},
+  };
+  for (const auto& [w, want] : held) EXPECT_EQ(b.sources(w), want) << w;
+
+  auto groups = b.groups();
+  std::map<std::string, std::vector<std::string>> g(groups.begin(), groups.end());
+  EXPECT_EQ(g["k"], (std::vector<std::string>{"কারণ", "কলম"}));
+  EXPECT_EQ(g["p"], (std::vector<std::string>{"পূজা"}));
+  EXPECT_EQ(g["t"], (std::vector<std::string>{"তাড়াতাড়ি"}));
+  // An everyday word in no list ranks as a word hunspell and tesseract hold.
+  EXPECT_EQ(g["gh"], (std::vector<std::string>{"ঘুমাচ্ছি", "ঘাস", "ঘর"}));
+  // ... and is standard as it stands: no older spelling of its ি form.
+  EXPECT_EQ(b.modern_spelling("রাজবাড়ী"), std::nullopt);
+  EXPECT_EQ(g["r"], (std::vector<std::string>{"রাজবাড়ী", "রাজবাড়ি"}));
+}
+
 TEST(Dictionary, WritesOneCompactObjectInGroupOrder) {
   DictionaryBuilder b({}, {});
   b.add_list("কলম\nঅজানা\n", kTesseract);

@@ -173,12 +173,25 @@ bool any_bengali_char(std::string_view s, F&& f) {
   return false;
 }
 
-bool is_bengali_digit(char32_t c) { return c >= 0x09E6 && c <= 0x09EF; }
-bool is_assamese(char32_t c) { return c == 0x09F0 || c == 0x09F1; }
-bool is_archaic(char32_t c) {
+constexpr bool is_bengali_digit(char32_t c) { return c >= 0x09E6 && c <= 0x09EF; }
+constexpr bool is_assamese(char32_t c) { return c == 0x09F0 || c == 0x09F1; }
+constexpr bool is_archaic(char32_t c) {
   return c == 0x098C || c == 0x09BD || c == 0x09C4 || c == 0x09D7 || (c >= 0x09E0 && c <= 0x09E3) || c == 0x09F2 ||
          (c >= 0x09F4 && c <= 0x09FA);
 }
+
+// The characters of the Bengali block that make a word ignored, for each
+// choice of the three switches (numbers 1, Assamese 2, ancient 4): one
+// lookup per character of every word checked.
+constexpr std::array<std::array<bool, 128>, 8> kIgnoredChars = [] {
+  std::array<std::array<bool, 128>, 8> t{};
+  for (size_t o = 0; o < 8; ++o) {
+    for (char32_t c = 0x0980; c < 0x0A00; ++c) {
+      t[o][c - 0x0980] = ((o & 1) && is_bengali_digit(c)) || ((o & 2) && is_assamese(c)) || ((o & 4) && is_archaic(c));
+    }
+  }
+  return t;
+}();
 
 bool is_ascii_alnum(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -520,6 +533,18 @@ struct SpellCheckerCore::Bounds {
   // looked for only in the group of its first letter, so no other can match.
   FlatWords words;
   FlatWords suffixes;
+  // The characters of the Bengali block that begin a suffix, and whether any
+  // suffix begins otherwise: a tail that begins with none of them is no
+  // suffix, which spares most lookups of a word's tails.
+  std::array<bool, 128> suffix_starts{};
+  bool other_suffix_starts = false;
+
+  bool may_be_suffix(std::string_view tail) const {
+    if (tail.size() >= 3 && tail[0] == '\xE0' && (tail[1] == '\xA6' || tail[1] == '\xA7')) {
+      return suffix_starts[((tail[1] & 1) << 6) | (tail[2] & 0x3F)];
+    }
+    return other_suffix_starts;
+  }
 };
 
 struct SpellCheckerCore::Data {
@@ -546,6 +571,11 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
     for (const auto& s : d.dict->suffix_words) {
       b->longest_suffix = std::max(b->longest_suffix, unicode::scalar_count(s));
       suffixes.push_back(&s);
+      if (s.size() >= 3 && s[0] == '\xE0' && (s[1] == '\xA6' || s[1] == '\xA7')) {
+        b->suffix_starts[((s[1] & 1) << 6) | (s[2] & 0x3F)] = true;
+      } else {
+        b->other_suffix_starts = true;
+      }
     }
     b->suffixes.build(suffixes);
     for (const auto& [key, words] : d.dict->groups) {
@@ -584,7 +614,8 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
   for (size_t i = 0; i < d.bounds->longest_suffix && cut > 0; ++i) unicode::prev_scalar(w, cut);
   if (cut == 0) unicode::next_scalar(w, cut);
   for (; cut < w.size(); unicode::next_scalar(w, cut)) {
-    if (!d.bounds->suffixes.contains(w.substr(cut))) continue;
+    const std::string_view tail = w.substr(cut);
+    if (!d.bounds->may_be_suffix(tail) || !d.bounds->suffixes.contains(tail)) continue;
     const std::string_view stem = w.substr(0, cut);
     if (words.contains(stem)) return true;
     // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ.
@@ -619,11 +650,10 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     w = folded;
   }
   if (options.ignoreSingle && fewer_than_two_scalars(w)) return true;
+  const auto& ignored =
+      kIgnoredChars[size_t{options.ignoreNumbers} | size_t{options.ignoreAssamese} << 1 | size_t{options.ignoreAncient} << 2];
   if ((options.ignoreNumbers || options.ignoreAssamese || options.ignoreAncient) &&
-      any_bengali_char(w, [&](char32_t c) {
-        return (options.ignoreNumbers && is_bengali_digit(c)) || (options.ignoreAssamese && is_assamese(c)) ||
-               (options.ignoreAncient && is_archaic(c));
-      }))
+      any_bengali_char(w, [&](char32_t c) { return ignored[c - 0x0980]; }))
     return true;
   if (user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(w)) return true;
   if (!known(d, w, buffer)) return false;

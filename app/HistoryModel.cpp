@@ -1,0 +1,170 @@
+#include "HistoryModel.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Clock.h"
+#include "ProcessWide.h"
+#include "Workspace.h"
+#include "ZarvikSettings.h"
+
+namespace zarvik::app {
+
+namespace {
+
+// Several password managers are named without a lookup.
+std::map<std::string, std::string> knownNames() {
+  return {
+      {"com.1password.1password", "1Password"},
+      {"com.agilebits.onepassword7", "1Password 7"},
+      {"com.bitwarden.desktop", "Bitwarden"},
+      {"com.lastpass.LastPass", "LastPass"},
+      {"com.dashlane.dashlanephonefinal", "Dashlane"},
+  };
+}
+
+}  // namespace
+
+void HistoryModel::install(Context context) { ProcessWide<HistoryModel>::install(std::move(context)); }
+
+HistoryModel& HistoryModel::shared() { return ProcessWide<HistoryModel>::shared("history"); }
+
+bool HistoryModel::sharedExists() { return ProcessWide<HistoryModel>::exists(); }
+
+HistoryModel::HistoryModel(Context context)
+    : context_(std::move(context)), names_(knownNames()), self_(std::make_shared<HistoryModel*>(this)) {
+  if (context_.openStore) store_ = context_.openStore();
+  prune();
+  reload();
+  if (context_.scheduler) {
+    std::weak_ptr<HistoryModel*> weak = self_;
+    dailyPrune_ = context_.scheduler->every(pruneInterval, [weak] {
+      if (auto self = weak.lock()) (*self)->prune();
+    });
+  }
+}
+
+HistoryModel::~HistoryModel() {
+  if (context_.scheduler) {
+    if (idleFlush_) context_.scheduler->cancel(*idleFlush_);
+    if (dailyPrune_) context_.scheduler->cancel(*dailyPrune_);
+  }
+  self_.reset();
+  flushWrites();
+}
+
+void HistoryModel::notify(std::string_view property) {
+  for (const auto& observer : observers_) observer(property);
+}
+
+void HistoryModel::onWriteQueue(std::function<void()> work) {
+  if (context_.writes) context_.writes->async(std::move(work));
+  else work();
+}
+
+void HistoryModel::flushWrites() {
+  if (context_.writes) context_.writes->drain();
+}
+
+HistoryRecorder& HistoryModel::recorder() {
+  if (!recorder_) {
+    std::weak_ptr<HistoryModel*> weak = self_;
+    recorder_ = std::make_unique<HistoryRecorder>([weak](const HistoryEntry& entry) {
+      if (auto self = weak.lock()) (*self)->storeFinished(entry);
+    });
+    recorder_->setIdleLimit(idleLimit);
+  }
+  return *recorder_;
+}
+
+bool HistoryModel::shouldRecord(const std::string& appID) const {
+  if (!context_.settings) return false;
+  const auto& settings = context_.settings();
+  if (!settings.saveHistory()) return false;
+  const auto& excluded = settings.excludedApps();
+  return std::find(excluded.begin(), excluded.end(), appID) == excluded.end();
+}
+
+void HistoryModel::storeFinished(const HistoryEntry& entry) {
+  if (!shouldRecord(entry.appID)) return;
+  if (!store_) return;
+  std::weak_ptr<HistoryModel*> weak = self_;
+  TypingHistory* store = store_.get();
+  auto* scheduler = context_.scheduler;
+  onWriteQueue([store, entry, weak, scheduler] {
+    store->add(entry);
+    auto reload = [weak] {
+      if (auto self = weak.lock()) (*self)->reload();
+    };
+    if (scheduler) scheduler->post(reload);
+    else reload();
+  });
+}
+
+void HistoryModel::scheduleIdleFlush() {
+  if (!context_.scheduler) return;
+  if (idleFlush_) context_.scheduler->cancel(*idleFlush_);
+  std::weak_ptr<HistoryModel*> weak = self_;
+  idleFlush_ = context_.scheduler->after(idleFlushDelay, [weak] {
+    auto self = weak.lock();
+    if (!self) return;
+    (*self)->idleFlush_.reset();
+    (*self)->recorder().flush();
+  });
+}
+
+void HistoryModel::prune() {
+  const int64_t seconds = context_.settings ? context_.settings().retentionSeconds() : 0;
+  if (seconds <= 0) return;
+  if (store_) {
+    const double now = context_.clock ? context_.clock->now() : 0;
+    const double cutoff = now - static_cast<double>(seconds);
+    TypingHistory* store = store_.get();
+    std::weak_ptr<HistoryModel*> weak = self_;
+    auto* scheduler = context_.scheduler;
+    onWriteQueue([store, cutoff, weak, scheduler] {
+      store->prune(momentAt(cutoff));
+      auto reload = [weak] {
+        if (auto self = weak.lock()) (*self)->reload();
+      };
+      if (scheduler) scheduler->post(reload);
+      else reload();
+    });
+    return;
+  }
+  reload();
+}
+
+void HistoryModel::reload() {
+  if (store_) {
+    recent_ = store_->entries("", recentCount, 0);
+    notify("recent");
+    total_ = store_->count();
+    notify("total");
+  } else {
+    recent_.clear();
+    notify("recent");
+    total_ = 0;
+    notify("total");
+  }
+}
+
+std::string HistoryModel::appDisplayName(const std::string& appID) {
+  if (auto it = names_.find(appID); it != names_.end()) return it->second;
+  std::string name = appID;
+  if (context_.workspace) {
+    if (auto app = context_.workspace->installedApplication(appID); app && !app->name.empty()) name = app->name;
+  }
+  names_[appID] = name;
+  return name;
+}
+
+std::optional<std::string> HistoryModel::appIcon(const std::string& appID) const {
+  if (!context_.workspace) return std::nullopt;
+  auto app = context_.workspace->installedApplication(appID);
+  if (!app || app->icon.empty()) return std::nullopt;
+  return app->icon;
+}
+
+}  // namespace zarvik::app

@@ -1,0 +1,93 @@
+// The application's owner of the typing history: the store, the recorder
+// that cuts typing into entries, which applications may be recorded, the
+// idle flush, retention, and the newest entries for the history pages.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "HistoryRecorder.h"
+#include "Scheduler.h"
+#include "TypingHistory.h"
+
+namespace zarvik::platform {
+class Clock;
+class Workspace;
+}  // namespace zarvik::platform
+
+namespace zarvik::app {
+
+class ZarvikSettings;
+
+class HistoryModel {
+ public:
+  struct Context {
+    // Opens the store; null when it cannot be opened.
+    std::function<std::unique_ptr<TypingHistory>()> openStore;
+    std::function<const ZarvikSettings&()> settings;
+    platform::Scheduler* scheduler = nullptr;
+    platform::Clock* clock = nullptr;
+    platform::Workspace* workspace = nullptr;
+    // Where entries are written and old ones deleted, away from the keys.
+    platform::SerialQueue* writes = nullptr;
+  };
+
+  static constexpr double idleLimit = 60;
+  static constexpr double idleFlushDelay = 60;
+  static constexpr int64_t recentCount = 150;
+  // Retention is applied again once a day for a process that runs for weeks.
+  static constexpr double pruneInterval = 86'400;
+
+  explicit HistoryModel(Context context);
+  ~HistoryModel();
+  HistoryModel(const HistoryModel&) = delete;
+  HistoryModel& operator=(const HistoryModel&) = delete;
+
+  static void install(Context context);
+  static HistoryModel& shared();
+  // Whether shared() has been made (it is made on first use only).
+  static bool sharedExists();
+
+  using Observer = std::function<void(std::string_view property)>;
+  void observe(Observer observer) { observers_.push_back(std::move(observer)); }
+
+  TypingHistory* store() const { return store_.get(); }
+  const std::vector<HistoryEntry>& recent() const { return recent_; }
+  int64_t total() const { return total_; }
+
+  HistoryRecorder& recorder();
+  bool shouldRecord(const std::string& appID) const;
+  void scheduleIdleFlush();
+  void prune();
+  void reload();
+  std::string appDisplayName(const std::string& appID);
+  // An icon name or file, as the application's desktop entry gives it.
+  std::optional<std::string> appIcon(const std::string& appID) const;
+  void storeFinished(const HistoryEntry& entry);
+  // Waits for entries and deletions still being written.
+  void flushWrites();
+
+ private:
+  void notify(std::string_view property);
+  void onWriteQueue(std::function<void()> work);
+
+  Context context_;
+  std::unique_ptr<TypingHistory> store_;
+  std::vector<HistoryEntry> recent_;
+  int64_t total_ = 0;
+  std::unique_ptr<HistoryRecorder> recorder_;
+  std::optional<platform::Scheduler::Token> idleFlush_;
+  std::optional<platform::Scheduler::Token> dailyPrune_;
+  std::map<std::string, std::string> names_;
+  std::vector<Observer> observers_;
+  // Work queued elsewhere holds this weakly and does nothing once it is gone.
+  std::shared_ptr<HistoryModel*> self_;
+};
+
+}  // namespace zarvik::app

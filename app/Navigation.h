@@ -1,0 +1,72 @@
+// The settings window's pages and the navigation state other parts of the
+// program write into (the open command, the input menu).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zarvik::app {
+
+enum class ZarvikSection {
+  home, history, insights, dictation, keyboard, layouts, appearance, fonts, dictionary, spell, converter, guide, about
+};
+
+inline constexpr std::array<std::string_view, 13> sectionNames = {
+    "home", "history", "insights", "dictation", "keyboard", "layouts", "appearance",
+    "fonts", "dictionary", "spell", "converter", "guide", "about"};
+
+inline constexpr std::array<std::string_view, 13> sectionTitles = {
+    "Home", "History", "Insights", "Dictation", "Keyboard", "Layouts", "Appearance",
+    "Bangla fonts", "Dictionary", "Spell checker", "Bijoy converter", "Typing guide", "About Zarvik"};
+
+inline std::string_view title(ZarvikSection s) { return sectionTitles[static_cast<size_t>(s)]; }
+inline std::string_view rawValue(ZarvikSection s) { return sectionNames[static_cast<size_t>(s)]; }
+// Exact match of a raw name.
+inline std::optional<ZarvikSection> zarvikSection(std::string_view name) {
+  for (size_t i = 0; i < sectionNames.size(); ++i)
+    if (sectionNames[i] == name) return static_cast<ZarvikSection>(i);
+  return std::nullopt;
+}
+
+class Navigation {
+ public:
+  static Navigation& shared() {
+    static Navigation navigation;
+    return navigation;
+  }
+
+  using Observer = std::function<void(std::string_view property)>;
+  void observe(Observer observer) { observers_.push_back(std::move(observer)); }
+
+  ZarvikSection section() const { return section_; }
+  bool showShare() const { return showShare_; }
+  int64_t shareCard() const { return shareCard_; }
+  int64_t dictionaryTab() const { return dictionaryTab_; }
+  const std::optional<std::string>& incomingText() const { return incomingText_; }
+
+  void setSection(ZarvikSection s) { set(section_, s, "section"); }
+  void setShowShare(bool v) { set(showShare_, v, "showShare"); }
+  void setShareCard(int64_t v) { set(shareCard_, v, "shareCard"); }
+  void setDictionaryTab(int64_t v) { set(dictionaryTab_, v, "dictionaryTab"); }
+  void setIncomingText(std::optional<std::string> v) { set(incomingText_, std::move(v), "incomingText"); }
+
+ private:
+  template <class T>
+  void set(T& field, T value, std::string_view property) {
+    field = std::move(value);
+    for (const auto& observer : observers_) observer(property);
+  }
+  ZarvikSection section_ = ZarvikSection::home;
+  bool showShare_ = false;
+  int64_t shareCard_ = 0;
+  int64_t dictionaryTab_ = 0;
+  std::optional<std::string> incomingText_;
+  std::vector<Observer> observers_;
+};
+
+}  // namespace zarvik::app

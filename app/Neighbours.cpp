@@ -1,0 +1,30 @@
+#include "Neighbours.h"
+
+namespace zarvik::app {
+
+FontLibrary& FontLibrary::shared() {
+  static FontLibrary library;
+  return library;
+}
+
+ZarvikUpdates& ZarvikUpdates::shared() {
+  static ZarvikUpdates updates;
+  return updates;
+}
+
+ZarvikAccount& ZarvikAccount::shared() {
+  static ZarvikAccount account;
+  return account;
+}
+
+ClipboardHistory& ClipboardHistory::shared() {
+  static ClipboardHistory history;
+  return history;
+}
+
+OnscreenKeyboard& OnscreenKeyboard::shared() {
+  static OnscreenKeyboard keyboard;
+  return keyboard;
+}
+
+}  // namespace zarvik::app

@@ -1,0 +1,49 @@
+// The parts of the program that the start-up calls but that are not built
+// yet: each keeps its place in the launch order and does nothing so far.
+#pragma once
+
+#include <string>
+
+namespace zarvik::app {
+
+// Installs the bundled Bangla fonts for the user.
+struct FontLibrary {
+  static FontLibrary& shared();
+  void refresh() {}
+};
+
+// Looks for updates now and every hour.
+struct ZarvikUpdates {
+  static ZarvikUpdates& shared();
+  void start() {}
+};
+
+// The anonymous usage report.
+struct ZarvikUsage {
+  static void ping() {}
+};
+
+// Signing in through the browser.
+struct ZarvikAccount {
+  static ZarvikAccount& shared();
+  void handleSignInCallback(const std::string&) {}
+};
+
+// Recent copied items for the picker tray.
+struct ClipboardHistory {
+  static ClipboardHistory& shared();
+  void start() {}
+};
+
+// The floating on-screen keyboard.
+struct OnscreenKeyboard {
+  static OnscreenKeyboard& shared();
+  void show() {}
+};
+
+// Watches which application is in front; repairs input where needed.
+inline void startAppWatcher() {}
+// Keys while next-word predictions show.
+inline void startKeyTap() {}
+
+}  // namespace zarvik::app

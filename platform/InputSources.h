@@ -1,0 +1,31 @@
+// The keyboard input source of the session: which input-method engine is
+// selected.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ToolRunner.h"
+
+namespace zarvik::platform {
+
+class InputSources {
+ public:
+  virtual ~InputSources() = default;
+  virtual std::optional<std::string> currentEngine() = 0;
+  virtual bool selectEngine(const std::string& name) = 0;
+};
+
+// IBus's global engine, through its command-line tool.
+class IBusInputSources final : public InputSources {
+ public:
+  explicit IBusInputSources(ToolRunner& tools) : tools_(tools) {}
+  std::optional<std::string> currentEngine() override;
+  bool selectEngine(const std::string& name) override;
+
+ private:
+  ToolRunner& tools_;
+};
+
+}  // namespace zarvik::platform

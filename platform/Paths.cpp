@@ -1,0 +1,87 @@
+#include "Paths.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <system_error>
+
+extern char** environ;
+
+#ifndef ZARVIK_INSTALLED_EXECUTABLE
+#define ZARVIK_INSTALLED_EXECUTABLE "/usr/local/bin/zarvik"
+#endif
+
+namespace zarvik::platform {
+
+namespace fs = std::filesystem;
+
+Environment currentEnvironment() {
+  Environment env;
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    std::string entry(*e);
+    const auto eq = entry.find('=');
+    if (eq == std::string::npos) continue;
+    env.emplace(entry.substr(0, eq), entry.substr(eq + 1));
+  }
+  return env;
+}
+
+Paths::Paths(Environment env) : env_(std::move(env)) {}
+
+Paths Paths::current() { return Paths(currentEnvironment()); }
+
+std::optional<std::string> Paths::get(const char* name) const {
+  auto it = env_.find(name);
+  if (it == env_.end()) return std::nullopt;
+  return it->second;
+}
+
+// XDG variables that are not absolute are to be ignored, and so is a HOME
+// that is not: both would make every file land relative to the current folder.
+std::optional<fs::path> Paths::xdgFolder(const char* variable, const char* fallbackUnderHome) const {
+  if (auto value = get(variable); value && !value->empty() && (*value)[0] == '/') return fs::path(*value);
+  if (auto home = get("HOME"); home && !home->empty() && (*home)[0] == '/') return fs::path(*home) / fallbackUnderHome;
+  return std::nullopt;
+}
+
+std::optional<fs::path> Paths::dataFolder() const {
+  auto base = xdgFolder("XDG_DATA_HOME", ".local/share");
+  if (!base) return std::nullopt;
+  return *base / "Zarvik";
+}
+
+fs::path Paths::requireDataFolder() const {
+  if (auto folder = dataFolder()) return *folder;
+  std::fputs("zarvik: no home folder to keep your words in: set HOME (or XDG_DATA_HOME) to an absolute path\n",
+             stderr);
+  std::exit(1);
+}
+
+std::optional<fs::path> Paths::cacheFolder() const {
+  auto base = xdgFolder("XDG_CACHE_HOME", ".cache");
+  if (!base) return std::nullopt;
+  return *base / bundleIdentifier;
+}
+
+std::optional<fs::path> Paths::configFolder() const {
+  auto base = xdgFolder("XDG_CONFIG_HOME", ".config");
+  if (!base) return std::nullopt;
+  return *base / "zarvik";
+}
+
+fs::path Paths::runtimeFolder() const {
+  if (auto value = get("XDG_RUNTIME_DIR"); value && !value->empty() && (*value)[0] == '/')
+    return fs::path(*value) / "zarvik";
+  return fs::path("/tmp") / ("zarvik-" + std::to_string(::getuid()));
+}
+
+fs::path Paths::installedExecutable() { return fs::path(ZARVIK_INSTALLED_EXECUTABLE); }
+
+fs::path Paths::runningExecutable() {
+  std::error_code ec;
+  auto path = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::path() : path;
+}
+
+}  // namespace zarvik::platform

@@ -10,6 +10,8 @@
 #include <QSocketNotifier>
 #include <QPalette>
 #include <QQuickWindow>
+#include <QCursor>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "Clock.h"
 #include "Files.h"
 #include "HistoryModel.h"
+#include "ibus/IBusFrontend.h"
 #include "InputSources.h"
 #include "Installer.h"
 #include "LaunchSequence.h"
@@ -199,6 +202,38 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     server->writer.flush();
   });
 
+  // The input method itself: the engine IBus starts us for (or, started by
+  // hand, serves a daemon that runs already).
+  IBusFrontend::start([server] {
+    ZarvikInputController::Services s;
+    s.engine = [] { return SuggestionEngine::shared(); };
+    s.settings = []() -> ZarvikSettings& { return ZarvikSettings::shared(); };
+    s.stats = []() -> ZarvikStats& { return ZarvikStats::shared(); };
+    s.history = []() -> HistoryModel& { return HistoryModel::shared(); };
+    s.scheduler = &server->scheduler;
+    s.suggestions = &server->suggestions;
+    s.clock = &platform::SystemClock::shared();
+    s.defaults = server->defaults.get();
+    s.screens = [] {
+      std::vector<Rect> frames;
+      for (auto* screen : QGuiApplication::screens()) {
+        const QRect g = screen->geometry();
+        frames.push_back(Rect{double(g.x()), double(g.y()), double(g.width()), double(g.height())});
+      }
+      return frames;
+    };
+    s.mouse = []() -> std::optional<Rect> {
+      const QPoint p = QCursor::pos();
+      return Rect{double(p.x()), double(p.y()), 0, 18};
+    };
+    s.showSettings = [](std::optional<std::string> page) {
+      SettingsWindow::shared().show(page ? zarvikSection(*page) : std::nullopt);
+    };
+    s.onscreenKeyboardVisible = [] { return false; };
+    s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
+    return s;
+  });
+
   LaunchServices services;
   services.settings = [] { ZarvikSettings::shared(); };
   services.restoreInputSource = [] { SettingsWindow::shared().restoreInputSource(); };
@@ -222,7 +257,16 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     handleOpenCommand(n, OpenCommandTargets{&Navigation::shared(),
                                             [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
                                             [] { OnscreenKeyboard::shared().show(); },
-                                            []() -> RemoteKeyTarget* { return nullptr; }});
+                                            []() -> RemoteKeyTarget* {
+                                              static struct Active final : RemoteKeyTarget {
+                                                void typeRemoteKey(const std::string& text,
+                                                                   const std::string& name) override {
+                                                  if (auto* c = ZarvikInputController::active())
+                                                    c->typeRemoteKey(text, name);
+                                                }
+                                              } target;
+                                              return ZarvikInputController::active() ? &target : nullptr;
+                                            }});
   };
   services.defaults = server->defaults.get();
   services.scheduler = &server->scheduler;

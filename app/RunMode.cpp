@@ -30,7 +30,10 @@ RunModeChoice chooseRunMode(const std::vector<std::string>& args, const platform
     const bool showWindow = hasArgument(args, "--update") ? hasArgument(args, "--show-window") : true;
     return {RunMode::headlessInstall, showWindow, std::nullopt};
   }
-  if (!installer.isInstalledCopy() && env.count("ZARVIK_SKIP_INSTALLER") == 0) return {RunMode::installer, false, std::nullopt};
+  // Started by the IBus daemon, the program is the input method whatever
+  // copy it is: an installer window there would only stand in the way.
+  if (!installer.isInstalledCopy() && env.count("ZARVIK_SKIP_INSTALLER") == 0 && !hasArgument(args, "--ibus"))
+    return {RunMode::installer, false, std::nullopt};
   if (hasArgument(args, "--show-window")) {
     if (auto pid = otherInstance(workspace, executable)) return {RunMode::forwarder, false, pid};
   }

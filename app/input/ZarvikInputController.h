@@ -1,0 +1,150 @@
+// One input controller per text field the input method serves: it owns the
+// field's composer, takes its keys, shows the composition and the
+// suggestions, commits text and offers next-word predictions. It knows no
+// input-method framework: an adapter turns the framework's calls into these.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "CandidateDisplay.h"
+#include "Composer.h"
+#include "InputClient.h"
+#include "Scheduler.h"
+#include "SuggestionEngine.h"
+
+namespace zarvik::platform {
+class Clock;
+class UserDefaults;
+}  // namespace zarvik::platform
+
+namespace zarvik::app {
+
+class HistoryModel;
+class ZarvikSettings;
+class ZarvikStats;
+
+struct FrontmostApplication {
+  int32_t pid = 0;
+  std::string bundleIdentifier;
+};
+
+// One entry of the input menu.
+struct MenuItem {
+  enum class Action { none, restartToUpdate, openZarvik, selectLayout, toggleOnscreenKeyboard, toggleSuggestions, showAbout };
+  std::string title;  // empty for a separator
+  Action action = Action::none;
+  int tag = 0;
+  bool on = false;
+  bool separator() const { return title.empty(); }
+};
+
+class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputController> {
+ public:
+  struct Services {
+    std::function<std::shared_ptr<SuggestionEngine>()> engine;
+    std::function<ZarvikSettings&()> settings;
+    std::function<ZarvikStats&()> stats;
+    std::function<HistoryModel&()> history;
+    CandidateDisplay* display = nullptr;
+    platform::Scheduler* scheduler = nullptr;      // the main queue
+    platform::SerialQueue* suggestions = nullptr;  // where lists are computed
+    platform::Clock* clock = nullptr;
+    platform::UserDefaults* defaults = nullptr;
+    // The identity of this application's own windows.
+    std::string ownBundleIdentifier = "zarvik";
+    std::function<std::optional<FrontmostApplication>()> frontmost;
+    // The screens' frames, for telling a usable caret from a stray one.
+    std::function<std::vector<Rect>()> screens;
+    // The mouse position, the last resort for placing the window.
+    std::function<std::optional<Rect>()> mouse;
+    // Settings window, on-screen keyboard and update of the input menu.
+    std::function<void(std::optional<std::string> page)> showSettings;
+    std::function<bool()> onscreenKeyboardVisible;
+    std::function<void()> toggleOnscreenKeyboard;
+    std::function<std::optional<std::string>()> readyUpdateVersion;
+    std::function<void()> restartToUpdate;
+  };
+
+  static std::shared_ptr<ZarvikInputController> make(Services services);
+  ~ZarvikInputController();
+
+  // The controller that last activated or took a key in a foreign client.
+  static ZarvikInputController* active();
+  // True while next-word predictions are on screen (read off the main thread).
+  static std::atomic<bool> predictionsShowing;
+  static const std::set<int32_t>& servedProcesses();
+
+  void activate(InputClient* client);
+  void deactivate(InputClient* client);
+  void commitComposition(InputClient* client);
+  bool handleKey(const Composer::Key& key, Composer::Modifiers modifiers, InputClient* client);
+  // The client object is going away: nothing may reach it any more.
+  void clientGone(InputClient* client);
+
+  bool typeRemoteKey(const std::string& text, const std::string& name);
+  void insertText(const std::string& text);
+
+  std::vector<MenuItem> menu() const;
+  void perform(const MenuItem& item);
+
+  // For tests and the adapter.
+  Composer& composer() { return composer_; }
+  const std::vector<std::string>& predictions() const { return predictions_; }
+  std::optional<int64_t> predictionSelection() const { return predictionSelection_; }
+  InputClient* currentClient() const { return currentClient_; }
+  void chooseCandidate(int64_t index);
+
+ private:
+  explicit ZarvikInputController(Services services);
+
+  void applyClientOptions();
+  void commitPending(InputClient* client);
+  void dismissPredictions();
+  void commitText(const std::string& text, InputClient* client);
+  std::optional<std::pair<std::string, std::string>> historyTarget(InputClient* client);
+  void recordPassedKey(const Composer::Key& key, Composer::Modifiers modifiers, InputClient* client);
+  bool handlePredictionKey(const Composer::Key& key, Composer::Modifiers modifiers, InputClient* client);
+  void showPredictions();
+  void pickPrediction(int64_t index, InputClient* client);
+  bool needsLeadingSpace(InputClient* client) const;
+  std::optional<std::string> textBeforeCaret(InputClient* client) const;
+  void updateComposition(InputClient* client);
+  void markComposition(const std::string& text, InputClient* client);
+  void showCandidates(const Suggestions& list, InputClient* client);
+  void applySuggestions(const std::string& roman, const Suggestions& list);
+  std::optional<Rect> anchorFor(InputClient* client);
+  std::optional<Rect> clientCaretRect(InputClient* client) const;
+  void resetCaretState();
+  double now() const;
+  std::optional<FrontmostApplication> frontmost() const;
+  bool isOwnClient(InputClient* client) const;
+
+  Services services_;
+  Composer composer_;
+  InputClient* currentClient_ = nullptr;
+  std::vector<std::string> predictions_;
+  std::optional<int64_t> predictionSelection_;
+  std::optional<Rect> wordAnchor_;
+  bool anchorFromBrowser_ = false;
+  bool wordCaretResolved_ = false;
+  bool caretGeometryChecked_ = false;
+  double lastInsert_ = -1e300;
+  std::optional<Rect> lastCaret_;
+  int64_t caretAsk_ = 0;
+  // The composer's last commit record has not been counted yet; it is
+  // counted once, by the insertion of its own word.
+  bool outcomePending_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+// A caret rectangle a client may report: finite, not negative in size, a
+// sane line height, and its origin on (or within 2 points of) a screen.
+bool isUsableCaretRect(const Rect& r, const std::vector<Rect>& screens);
+
+}  // namespace zarvik::app

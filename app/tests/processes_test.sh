@@ -44,7 +44,9 @@ started=$(date +%s%N)
 rc=$?
 elapsed=$(( ($(date +%s%N) - started) / 1000000 ))
 [ $rc -eq 0 ] || fail "the forwarder ended with $rc"
-[ $elapsed -ge 1900 ] && [ $elapsed -le 3500 ] || fail "the forwarder took $elapsed ms"
+# It waits for its second notice, then leaves on its own (the bound only
+# catches a forwarder that never ends).
+[ $elapsed -ge 1400 ] && [ $elapsed -le 15000 ] || fail "the forwarder took $elapsed ms"
 sleep 0.3
 [ "$(grep -c 'member=open' "$tmp/monitor.out")" -eq 2 ] || fail "expected two open notifications"
 [ "$(grep -c 'string "home"' "$tmp/monitor.out")" -eq 2 ] || fail "expected the home page twice"

@@ -1,0 +1,290 @@
+// The input controller on a fake text field, with a manual main queue:
+// tables of keys and what the field and the suggestion list show.
+#include <gtest/gtest.h>
+
+#include <QString>
+
+#include "Files.h"
+#include "HistoryModel.h"
+#include "TempFolder.h"
+#include "TestEngine.h"
+#include "UserDefaults.h"
+#include "ZarvikSettings.h"
+#include "ZarvikStats.h"
+#include "fakes/ManualScheduler.h"
+#include "input/ZarvikInputController.h"
+
+namespace zarvik::app {
+namespace {
+
+using Key = Composer::Key;
+
+// A text field: UTF-16 text, a caret, the composition, and a log of calls.
+class FakeClient final : public InputClient {
+ public:
+  std::string id = "org.gnome.TextEditor";
+  bool secret = false;
+  std::u16string text;
+  int64_t caret = 0;
+  int64_t selection = 0;
+  std::string marked;
+  std::vector<std::string> log;
+
+  std::string bundleIdentifier() const override { return id; }
+  void insertText(const std::string& t) override {
+    const auto u = QString::fromStdString(t).toStdU16String();
+    text.replace(size_t(caret), size_t(selection), u);
+    caret += int64_t(u.size());
+    selection = 0;
+    log.push_back("insert:" + t);
+  }
+  void setMarkedText(const std::string& t, bool flagged) override {
+    marked = t;
+    log.push_back("mark:" + t + (flagged ? "!" : ""));
+  }
+  std::optional<TextRange> selectedRange() const override { return TextRange{caret, selection}; }
+  std::optional<std::string> substring(TextRange r) const override {
+    if (r.location < 0 || r.location + r.length > int64_t(text.size())) return std::nullopt;
+    return QString::fromStdU16String(text.substr(size_t(r.location), size_t(r.length))).toStdString();
+  }
+  void deleteRange(TextRange r) override {
+    text.erase(size_t(r.location), size_t(r.length));
+    caret = r.location;
+    selection = 0;
+    log.push_back("delete:" + std::to_string(r.location) + "," + std::to_string(r.length));
+  }
+  std::optional<Rect> caretRect() const override { return Rect{100, 200, 2, 20}; }
+  bool isSecret() const override { return secret; }
+  std::string utf8() const { return QString::fromStdU16String(text).toStdString(); }
+};
+
+class FakeDisplay final : public CandidateDisplay {
+ public:
+  std::vector<Suggestions> shown;
+  std::function<void(int64_t)> choose;
+  bool isVisible = false;
+  void present(const Suggestions& list, std::function<void(int64_t)> onChoose, Rect) override {
+    shown.push_back(list);
+    choose = std::move(onChoose);
+    isVisible = true;
+  }
+  void hide() override { isVisible = false; }
+  bool visible() const override { return isVisible; }
+};
+
+class Controller : public ::testing::Test {
+ protected:
+  Controller() : scheduler(clock) {
+    settings = std::make_unique<ZarvikSettings>(
+        ZarvikSettings::Context{tmp.path(), &defaults, &writer, [] { return zarvik::testing::testEngine(); }, {}, {}});
+    stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
+    history = std::make_unique<HistoryModel>(HistoryModel::Context{
+        [] { return std::make_unique<TypingHistory>(); },
+        [this]() -> const ZarvikSettings& { return *settings; }, &scheduler, &clock, nullptr, nullptr});
+    ZarvikInputController::Services s;
+    s.engine = [] { return zarvik::testing::testEngine(); };
+    s.settings = [this]() -> ZarvikSettings& { return *settings; };
+    s.stats = [this]() -> ZarvikStats& { return *stats; };
+    s.history = [this]() -> HistoryModel& { return *history; };
+    s.display = &display;
+    s.scheduler = &scheduler;
+    s.clock = &clock;
+    s.defaults = &defaults;
+    s.screens = [] { return std::vector<Rect>{{0, 0, 1920, 1080}}; };
+    controller = ZarvikInputController::make(s);
+    controller->activate(&client);
+  }
+
+  // Types keys; "␣" is Space, "⏎" Enter, "⇥" Tab, "↓" Down, "⌫" Backspace,
+  // "⎋" Escape. Answers of the suggestion queue arrive afterwards.
+  std::vector<bool> type(const std::string& keys, bool settle = true) {
+    std::vector<bool> handled;
+    const auto u = QString::fromStdString(keys).toStdU32String();
+    for (char32_t c : u) {
+      Key key = Key::other();
+      switch (c) {
+        case U'␣': key = Key::space(); break;
+        case U'⏎': key = Key::enter(); break;
+        case U'⇥': key = Key::tab(); break;
+        case U'↓': key = Key::down(); break;
+        case U'⌫': key = Key::backspace(); break;
+        case U'⎋': key = Key::escape(); break;
+        default: key = Key::character(QString::fromStdU32String(std::u32string(1, c)).toStdString());
+      }
+      handled.push_back(controller->handleKey(key, {}, &client));
+      if (settle) scheduler.runPending();
+    }
+    return handled;
+  }
+
+  zarvik::testing::TempFolder tmp;
+  platform::MemoryUserDefaults defaults;
+  platform::files::FileWriter writer;
+  platform::ManualClock clock;
+  platform::ManualScheduler scheduler;
+  std::unique_ptr<ZarvikSettings> settings;
+  std::unique_ptr<ZarvikStats> stats;
+  std::unique_ptr<HistoryModel> history;
+  FakeDisplay display;
+  FakeClient client;
+  std::shared_ptr<ZarvikInputController> controller;
+};
+
+TEST_F(Controller, TypesWordsAndSpaces) {
+  struct Case {
+    std::string keys;
+    std::string text;
+    std::string marked;
+  };
+  const Case cases[] = {
+      {"ami␣", "আমি ", ""},
+      {"ami", "", "আমি"},
+      {"ami⎋", "আমি", ""},
+      {"amix⌫␣", "আমি ", ""},
+      {"1971␣", "১৯৭১ ", ""},
+      {"ami.", "", "আমি।"},
+      {"ami.␣", "আমি। ", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    client = FakeClient{};
+    controller->deactivate(nullptr);
+    controller->activate(&client);
+    type(c.keys);
+    EXPECT_EQ(client.utf8(), c.text);
+    EXPECT_EQ(client.marked, c.marked);
+  }
+}
+
+TEST_F(Controller, SpaceAfterAWordIsTypedOnceByTheInputMethod) {
+  auto handled = type("ami␣");
+  EXPECT_EQ(handled.back(), true);
+  EXPECT_EQ(client.utf8(), "আমি ");
+  EXPECT_EQ(stats->todayWords(), 1);
+}
+
+TEST_F(Controller, LateListsForAnOlderSpellingAreDropped) {
+  type("ami", false);
+  EXPECT_TRUE(display.shown.empty());
+  scheduler.runPending();
+  ASSERT_EQ(display.shown.size(), 1u);
+  EXPECT_EQ(display.shown[0].roman, "ami");
+  EXPECT_EQ(display.shown[0].candidates.front(), "আমি");
+}
+
+TEST_F(Controller, PickingFromTheListCountsOnceAndRemoteTextDoesNotCountAgain) {
+  type("ki");
+  ASSERT_GE(display.shown.back().candidates.size(), 2u);
+  const std::string second = display.shown.back().candidates[1];
+  type("↓⏎");
+  EXPECT_EQ(client.utf8(), second);
+  EXPECT_EQ(stats->picks(), 1);
+  controller->typeRemoteKey(second, "");
+  EXPECT_EQ(stats->picks(), 1);
+  EXPECT_EQ(client.utf8(), second + second);
+}
+
+TEST_F(Controller, PredictionsFollowACommitAndArePickedWithTabAndSpace) {
+  type("ami␣");
+  ASSERT_FALSE(controller->predictions().empty());
+  EXPECT_EQ(display.shown.back().roman, "next word · Tab");
+  EXPECT_TRUE(ZarvikInputController::predictionsShowing);
+  const std::string first = controller->predictions()[0];
+  EXPECT_EQ(type("⇥"), std::vector<bool>{true});
+  EXPECT_EQ(controller->predictionSelection(), 0);
+  EXPECT_EQ(type("␣"), std::vector<bool>{true});
+  EXPECT_EQ(client.utf8(), "আমি " + first + " ");
+  // Down with nothing selected dismisses them and goes on to the composer.
+  type("⎋");
+  EXPECT_TRUE(controller->predictions().empty());
+  EXPECT_FALSE(ZarvikInputController::predictionsShowing);
+
+  settings->setNextWord(false);
+  type("tumi␣");
+  EXPECT_TRUE(controller->predictions().empty());
+}
+
+TEST_F(Controller, PasswordFieldsAndOwnWindowsGetTheirKeys) {
+  client.secret = true;
+  EXPECT_EQ(type("ami"), (std::vector<bool>{false, false, false}));
+  EXPECT_TRUE(client.log.empty());
+  client.secret = false;
+  client.id = "zarvik";
+  EXPECT_EQ(type("a"), std::vector<bool>{false});
+}
+
+TEST_F(Controller, RemoteKeys) {
+  client.text = u"ab\U0001F642";
+  client.caret = 4;
+  EXPECT_TRUE(controller->typeRemoteKey("", "backspace"));
+  EXPECT_EQ(client.utf8(), "ab");  // both halves of the pair
+  client.caret = 0;
+  controller->typeRemoteKey("", "backspace");
+  EXPECT_EQ(client.utf8(), "ab");
+  client.caret = 1;
+  client.selection = 1;
+  controller->typeRemoteKey("", "backspace");
+  EXPECT_EQ(client.utf8(), "a");
+  controller->typeRemoteKey("", "enter");
+  controller->typeRemoteKey("", "space");
+  controller->typeRemoteKey("ক", "");
+  EXPECT_EQ(client.utf8(), "a\n ক");
+}
+
+TEST_F(Controller, TheMenuListsLayoutsAndSwitchesThem) {
+  auto items = controller->menu();
+  std::vector<std::string> layouts;
+  for (const auto& i : items)
+    if (i.action == MenuItem::Action::selectLayout) layouts.push_back(i.title + (i.on ? "*" : ""));
+  ASSERT_EQ(layouts.size(), 6u);
+  EXPECT_EQ(layouts[0], "Zidi Phonetic*");
+  EXPECT_EQ(items[0].title, "Open Zarvik…");
+
+  // Choosing a layout while a word is composed types the word first.
+  type("ami");
+  MenuItem second = items[3];
+  ASSERT_EQ(second.action, MenuItem::Action::selectLayout);
+  controller->perform(second);
+  EXPECT_EQ(client.utf8(), "আমি");
+  EXPECT_EQ(client.marked, "");
+  EXPECT_NE(settings->keyboardLayout(), "phonetic");
+
+  MenuItem toggle;
+  for (const auto& i : controller->menu())
+    if (i.action == MenuItem::Action::toggleSuggestions) toggle = i;
+  settings->setTypingMode(TypingMode::phoneticFirst);
+  controller->perform(toggle);
+  EXPECT_EQ(settings->typingMode(), TypingMode::phoneticOnly);
+  controller->perform(toggle);
+  EXPECT_EQ(settings->typingMode(), TypingMode::dictionary);
+}
+
+TEST_F(Controller, ACommitRequestRightAfterAnInsertionIsIgnored) {
+  type("ami␣");
+  ASSERT_FALSE(controller->predictions().empty());
+  clock.advance(0.3);
+  controller->commitComposition(&client);
+  EXPECT_FALSE(controller->predictions().empty());
+  clock.advance(0.4);
+  controller->commitComposition(&client);
+  EXPECT_TRUE(controller->predictions().empty());
+}
+
+TEST_F(Controller, AbsurdCaretsAreNotUsed) {
+  const std::vector<Rect> screens = {{0, 0, 1920, 1080}};
+  const std::pair<Rect, bool> cases[] = {
+      {{100, 200, 2, 20}, true},
+      {{-1, 0, 0, 20}, true},
+      {{-5, 0, 0, 20}, false},
+      {{100, 200, -1, 20}, false},
+      {{100, 200, 0, 0}, false},
+      {{100, 200, 0, 500}, false},
+      {{std::nan(""), 200, 0, 20}, false},
+      {{1e300, 200, 0, 20}, false},
+  };
+  for (const auto& [rect, usable] : cases) EXPECT_EQ(isUsableCaretRect(rect, screens), usable) << rect.x;
+  EXPECT_FALSE(isUsableCaretRect({100, 200, 2, 20}, {}));
+}
+
+}  // namespace
+}  // namespace zarvik::app

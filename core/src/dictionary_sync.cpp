@@ -202,6 +202,7 @@ std::shared_ptr<SyncHandle> start(const fs::path& data_folder) {
   if (!added) return it->second;
   it->second = std::make_shared<SyncHandle>();
   WorkerContext context{folder, resolve_site(data_folder), it->second};
+  prepare_client();
   try {
     std::thread thread(worker, std::move(context));
     // The kernel keeps 15 bytes of a thread's name.

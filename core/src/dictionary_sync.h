@@ -111,6 +111,9 @@ using FetchResult = std::variant<Response, std::string>;
 FetchResult fetch(const std::string& address, const std::optional<std::string>& if_none_match, size_t limit,
                   const FetchOptions& options = {});
 
+// Sets up libcurl and OpenSSL once per process, on the calling thread.
+void prepare_client();
+
 // The public roots compiled in at build time, PEM.
 std::string_view builtin_roots();
 

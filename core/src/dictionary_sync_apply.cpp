@@ -290,12 +290,13 @@ std::vector<ScoredId> remap_entries(const std::vector<ScoredId>& list, const std
 std::shared_ptr<const model::LanguageModel> compiled_model() {
   // One opened view for every apply; its word index is built once, here on
   // the worker, instead of at an engine's first key after a take-over.
-  static std::shared_ptr<const model::LanguageModel> m = [] {
+  // Never destroyed: a worker may still use it while the process exits.
+  static const auto* m = new std::shared_ptr<const model::LanguageModel>([] {
     auto opened = model::open_builtin();
     if (opened) model::lookup_word_index(*opened, "");
     return opened;
-  }();
-  return m;
+  }());
+  return *m;
 }
 
 using ValueMap = std::map<std::string, const json::Value*>;

@@ -3,6 +3,7 @@
 // counted on decoded bytes, servers verified against the public roots that
 // were compiled in from Debian's certificate bundle.
 #include <curl/curl.h>
+#include <openssl/crypto.h>
 
 #include <algorithm>
 #include <cctype>
@@ -69,10 +70,20 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
 
 }  // namespace
 
+void prepare_client() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    // Workers are never joined, so one may be inside libcrypto while the
+    // process exits: OpenSSL must not tear itself down at exit under it. The
+    // first initialisation decides, so this runs before libcurl's.
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+  });
+}
+
 FetchResult fetch(const std::string& address, const std::optional<std::string>& if_none_match, size_t limit,
                   const FetchOptions& options) {
-  static std::once_flag global;
-  std::call_once(global, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  prepare_client();
 
   CURL* curl = curl_easy_init();
   if (curl == nullptr) return std::string("Could not start an HTTP client");

@@ -95,12 +95,6 @@ bool unsigned_equals(const json::Value* v, uint64_t expected) {
   return v != nullptr && v->is_number_unsigned() && v->get<uint64_t>() == expected;
 }
 
-const json::Value* member(const json::Value& v, const char* name) {
-  if (!v.is_object()) return nullptr;
-  auto it = v.find(name);
-  return it == v.end() ? nullptr : &*it;
-}
-
 bool lower_hex_digest(const json::Value* v) {
   if (v == nullptr || !v->is_string()) return false;
   const std::string& s = v->get_ref<const std::string&>();

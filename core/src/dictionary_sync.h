@@ -154,6 +154,9 @@ void append_canonical(std::string& out, const json::Value& v);
 // Equal in type and content: the integer 1 and the number 1.0 differ.
 bool same_json(const json::Value& a, const json::Value& b);
 
+// A member of an object; none for another type or a missing member.
+const json::Value* member(const json::Value& v, std::string_view name);
+
 // A JSON text read by the sync's rules: at most 127 levels of nesting, keys
 // given twice keep their last value.
 std::optional<json::Document> parse_limited(std::string_view text, std::string* error);

@@ -32,12 +32,6 @@ const json::Value& null_value() {
   return v;
 }
 
-const json::Value* member(const json::Value& v, std::string_view name) {
-  if (!v.is_object()) return nullptr;
-  auto it = v.find(std::string(name));
-  return it == v.end() ? nullptr : &*it;
-}
-
 bool bad_key_byte(char c) { return c == '\0' || c == '\t' || c == '\n' || c == '\r'; }
 
 bool lower_ascii_only(std::string_view s) {
@@ -160,6 +154,19 @@ class EnglishList {
 };
 
 using StringMap = std::map<std::string, std::string>;
+using FixMap = std::unordered_map<std::string, std::string>;
+
+// Of two compiled-in pairs with one wrong spelling the later one stays.
+FixMap compiled_fixes() {
+  FixMap m;
+  for (auto& [wrong, right] : suggest::load_spelling_fixes(suggest::spelling_fixes_text()))
+    m.insert_or_assign(std::move(wrong), std::move(right));
+  return m;
+}
+
+std::vector<english::EnglishWord> compiled_english() {
+  return *english::parse_word_list(embedded::text(embedded::Blob::EnglishWords));
+}
 
 StringMap parse_string_map(std::string_view text) {
   auto root = json::Value::parse(text);
@@ -482,13 +489,12 @@ ApplyResult apply_checked(std::string_view text) {
   Feed& feed = std::get<0>(read);
   if (feed.format != 1 || feed.entries.size() > kMaxEntries) return Failure("Unsupported dictionary snapshot");
 
-  using embedded::Blob;
   const suggest::BundledTexts compiled = suggest::builtin_texts();
 
   std::optional<WordGroups> groups;
   std::optional<EnglishList> english_list;
   std::optional<StringMap> autocorrect, suffixes;
-  std::optional<std::unordered_map<std::string, std::string>> fixes;
+  std::optional<FixMap> fixes;
   std::optional<std::unordered_set<std::string>> excluded;
   std::optional<json::Value> phonetic, search, spell_data;
   ValueMap vocabulary, romans;
@@ -503,16 +509,12 @@ ApplyResult apply_checked(std::string_view text) {
     if (!excluded) excluded = suggest::read_excluded_words(suggest::excluded_words_text());
     return *excluded;
   };
-  auto spelling_fixes = [&]() -> std::unordered_map<std::string, std::string>& {
-    if (!fixes) {
-      fixes.emplace();
-      for (auto& [wrong, right] : suggest::load_spelling_fixes(suggest::spelling_fixes_text()))
-        fixes->insert_or_assign(std::move(wrong), std::move(right));
-    }
+  auto spelling_fixes = [&]() -> FixMap& {
+    if (!fixes) fixes = compiled_fixes();
     return *fixes;
   };
   auto english_words = [&]() -> EnglishList& {
-    if (!english_list) english_list.emplace(*english::parse_word_list(embedded::text(Blob::EnglishWords)));
+    if (!english_list) english_list.emplace(compiled_english());
     return *english_list;
   };
   auto document = [&](std::optional<json::Value>& doc, std::string_view source) -> json::Value& {
@@ -632,14 +634,9 @@ ApplyResult apply_checked(std::string_view text) {
 
   auto out = std::make_shared<SyncData>();
   out->digest = sha256_hex(text);
-  out->english = english_list ? english_list->take() : *english::parse_word_list(embedded::text(Blob::EnglishWords));
+  out->english = english_list ? english_list->take() : compiled_english();
   out->dictionary_data = std::move(data);
-  out->spelling_fixes = fixes ? std::move(*fixes) : [] {
-    std::unordered_map<std::string, std::string> m;
-    for (auto& [wrong, right] : suggest::load_spelling_fixes(suggest::spelling_fixes_text()))
-      m.insert_or_assign(std::move(wrong), std::move(right));
-    return m;
-  }();
+  out->spelling_fixes = fixes ? std::move(*fixes) : compiled_fixes();
   out->model = std::get<0>(std::move(model));
   return std::shared_ptr<const SyncData>(std::move(out));
 }

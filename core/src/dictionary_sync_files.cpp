@@ -131,6 +131,12 @@ void append_canonical(std::string& out, const json::Value& v) {
   }
 }
 
+const json::Value* member(const json::Value& v, std::string_view name) {
+  if (!v.is_object()) return nullptr;
+  auto it = v.find(std::string(name));
+  return it == v.end() ? nullptr : &*it;
+}
+
 std::string canonical_json(const json::Value& v) {
   std::string out;
   append_canonical(out, v);

@@ -8,7 +8,11 @@
 // resident set before the apply.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <chrono>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -128,6 +132,10 @@ void BM_QuietPass(benchmark::State& state) {
   env.sleep = [](std::chrono::seconds) {};
   Worker worker({folder, "http://127.0.0.1:1", std::make_shared<SyncHandle>()}, env);
   worker.pass();  // takes up the stored snapshot once
+  // As between rounds: nothing in the folder changed for a while.
+  timespec earlier[2] = {{::time(nullptr) - 60, 0}, {::time(nullptr) - 60, 0}};
+  utimensat(AT_FDCWD, folder.c_str(), earlier, 0);
+  worker.pass();
   for (auto _ : state) benchmark::DoNotOptimize(worker.pass());
   std::filesystem::remove_all(folder);
 }

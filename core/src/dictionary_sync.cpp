@@ -236,7 +236,25 @@ void Worker::run() {
 }
 
 PassReport Worker::pass() {
-  pick_up_stored();
+  // Every writer of the folder renames its files into it, so one status
+  // query of the folder tells whether approved.json or checked may have
+  // been replaced since the last pass. A folder changed within the last
+  // second is looked into again next time: file times are coarser than
+  // the steps of a pass.
+  std::optional<FileStamp> folder;
+  struct stat st {};
+  if (::stat(context_.folder.c_str(), &st) == 0) {
+    folder = FileStamp{st.st_mtim.tv_sec, static_cast<uint32_t>(st.st_mtim.tv_nsec), static_cast<uint64_t>(st.st_ino)};
+  }
+  const bool unchanged = folder && folder == folder_seen_;
+  const auto real_now = std::chrono::system_clock::now().time_since_epoch();
+  const bool settled = folder && std::chrono::duration_cast<std::chrono::seconds>(real_now).count() - folder->seconds > 1;
+  folder_seen_ = settled ? folder : std::nullopt;
+  if (!unchanged) {
+    checked_.reset();
+    pick_up_stored();
+  }
+
   const int64_t now_ns = environment_.now_ns();
   if (!round_due(now_ns)) return {};
 
@@ -304,9 +322,11 @@ bool Worker::round_due(int64_t now_ns) {
   if (now_ns < 0) return false;
   const int64_t now = seconds_of(now_ns);
   if (now < retry_at_) return false;
-  auto text = read_capped(context_.folder / "checked", kMaxCheckedBytes);
-  if (!text) return true;
-  auto stored = parse_checked(*text);
+  if (!checked_) {
+    auto text = read_capped(context_.folder / "checked", kMaxCheckedBytes);
+    checked_.emplace(text ? parse_checked(*text) : std::nullopt);
+  }
+  const std::optional<uint64_t>& stored = *checked_;
   if (!stored) return true;
   // A check dated in the future was written under a wrong clock; waiting
   // for it could hold sync off for years.

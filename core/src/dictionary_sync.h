@@ -242,6 +242,10 @@ class Worker {
   std::string failed_digest_;
   int64_t retry_at_ = 0;
   int64_t backoff_ = 0;
+  // The folder as the last pass saw it (modification time and inode), and
+  // the time read from "checked" since then (an empty value: none usable).
+  std::optional<FileStamp> folder_seen_;
+  std::optional<std::optional<uint64_t>> checked_;
 };
 
 // The body of the worker thread, with the real environment.

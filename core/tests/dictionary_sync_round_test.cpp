@@ -239,7 +239,7 @@ TEST(SyncRound, CheckedSpacesTheRounds) {
       {"garbage", true},
   };
   for (const Case& c : cases) {
-    spit(r.folder / "checked", c.checked);
+    write_atomically(r.folder / "checked", c.checked);  // replaced as every writer does
     size_t before = server.requests().size();
     PassReport report = w.pass();
     EXPECT_EQ(report.round == PassReport::Round::succeeded, c.runs) << c.checked << ": " << report.message;

@@ -57,6 +57,11 @@ TEST(SyncApply, AnEmptySnapshotIsTheCompiledInData) {
   EXPECT_EQ(d->model->word_count, model::open_builtin()->word_count);
   EXPECT_EQ(d->english, *english::parse_word_list(embedded::text(embedded::Blob::EnglishWords)));
   EXPECT_EQ(d->spelling_fixes.size(), suggest::load_spelling_fixes(suggest::spelling_fixes_text()).size());
+
+  // The size limit is inclusive.
+  std::string largest = text;
+  largest.resize(kMaxSnapshotBytes, ' ');
+  EXPECT_EQ(apply_snapshot(largest).index(), 0u);
 }
 
 TEST(SyncApply, RefusesBadSnapshotsWithTheirReason) {

@@ -272,4 +272,18 @@ TEST(SyncApply, ModelEntriesRebuildTheModel) {
   }
   // The word index the first key after a take-over needs is already built.
   EXPECT_FALSE(m.word_index.empty());
+
+  // Candidates are named in the new vocabulary first: after w1 -> w2 and
+  // w2 -> another spelling, "w2" is the word now spelt so (the old w1).
+  auto swapped = applied(snapshot({
+      entry("vocabulary", w1, "{\"word\":" + j(w2) + ",\"score\":1}"),
+      entry("vocabulary", w2, R"({"word":"ঝঝনতুন","score":2})"),
+      entry("roman", "zzqd", "[{\"word\":" + j(w2) + ",\"score\":9}]"),
+  }));
+  ASSERT_TRUE(swapped);
+  auto d2 = model::roman_candidates(*swapped->model, "zzqd");
+  ASSERT_EQ(d2.size(), 1u);
+  EXPECT_EQ(d2[0].id, 1u);
+  EXPECT_EQ(word_at(*swapped->model, 1), w2);
+  EXPECT_EQ(word_at(*swapped->model, 2), "ঝঝনতুন");
 }

@@ -37,6 +37,7 @@ fs::path freshFolder(const std::string& name) {
 // In the server the engine is built on the suggestions queue while the main
 // thread makes the settings store, which waits for the same engine.
 void BM_ServerStartToFirstSuggestion(benchmark::State& state) {
+  ::setenv("ZARVIK_DICTIONARY_SYNC_DISABLED", "1", 1);  // no network in a measurement
   for (auto _ : state) {
     const auto folder = freshFolder("start");
     platform::MemoryUserDefaults defaults;
@@ -96,7 +97,7 @@ void BM_ServerProcess(benchmark::State& state) {
     const auto home = freshFolder("home");
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all);
-    std::vector<std::string> env = {"HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
+    std::vector<std::string> env = {"ZARVIK_DICTIONARY_SYNC_DISABLED=1", "HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
                                     "QT_QPA_PLATFORM=offscreen", "ZARVIK_SKIP_INSTALLER=1",
                                     "PATH=/usr/bin:/bin", "DBUS_SESSION_BUS_ADDRESS=disabled:"};
     std::vector<char*> envp;

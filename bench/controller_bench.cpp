@@ -66,6 +66,7 @@ double percentile(std::vector<double> v, double p) {
 }
 
 void BM_KeyRoad(benchmark::State& state) {
+  ::setenv("ZARVIK_DICTIONARY_SYNC_DISABLED", "1", 1);  // no network in a measurement
   const auto folder = fs::temp_directory_path() / ("zarvik-key-bench-" + std::to_string(::getpid()));
   fs::remove_all(folder);
   platform::MemoryUserDefaults defaults;

@@ -19,6 +19,7 @@ fail() {
   exit 1
 }
 
+export ZARVIK_DICTIONARY_SYNC_DISABLED=1
 export HOME="$tmp/home" XDG_RUNTIME_DIR="$tmp/run" QT_QPA_PLATFORM=offscreen ZARVIK_SKIP_INSTALLER=
 unset XDG_DATA_HOME XDG_CONFIG_HOME XDG_CACHE_HOME
 mkdir -p "$HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"

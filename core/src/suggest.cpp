@@ -130,15 +130,18 @@ std::shared_ptr<const model::LanguageModel> builtin_model() { return model::open
 
 std::shared_ptr<Engine> new_engine(std::optional<std::filesystem::path> memory_path) {
   if (memory_path && memory_path->empty()) memory_path.reset();
+  auto data = builtin_data();
+  // An engine with a folder of its own takes over the corrections synced
+  // into it; one kept in memory never does.
+  std::shared_ptr<dictionary_sync::SyncHandle> sync;
+  if (auto folder = data_folder(memory_path); folder && !folder->empty()) sync = dictionary_sync::start(*folder);
   return make_engine(EngineParts{
-      builtin_data(),
+      std::move(data),
       builtin_model(),
       embedded::text(embedded::Blob::EnglishWords),
       load_spelling_fixes(spelling_fixes_text()),
       std::move(memory_path),
-      // Dictionary sync does not run in this build: nothing is ever
-      // published, so the engine has no state to take data over from.
-      nullptr,
+      std::move(sync),
   });
 }
 
@@ -168,8 +171,8 @@ void restore_builtin_model(Engine& e) {
   std::shared_ptr<const model::LanguageModel> m = builtin_model();
   std::lock_guard order(e.revision_lock);
   if (e.sync) {
-    std::shared_lock state(e.sync->lock);
-    if (e.sync->published) m = e.sync->published->model;
+    std::shared_lock state(e.sync->applied_lock);
+    if (e.sync->applied) m = e.sync->applied->model;
   }
   swap_model(e, std::move(m));
   e.custom_model = false;
@@ -179,19 +182,15 @@ void restore_builtin_model(Engine& e) {
 
 void apply_pending_sync(Engine& e) {
   if (!e.sync) return;
-  std::shared_ptr<const dictionary_sync::SyncedData> published;
-  {
-    std::shared_lock state(e.sync->lock);
-    published = e.sync->published;
-  }
-  if (published) take_over(e, *published);
+  std::shared_ptr<const dictionary_sync::SyncData> applied = e.sync->current();
+  if (applied) take_over(e, *applied);
 }
 
-void take_over(Engine& e, const dictionary_sync::SyncedData& synced) {
+void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
   std::lock_guard order(e.revision_lock);
-  if (synced.revision == e.applied_revision) return;
+  if (synced.digest == e.applied_revision) return;
   {
-    auto index = std::make_shared<const GroupIndex>(synced.data);
+    auto index = std::make_shared<const GroupIndex>(synced.dictionary_data);
     std::unique_lock lock(e.data_lock);
     e.data.swap(index);
   }
@@ -202,7 +201,7 @@ void take_over(Engine& e, const dictionary_sync::SyncedData& synced) {
   }
   {
     std::unique_lock lock(e.english_lock);
-    english::replace_table(e.english, synced.english_words);
+    english::replace_table(e.english, synced.english);
   }
   if (!e.custom_model) swap_model(e, synced.model);
   std::lock_guard lock(e.cache_lock);
@@ -210,7 +209,7 @@ void take_over(Engine& e, const dictionary_sync::SyncedData& synced) {
   e.caches.scored_matches.clear();
   e.caches.completions.clear();
   e.caches.search_aliases.clear();
-  e.applied_revision = synced.revision;
+  e.applied_revision = synced.digest;
 }
 
 std::vector<english::EnglishRow> english_rows(Engine& e) {

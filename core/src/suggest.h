@@ -35,8 +35,8 @@
 #include "suggest_patterns.h"
 
 namespace zarvik::dictionary_sync {
-struct SyncState;
-struct SyncedData;
+struct SyncHandle;
+struct SyncData;
 }  // namespace zarvik::dictionary_sync
 
 namespace zarvik::suggest {
@@ -137,7 +137,7 @@ struct EngineParts {
   std::string_view english_words;  // a JSON list of EnglishWord
   std::vector<std::pair<std::string, std::string>> spelling_fixes;
   std::optional<std::filesystem::path> memory_path;
-  std::shared_ptr<dictionary_sync::SyncState> sync;
+  std::shared_ptr<dictionary_sync::SyncHandle> sync;
 };
 
 struct Engine {
@@ -169,7 +169,7 @@ struct Engine {
   // is the answer for nearly every word the spell checker accepts.
   std::bitset<kFixHeadBits> fix_heads;
 
-  const std::shared_ptr<dictionary_sync::SyncState> sync;
+  const std::shared_ptr<dictionary_sync::SyncHandle> sync;
   std::mutex revision_lock;  // serialises hand-overs and model swaps
   std::string applied_revision;
 
@@ -196,7 +196,7 @@ void install_model(Engine& e, std::shared_ptr<const model::LanguageModel> m);
 void restore_builtin_model(Engine& e);
 void apply_pending_sync(Engine& e);
 // Takes over one published data set unless its revision was taken already.
-void take_over(Engine& e, const dictionary_sync::SyncedData& synced);
+void take_over(Engine& e, const dictionary_sync::SyncData& synced);
 
 std::vector<english::EnglishRow> english_rows(Engine& e);
 std::optional<english::EnglishWord> english_lookup(const Engine& e, std::string_view word);

@@ -99,7 +99,7 @@ struct Options {
   std::string_view english = kEnglish;
   std::vector<std::pair<std::string, std::string>> fixes;
   std::optional<std::filesystem::path> memory;
-  std::shared_ptr<dictionary_sync::SyncState> sync;
+  std::shared_ptr<dictionary_sync::SyncHandle> sync;
 };
 
 inline std::shared_ptr<suggest::Engine> engine(Options o = {}) {

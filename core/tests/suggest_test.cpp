@@ -447,19 +447,19 @@ TEST(EngineObject, ModelInstallEmptiesTheModelCaches) {
   EXPECT_EQ(sizes(*e).scored, 0u);
 }
 
-std::shared_ptr<const dictionary_sync::SyncedData> synced(std::string revision,
+std::shared_ptr<const dictionary_sync::SyncData> synced(std::string revision,
                                                           std::shared_ptr<const model::LanguageModel> m) {
-  auto d = std::make_shared<dictionary_sync::SyncedData>();
-  d->revision = std::move(revision);
-  d->data = fixture::data(R"({"k": ["কাকা", "কাকু"]})");
-  d->english_words = {{"tea", {"চা"}, false, false, false}};
+  auto d = std::make_shared<dictionary_sync::SyncData>();
+  d->digest = std::move(revision);
+  d->dictionary_data = fixture::data(R"({"k": ["কাকা", "কাকু"]})");
+  d->english = {{"tea", {"চা"}, false, false, false}};
   d->spelling_fixes = {{"কাকু", "কাকা"}};
   d->model = std::move(m);
   return d;
 }
 
 TEST(EngineObject, HandOverTakesEachRevisionOnce) {
-  auto state = std::make_shared<dictionary_sync::SyncState>();
+  auto state = std::make_shared<dictionary_sync::SyncHandle>();
   auto e = fixture::engine({.sync = state});
   fill_caches(*e);
   CacheSizes filled = sizes(*e);
@@ -468,10 +468,10 @@ TEST(EngineObject, HandOverTakesEachRevisionOnce) {
   EXPECT_EQ(sizes(*e), filled);
 
   auto synced_model = fixture::model();
-  state->published = synced("r1", synced_model);
+  state->applied = synced("r1", synced_model);
   suggest::apply_pending_sync(*e);
   EXPECT_EQ(sizes(*e), (CacheSizes{0, 0, 0, 0, 1}));
-  EXPECT_EQ(suggest::phonetic_rules(*e), state->published->data);
+  EXPECT_EQ(suggest::phonetic_rules(*e), state->applied->dictionary_data);
   EXPECT_EQ(suggest::model_handle(*e), synced_model);
   EXPECT_EQ(suggest::standard_spelling(*e, "কাকু"), "কাকা");
   EXPECT_EQ(suggest::english_candidates(*e, "tea")->words, Words{"চা"});
@@ -484,26 +484,26 @@ TEST(EngineObject, HandOverTakesEachRevisionOnce) {
 }
 
 TEST(EngineObject, TheUsersModelOutlivesAHandOver) {
-  auto state = std::make_shared<dictionary_sync::SyncState>();
+  auto state = std::make_shared<dictionary_sync::SyncHandle>();
   auto e = fixture::engine({.sync = state});
   auto users = fixture::model();
   suggest::install_model(*e, users);
-  state->published = synced("r1", fixture::model());
+  state->applied = synced("r1", fixture::model());
   suggest::apply_pending_sync(*e);
   EXPECT_EQ(suggest::model_handle(*e), users);
-  EXPECT_EQ(suggest::phonetic_rules(*e), state->published->data);
+  EXPECT_EQ(suggest::phonetic_rules(*e), state->applied->dictionary_data);
 
   // Back to the built-in choice: the synced model, with no stale results.
   fill_caches(*e);
   suggest::restore_builtin_model(*e);
-  EXPECT_EQ(suggest::model_handle(*e), state->published->model);
+  EXPECT_EQ(suggest::model_handle(*e), state->applied->model);
   EXPECT_FALSE(e->custom_model);
   EXPECT_EQ(sizes(*e).scored, 0u);
   EXPECT_EQ(sizes(*e).completions, 0u);
 }
 
 TEST(EngineObject, QueriesRunWhileDataAndModelsChange) {
-  auto state = std::make_shared<dictionary_sync::SyncState>();
+  auto state = std::make_shared<dictionary_sync::SyncHandle>();
   auto e = fixture::engine({.sync = state});
   std::atomic<bool> stop{false};
   std::vector<std::thread> readers;
@@ -518,8 +518,8 @@ TEST(EngineObject, QueriesRunWhileDataAndModelsChange) {
   }
   for (int i = 0; i < 10; ++i) {
     suggest::install_model(*e, fixture::model());
-    std::unique_lock lock(state->lock);
-    state->published = synced("r" + std::to_string(i), fixture::model());
+    std::unique_lock lock(state->applied_lock);
+    state->applied = synced("r" + std::to_string(i), fixture::model());
     lock.unlock();
     suggest::apply_pending_sync(*e);
     suggest::restore_builtin_model(*e);

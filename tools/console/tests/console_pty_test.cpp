@@ -23,6 +23,7 @@ class ConsoleSession {
     if (pid_ == 0) {
       setenv("XDG_DATA_HOME", home_.c_str(), 1);
       setenv("TERM", "xterm", 1);
+      setenv("ZARVIK_DICTIONARY_SYNC_DISABLED", "1", 1);  // no real server from a test
       execl(ZARVIK_CONSOLE, ZARVIK_CONSOLE, static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <unicode/brkiter.h>
+#include <unicode/unistr.h>
+
 #include "Clock.h"
 #include "HistoryModel.h"
 #include "KeyboardLayout.h"
@@ -36,6 +39,20 @@ bool isWhiteSpaceText(const std::string& s) {
       return s == "\u00a0" || s == "\u2002" || s == "\u2003" || s == "\u2009" || s == "\u3000" || s == "\u202f";
     }
   return true;
+}
+
+// UTF-16 length of the last grapheme cluster of UTF-8 text; 1 when there
+// is none to measure.
+int64_t lastClusterLength(const std::string& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString u = icu::UnicodeString::fromUTF8(text);
+  if (u.length() == 0) return 1;
+  std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+  if (U_FAILURE(status)) return 1;
+  it->setText(u);
+  const int32_t end = it->last();
+  const int32_t previous = it->previous();
+  return previous == icu::BreakIterator::DONE ? end : end - previous;
 }
 
 }  // namespace
@@ -254,21 +271,13 @@ bool ZarvikInputController::typeRemoteKey(const std::string& text, const std::st
     if (range->length > 0) {
       client->deleteRange(*range);
     } else if (range->location > 0) {
-      // One whole character: both halves of a surrogate pair, and the marks
-      // that belong to it, never half of one.
-      auto before = client->substring({std::max<int64_t>(range->location - 2, 0),
-                                       std::min<int64_t>(range->location, 2)});
+      // One whole character as the user sees it: a surrogate pair, or a
+      // letter with its vowel signs, never half of one.
+      const int64_t start = std::max<int64_t>(range->location - 32, 0);
       int64_t units = 1;
-      if (before && !before->empty()) {
-        const auto last = static_cast<unsigned char>(before->back());
-        // The last scalar of the text before the caret: 4 UTF-8 bytes means
-        // it lies outside the Basic Multilingual Plane.
-        size_t i = before->size() - 1;
-        while (i > 0 && (static_cast<unsigned char>((*before)[i]) & 0xC0) == 0x80) --i;
-        if ((static_cast<unsigned char>((*before)[i]) & 0xF8) == 0xF0) units = 2;
-        (void)last;
-      }
-      client->deleteRange({range->location - units, units});
+      if (auto before = client->substring({start, range->location - start}))
+        units = std::min<int64_t>(lastClusterLength(*before), range->location);
+      client->deleteRange({range->location - std::max<int64_t>(units, 1), std::max<int64_t>(units, 1)});
     }
   } else if (name == "enter") {
     client->insertText("\n");

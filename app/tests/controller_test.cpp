@@ -221,6 +221,12 @@ TEST_F(Controller, RemoteKeys) {
   client.caret = 0;
   controller->typeRemoteKey("", "backspace");
   EXPECT_EQ(client.utf8(), "ab");
+  client.text = u"aকি";  // a letter with its vowel sign goes as one
+  client.caret = 3;
+  controller->typeRemoteKey("", "backspace");
+  EXPECT_EQ(client.utf8(), "a");
+  client.text = u"ab";
+  client.caret = 2;
   client.caret = 1;
   client.selection = 1;
   controller->typeRemoteKey("", "backspace");

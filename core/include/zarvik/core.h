@@ -69,8 +69,15 @@ void core_engine_set_user_dictionary(CoreEngine *engine, const char *json);
 void core_engine_seed(CoreEngine *engine, const char *texts_json);
 /* True for a NULL engine. */
 bool core_engine_is_seeded(CoreEngine *engine);
+/* Saves the pending learned counts and waits until learned.json holds them. */
 void core_engine_save_learned(CoreEngine *engine);
 void core_engine_clear_learned(CoreEngine *engine);
+/* The engine writes its files (learned.json, selections.json, shared.json
+ * and the spelling words) in the background, so no call waits on the disk.
+ * This saves everything still pending, learned counts included, and waits
+ * until it is written; freeing the engine waits for saves already started.
+ * Nothing for a NULL engine. */
+void core_engine_flush(CoreEngine *engine);
 /* {"newWords":…,"words":…}. */
 char *core_engine_learned_stats(CoreEngine *engine);
 /* Remembers that `word` was chosen for the roman spelling. */

@@ -302,16 +302,21 @@ char* core_bijoy_convert(const char* text) {
 
 namespace {
 
+// A JSON list of texts; none when the text is anything else.
+std::optional<std::vector<std::string>> read_text_list(const char* json_text) {
+  return json::decode<std::vector<std::string>>(ffi_objects::read_text(json_text),
+                                                [](json::Decoder& d, const json::Value& v) {
+                                                  std::vector<std::string> out;
+                                                  d.array(v, [&](const json::Value& s, size_t) {
+                                                    out.push_back(d.string(s));
+                                                  });
+                                                  return out;
+                                                });
+}
+
 // A JSON list of texts; anything else reads as the empty list.
 std::vector<std::string> text_list(const char* json_text) {
-  return json::decode<std::vector<std::string>>(
-             ffi_objects::read_text(json_text),
-             [](json::Decoder& d, const json::Value& v) {
-               std::vector<std::string> out;
-               d.array(v, [&](const json::Value& s, size_t) { out.push_back(d.string(s)); });
-               return out;
-             })
-      .value_or(std::vector<std::string>{});
+  return read_text_list(json_text).value_or(std::vector<std::string>{});
 }
 
 // A JSON object of texts; anything else reads as the empty map.
@@ -391,7 +396,9 @@ void core_engine_set_user_dictionary(CoreEngine* engine, const char* json) {
 void core_engine_seed(CoreEngine* engine, const char* texts_json) {
   ffi_objects::guarded("core_engine_seed", [&] {
     if (engine == nullptr) return;
-    suggest::seed_from_texts(*engine->engine, text_list(texts_json));
+    // Texts that do not read teach nothing: the engine stays unseeded, so
+    // that a later start-up seeds it from the history after all.
+    if (auto texts = read_text_list(texts_json)) suggest::seed_from_texts(*engine->engine, *texts);
   });
 }
 

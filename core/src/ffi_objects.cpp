@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <mutex>
 #include <shared_mutex>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "bijoy.h"
 #include "fixed.h"
@@ -331,6 +333,38 @@ std::unordered_map<std::string, std::string> text_map(const char* json_text) {
       .value_or(Map{});
 }
 
+// What the first uses of an engine would otherwise build on the typing
+// thread: the language model's word index (the first spelling with two
+// consonants needs it) and the spell checker with its data. Built off the
+// calling thread; each thread holds its engine until it is done, and all are
+// joined before the process's data goes.
+class WarmUps {
+ public:
+  static void start(std::shared_ptr<suggest::Engine> engine, bool spell_checker) {
+    static WarmUps all;
+    std::lock_guard lock(all.mutex_);
+    all.threads_.emplace_back([engine = std::move(engine), spell_checker]() mutable {
+      try {
+        if (auto m = suggest::model_handle(*engine)) model::lookup_word_index(*m, "");
+        if (spell_checker) {
+          auto* checker = spell::shared_checker([&] { return std::optional(spell::engine_access(engine)); });
+          if (checker) checker->check_text("আমি ভাত খাই। তোমার বাড়ি কোথায়? সরকারী কাজ", spell::SpellOptions{});
+        }
+      } catch (...) {
+        // Nothing is lost: the first real use builds what is missing.
+      }
+      engine.reset();
+    });
+  }
+
+ private:
+  ~WarmUps() {
+    for (auto& t : threads_) t.join();
+  }
+  std::mutex mutex_;
+  std::vector<std::thread> threads_;
+};
+
 }  // namespace
 
 extern "C" {
@@ -356,6 +390,10 @@ char* core_engine_suggest(CoreEngine* engine, const char* roman, uint32_t mode, 
                                        english_words != 0, smart != 0};
     auto list =
         suggest::build_suggestions(*engine->engine, ffi_objects::read_text(roman), options, text_list(context_json));
+    // The application's start-up query is the first: what later first uses
+    // need is built behind it.
+    static std::once_flag warm;
+    std::call_once(warm, [&] { WarmUps::start(engine->engine, true); });
     return ffi_objects::json_text(suggest::suggestions_value(list));
   });
 }
@@ -382,6 +420,7 @@ bool core_engine_load_model(CoreEngine* engine, const char* path) {
     auto m = model::open_file(std::filesystem::path(p));
     if (!m) return false;
     suggest::install_model(*engine->engine, std::move(m));
+    WarmUps::start(engine->engine, false);
     return true;
   });
 }

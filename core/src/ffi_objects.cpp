@@ -379,7 +379,14 @@ CoreEngine* core_engine_new(const char* memory_path) {
 }
 
 void core_engine_free(CoreEngine* engine) {
-  ffi_objects::guarded("core_engine_free", [&] { delete engine; });
+  ffi_objects::guarded("core_engine_free", [&] {
+    if (engine == nullptr) return;
+    // Composers (or a warm-up) may keep the engine alive a while longer;
+    // the saves started so far are on disk when this returns all the same.
+    personal::flush(engine->engine->learned);
+    suggest::flush_selections(engine->engine->selections);
+    delete engine;
+  });
 }
 
 char* core_engine_suggest(CoreEngine* engine, const char* roman, uint32_t mode, uint32_t max_candidates,

@@ -209,6 +209,7 @@ std::vector<std::string_view> trimmed_keys(const CountMap& map, size_t limit) {
 LearnedStore::LearnedStore(std::optional<fs::path> path) : path_(std::move(path)) {
   if (!path_) return;
   files::remove_stale_temps(*path_);
+  if (path_->has_parent_path()) files::remove_stale_temps(path_->parent_path() / kSharedFile);
   auto loaded = read_learned(*path_);
   if (loaded.found == Found::Ok) {
     files::tighten(*path_);

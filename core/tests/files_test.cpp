@@ -11,12 +11,16 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "files.h"
+#include "personal.h"
+#include "selections.h"
 #include "test_files.h"
 #include "zarvik/core.h"
 
@@ -99,6 +103,32 @@ TEST(SeveralProcesses, KilledWhileSavingLeavesEveryFileWhole) {
     EXPECT_TRUE(kept_aside(dir.path, "spelling-words.json").empty());
     EXPECT_TRUE(kept_aside(dir.path, "learned.json").empty());
   }
+}
+
+// While another process holds a file's lock (or the disk is slow), the
+// calls that the typing thread makes still return: were they to wait for
+// the lock, which is only released after them, the test would never end.
+TEST(TypingPath, NeverWaitsForTheFileLock) {
+  TempFolder dir;
+  std::optional<zarvik::files::FileLock> held_picks, held_words;
+  held_picks.emplace(dir / "selections.json");
+  held_words.emplace(dir / "learned.json");
+  auto picks = zarvik::suggest::load_selections(dir / "selections.json");
+  auto learned = zarvik::personal::open(dir / "learned.json");
+  for (int i = 0; i < 100; ++i) {
+    zarvik::suggest::record_selection(picks, "ami", "আমি");
+    zarvik::personal::record(learned, std::nullopt, "আমি", true);
+  }
+  EXPECT_EQ(zarvik::suggest::lookup_selection(picks, "ami"), "আমি");
+  EXPECT_EQ(zarvik::personal::word_count(learned, "আমি"), 100u);
+  EXPECT_FALSE(fs::exists(dir / "selections.json")) << "the writer waits for the lock, not the caller";
+
+  held_picks.reset();
+  held_words.reset();
+  EXPECT_TRUE(zarvik::suggest::flush_selections(picks));
+  EXPECT_TRUE(zarvik::personal::flush(learned));
+  EXPECT_EQ(slurp(dir / "selections.json"), R"({"ami":"আমি"})");
+  EXPECT_EQ(zarvik::personal::load_learned(dir / "learned.json").words.at("আমি"), 100u);
 }
 
 // --- file systems that refuse writes ------------------------------------------

@@ -181,14 +181,18 @@ void BM_FixedLayoutLongWord(benchmark::State& state) {
   static CoreEngine* engine = core_engine_new(nullptr);
   const auto keys = static_cast<size_t>(state.range(0));
   const char typed[] = "kjhgfdsaytrewq";  // consonants and vowel signs on the layout
-  double worst = 0;
+  double worst = 0, worst_at = 0;
   for (auto _ : state) {
     CoreComposer* composer = core_composer_new(engine);
     core_composer_set_layout(composer, "national-jatiya", 1, 1, 1, 0, 0);
     for (size_t i = 0; i < keys; ++i) {
       auto start = std::chrono::steady_clock::now();
       core_composer_handle_key(composer, 0, static_cast<unsigned char>(typed[i % (sizeof typed - 1)]), 0);
-      worst = std::max(worst, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+      const double took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+      if (took > worst) {
+        worst = took;
+        worst_at = static_cast<double>(i);
+      }
     }
     state.PauseTiming();
     core_string_free(core_composer_commit(composer));
@@ -196,6 +200,7 @@ void BM_FixedLayoutLongWord(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["worst_key_us"] = worst;
+  state.counters["worst_key_at"] = worst_at;
   state.SetItemsProcessed(static_cast<int64_t>(keys) * state.iterations());
 }
 BENCHMARK(BM_FixedLayoutLongWord)->Arg(10000)->Arg(40000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);

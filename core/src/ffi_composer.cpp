@@ -112,9 +112,8 @@ bool core_composer_accepts(CoreComposer* composer, uint32_t scalar) {
 }
 
 bool core_composer_is_composing(CoreComposer* composer) {
-  return ffi_objects::guarded("core_composer_is_composing", [&]() -> bool {
-    return composer != nullptr && composer::is_composing(composer->state);
-  });
+  return ffi_objects::guarded("core_composer_is_composing",
+                              [&]() -> bool { return composer != nullptr && composer::is_composing(composer->state); });
 }
 
 char* core_composer_roman(CoreComposer* composer) {
@@ -169,8 +168,10 @@ void core_composer_set_context(CoreComposer* composer, const char* text) {
   ffi_objects::guarded("core_composer_set_context", [&] {
     if (composer == nullptr) return;
     std::string_view t;
-    if (ffi_objects::read_optional_text(text, t)) composer::set_context(composer->state, t);
-    else composer::set_context(composer->state, std::nullopt);
+    if (ffi_objects::read_optional_text(text, t))
+      composer::set_context(composer->state, t);
+    else
+      composer::set_context(composer->state, std::nullopt);
   });
 }
 
@@ -181,9 +182,8 @@ void core_composer_clear_context(CoreComposer* composer) {
 }
 
 char* core_composer_context_words(CoreComposer* composer) {
-  return ffi_objects::guarded("core_composer_context_words", [&]() -> char* {
-    return composer ? text_list(composer->state.context_words) : nullptr;
-  });
+  return ffi_objects::guarded("core_composer_context_words",
+                              [&]() -> char* { return composer ? text_list(composer->state.context_words) : nullptr; });
 }
 
 void core_composer_insert_text(CoreComposer* composer, const char* text) {

@@ -1,9 +1,9 @@
 #include "ffi_objects.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <mutex>
 #include <shared_mutex>
@@ -145,12 +145,14 @@ int64_t core_history_add(CoreHistory* history, const char* entry_json) {
 char* core_history_search(CoreHistory* history, const char* query, uint32_t limit, uint32_t offset) {
   return ffi_objects::guarded("core_history_search", [&]() -> char* {
     if (history == nullptr) return ffi_objects::to_c_text("[]");
-    return ffi_objects::json_text(history::entries_json(history->store->search(ffi_objects::read_text(query), limit, offset)));
+    return ffi_objects::json_text(
+        history::entries_json(history->store->search(ffi_objects::read_text(query), limit, offset)));
   });
 }
 
 uint32_t core_history_count(CoreHistory* history) {
-  return ffi_objects::guarded("core_history_count", [&]() -> uint32_t { return history ? history->store->count() : 0; });
+  return ffi_objects::guarded("core_history_count",
+                              [&]() -> uint32_t { return history ? history->store->count() : 0; });
 }
 
 void core_history_delete(CoreHistory* history, int64_t id) {
@@ -172,7 +174,8 @@ void core_history_prune(CoreHistory* history, double cutoff) {
 }
 
 CoreRecorder* core_recorder_new(double idle_limit) {
-  return ffi_objects::guarded("core_recorder_new", [&]() -> CoreRecorder* { return new CoreRecorder{history::Recorder(idle_limit)}; });
+  return ffi_objects::guarded("core_recorder_new",
+                              [&]() -> CoreRecorder* { return new CoreRecorder{history::Recorder(idle_limit)}; });
 }
 
 void core_recorder_free(CoreRecorder* recorder) {
@@ -201,7 +204,8 @@ void core_recorder_delete_backward(CoreRecorder* recorder, const char* app_id, d
 }
 
 char* core_recorder_flush(CoreRecorder* recorder) {
-  return ffi_objects::guarded("core_recorder_flush", [&]() -> char* { return recorder ? entry_text(recorder->recorder.flush()) : nullptr; });
+  return ffi_objects::guarded("core_recorder_flush",
+                              [&]() -> char* { return recorder ? entry_text(recorder->recorder.flush()) : nullptr; });
 }
 
 char* core_recorder_text(CoreRecorder* recorder) {
@@ -223,14 +227,14 @@ char* core_insights_speed_label(uint32_t words_per_minute) {
 }
 
 char* core_insights_length_label(uint64_t word_count) {
-  return ffi_objects::guarded("core_insights_length_label", [&]() -> char* {
-    return ffi_objects::to_c_text(insights::length_label(word_count));
-  });
+  return ffi_objects::guarded("core_insights_length_label",
+                              [&]() -> char* { return ffi_objects::to_c_text(insights::length_label(word_count)); });
 }
 
 char* core_insights_category(const char* app_id) {
   return ffi_objects::guarded("core_insights_category", [&]() -> char* {
-    return ffi_objects::to_c_text(insights::app_category_name(insights::category_for_app(ffi_objects::read_text(app_id))));
+    return ffi_objects::to_c_text(
+        insights::app_category_name(insights::category_for_app(ffi_objects::read_text(app_id))));
   });
 }
 
@@ -306,14 +310,12 @@ namespace {
 
 // A JSON list of texts; none when the text is anything else.
 std::optional<std::vector<std::string>> read_text_list(const char* json_text) {
-  return json::decode<std::vector<std::string>>(ffi_objects::read_text(json_text),
-                                                [](json::Decoder& d, const json::Value& v) {
-                                                  std::vector<std::string> out;
-                                                  d.array(v, [&](const json::Value& s, size_t) {
-                                                    out.push_back(d.string(s));
-                                                  });
-                                                  return out;
-                                                });
+  return json::decode<std::vector<std::string>>(
+      ffi_objects::read_text(json_text), [](json::Decoder& d, const json::Value& v) {
+        std::vector<std::string> out;
+        d.array(v, [&](const json::Value& s, size_t) { out.push_back(d.string(s)); });
+        return out;
+      });
 }
 
 // A JSON list of texts; anything else reads as the empty list.

@@ -261,8 +261,10 @@ void subtract(CountMap& from, const CountMap& counts) {
   for (const auto& [key, n] : counts) {
     auto it = from.find(key);
     if (it == from.end()) continue;
-    if (it->second <= n) from.erase(it);
-    else it->second -= n;
+    if (it->second <= n)
+      from.erase(it);
+    else
+      it->second -= n;
   }
 }
 

@@ -26,9 +26,8 @@ std::vector<std::string> to_drop(std::vector<Ranked> items, size_t limit) {
   auto newer = [](const Ranked& a, const Ranked& b) { return a.last != b.last ? a.last > b.last : *a.key < *b.key; };
   std::nth_element(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(recent), items.end(), newer);
   std::nth_element(items.begin() + static_cast<std::ptrdiff_t>(recent),
-                   items.begin() + static_cast<std::ptrdiff_t>(limit), items.end(), [&](const Ranked& a, const Ranked& b) {
-                     return a.uses != b.uses ? a.uses > b.uses : newer(a, b);
-                   });
+                   items.begin() + static_cast<std::ptrdiff_t>(limit), items.end(),
+                   [&](const Ranked& a, const Ranked& b) { return a.uses != b.uses ? a.uses > b.uses : newer(a, b); });
   out.reserve(items.size() - limit);
   for (size_t i = limit; i < items.size(); ++i) out.push_back(*items[i].key);
   return out;

@@ -841,13 +841,17 @@ bool SpellCheckerCore::save_user_words() {
     if (file.status == files::ReadStatus::Ok) read = read_words(file.bytes);
     // Never write over words that could not be read; an empty file (a
     // write cut short long ago) holds none.
-    if (read) words = std::move(*read);
-    else if (!(file.status == files::ReadStatus::Ok && file.bytes.empty())) ok = files::keep_aside(path).has_value();
+    if (read)
+      words = std::move(*read);
+    else if (!(file.status == files::ReadStatus::Ok && file.bytes.empty()))
+      ok = files::keep_aside(path).has_value();
   }
   if (ok) {
     for (const auto& [adds, word] : changes) {
-      if (adds) words.insert(word);
-      else words.erase(word);
+      if (adds)
+        words.insert(word);
+      else
+        words.erase(word);
     }
     ok = files::write_atomic(path, serialize_words(words));
   }

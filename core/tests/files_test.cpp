@@ -1,5 +1,7 @@
 // The engine's files as several processes, a crash, a read-only folder and
 // a full disk leave them: real processes (files_driver), real files.
+#include "files.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -8,9 +10,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include <chrono>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 #include <set>
@@ -18,7 +19,6 @@
 #include <thread>
 #include <vector>
 
-#include "files.h"
 #include "personal.h"
 #include "selections.h"
 #include "test_files.h"
@@ -70,7 +70,8 @@ TEST(SeveralProcesses, ShareOneFolderWithoutLosingAnything) {
   TempFolder dir;
   constexpr int kEach = 400;
   std::vector<pid_t> drivers;
-  for (const char* tag : {"a", "b", "c"}) drivers.push_back(start_driver({"write", dir.path, tag, std::to_string(kEach)}));
+  for (const char* tag : {"a", "b", "c"})
+    drivers.push_back(start_driver({"write", dir.path, tag, std::to_string(kEach)}));
   for (pid_t pid : drivers) {
     ASSERT_GT(pid, 0);
     EXPECT_EQ(wait_for(pid), 0) << "a driver read a file that was not whole JSON";
@@ -144,12 +145,8 @@ struct SmallFileSystem {
   ~SmallFileSystem() {
     if (mounted) ::umount2(dir.path.c_str(), MNT_DETACH);
   }
-  bool read_only() {
-    return ::mount(nullptr, dir.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
-  }
-  bool writable() {
-    return ::mount(nullptr, dir.path.c_str(), nullptr, MS_REMOUNT, nullptr) == 0;
-  }
+  bool read_only() { return ::mount(nullptr, dir.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+  bool writable() { return ::mount(nullptr, dir.path.c_str(), nullptr, MS_REMOUNT, nullptr) == 0; }
 };
 
 size_t count_of(const std::string& text, const std::string& what) {
@@ -257,7 +254,8 @@ TEST(Rights, FilesAndFoldersAreTheUsersAloneWhateverTheUmask) {
   TempFolder other;
   write_defaults(other.path);
   spit(other / "learned.json", "{");
-  for (const char* name : {"selections.json", "spelling-words.json", "learned.json"}) ::chmod((other / name).c_str(), 0644);
+  for (const char* name : {"selections.json", "spelling-words.json", "learned.json"})
+    ::chmod((other / name).c_str(), 0644);
   CoreEngine* again = core_engine_new((other / "selections.json").c_str());
   core_spell_load_words(again, (other / "spelling-words.json").c_str());
   EXPECT_EQ(mode_of(other / "selections.json"), 0600u);

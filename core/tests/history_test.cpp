@@ -1,3 +1,5 @@
+#include "history.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -13,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "history.h"
 #include "zarvik/core.h"
 
 namespace fs = std::filesystem;
@@ -220,7 +221,8 @@ TEST_F(HistoryFiles, DamageFoundByAReadOrAnAddRestartsTheHistory) {
       EXPECT_EQ(core_history_count(h), 0u);
     } else {
       // The session that found the damage is kept, in the fresh database.
-      for (int i = 0; i < 3000 && aside_names(root_).empty(); ++i) core_history_add(h, entry(1, 2, "b", "B", text).c_str());
+      for (int i = 0; i < 3000 && aside_names(root_).empty(); ++i)
+        core_history_add(h, entry(1, 2, "b", "B", text).c_str());
     }
     EXPECT_EQ(aside_names(root_).size(), 1u) << reaching;
     const int64_t id = core_history_add(h, entry(5, 6, "c", "C", "পরে").c_str());

@@ -1,8 +1,8 @@
 #include "files.h"
 
 #include <fcntl.h>
-#include <openssl/rand.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <random>
+#include <atomic>
 
 namespace zarvik::files {
 
@@ -83,12 +83,14 @@ void sync_folder(const fs::path& folder) {
   }
 }
 
+// Straight from the kernel: saves also run while the process ends, after
+// libraries such as OpenSSL have let go of their state.
 uint64_t random_part() {
   uint64_t v = 0;
-  if (RAND_bytes(reinterpret_cast<unsigned char*>(&v), sizeof v) != 1) {
+  if (::getrandom(&v, sizeof v, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof v)) {
     // Uniqueness comes from O_EXCL; the random part only makes clashes rare.
-    static thread_local std::mt19937_64 fallback{std::random_device{}()};
-    v = fallback();
+    static std::atomic<uint64_t> counter{0};
+    v = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^ (++counter << 48);
   }
   return v;
 }

@@ -108,6 +108,13 @@ size_t selection_count(const SelectionStore& s) {
 }
 
 bool flush_selections(SelectionStore& s) {
+  bool pending;
+  {
+    std::lock_guard lock(s.mutex_);
+    pending = !s.changes_.empty();
+  }
+  // Changes that a failed save kept get one more try.
+  if (pending) s.request_save();
   files::Writer* writer;
   {
     std::lock_guard lock(s.mutex_);

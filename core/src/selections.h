@@ -77,8 +77,8 @@ std::optional<std::string> lookup_selection(const SelectionStore& store, std::st
 void record_selection(SelectionStore& store, std::string_view roman_core, std::string_view word);
 void clear_selections(SelectionStore& store);
 size_t selection_count(const SelectionStore& store);
-// Waits until the file holds every change made so far; false when the last
-// save failed.
+// Waits until the file holds every change made so far (changes that an
+// earlier save failed to write are tried again); false when that failed.
 bool flush_selections(SelectionStore& store);
 
 // Compact JSON object of the map.

@@ -812,7 +812,9 @@ void SpellCheckerCore::request_save_locked() {
 bool SpellCheckerCore::flush_user_words() {
   files::Writer* writer;
   {
-    std::shared_lock lock(lock_);
+    std::unique_lock lock(lock_);
+    // Changes that a failed save kept get one more try.
+    if (!changes_.empty()) request_save_locked();
     writer = writer_.get();
   }
   return writer == nullptr || writer->flush();

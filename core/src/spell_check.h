@@ -111,8 +111,8 @@ class SpellCheckerCore {
   // or removed meanwhile stay so.
   void add_word(std::string_view word);
   void remove_word(std::string_view word);
-  // Waits until the file holds every change made so far; false when the
-  // last save failed.
+  // Waits until the file holds every change made so far (changes that an
+  // earlier save failed to write are tried again); false when that failed.
   bool flush_user_words();
   std::vector<std::string> user_words() const;
   bool is_user_word(std::string_view normalized) const;

@@ -48,6 +48,7 @@ typedef struct CoreEngine CoreEngine;
  * folder also holds learned.json and shared.json. NULL, empty or invalid
  * UTF-8: no files, everything kept in memory. Never NULL. */
 CoreEngine *core_engine_new(const char *memory_path);
+/* Returns once the saves the engine has started are on disk. */
 void core_engine_free(CoreEngine *engine);
 
 /* Suggestions JSON {"roman","candidates","selectedIndex","phonetic",
@@ -174,7 +175,9 @@ char *core_spell_check(CoreEngine *engine, const char *text, const char *options
 char *core_spell_suggestions(CoreEngine *engine, const char *word);
 /* JSON array of the user's accepted words, in byte order. */
 char *core_spell_words(CoreEngine *engine);
-/* Add or remove an accepted word; the file is saved when the list changed. */
+/* Add or remove an accepted word; when the list changed the file is saved in
+ * the background (core_engine_flush waits for it, and so does the end of
+ * the process). */
 void core_spell_add(CoreEngine *engine, const char *word);
 void core_spell_remove(CoreEngine *engine, const char *word);
 

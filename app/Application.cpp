@@ -200,6 +200,8 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
       HistoryModel::shared().flushWrites();
     }
     server->writer.flush();
+    server->utility.drain();
+    SuggestionEngine::shared()->flush();
   });
 
   // The input method itself: the engine IBus starts us for (or, started by
@@ -212,6 +214,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.history = []() -> HistoryModel& { return HistoryModel::shared(); };
     s.scheduler = &server->scheduler;
     s.suggestions = &server->suggestions;
+    s.background = &server->utility;
     s.clock = &platform::SystemClock::shared();
     s.defaults = server->defaults.get();
     s.screens = [] {

@@ -1,12 +1,17 @@
-// Recording committed words into the learned-word store, with the save that
-// every 20th word makes at full maps (3 x 20,000 entries).
+// What the engine's files cost the typing thread: recording committed words
+// into the learned-word store (the save that every 20th word starts runs on
+// the store's writer), recording picks, and a whole commit through the C
+// interface with the maps full and the files on the real file system.
 #include "personal.h"
 #include "selections.h"
+#include "zarvik/core.h"
 
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -117,6 +122,8 @@ void BM_TrimOneMap(benchmark::State& state) {
 }
 BENCHMARK(BM_TrimOneMap)->Unit(benchmark::kMillisecond);
 
+// Each pick starts a save of the whole memory on the store's writer; the
+// calling thread only changes the map and wakes the writer.
 void BM_RecordSelection(benchmark::State& state) {
   Folder folder;
   suggest::SelectionMap picks;
@@ -125,7 +132,77 @@ void BM_RecordSelection(benchmark::State& state) {
   auto store = suggest::load_selections(folder.path / "selections.json");
   size_t i = 0;
   for (auto _ : state) suggest::record_selection(store, "ami", word(i++));
+  suggest::flush_selections(store);
 }
-BENCHMARK(BM_RecordSelection)->Arg(100)->Arg(5000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecordSelection)->Arg(100)->Arg(5000)->Arg(suggest::kMaxSelections)->Unit(benchmark::kMicrosecond);
+
+// Committing a typed word through the C interface, as an input controller
+// does on the space key once the suggestion list is shown: the commit
+// records the pick and learns the word. The data folder holds full learned maps and a full selection
+// memory. Each commit is timed on its own; p50/p99/max are the counters.
+void BM_WholeCommit(benchmark::State& state) {
+  Folder folder;
+  personal::save_learned(folder.path / "learned.json", full_maps());
+  suggest::SelectionMap picks;
+  for (size_t i = 0; i < suggest::kMaxSelections; ++i) picks["r" + std::to_string(i)] = word(i);
+  suggest::save_selections(folder.path / "selections.json", picks);
+  CoreEngine* engine = core_engine_new((folder.path / "selections.json").c_str());
+  CoreComposer* composer = core_composer_new(engine);
+  const char* words[] = {"ami", "bhat", "khai", "tumi", "kothay", "jabe", "amader", "bari", "onek", "dur"};
+  std::vector<double> times;
+  size_t n = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const char* roman = words[n++ % std::size(words)];
+    for (const char* c = roman; *c; ++c) core_composer_handle_key(composer, 0, static_cast<unsigned char>(*c), 0);
+    // The list comes from the suggestions queue, as in the application.
+    char* list = core_engine_suggest(engine, roman, 0, 9, 1, 1, 1, "[]");
+    core_composer_set_suggestions(composer, list);
+    core_string_free(list);
+    state.ResumeTiming();
+    auto start = std::chrono::steady_clock::now();
+    char* text = core_composer_commit(composer);
+    times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    core_string_free(text);
+  }
+  std::sort(times.begin(), times.end());
+  auto at = [&](double p) { return times[std::min(times.size() - 1, static_cast<size_t>(p * times.size()))]; };
+  state.counters["p50_us"] = at(0.5);
+  state.counters["p99_us"] = at(0.99);
+  state.counters["max_us"] = at(1.0);
+  core_composer_free(composer);
+  core_engine_free(engine);
+}
+BENCHMARK(BM_WholeCommit)->Iterations(5000)->Unit(benchmark::kMicrosecond);
+
+// A word typed on a fixed layout without a space: every key works on the
+// end of the composition, so the time per key stays flat as the word grows.
+void BM_FixedLayoutLongWord(benchmark::State& state) {
+  static CoreEngine* engine = core_engine_new(nullptr);
+  const auto keys = static_cast<size_t>(state.range(0));
+  const char typed[] = "kjhgfdsaytrewq";  // consonants and vowel signs on the layout
+  double worst = 0, worst_at = 0;
+  for (auto _ : state) {
+    CoreComposer* composer = core_composer_new(engine);
+    core_composer_set_layout(composer, "national-jatiya", 1, 1, 1, 0, 0);
+    for (size_t i = 0; i < keys; ++i) {
+      auto start = std::chrono::steady_clock::now();
+      core_composer_handle_key(composer, 0, static_cast<unsigned char>(typed[i % (sizeof typed - 1)]), 0);
+      const double took = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+      if (took > worst) {
+        worst = took;
+        worst_at = static_cast<double>(i);
+      }
+    }
+    state.PauseTiming();
+    core_string_free(core_composer_commit(composer));
+    core_composer_free(composer);
+    state.ResumeTiming();
+  }
+  state.counters["worst_key_us"] = worst;
+  state.counters["worst_key_at"] = worst_at;
+  state.SetItemsProcessed(static_cast<int64_t>(keys) * state.iterations());
+}
+BENCHMARK(BM_FixedLayoutLongWord)->Arg(10000)->Arg(40000)->Arg(100000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -122,6 +122,14 @@ class Fixture {
   std::vector<history::Entry> entries_;
 };
 
+// Opening the 100,000-row history, with the look at its table and index
+// that finds a damaged file before it is used.
+void BM_HistoryOpen(benchmark::State& state) {
+  auto& f = Fixture::get();
+  for (auto _ : state) core_history_free(core_history_open(f.file().c_str()));
+}
+BENCHMARK(BM_HistoryOpen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // On a copy, so that the other benchmarks still see 100,000 rows.
 void BM_HistoryAdd(benchmark::State& state) {
   auto& f = Fixture::get();

@@ -17,7 +17,9 @@ class SelectionMemory {
 
   // selections.json in the application's data folder ($XDG_DATA_HOME/Zarvik,
   // else ~/.local/share/Zarvik). Its parent is the folder every per-user
-  // file lives in; nothing creates it here.
+  // file lives in; nothing creates it here. Each of the two must be an
+  // absolute path to count; with neither the process stops with a message
+  // rather than keep the user's data in whatever folder it runs in.
   static std::filesystem::path defaultURL();
 
   const std::optional<std::filesystem::path>& fileURL() const { return fileURL_; }

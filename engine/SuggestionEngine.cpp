@@ -1,5 +1,6 @@
 #include "SuggestionEngine.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -16,11 +17,18 @@ SelectionMemory::SelectionMemory(std::optional<std::filesystem::path> fileURL) :
 std::filesystem::path SelectionMemory::defaultURL() {
   std::filesystem::path folder;
   const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
   if (xdg != nullptr && xdg[0] == '/') {
     folder = std::filesystem::path(xdg) / "Zarvik";
+  } else if (home != nullptr && home[0] == '/') {
+    folder = std::filesystem::path(home) / ".local" / "share" / "Zarvik";
   } else {
-    const char* home = std::getenv("HOME");
-    folder = std::filesystem::path(home != nullptr ? home : "") / ".local" / "share" / "Zarvik";
+    // A relative folder would put the user's typing wherever the process
+    // happens to run; there is no safe place, so there is no start.
+    std::fputs(
+        "Zarvik: no folder for the user's data: set HOME (or XDG_DATA_HOME) to an absolute path\n",
+        stderr);
+    std::abort();
   }
   return folder / "selections.json";
 }
@@ -122,6 +130,8 @@ bool SuggestionEngine::isSeeded() const { return core_engine_is_seeded(handle_);
 void SuggestionEngine::saveLearned() { core_engine_save_learned(handle_); }
 
 void SuggestionEngine::clearLearned() { core_engine_clear_learned(handle_); }
+
+void SuggestionEngine::flush() { core_engine_flush(handle_); }
 
 SuggestionEngine::Learned SuggestionEngine::learned() const {
   return decodeEngineJSON<Learned>(core_engine_learned_stats(handle_)).value_or(Learned{});

@@ -60,6 +60,10 @@ class SuggestionEngine {
   bool isSeeded() const;
   void saveLearned();
   void clearLearned();
+  // The engine writes its files in the background; this writes what is
+  // still pending and waits for the disk (before the process hands its data
+  // folder to another program, for instance).
+  void flush();
   Learned learned() const;
   void recordSelection(const std::string& word, const std::string& roman);
 

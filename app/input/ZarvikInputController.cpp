@@ -126,7 +126,10 @@ void ZarvikInputController::deactivate(InputClient* client) {
   anchorFromBrowser_ = false;
   commitPending(client);
   dismissPredictions();
-  services_.engine()->saveLearned();
+  // Saving waits for the disk: never on the thread that takes the keys.
+  auto engine = services_.engine();
+  if (services_.background) services_.background->async([engine] { engine->saveLearned(); });
+  else engine->saveLearned();
   services_.history().recorder().flush();
   if (activeController == this) activeController = nullptr;
 }

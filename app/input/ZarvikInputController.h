@@ -54,6 +54,7 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
     CandidateDisplay* display = nullptr;
     platform::Scheduler* scheduler = nullptr;      // the main queue
     platform::SerialQueue* suggestions = nullptr;  // where lists are computed
+    platform::SerialQueue* background = nullptr;   // where learned words are saved
     platform::Clock* clock = nullptr;
     platform::UserDefaults* defaults = nullptr;
     // The identity of this application's own windows.

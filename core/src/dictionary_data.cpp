@@ -147,7 +147,7 @@ std::shared_ptr<const DictionaryData> builtin_data() {
   std::call_once(once, [] {
     auto result = parse_bundled_data(builtin_texts(), read_excluded_words(excluded_words_text()));
     if (auto* error = std::get_if<std::string>(&result)) {
-      std::fprintf(stderr, "bundled dictionary data%s\n", error->c_str());
+      std::fprintf(stderr, "bundled dictionary data: %s\n", error->c_str());
       std::abort();
     }
     data = std::get<std::shared_ptr<const DictionaryData>>(result);

@@ -223,6 +223,9 @@ std::vector<EnglishRow> rows(const EnglishWordStore& store) {
 void upsert_user_word(std::vector<EnglishWord>& edits, const std::optional<EnglishWord>& builtin,
                       const EnglishWord& edited) {
   EnglishWord w = normalize_word(edited);
+  // A key with no letter a to z in it names no English word: such an edit
+  // could never be looked up, and it would take every other such edit's place.
+  if (w.en.empty()) return;
   std::erase_if(edits, [&](const EnglishWord& e) { return normalize_key(e.en) == w.en; });
   const bool add = builtin ? !(w == *builtin) : !offers_nothing(w);
   if (add) edits.push_back(std::move(w));

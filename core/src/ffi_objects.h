@@ -1,6 +1,7 @@
 // Helpers shared by every function of the C interface.
 #pragma once
 
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,23 @@ namespace zarvik::ffi_objects {
 std::string_view read_text(const char* text);
 // A text argument where NULL means "no value".
 bool read_optional_text(const char* text, std::string_view& out);
+
+// No failure crosses the interface: every function of it runs its body
+// through this, so that anything thrown inside (memory exhausted, a broken
+// invariant, a lock that cannot be taken) ends the process at once with a
+// line naming the function, rather than unwinding into C callers.
+[[noreturn]] void fail(const char* function, const char* what);
+
+template <class F>
+auto guarded(const char* function, F&& f) noexcept -> decltype(f()) {
+  try {
+    return f();
+  } catch (const std::exception& e) {
+    fail(function, e.what());
+  } catch (...) {
+    fail(function, "unknown exception");
+  }
+}
 
 // An owned C text of the value, with every NUL removed.
 char* to_c_text(std::string_view value);

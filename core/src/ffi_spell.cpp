@@ -23,36 +23,48 @@ spell::SpellCheckerCore* checker(CoreEngine* engine) {
 extern "C" {
 
 void core_spell_load_words(CoreEngine* engine, const char* path) {
-  if (auto* c = checker(engine)) c->load_user_words(std::string(ffi_objects::read_text(path)));
+  ffi_objects::guarded("core_spell_load_words", [&] {
+    if (auto* c = checker(engine)) c->load_user_words(std::string(ffi_objects::read_text(path)));
+  });
 }
 
 char* core_spell_check(CoreEngine* engine, const char* text, const char* options_json) {
-  auto* c = checker(engine);
-  if (c == nullptr) return nullptr;
-  const auto options = spell::read_options(ffi_objects::read_text(options_json));
-  // The check tests the bytes for UTF-8 itself, in the pass that splits them.
-  const std::string_view bytes = text == nullptr ? std::string_view() : std::string_view(text);
-  return ffi_objects::to_c_text(spell::misspellings_json(c->check_text(bytes, options)));
+  return ffi_objects::guarded("core_spell_check", [&]() -> char* {
+    auto* c = checker(engine);
+    if (c == nullptr) return nullptr;
+    const auto options = spell::read_options(ffi_objects::read_text(options_json));
+    // The check tests the bytes for UTF-8 itself, in the pass that splits them.
+    const std::string_view bytes = text == nullptr ? std::string_view() : std::string_view(text);
+    return ffi_objects::to_c_text(spell::misspellings_json(c->check_text(bytes, options)));
+  });
 }
 
 char* core_spell_suggestions(CoreEngine* engine, const char* word) {
-  auto* c = checker(engine);
-  if (c == nullptr) return nullptr;
-  return ffi_objects::to_c_text(spell::suggestions_json(c->suggestions(ffi_objects::read_text(word))));
+  return ffi_objects::guarded("core_spell_suggestions", [&]() -> char* {
+    auto* c = checker(engine);
+    if (c == nullptr) return nullptr;
+    return ffi_objects::to_c_text(spell::suggestions_json(c->suggestions(ffi_objects::read_text(word))));
+  });
 }
 
 char* core_spell_words(CoreEngine* engine) {
-  auto* c = checker(engine);
-  if (c == nullptr) return nullptr;
-  return ffi_objects::json_text(json::Value(c->user_words()));
+  return ffi_objects::guarded("core_spell_words", [&]() -> char* {
+    auto* c = checker(engine);
+    if (c == nullptr) return nullptr;
+    return ffi_objects::json_text(json::Value(c->user_words()));
+  });
 }
 
 void core_spell_add(CoreEngine* engine, const char* word) {
-  if (auto* c = checker(engine)) c->add_word(ffi_objects::read_text(word));
+  ffi_objects::guarded("core_spell_add", [&] {
+    if (auto* c = checker(engine)) c->add_word(ffi_objects::read_text(word));
+  });
 }
 
 void core_spell_remove(CoreEngine* engine, const char* word) {
-  if (auto* c = checker(engine)) c->remove_word(ffi_objects::read_text(word));
+  ffi_objects::guarded("core_spell_remove", [&] {
+    if (auto* c = checker(engine)) c->remove_word(ffi_objects::read_text(word));
+  });
 }
 
 }  // extern "C"

@@ -376,9 +376,25 @@ void type_vowel_sign(std::u32string& b, std::optional<char32_t>& pending, char32
 
 void apply_output(State& state, std::string_view output, const Options& options) {
   if (output.empty()) return;
-  auto b = decode(state.buffer);
-  apply(b, state.pending, decode(output), options);
-  state.buffer = encode(b);
+  // The rules look at the last few scalars only (a reph at most at the
+  // syllable it joins), so a key works on the tail of the buffer and a word
+  // typed without a space costs the same per key however long it grows.
+  constexpr size_t kTail = 64;
+  size_t start = state.buffer.size();
+  for (size_t n = 0; n < kTail && start > 0; ++n) unicode::prev_scalar(state.buffer, start);
+  const std::u32string out = decode(output);
+  auto tail = decode(std::string_view(state.buffer).substr(start));
+  if (start > 0 && options.oldReph && out == kReph && reph_syllable_length(tail) + 1 >= tail.size()) {
+    // A syllable as long as the tail (a pasted run of conjuncts): the
+    // whole buffer decides.
+    start = 0;
+    tail = decode(state.buffer);
+  }
+  auto pending = state.pending;
+  apply(tail, pending, out, options);
+  state.pending = pending;
+  state.buffer.resize(start);
+  state.buffer += encode(tail);
 }
 
 bool needs_full_vowel(std::string_view text) {

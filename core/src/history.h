@@ -60,12 +60,17 @@ class Store {
   std::vector<Entry> search(std::string_view query, uint32_t limit, uint32_t offset);
 
  private:
-  explicit Store(sqlite3* db) : db_(db) {}
+  Store(sqlite3* db, std::string file) : db_(db), file_(std::move(file)) {}
   // Moves what deletions left in the write-ahead log into the database
   // (where secure_delete has zeroed it) and empties the log file.
   void scrub_log();
+  // After SQLite found the file damaged: keeps it aside with its companions
+  // and starts a fresh database, so that history does not stay off. True
+  // when the fresh one is open.
+  bool restart_damaged();
 
   sqlite3* db_;
+  const std::string file_;  // empty in memory or for a URI
   std::mutex lock_;
 };
 

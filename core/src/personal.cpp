@@ -207,7 +207,32 @@ std::vector<std::string_view> trimmed_keys(const CountMap& map, size_t limit) {
 // --- the store ---------------------------------------------------------------
 
 LearnedStore::LearnedStore(std::optional<fs::path> path) : path_(std::move(path)) {
-  if (path_) current_ = load_learned(*path_);
+  if (!path_) return;
+  files::remove_stale_temps(*path_);
+  if (path_->has_parent_path()) files::remove_stale_temps(path_->parent_path() / kSharedFile);
+  auto loaded = read_learned(*path_);
+  if (loaded.found == Found::Ok) {
+    files::tighten(*path_);
+    current_ = std::move(loaded.value);
+  }
+}
+
+LearnedStore::~LearnedStore() {
+  // The writers' threads use the members above; they finish before those go.
+  writer_.reset();
+  shared_writer_.reset();
+}
+
+files::Writer& LearnedStore::writer() {
+  if (!writer_) writer_ = std::make_unique<files::Writer>(path_->filename().string(), [this] { return save(); });
+  return *writer_;
+}
+
+files::Writer& LearnedStore::shared_writer() {
+  if (!shared_writer_) {
+    shared_writer_ = std::make_unique<files::Writer>(std::string(kSharedFile), [this] { return save_shared(); });
+  }
+  return *shared_writer_;
 }
 
 void LearnedStore::count_locked(std::optional<std::string_view> previous, std::string_view word, bool known) {
@@ -216,7 +241,7 @@ void LearnedStore::count_locked(std::optional<std::string_view> previous, std::s
   if (previous) {
     std::string pair = pair_key(*previous, word);
     add(current_.pairs, pair, 1);
-    add(pending_.pairs, pair, 1);
+    add(pending_.pairs, std::move(pair), 1);
   }
   if (!known) {
     add(current_.newWords, word, 1);
@@ -224,88 +249,186 @@ void LearnedStore::count_locked(std::optional<std::string_view> previous, std::s
   }
 }
 
-bool LearnedStore::save_locked() {
-  if (!path_) return true;
-  if (!pending_seeded_ && pending_.words.empty() && pending_.pairs.empty() && pending_.newWords.empty()) return true;
+namespace {
+
+void add_counts(Learned& into, const CountMap& words, const CountMap& pairs, const CountMap& newWords) {
+  add_all(into.words, words);
+  add_all(into.pairs, pairs);
+  add_all(into.newWords, newWords);
+}
+
+void subtract(CountMap& from, const CountMap& counts) {
+  for (const auto& [key, n] : counts) {
+    auto it = from.find(key);
+    if (it == from.end()) continue;
+    if (it->second <= n)
+      from.erase(it);
+    else
+      it->second -= n;
+  }
+}
+
+}  // namespace
+
+bool LearnedStore::save() {
+  Counts taken;
+  bool seeded, clearing;
+  uint64_t clears;
+  {
+    std::lock_guard lock(mutex_);
+    std::swap(taken, pending_);
+    seeded = std::exchange(pending_seeded_, false);
+    clearing = std::exchange(clear_pending_, false);
+    clears = clears_;
+  }
+  if (!clearing && !seeded && taken.empty()) return true;
   const fs::path& path = *path_;
+  files::FileLock file_lock(path);
 
   // Counts saved by another writer since this store's last save stay. When
   // the file is gone, unreadable or invalid, memory's own counts (which hold
-  // the pending ones) are saved instead, so nothing counted is lost.
-  Learned fresh;
-  Learned* merged = &current_;
-  Found found = Found::Ok;
-  auto stamp = stamp_of(path);
-  if (!(stamp && written_ && *stamp == *written_)) {
-    auto loaded = read_learned(path);
-    found = loaded.found;
+  // the ones taken here) are saved instead, so nothing counted is lost.
+  Learned merged;
+  bool ok = true;
+  if (clearing) {
+    // Clearing is the user's wish to forget: the file is replaced unread.
+    merged.seeded = true;
+    add_counts(merged, taken.words, taken.pairs, taken.newWords);
+  } else {
+    auto stamp = stamp_of(path);
+    Found found = Found::Ok;
+    if (stamp && written_ && image_ && *stamp == *written_) {
+      merged = std::move(*image_);
+    } else {
+      auto loaded = read_learned(path);
+      found = loaded.found;
+      merged = std::move(loaded.value);
+    }
+    image_.reset();
     if (found == Found::Ok) {
-      fresh = std::move(loaded.value);
-      add_all(fresh.words, pending_.words);
-      add_all(fresh.pairs, pending_.pairs);
-      add_all(fresh.newWords, pending_.newWords);
-      fresh.seeded = fresh.seeded || pending_seeded_;
-      merged = &fresh;
+      add_counts(merged, taken.words, taken.pairs, taken.newWords);
+    } else {
+      ok = found != Found::Bad || files::keep_aside(path).has_value();
+      std::lock_guard lock(mutex_);
+      merged = current_;
+      subtract(merged.words, pending_.words);
+      subtract(merged.pairs, pending_.pairs);
+      subtract(merged.newWords, pending_.newWords);
+    }
+    merged.seeded = merged.seeded || seeded;
+  }
+
+  if (ok) {
+    const SavedMap maps[3] = {{merged.words, rank_for_trim(merged.words, kMaxEntries), kMaxEntries},
+                              {merged.pairs, rank_for_trim(merged.pairs, kMaxEntries), kMaxEntries},
+                              {merged.newWords, rank_for_trim(merged.newWords, kMaxEntries), kMaxEntries}};
+    ok = files::write_atomic(path, serialize_learned(maps, merged.seeded));
+    if (ok) {
+      maps[0].trim(merged.words);
+      maps[1].trim(merged.pairs);
+      maps[2].trim(merged.newWords);
     }
   }
+  const int why = errno;
 
-  const SavedMap maps[3] = {{merged->words, rank_for_trim(merged->words, kMaxEntries), kMaxEntries},
-                            {merged->pairs, rank_for_trim(merged->pairs, kMaxEntries), kMaxEntries},
-                            {merged->newWords, rank_for_trim(merged->newWords, kMaxEntries), kMaxEntries}};
-  std::string text = serialize_learned(maps, merged->seeded);
-
-  if (!replace_file(path, text, found)) {
+  if (!ok) {
     written_.reset();
-    backoff_ = std::min(backoff_ * 2, kMaxSaveBackoff);
-    save_at_ = records_since_save_ + backoff_;
+    std::lock_guard lock(mutex_);
+    if (clears_ == clears) {
+      // Kept for the next try.
+      add_all(taken.words, pending_.words);
+      add_all(taken.pairs, pending_.pairs);
+      add_all(taken.newWords, pending_.newWords);
+      pending_ = std::move(taken);
+      pending_seeded_ = pending_seeded_ || seeded;
+      clear_pending_ = clear_pending_ || clearing;
+      backoff_ = std::min(backoff_ * 2, kMaxSaveBackoff);
+      save_at_ = records_since_save_ + backoff_;
+    }
+    errno = why;
     return false;
   }
-  maps[0].trim(merged->words);
-  maps[1].trim(merged->pairs);
-  maps[2].trim(merged->newWords);
-  if (merged == &fresh) current_ = std::move(fresh);
-  pending_.words.clear();
-  pending_.pairs.clear();
-  pending_.newWords.clear();
-  pending_seeded_ = false;
-  records_since_save_ = 0;
-  backoff_ = kSaveEvery;
-  save_at_ = kSaveEvery;
   written_ = stamp_of(path);
-  return true;
+  // Memory takes over the merged counts, with what was counted meanwhile;
+  // the big copy is made here, not under the lock that counting needs.
+  Learned next = merged;
+  image_ = std::move(merged);
+  {
+    std::lock_guard lock(mutex_);
+    if (clears_ == clears) {
+      add_counts(next, pending_.words, pending_.pairs, pending_.newWords);
+      next.seeded = next.seeded || pending_seeded_ || current_.seeded;
+      current_.words.swap(next.words);
+      current_.pairs.swap(next.pairs);
+      current_.newWords.swap(next.newWords);
+      current_.seeded = next.seeded;
+      backoff_ = kSaveEvery;
+      save_at_ = kSaveEvery;
+    }
+  }
+  return true;  // the old maps in `next` go here, outside the lock
 }
 
 void record(LearnedStore& s, std::optional<std::string_view> previous, std::string_view word, bool known) {
   // An empty word is no word: it would only ever be a stray key.
   if (word.empty()) return;
   if (previous && previous->empty()) previous.reset();
-  std::lock_guard lock(s.mutex_);
-  s.count_locked(previous, word, known);
-  if (s.records_since_save_ < std::numeric_limits<uint32_t>::max()) ++s.records_since_save_;
-  if (s.path_ && s.records_since_save_ >= s.save_at_) s.save_locked();
+  files::Writer* writer = nullptr;
+  {
+    std::lock_guard lock(s.mutex_);
+    s.count_locked(previous, word, known);
+    if (s.records_since_save_ < std::numeric_limits<uint32_t>::max()) ++s.records_since_save_;
+    if (s.path_ && s.records_since_save_ >= s.save_at_) {
+      s.records_since_save_ = 0;
+      writer = &s.writer();
+    }
+  }
+  if (writer) writer->request();
 }
 
 void persist(LearnedStore& s) {
   if (!s.path_) return;
-  std::lock_guard lock(s.mutex_);
-  s.save_locked();
+  files::Writer* writer;
+  {
+    std::lock_guard lock(s.mutex_);
+    s.records_since_save_ = 0;
+    writer = &s.writer();
+  }
+  writer->request();
+  writer->flush();
+}
+
+bool flush(LearnedStore& s) {
+  files::Writer* writers[2];
+  {
+    std::lock_guard lock(s.mutex_);
+    writers[0] = s.writer_.get();
+    writers[1] = s.shared_writer_.get();
+  }
+  bool ok = true;
+  for (auto* w : writers) {
+    if (w) ok = w->flush() && ok;
+  }
+  return ok;
 }
 
 void clear(LearnedStore& s) {
-  std::lock_guard lock(s.mutex_);
-  s.current_ = Learned{};
-  s.current_.seeded = true;
-  s.pending_.words.clear();
-  s.pending_.pairs.clear();
-  s.pending_.newWords.clear();
-  s.pending_seeded_ = false;
-  s.records_since_save_ = 0;
-  s.backoff_ = kSaveEvery;
-  s.save_at_ = kSaveEvery;
-  if (!s.path_) return;
-  // Clearing is the user's wish to forget: the file is replaced unread.
-  if (save_learned(*s.path_, s.current_)) s.written_ = stamp_of(*s.path_);
-  else s.written_.reset();
+  files::Writer* writer = nullptr;
+  {
+    std::lock_guard lock(s.mutex_);
+    s.current_ = Learned{};
+    s.current_.seeded = true;
+    s.pending_ = {};
+    s.pending_seeded_ = false;
+    s.records_since_save_ = 0;
+    s.backoff_ = kSaveEvery;
+    s.save_at_ = kSaveEvery;
+    ++s.clears_;
+    if (!s.path_) return;
+    s.clear_pending_ = true;
+    writer = &s.writer();
+  }
+  writer->request();
 }
 
 Learned snapshot(const LearnedStore& s) {
@@ -574,6 +697,12 @@ std::optional<Report> build_report(LearnedStore& store, const model::LanguageMod
   persist(store);
   auto folder = data_folder(store);
   if (!folder) return std::nullopt;
+  files::Writer* sent_writer;
+  {
+    std::lock_guard lock(store.mutex_);
+    sent_writer = store.shared_writer_.get();
+  }
+  if (sent_writer) sent_writer->flush();
   const Learned copy = snapshot(store);
   const Shared shared = load_shared(*folder / kSharedFile);
   if (shared.week == draw.week) return std::nullopt;
@@ -610,17 +739,51 @@ std::optional<Report> build_report(LearnedStore& store, const model::LanguageMod
 }
 
 void record_report_sent(LearnedStore& store, const Report& report) {
-  auto folder = data_folder(store);
-  if (!folder) return;
-  const fs::path path = *folder / kSharedFile;
+  if (!data_folder(store)) return;
+  Shared sent;
+  sent.week = report.week;
+  for (const auto& w : report.words) sent.words.insert(w);
+  for (const auto& [first, second] : report.pairs) sent.pairs.insert(pair_key(first, second));
+  files::Writer* writer;
+  {
+    std::lock_guard lock(store.mutex_);
+    store.sent_.push_back(std::move(sent));
+    writer = &store.shared_writer();
+  }
+  writer->request();
+}
+
+bool LearnedStore::save_shared() {
+  std::vector<Shared> sent;
+  {
+    std::lock_guard lock(mutex_);
+    sent.swap(sent_);
+  }
+  if (sent.empty()) return true;
+  const fs::path path = *data_folder(*this) / kSharedFile;
+  files::FileLock file_lock(path);
   auto loaded = load_file<Shared>(path, decode_shared);
+  if (loaded.found == Found::Ok) files::tighten(path);
   Shared& shared = loaded.value;
-  shared.week = report.week;
-  for (const auto& w : report.words) shared.words.insert(w);
-  for (const auto& [first, second] : report.pairs) shared.pairs.insert(pair_key(first, second));
+  for (auto& one : sent) {
+    shared.week = one.week;
+    shared.words.merge(one.words);
+    shared.pairs.merge(one.pairs);
+  }
   std::string text = write_shared(shared);
-  if (text.empty()) return;
-  replace_file(path, text, loaded.found);
+  if (!text.empty() && replace_file(path, text, loaded.found)) return true;
+  const int why = errno;
+  {
+    std::lock_guard lock(mutex_);
+    // Kept for the next try; what the file holds stays in `shared` only.
+    Shared all;
+    all.week = shared.week;
+    all.words = std::move(shared.words);
+    all.pairs = std::move(shared.pairs);
+    sent_.insert(sent_.begin(), std::move(all));
+  }
+  errno = why;
+  return false;
 }
 
 }  // namespace zarvik::personal

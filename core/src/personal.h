@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -16,6 +17,8 @@
 #include <unordered_set>
 #include <utility>
 #include <vector>
+
+#include "files.h"
 
 namespace zarvik::model {
 struct LanguageModel;
@@ -52,9 +55,18 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+struct Report;
+struct ReportDraw;
+struct Shared;
+
+// The learned counts and the record of sent reports. Counting never waits
+// on the disk: saves run on the store's own writers, which merge what is
+// pending into the file under the file's lock, so counts that other
+// processes saved stay.
 class LearnedStore {
  public:
   explicit LearnedStore(std::optional<std::filesystem::path> path);
+  ~LearnedStore();
   LearnedStore(const LearnedStore&) = delete;
   LearnedStore& operator=(const LearnedStore&) = delete;
 
@@ -63,6 +75,7 @@ class LearnedStore {
  private:
   friend void record(LearnedStore&, std::optional<std::string_view>, std::string_view, bool);
   friend void persist(LearnedStore&);
+  friend bool flush(LearnedStore&);
   friend void clear(LearnedStore&);
   friend Learned snapshot(const LearnedStore&);
   friend bool is_seeded(const LearnedStore&);
@@ -71,27 +84,43 @@ class LearnedStore {
   friend std::vector<std::string> frequent_words(const LearnedStore&);
   friend std::vector<std::pair<std::string, uint32_t>> followers(const LearnedStore&, std::string_view, size_t);
   friend void seed_from_texts(LearnedStore&, const model::LanguageModel*, const std::vector<std::string>&);
+  friend std::optional<Report> build_report(LearnedStore&, const model::LanguageModel*, std::string_view,
+                                            std::string_view, std::string_view, const ReportDraw&);
+  friend void record_report_sent(LearnedStore&, const Report&);
 
-  // Merges what is pending into the file; false when it could not be written.
-  bool save_locked();
+  struct Counts {
+    CountMap words, pairs, newWords;
+    bool empty() const { return words.empty() && pairs.empty() && newWords.empty(); }
+  };
+
   void count_locked(std::optional<std::string_view> previous, std::string_view word, bool known);
+  files::Writer& writer();
+  files::Writer& shared_writer();
+  // Run on the writers' threads.
+  bool save();
+  bool save_shared();
 
   const std::optional<std::filesystem::path> path_;
   mutable std::mutex mutex_;
   Learned current_;
-  struct {
-    CountMap words, pairs, newWords;
-  } pending_;
+  Counts pending_;  // counted since the last save took its share
   bool pending_seeded_ = false;
+  bool clear_pending_ = false;  // the file is to be replaced unread
+  uint64_t clears_ = 0;         // bumped by every clear
   uint32_t records_since_save_ = 0;
   // Automatic saves wait until this many words were recorded; it grows after
   // a failed save so that a broken disk is not retried on every word.
   uint32_t save_at_ = kSaveEvery;
   uint32_t backoff_ = kSaveEvery;
-  // The file as this store last wrote it. While it is still there unchanged
-  // its counts are those of `current_` less what is pending, so a save need
-  // not read it back.
+  // Reports sent and not yet written to shared.json.
+  std::vector<Shared> sent_;
+
+  // The writer's own: the file as this store last wrote it. While it is
+  // still there unchanged, a save need not read it back.
+  std::optional<Learned> image_;
   std::optional<FileStamp> written_;
+
+  std::unique_ptr<files::Writer> writer_, shared_writer_;  // last, so that they stop first
 };
 
 inline LearnedStore open(std::optional<std::filesystem::path> path) { return LearnedStore(std::move(path)); }
@@ -101,8 +130,15 @@ Learned load_learned(const std::filesystem::path& path);
 std::string serialize_learned(const Learned& learned);
 bool save_learned(const std::filesystem::path& path, const Learned& learned);
 
+// Counts one committed word; every `kSaveEvery` words a save is started in
+// the background.
 void record(LearnedStore& store, std::optional<std::string_view> previous, std::string_view word, bool known);
+// Saves what is pending and waits for the file.
 void persist(LearnedStore& store);
+// Waits for the saves already started; false when the last one failed.
+bool flush(LearnedStore& store);
+// Forgets everything and marks the store seeded; the file is replaced in
+// the background.
 void clear(LearnedStore& store);
 Learned snapshot(const LearnedStore& store);
 bool is_seeded(const LearnedStore& store);

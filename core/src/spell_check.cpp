@@ -734,48 +734,62 @@ std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const 
 
 // ---- User words ---------------------------------------------------------------
 
-void SpellCheckerCore::load_user_words(const fs::path& path) {
+namespace {
+
+// The words of a words file; none when it is not a JSON list of texts.
+std::optional<std::set<std::string, std::less<>>> read_words(std::string_view bytes) {
+  auto list = json::decode<std::vector<std::string>>(bytes, [](json::Decoder& d, const json::Value& v) {
+    std::vector<std::string> out;
+    d.array(v, [&](const json::Value& w, size_t) { out.push_back(d.string(w)); });
+    return out;
+  });
+  if (!list) return std::nullopt;
   std::set<std::string, std::less<>> words;
-  bool unreadable = false;
+  for (const auto& w : *list) words.insert(normalize_nukta(w));
+  return words;
+}
+
+}  // namespace
+
+void SpellCheckerCore::load_user_words(const fs::path& path) {
+  // Changes meant for the file loaded before go there first.
+  flush_user_words();
+  std::set<std::string, std::less<>> words;
+  files::remove_stale_temps(path);
   auto file = files::read(path);
   if (file.status == files::ReadStatus::Ok) {
-    auto list = json::decode<std::vector<std::string>>(file.bytes, [](json::Decoder& d, const json::Value& v) {
-      std::vector<std::string> out;
-      d.array(v, [&](const json::Value& w, size_t) { out.push_back(d.string(w)); });
-      return out;
-    });
-    if (list) {
-      for (const auto& w : *list) words.insert(normalize_nukta(w));
-    } else {
-      // An empty file (a write cut short) holds nothing to keep.
-      unreadable = !file.bytes.empty();
+    if (auto read = read_words(file.bytes)) {
+      words = std::move(*read);
+      files::tighten(path);
     }
-  } else if (file.status == files::ReadStatus::Failed) {
-    unreadable = true;
   }
+  // A file that does not read stays until the first save, which reads it
+  // again and keeps it aside before it writes.
   std::unique_lock lock(lock_);
   words_ = std::move(words);
   user_word_count_ = words_.size();
   path_ = path;
-  keep_aside_ = unreadable;
+  changes_.clear();
 }
 
 void SpellCheckerCore::add_word(std::string_view word) {
   std::string w = normalize_nukta(word);
   if (w.empty()) return;  // no text can ever be checked against it
   std::unique_lock lock(lock_);
-  if (words_.insert(std::move(w)).second) {
+  if (words_.insert(w).second) {
     user_word_count_ = words_.size();
-    save_locked();
+    changes_.emplace_back(true, std::move(w));
+    request_save_locked();
   }
 }
 
 void SpellCheckerCore::remove_word(std::string_view word) {
-  const std::string w = normalize_nukta(word);
+  std::string w = normalize_nukta(word);
   std::unique_lock lock(lock_);
   if (words_.erase(w) != 0) {
     user_word_count_ = words_.size();
-    save_locked();
+    changes_.emplace_back(false, std::move(w));
+    request_save_locked();
   }
 }
 
@@ -784,13 +798,73 @@ std::vector<std::string> SpellCheckerCore::user_words() const {
   return {words_.begin(), words_.end()};
 }
 
-void SpellCheckerCore::save_locked() {
-  if (!path_ || path_->empty()) return;
-  if (keep_aside_) {
-    if (!files::keep_aside(*path_)) return;  // never write over words we could not read
-    keep_aside_ = false;
+void SpellCheckerCore::request_save_locked() {
+  if (!path_ || path_->empty()) {
+    changes_.clear();
+    return;
   }
-  files::write_atomic(*path_, serialize_words(words_));
+  if (!writer_) {
+    writer_ = std::make_unique<files::Writer>(path_->filename().string(), [this] { return save_user_words(); });
+  }
+  writer_->request();
+}
+
+bool SpellCheckerCore::flush_user_words() {
+  files::Writer* writer;
+  {
+    std::unique_lock lock(lock_);
+    // Changes that a failed save kept get one more try.
+    if (!changes_.empty()) request_save_locked();
+    writer = writer_.get();
+  }
+  return writer == nullptr || writer->flush();
+}
+
+bool SpellCheckerCore::save_user_words() {
+  std::vector<std::pair<bool, std::string>> changes;
+  fs::path path;
+  {
+    std::unique_lock lock(lock_);
+    changes.swap(changes_);
+    if (path_) path = *path_;
+  }
+  if (changes.empty() || path.empty()) return true;
+  files::FileLock file_lock(path);
+  std::set<std::string, std::less<>> words;
+  auto file = files::read(path);
+  bool ok = true;
+  if (file.status == files::ReadStatus::Missing) {
+    // Gone from under us: memory's words are all there is, and none of
+    // them is given up for that.
+    std::shared_lock lock(lock_);
+    words = words_;
+  } else {
+    std::optional<std::set<std::string, std::less<>>> read;
+    if (file.status == files::ReadStatus::Ok) read = read_words(file.bytes);
+    // Never write over words that could not be read; an empty file (a
+    // write cut short long ago) holds none.
+    if (read)
+      words = std::move(*read);
+    else if (!(file.status == files::ReadStatus::Ok && file.bytes.empty()))
+      ok = files::keep_aside(path).has_value();
+  }
+  if (ok) {
+    for (const auto& [adds, word] : changes) {
+      if (adds)
+        words.insert(word);
+      else
+        words.erase(word);
+    }
+    ok = files::write_atomic(path, serialize_words(words));
+  }
+  if (ok) return true;
+  const int why = errno;
+  {
+    std::unique_lock lock(lock_);
+    if (path_ && *path_ == path) changes_.insert(changes_.begin(), changes.begin(), changes.end());
+  }
+  errno = why;
+  return false;
 }
 
 // ---- Suggestions --------------------------------------------------------------
@@ -959,6 +1033,10 @@ SpellCheckerCore* shared_checker(const std::function<std::optional<EngineAccess>
   if (!access) return nullptr;
   auto* c = new SpellCheckerCore(std::move(*access));  // lives to the end of the process
   checker.store(c, std::memory_order_release);
+  // Words added just before the process ends still reach the file.
+  std::atexit([] {
+    if (auto* c = checker.load(std::memory_order_acquire)) c->flush_user_words();
+  });
   return c;
 }
 

@@ -20,6 +20,7 @@
 #include <string_view>
 #include <vector>
 
+#include "files.h"
 #include "spell.h"
 
 namespace zarvik::suggest {
@@ -105,8 +106,14 @@ class SpellCheckerCore {
   // The user's words. Loading replaces the set and remembers the path for
   // later saves, also when the file cannot be read.
   void load_user_words(const std::filesystem::path& path);
+  // The file is written in the background: under its lock, the file is read
+  // again and the change applied to it, so words that another process added
+  // or removed meanwhile stay so.
   void add_word(std::string_view word);
   void remove_word(std::string_view word);
+  // Waits until the file holds every change made so far (changes that an
+  // earlier save failed to write are tried again); false when that failed.
+  bool flush_user_words();
   std::vector<std::string> user_words() const;
   bool is_user_word(std::string_view normalized) const;
 
@@ -136,7 +143,8 @@ class SpellCheckerCore {
   bool known(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w, std::string& buffer) const;
   bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer) const;
-  void save_locked();
+  void request_save_locked();
+  bool save_user_words();  // on the writer's thread
 
   EngineAccess engine_;
 
@@ -145,9 +153,9 @@ class SpellCheckerCore {
   // The size of `words_`, so that a check skips the lock while there are none.
   std::atomic<size_t> user_word_count_{0};
   std::optional<std::filesystem::path> path_;
-  // The file at `path_` exists but did not read: move it aside before the
-  // first write so that the words it holds are not lost.
-  bool keep_aside_ = false;
+  // Changes not yet in the file, in order: true adds the word, false removes it.
+  std::vector<std::pair<bool, std::string>> changes_;
+  std::unique_ptr<files::Writer> writer_;  // made on the first change
 
   mutable std::mutex bounds_mutex_;
   mutable std::shared_ptr<const Bounds> bounds_;

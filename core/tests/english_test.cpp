@@ -210,6 +210,12 @@ TEST_F(EnglishStore, SaveEditWorksOnJsonTexts) {
   // A word that does not read leaves the list as it was; a list that does not read is empty.
   EXPECT_EQ(english::save_edit(store.table, list, R"({"en":"a"} junk)"),
             R"([{"en":"zoo","bn":["জু"],"banglaFirst":false,"checked":false}])");
+  // A key that normalises to nothing is refused.
+  for (const char* nameless : {R"({"en":"!!","bn":["ক"]})", R"({"en":"","bn":["ক"]})", R"({"en":"১২","bn":["ক"]})"}) {
+    EXPECT_EQ(english::save_edit(store.table, list, nameless),
+              R"([{"en":"zoo","bn":["জু"],"banglaFirst":false,"checked":false}])")
+        << nameless;
+  }
   EXPECT_EQ(english::save_edit(store.table, "not json", R"({"en":"data","bn":["ডাটা","ডেটা"],"banglaFirst":true})"),
             "[]");
 }

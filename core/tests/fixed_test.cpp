@@ -130,6 +130,33 @@ TEST(FixedTyping, WaitingSignIsShownCommittedAndBackspaced) {
   EXPECT_EQ(take_text(off), "কই");
 }
 
+// A key works on the end of the composition; a long word typed without a
+// space must come out as if each rule had seen the whole of it.
+TEST(FixedTyping, LongWordsGiveTheSameTextAsShortOnes) {
+  for (Options o : {Options{}, kOldKarOrder}) {
+    State s;
+    std::string expected;
+    for (int i = 0; i < 300; ++i) {
+      for (auto out : {"ক", "ি", "ম", "র্", "ে", "া"}) apply_output(s, out, o);
+      State one = type({"ক", "ি", "ম", "র্", "ে", "া"}, o);
+      expected += one.buffer;
+      ASSERT_EQ(s.buffer, expected) << i;
+    }
+  }
+  // A reph typed after a syllable longer than the part a key looks at
+  // still goes in front of the whole syllable.
+  State conjunct;
+  std::string letters;
+  for (int i = 0; i < 50; ++i) {
+    apply_output(conjunct, "ক", Options{});
+    apply_output(conjunct, "্", Options{});
+    letters += "ক্";
+  }
+  apply_output(conjunct, "ত", Options{});
+  apply_output(conjunct, "র্", Options{});
+  EXPECT_EQ(conjunct.buffer, "র্" + letters + "ত");
+}
+
 TEST(FixedTyping, BackspaceRemovesOneScalar) {
   State s = type({"ক্ষ"});
   backspace(s);

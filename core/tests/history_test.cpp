@@ -1,7 +1,10 @@
+#include "history.h"
+
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <filesystem>
@@ -12,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "history.h"
 #include "zarvik/core.h"
 
 namespace fs = std::filesystem;
@@ -165,14 +167,69 @@ TEST_F(HistoryFiles, AFolderInPlaceOfTheFileIsNotOpened) {
   EXPECT_EQ(core_history_open((root_ / "history.sqlite").c_str()), nullptr);
 }
 
-TEST_F(HistoryFiles, AFileThatIsNotADatabaseIsLeftAsItWas) {
+// The files set aside as "history.sqlite.bad-<time>" (and their companions).
+std::vector<std::string> aside_names(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    std::string name = e.path().filename();
+    if (name.starts_with("history.sqlite.bad-")) out.push_back(name);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(HistoryFiles, AFileThatIsNotADatabaseIsKeptAsideAndAFreshOneStarted) {
   fs::path file = root_ / "history.sqlite";
   const std::string junk(4096, 'j');
   std::ofstream(file, std::ios::binary) << junk;
-  ::chmod(file.c_str(), 0644);
-  EXPECT_EQ(core_history_open(file.c_str()), nullptr);
-  EXPECT_EQ(file_bytes(file), junk);
-  EXPECT_EQ(mode_of(file), 0644u);
+  CoreHistory* h = core_history_open(file.c_str());
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(core_history_add(h, entry(1, 2, "a", "A", "নতুন").c_str()), 1);
+  EXPECT_EQ(core_history_count(h), 1u);
+  core_history_free(h);
+  auto aside = aside_names(root_);
+  ASSERT_EQ(aside.size(), 1u);
+  EXPECT_EQ(file_bytes(root_ / aside[0]), junk);
+  EXPECT_EQ(mode_of(file), 0600u);
+}
+
+// Damage past the pages that opening looks at shows when a read or an add
+// reaches it; the store then sets the file aside and goes on with a fresh one.
+TEST_F(HistoryFiles, DamageFoundByAReadOrAnAddRestartsTheHistory) {
+  fs::path file = root_ / "history.sqlite";
+  for (const char* reaching : {"search", "add"}) {
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    CoreHistory* h = core_history_open(file.c_str());
+    const std::string text(600, 'x');
+    for (int i = 0; i < 3000; ++i) core_history_add(h, entry(i, i, "a", "A", text).c_str());
+    core_history_free(h);
+    {
+      // Every page past the first few becomes noise.
+      std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+      const auto size = fs::file_size(file);
+      std::string noise(4096, '\x5a');
+      for (std::uintmax_t at = 16 * 4096; at + 4096 < size - 8 * 4096; at += 4096) {
+        f.seekp(static_cast<std::streamoff>(at));
+        f.write(noise.data(), static_cast<std::streamsize>(noise.size()));
+      }
+    }
+    h = core_history_open(file.c_str());
+    ASSERT_NE(h, nullptr) << reaching;
+    if (std::string(reaching) == "search") {
+      EXPECT_EQ(take(core_history_search(h, "", 100000, 0)), "[]");
+      EXPECT_EQ(core_history_count(h), 0u);
+    } else {
+      // The session that found the damage is kept, in the fresh database.
+      for (int i = 0; i < 3000 && aside_names(root_).empty(); ++i)
+        core_history_add(h, entry(1, 2, "b", "B", text).c_str());
+    }
+    EXPECT_EQ(aside_names(root_).size(), 1u) << reaching;
+    const int64_t id = core_history_add(h, entry(5, 6, "c", "C", "পরে").c_str());
+    EXPECT_GT(id, 0) << reaching;
+    EXPECT_EQ(take(core_history_search(h, "পরে", 10, 0)).find("পরে") != std::string::npos, true) << reaching;
+    core_history_free(h);
+  }
 }
 
 TEST(HistoryStore, NullEmptyAndInvalidPathsKeepTheHistoryInMemory) {

@@ -3,7 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <new>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +64,20 @@ TEST(Interface, AnyBytesGiveAWellFormedAnswer) {
       core_string_free(out);
     }
   }
+}
+
+// What a function of the interface runs goes through `guarded`: a throw
+// inside ends the process with a line naming the function, never unwinding
+// into the C caller.
+TEST(Interface, AFailureInsideEndsTheProcessNamingTheFunction) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  using zarvik::ffi_objects::guarded;
+  EXPECT_DEATH(guarded("core_engine_suggest", []() -> char* { throw std::runtime_error("broken invariant"); }),
+               "unexpected failure in core_engine_suggest: broken invariant");
+  EXPECT_DEATH(guarded("core_history_add", []() -> int64_t { throw std::bad_alloc(); }),
+               "core_history_add: std::bad_alloc");
+  EXPECT_DEATH(guarded("core_spell_add", [] { throw 7; }), "core_spell_add: unknown exception");
+  EXPECT_EQ(guarded("core_selections_count", [] { return 5u; }), 5u);
 }
 
 TEST(Interface, FirstCallsFromManyThreadsAgree) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 
 using namespace zarvik;
@@ -13,8 +14,14 @@ using personal::Learned;
 
 namespace {
 
+// Records, then waits for the saves that the words started.
 void record_n(personal::LearnedStore& s, std::string_view word, int n) {
   for (int i = 0; i < n; ++i) personal::record(s, std::nullopt, word, true);
+  personal::flush(s);
+}
+
+void set_age(const std::filesystem::path& p, std::chrono::seconds age) {
+  std::filesystem::last_write_time(p, std::filesystem::file_time_type::clock::now() - age);
 }
 
 TEST(LearnedFile, WritesPrettyJsonInFieldOrder) {
@@ -183,38 +190,51 @@ TEST_F(LearnedStoreTest, BadFileAtOpenIsKeptAsideBeforeTheFirstSave) {
   EXPECT_EQ(kept_aside(dir.path, "learned.json"), std::vector<std::string>{R"({"words":{"আমি":9},"words":{}})"});
 }
 
-TEST_F(LearnedStoreTest, LeftoverTemporaryFileFromACrashIsHarmless) {
+TEST_F(LearnedStoreTest, StaleTemporaryFilesGoAtOpenLiveOnesStay) {
   Learned before;
   before.words = {{"আমি", 5}};
   ASSERT_TRUE(personal::save_learned(file, before));
-  spit(dir / "learned.tmp", "{\"words\": {\"আ");  // written but never renamed
+  // Left by crashes between writing and renaming: the old fixed name, ours
+  // long ago, and one that a live writer may still be filling.
+  const std::string legacy = "learned.tmp", stale = "learned.json.4242.00ff00ff00ff00ff.tmp",
+                    live = "learned.json.4243.0123456789abcdef.tmp", foreign = "learned.json.notes.tmp";
+  for (const auto& name : {legacy, stale, live, foreign}) spit(dir / name, "{\"words\": {\"আ");
+  for (const auto& name : {legacy, stale, foreign}) set_age(dir / name, std::chrono::hours(2));
   auto s = personal::open(file);
   EXPECT_EQ(personal::word_count(s, "আমি"), 5u);
+  EXPECT_FALSE(std::filesystem::exists(dir / legacy));
+  EXPECT_FALSE(std::filesystem::exists(dir / stale));
+  EXPECT_TRUE(std::filesystem::exists(dir / live));
+  EXPECT_TRUE(std::filesystem::exists(dir / foreign)) << "not a name we make";
   record_n(s, "আমি", 20);
   EXPECT_EQ(personal::load_learned(file).words.at("আমি"), 25u);
-  EXPECT_FALSE(std::filesystem::exists(dir / "learned.tmp"));
   EXPECT_TRUE(kept_aside(dir.path, "learned.json").empty());
 }
 
 TEST_F(LearnedStoreTest, FailedSaveBacksOffAndKeepsTheCounts) {
-  std::filesystem::create_directory(dir / "learned.tmp");  // the temporary file cannot be made
-  auto s = personal::open(file);
+  // A file where the folder should be: nothing can be written below it.
+  const auto folder = dir / "data";
+  const auto inner = folder / "learned.json";
+  spit(folder, "");
+  auto s = personal::open(inner);
   record_n(s, "আমি", 20);
-  EXPECT_FALSE(std::filesystem::exists(file));
-  std::filesystem::remove(dir / "learned.tmp");
+  EXPECT_FALSE(personal::flush(s));
+  std::filesystem::remove(folder);
 
   // The next automatic attempt waits 40 more words instead of every word.
   record_n(s, "আমি", 39);
-  EXPECT_FALSE(std::filesystem::exists(file));
+  EXPECT_FALSE(std::filesystem::exists(inner));
   record_n(s, "আমি", 1);
-  EXPECT_EQ(personal::load_learned(file).words.at("আমি"), 60u);
+  EXPECT_TRUE(personal::flush(s));
+  EXPECT_EQ(personal::load_learned(inner).words.at("আমি"), 60u);
 
   // A save that is asked for is always tried.
-  std::filesystem::create_directory(dir / "learned.tmp");
+  std::filesystem::remove_all(folder);
+  spit(folder, "");
   record_n(s, "ভাত", 20);
-  std::filesystem::remove(dir / "learned.tmp");
+  std::filesystem::remove(folder);
   personal::persist(s);
-  EXPECT_EQ(personal::load_learned(file).words, (CountMap{{"আমি", 60}, {"ভাত", 20}}));
+  EXPECT_EQ(personal::load_learned(inner).words, (CountMap{{"আমি", 60}, {"ভাত", 20}}));
 }
 
 TEST_F(LearnedStoreTest, SaveTrimsTheFileAndMemory) {
@@ -235,6 +255,7 @@ TEST_F(LearnedStoreTest, ClearWritesAnEmptySeededFile) {
   auto s = personal::open(file);
   record_n(s, "আমি", 25);
   personal::clear(s);
+  personal::flush(s);
   Learned cleared;
   cleared.seeded = true;
   EXPECT_EQ(personal::load_learned(file), cleared);

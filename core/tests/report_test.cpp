@@ -239,12 +239,14 @@ TEST_F(ReportBuild, WhatWasSentIsNeverSentAgain) {
 
   auto store = personal::open(learned_file);
   personal::record_report_sent(store, *r);
+  personal::flush(store);
   auto shared = personal::load_shared(dir / "shared.json");
   EXPECT_EQ(shared.week, "2025-W01");
   EXPECT_EQ(shared.words, (std::unordered_set<std::string>{w[0], w[1]}));
   EXPECT_EQ(shared.pairs, std::unordered_set<std::string>{pair});
   const std::string once = slurp(dir / "shared.json");
   personal::record_report_sent(store, *r);
+  personal::flush(store);
   EXPECT_EQ(personal::load_shared(dir / "shared.json"), shared) << "recording twice changes nothing";
   EXPECT_EQ(slurp(dir / "shared.json"), once);
 
@@ -269,9 +271,14 @@ TEST_F(ReportBuild, SavesPendingCountsFirstAndNeedsADataFolder) {
   for (int i = 0; i < 3; ++i) personal::record(memory, std::nullopt, w[0], false);
   EXPECT_FALSE(personal::build_report(memory, nullptr, "id", "mac", "1.0", week1));
   personal::record_report_sent(memory, *r);
+  personal::flush(memory);
   auto bare = personal::open(std::filesystem::path("learned.json"));
   EXPECT_FALSE(personal::build_report(bare, nullptr, "id", "mac", "1.0", week1));
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1);
+  // learned.json and the lock file that its writers share.
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path)) names.push_back(e.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"learned.json", "learned.json.lock"}));
 }
 
 TEST_F(ReportBuild, DrawsTodaysWeekAndFreshKeys) {
@@ -290,6 +297,7 @@ TEST_F(ReportBuild, DrawsTodaysWeekAndFreshKeys) {
 TEST_F(ReportBuild, SharedFileIsPrettyAndReadStrictly) {
   auto store = personal::open(learned_file);
   personal::record_report_sent(store, Report{"", "", "", "2025-W01", {}, {}});
+  personal::flush(store);
   EXPECT_EQ(slurp(dir / "shared.json"), "{\n  \"week\": \"2025-W01\",\n  \"words\": [],\n  \"pairs\": []\n}");
 
   const std::pair<const char*, size_t> cases[] = {
@@ -307,6 +315,7 @@ TEST_F(ReportBuild, SharedFileIsPrettyAndReadStrictly) {
   // A file that does not read is kept aside before it is replaced.
   spit(dir / "shared.json", R"({"week":"2024-W50","words":["কখ"],)");
   personal::record_report_sent(store, Report{"", "", "", "2025-W02", {"গঘ"}, {}});
+  personal::flush(store);
   EXPECT_EQ(personal::load_shared(dir / "shared.json").words, std::unordered_set<std::string>{"গঘ"});
   EXPECT_EQ(kept_aside(dir.path, "shared.json"), std::vector<std::string>{R"({"week":"2024-W50","words":["কখ"],)"});
 }

@@ -11,8 +11,11 @@ using namespace zarvik;
 
 namespace {
 
+// Files other than the lock file that the writers share.
 size_t count_in(const std::filesystem::path& folder) {
-  return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+  size_t n = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) n += e.path().extension() != ".lock";
+  return n;
 }
 
 class Selections : public ::testing::Test {
@@ -24,6 +27,7 @@ class Selections : public ::testing::Test {
 TEST_F(Selections, WritesCompactJsonAndReadsItBack) {
   auto s = suggest::load_selections(file);
   suggest::record_selection(s, "ami", "আমি");
+  ASSERT_TRUE(suggest::flush_selections(s));
   EXPECT_EQ(slurp(file), R"({"ami":"আমি"})");
 
   suggest::SelectionMap odd = {{"q\"\\\x01\t\x7f", "x\n"}};
@@ -31,10 +35,11 @@ TEST_F(Selections, WritesCompactJsonAndReadsItBack) {
   EXPECT_EQ(suggest::serialize_selections({}), "{}");
 
   suggest::record_selection(s, "q\"\\\x01\t\x7f", "x\n");
+  suggest::flush_selections(s);
   auto again = suggest::load_selections(file);
   EXPECT_EQ(suggest::selection_count(again), 2u);
   EXPECT_EQ(suggest::lookup_selection(again, "q\"\\\x01\t\x7f"), "x\n");
-  EXPECT_FALSE(std::filesystem::exists(dir / "selections.tmp"));
+  EXPECT_EQ(count_in(dir.path), 1u) << "no temporary file stays";
 }
 
 TEST_F(Selections, ReadsLenientlyAndStartsEmptyOnAnyFault) {
@@ -69,9 +74,11 @@ TEST_F(Selections, CoresAreCaseSensitiveAndReplaced) {
   EXPECT_EQ(suggest::lookup_selection(s, "ami"), "আমির");
   EXPECT_EQ(suggest::lookup_selection(s, "Ami"), "আমী");
   EXPECT_EQ(suggest::lookup_selection(s, "AMI"), std::nullopt);
+  suggest::flush_selections(s);
   EXPECT_EQ(suggest::selection_count(suggest::load_selections(file)), 2u);
 
   suggest::clear_selections(s);
+  suggest::flush_selections(s);
   EXPECT_EQ(suggest::selection_count(s), 0u);
   EXPECT_EQ(slurp(file), "{}");
 }
@@ -81,15 +88,16 @@ TEST_F(Selections, WithoutAPathNothingIsWritten) {
   suggest::record_selection(s, "ami", "আমি");
   EXPECT_EQ(suggest::lookup_selection(s, "ami"), "আমি");
   suggest::clear_selections(s);
+  EXPECT_TRUE(suggest::flush_selections(s));
   EXPECT_EQ(count_in(dir.path), 0u);
 }
 
 TEST_F(Selections, UnreadableFileIsKeptAsideBeforeItIsReplaced) {
   spit(file, R"({"ami":"আমি",)");
-  spit(dir / "selections.tmp", R"({"ami")");  // left by a crash before the rename
   auto s = suggest::load_selections(file);
   EXPECT_EQ(suggest::selection_count(s), 0u);
   suggest::record_selection(s, "bhat", "ভাত");
+  suggest::flush_selections(s);
   EXPECT_EQ(slurp(file), R"({"bhat":"ভাত"})");
   EXPECT_EQ(kept_aside(dir.path, "selections.json"), std::vector<std::string>{R"({"ami":"আমি",)"});
 
@@ -98,6 +106,7 @@ TEST_F(Selections, UnreadableFileIsKeptAsideBeforeItIsReplaced) {
   spit(other / "selections.json", "");
   auto t = suggest::load_selections(other / "selections.json");
   suggest::record_selection(t, "bhat", "ভাত");
+  suggest::flush_selections(t);
   EXPECT_EQ(count_in(other.path), 1u);
 }
 
@@ -115,12 +124,35 @@ TEST_F(Selections, LateSaveNeverUndoesAClear) {
     }
     suggest::clear_selections(s);
     picker.join();
+    suggest::flush_selections(s);
     // The pick's late save must neither bring the old picks back nor mix
     // its bytes into the cleared file.
     EXPECT_EQ(suggest::selection_count(s), 0u);
     EXPECT_EQ(slurp(file), "{}") << round;
   }
-  EXPECT_FALSE(std::filesystem::exists(dir / "selections.tmp"));
+  EXPECT_EQ(count_in(dir.path), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Selections, StaysBoundedKeepingTheRecentAndTheOftenPicked) {
+  suggest::SelectionMap old;
+  for (int i = 0; i < 20000; ++i) old["old" + std::to_string(i)] = "পুরনো";
+  ASSERT_TRUE(suggest::save_selections(file, old));
+  auto s = suggest::load_selections(file);
+  for (int i = 0; i < 5; ++i) suggest::record_selection(s, "old7", "সাত");
+  for (int i = 0; i < 1500; ++i) suggest::record_selection(s, "new" + std::to_string(i), "নতুন");
+  EXPECT_LE(suggest::selection_count(s), suggest::kMaxSelections + suggest::kSelectionSlack);
+  ASSERT_TRUE(suggest::flush_selections(s));
+
+  auto saved = suggest::parse_selections(slurp(file));
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(saved->size(), suggest::kMaxSelections);
+  EXPECT_EQ(saved->at("old7"), "সাত");
+  for (int i = 0; i < 1500; ++i) EXPECT_TRUE(saved->contains("new" + std::to_string(i))) << i;
+  for (const char* core : {"new0", "new1499", "old7"}) EXPECT_TRUE(suggest::lookup_selection(s, core)) << core;
 }
 
 }  // namespace

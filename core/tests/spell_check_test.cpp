@@ -249,12 +249,14 @@ TEST_F(SpellCheck, WordFileIsReadFoldedAndWrittenSorted) {
   std::filesystem::remove(file);
   checker.add_word("বই");
   checker.remove_word("খ");
+  checker.flush_user_words();
   EXPECT_FALSE(std::filesystem::exists(file));
 
   checker.add_word("খ\"\\");
+  ASSERT_TRUE(checker.flush_user_words());
   EXPECT_EQ(slurp(file), "[\n  \"ক\",\n  \"খ\\\"\\\\\",\n  \"বই\",\n  \"\u09DFা\"\n]");
-  EXPECT_FALSE(std::filesystem::exists(tmp / "spelling-words.tmp"));
   for (auto w : {"ক", "খ\"\\", "বই", "য\u09BCা"}) checker.remove_word(w);
+  checker.flush_user_words();
   EXPECT_EQ(slurp(file), "[]");
 }
 
@@ -267,6 +269,7 @@ TEST_F(SpellCheck, MissingFileIsCreatedWithItsFolderOnFirstAdd) {
   checker.load_user_words(file);
   EXPECT_TRUE(checker.user_words().empty());
   checker.add_word("খ");
+  checker.flush_user_words();
   EXPECT_EQ(slurp(file), "[\n  \"খ\"\n]");
 }
 
@@ -278,17 +281,21 @@ TEST_F(SpellCheck, UnreadableFileIsKeptAsideBeforeTheNextWrite) {
   checker.load_user_words(file);
   EXPECT_TRUE(checker.user_words().empty());
   checker.add_word("খ");
+  checker.flush_user_words();
   EXPECT_EQ(kept_aside(tmp.path, "spelling-words.json"), Words{bad});
   EXPECT_EQ(slurp(file), "[\n  \"খ\"\n]");
   checker.add_word("গ");  // kept aside once, not again
+  checker.flush_user_words();
   EXPECT_EQ(kept_aside(tmp.path, "spelling-words.json").size(), 1u);
 
   // A file of another shape holds words too.
   spit(file, R"({"words":["কলম"]})");
   checker.load_user_words(file);
   checker.remove_word("কলম");  // not there: nothing written, nothing moved
+  checker.flush_user_words();
   EXPECT_EQ(kept_aside(tmp.path, "spelling-words.json").size(), 1u);
   checker.add_word("ঘ");
+  checker.flush_user_words();
   EXPECT_EQ(kept_aside(tmp.path, "spelling-words.json").size(), 2u);
 }
 

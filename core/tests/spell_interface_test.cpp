@@ -114,10 +114,12 @@ TEST(SpellInterface, UserWordsFile) {
   core_spell_add(e.handle, "কখগঘ");
   EXPECT_EQ(check(e.handle, "কখগঘ"), nlohmann::json::array());
   EXPECT_EQ(take(core_spell_words(e.handle)), R"(["কখগঘ"])");
+  core_engine_flush(e.handle);
   EXPECT_EQ(slurp(file), "[\n  \"কখগঘ\"\n]");
 
   core_spell_remove(e.handle, "কখগঘ");
   EXPECT_EQ(words_of(check(e.handle, "কখগঘ")), std::vector<std::string>{"কখগঘ"});
+  core_engine_flush(e.handle);
   EXPECT_EQ(slurp(file), "[]");
 
   // A file that does not read: no words, and it is kept aside before the next write.
@@ -125,6 +127,7 @@ TEST(SpellInterface, UserWordsFile) {
   core_spell_load_words(e.handle, file.c_str());
   EXPECT_EQ(take(core_spell_words(e.handle)), "[]");
   core_spell_add(e.handle, "চছ");
+  core_engine_flush(e.handle);
   EXPECT_EQ(slurp(file), "[\n  \"চছ\"\n]");
   EXPECT_EQ(kept_aside(file.parent_path(), "spelling-words.json"), std::vector<std::string>{"[\"কখগঘ\", 5]"});
 }

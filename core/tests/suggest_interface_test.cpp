@@ -113,6 +113,9 @@ TEST(EngineInterface, LearnedWordsAndPicksLiveInTheDataFolder) {
   TempFolder dir;
   CoreEngine* e = core_engine_new((dir / "data" / "selections.json").c_str());
   EXPECT_FALSE(core_engine_is_seeded(e));
+  // A seed text that does not read teaches nothing, so seeding stays to do.
+  for (const char* unreadable : {"", "[\"আমি\"", "{}", "[1]"}) core_engine_seed(e, unreadable);
+  EXPECT_FALSE(core_engine_is_seeded(e));
   core_engine_seed(e, R"(["আমি ভাত খাই। আমি ভাত খাই।"])");
   EXPECT_TRUE(core_engine_is_seeded(e));
   EXPECT_EQ(json::parse(take(core_engine_learned_stats(e))), json::parse(R"({"newWords":0,"words":3})"));
@@ -120,11 +123,14 @@ TEST(EngineInterface, LearnedWordsAndPicksLiveInTheDataFolder) {
 
   core_engine_record_selection(e, "(আমি)", "(ami)");
   EXPECT_EQ(core_selections_count(e), 1u);
+  core_engine_flush(e);
+  core_engine_flush(nullptr);
   EXPECT_EQ(slurp(dir / "data" / "selections.json"), R"({"ami":"আমি"})");
   core_engine_record_selection(e, "আমি", "");  // nothing typed, nothing remembered
   EXPECT_EQ(core_selections_count(e), 1u);
   core_selections_clear(e);
   EXPECT_EQ(core_selections_count(e), 0u);
+  core_engine_flush(e);
   EXPECT_EQ(slurp(dir / "data" / "selections.json"), "{}");
 
   core_engine_clear_learned(e);

@@ -383,6 +383,7 @@ TEST(RememberedPicks, CoreAndStemAreRemembered) {
   EXPECT_EQ(suggest::lookup_selection(e->selections, "kakar"), "কাকার");
   EXPECT_EQ(suggest::lookup_selection(e->selections, "kaka"), "কাকা");
   EXPECT_EQ(suggest::selection_count(e->selections), 2u);
+  suggest::flush_selections(e->selections);
   EXPECT_EQ(slurp(dir / "selections.json").find("kaka") != std::string::npos, true);
 
   // A word without the typed punctuation, or a roman without letters, is not remembered.

@@ -53,10 +53,12 @@ TEST(SpellCheckerClass, ChecksAndKeepsTheUsersWords) {
   checker.add("কখগঘ");
   EXPECT_TRUE(checker.check("কখগঘ").empty());
   EXPECT_EQ(checker.words(), std::vector<std::string>{"কখগঘ"});
+  engine->flush();
   EXPECT_TRUE(fs::exists(file));
   checker.remove("কখগঘ");
   EXPECT_EQ(checker.check("কখগঘ").size(), 1u);
   EXPECT_TRUE(checker.words().empty());
+  engine->flush();
   fs::remove_all(folder);
 }
 

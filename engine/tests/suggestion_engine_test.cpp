@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "SuggestionEngine.h"
+#include "TypingHistory.h"
 
 using namespace zarvik;
 namespace fs = std::filesystem;
@@ -95,6 +96,7 @@ TEST_F(SuggestionEngineTest, QueriesThroughTheEngine) {
   EXPECT_EQ(memory->count(), 1);
   memory->clear();
   EXPECT_EQ(memory->count(), 0);
+  engine->flush();
   EXPECT_TRUE(fs::exists(folder_ / "selections.json"));
 
   EXPECT_FALSE(engine->isSeeded());
@@ -155,6 +157,55 @@ TEST(SelectionMemoryPath, FollowsTheDataHome) {
     setenv("XDG_DATA_HOME", old.c_str(), 1);
   else
     unsetenv("XDG_DATA_HOME");
+}
+
+// Without an absolute home the data would land in whatever folder the
+// process runs in; the process stops instead.
+TEST(SelectionMemoryPath, NoUsableHomeStopsTheProcess) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Put back as they were, for the tests that follow.
+  struct Saved {
+    std::optional<std::string> xdg, home;
+    static std::optional<std::string> get(const char* n) {
+      const char* v = std::getenv(n);
+      return v ? std::optional<std::string>(v) : std::nullopt;
+    }
+    Saved() : xdg(get("XDG_DATA_HOME")), home(get("HOME")) {}
+    ~Saved() {
+      for (auto [n, v] : {std::pair{"XDG_DATA_HOME", &xdg}, std::pair{"HOME", &home}}) {
+        if (*v) setenv(n, (*v)->c_str(), 1);
+        else unsetenv(n);
+      }
+    }
+  } saved;
+  struct Case {
+    const char* xdg;
+    const char* home;
+    const char* expected;  // nullptr: the process stops
+  } cases[] = {
+      {nullptr, "/home/u", "/home/u/.local/share/Zarvik/selections.json"},
+      {"relative", "/home/u", "/home/u/.local/share/Zarvik/selections.json"},
+      {"", "/home/u", "/home/u/.local/share/Zarvik/selections.json"},
+      {nullptr, nullptr, nullptr},
+      {nullptr, "", nullptr},
+      {"data", "home", nullptr},
+      {"", "./home", nullptr},
+  };
+  for (const auto& c : cases) {
+    auto set = [](const char* name, const char* value) {
+      if (value) setenv(name, value, 1);
+      else unsetenv(name);
+    };
+    set("XDG_DATA_HOME", c.xdg);
+    set("HOME", c.home);
+    if (c.expected) {
+      EXPECT_EQ(SelectionMemory::defaultURL(), fs::path(c.expected));
+      EXPECT_EQ(TypingHistory::defaultURL(), fs::path(c.expected).parent_path() / "history.sqlite");
+    } else {
+      EXPECT_DEATH(SelectionMemory::defaultURL(), "no folder for the user's data") << (c.home ? c.home : "(unset)");
+      EXPECT_DEATH(TypingHistory::defaultURL(), "no folder for the user's data");
+    }
+  }
 }
 
 }  // namespace

@@ -48,6 +48,7 @@ typedef struct CoreEngine CoreEngine;
  * folder also holds learned.json and shared.json. NULL, empty or invalid
  * UTF-8: no files, everything kept in memory. Never NULL. */
 CoreEngine *core_engine_new(const char *memory_path);
+/* Returns once the saves the engine has started are on disk. */
 void core_engine_free(CoreEngine *engine);
 
 /* Suggestions JSON {"roman","candidates","selectedIndex","phonetic",
@@ -69,8 +70,15 @@ void core_engine_set_user_dictionary(CoreEngine *engine, const char *json);
 void core_engine_seed(CoreEngine *engine, const char *texts_json);
 /* True for a NULL engine. */
 bool core_engine_is_seeded(CoreEngine *engine);
+/* Saves the pending learned counts and waits until learned.json holds them. */
 void core_engine_save_learned(CoreEngine *engine);
 void core_engine_clear_learned(CoreEngine *engine);
+/* The engine writes its files (learned.json, selections.json, shared.json
+ * and the spelling words) in the background, so no call waits on the disk.
+ * This saves everything still pending, learned counts included, and waits
+ * until it is written; freeing the engine waits for saves already started.
+ * Nothing for a NULL engine. */
+void core_engine_flush(CoreEngine *engine);
 /* {"newWords":…,"words":…}. */
 char *core_engine_learned_stats(CoreEngine *engine);
 /* Remembers that `word` was chosen for the roman spelling. */
@@ -167,7 +175,9 @@ char *core_spell_check(CoreEngine *engine, const char *text, const char *options
 char *core_spell_suggestions(CoreEngine *engine, const char *word);
 /* JSON array of the user's accepted words, in byte order. */
 char *core_spell_words(CoreEngine *engine);
-/* Add or remove an accepted word; the file is saved when the list changed. */
+/* Add or remove an accepted word; when the list changed the file is saved in
+ * the background (core_engine_flush waits for it, and so does the end of
+ * the process). */
 void core_spell_add(CoreEngine *engine, const char *word);
 void core_spell_remove(CoreEngine *engine, const char *word);
 

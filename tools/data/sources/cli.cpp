@@ -56,7 +56,7 @@ std::string read_file(const std::filesystem::path& path) {
 }
 
 void write_file(const std::filesystem::path& path, std::string_view bytes) {
-  if (!files::write_atomic(path, bytes)) fail("cannot write " + path.string());
+  if (!files::write_atomic(path, bytes, 0644)) fail("cannot write " + path.string());
 }
 
 }  // namespace zarvik::sources::cli

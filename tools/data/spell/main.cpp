@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   }
   try {
     std::string text = datagen::build_spell_data(*rules).dump(2) + "\n";
-    if (!files::write_atomic(argv[2], text)) {
+    if (!files::write_atomic(argv[2], text, 0644)) {
       std::fprintf(stderr, "cannot write %s\n", argv[2]);
       return 1;
     }

@@ -31,6 +31,7 @@
 #include "ServerLock.h"
 #include "SettingsWindow.h"
 #include "SuggestionEngine.h"
+#include "FocusedApplication.h"
 #include "ToolRunner.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
@@ -235,6 +236,14 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.onscreenKeyboardVisible = [] { return false; };
     s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
     return s;
+  },
+  [] {
+    static platform::X11FocusedApplication focused;
+    return focused.identity();
+  },
+  // Started by the daemon, the engine process ends with it.
+  [startedByDaemon = hasArgument(args, "--ibus")] {
+    if (startedByDaemon) QCoreApplication::quit();
   });
 
   LaunchServices services;

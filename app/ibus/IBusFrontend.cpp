@@ -17,6 +17,11 @@ IBusFrontend::ServicesFactory& servicesFactory() {
   return factory;
 }
 
+IBusFrontend::Identify& identify() {
+  static IBusFrontend::Identify identify;
+  return identify;
+}
+
 // Offsets in Unicode characters (as IBus counts) to UTF-16 units (as text
 // fields and the controller count), and back, over UTF-8 text.
 int64_t utf16Offset(const std::string& text, int64_t characters) {
@@ -67,9 +72,18 @@ struct EngineState;
 // One input context, as the controller sees it.
 class IBusClient final : public InputClient {
  public:
-  IBusClient(EngineState& state, std::string name) : state_(state), application_(applicationOf(name)) {}
+  IBusClient(EngineState& state, std::string name) : state_(state), named_(applicationOf(name)) {
+    application_ = named_;
+  }
 
   std::string bundleIdentifier() const override { return application_; }
+  // A toolkit that gives its program's name is believed; for the others
+  // (Qt gives none, and one context serves all its windows) the focused
+  // window tells, at every focus.
+  void identify() {
+    if (!named_.empty() || !app::identify()) return;
+    application_ = app::identify()().value_or("");
+  }
   void insertText(const std::string& text) override;
   void setMarkedText(const std::string& text, bool flagged) override;
   std::optional<TextRange> selectedRange() const override;
@@ -91,6 +105,7 @@ class IBusClient final : public InputClient {
 
  private:
   EngineState& state_;
+  std::string named_;
   std::string application_;
 };
 
@@ -329,6 +344,7 @@ void focusIn(IBusEngine* engine, const std::string& path, const std::string& cli
   s.current = path;
   Context& c = s.context(path, clientName);
   c.client->focused = true;
+  c.client->identify();
   // Clients send the text around the caret only once asked, and only to
   // the context focused at that moment.
   ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
@@ -441,11 +457,17 @@ void zarvik_engine_init(ZarvikEngine* self) {
 
 }  // namespace
 
-bool IBusFrontend::start(ServicesFactory services) {
+bool IBusFrontend::start(ServicesFactory services, Identify identifier, std::function<void()> disconnected) {
   servicesFactory() = std::move(services);
+  identify() = std::move(identifier);
   ibus_init();
   static IBusBus* bus = ibus_bus_new();
   if (!ibus_bus_is_connected(bus)) return false;
+  static std::function<void()> onDisconnected = std::move(disconnected);
+  g_signal_connect(bus, "disconnected", G_CALLBACK(+[](IBusBus*, gpointer) {
+                     if (onDisconnected) onDisconnected();
+                   }),
+                   nullptr);
   static GDBusConnection* connection = ibus_bus_get_connection(bus);
   IBusFactory* factory = ibus_factory_new(connection);
   // Engines that know which input context has focus: one controller each.

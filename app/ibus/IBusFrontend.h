@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "input/ZarvikInputController.h"
 
@@ -18,8 +20,12 @@ class IBusFrontend {
   // Services for each new controller; `display` is filled in per engine.
   using ServicesFactory = std::function<ZarvikInputController::Services()>;
 
+  // The application behind a client that does not name itself.
+  using Identify = std::function<std::optional<std::string>()>;
+
   // False (and nothing running) when no daemon answers.
-  static bool start(ServicesFactory services);
+  // `disconnected` runs when the daemon goes away.
+  static bool start(ServicesFactory services, Identify identify = {}, std::function<void()> disconnected = {});
 };
 
 }  // namespace zarvik::app

@@ -133,10 +133,13 @@ std::optional<CandidateStyle> candidateStyle(std::string_view text) {
 std::string_view rawValue(CrownColor c) { return crownTexts[static_cast<size_t>(c)]; }
 std::optional<CrownColor> crownColor(std::string_view text) { return fromText<CrownColor>(crownTexts, text); }
 
+// The password managers of a Linux desktop, by the names the input method
+// knows a client by: the program name a GTK client gives, or the window
+// class of a Qt or other client.
 const std::vector<std::string>& defaultExcludedApps() {
   static const std::vector<std::string> apps = {
-      "com.apple.Passwords",    "com.apple.keychainaccess", "com.1password.1password",        "com.agilebits.onepassword7",
-      "com.bitwarden.desktop", "com.lastpass.LastPass",    "com.dashlane.dashlanephonefinal",
+      "seahorse",  "Seahorse",  // GNOME Passwords and Keys
+      "KeePassXC", "keepassxc", "1Password", "Bitwarden", "bitwarden", "secrets", "kwalletmanager5",
   };
   return apps;
 }

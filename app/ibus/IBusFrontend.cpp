@@ -93,9 +93,11 @@ class IBusClient final : public InputClient {
   bool isSecret() const override {
     return purpose == IBUS_INPUT_PURPOSE_PASSWORD || purpose == IBUS_INPUT_PURPOSE_PIN;
   }
+  bool isPrivate() const override { return (hints & IBUS_INPUT_HINT_PRIVATE) != 0; }
 
   std::optional<Rect> caret;
   guint purpose = IBUS_INPUT_PURPOSE_FREE_FORM;
+  guint hints = 0;
   // What the client told of the text around its caret; never kept
   // anywhere else, never logged.
   bool hasSurrounding = false;
@@ -399,8 +401,11 @@ void engineSetSurroundingText(IBusEngine* engine, IBusText* text, guint cursor, 
   c->client->hasSurrounding = true;
 }
 
-void engineSetContentType(IBusEngine* engine, guint purpose, guint) {
-  if (Context* c = stateOf(engine).currentContext()) c->client->purpose = purpose;
+void engineSetContentType(IBusEngine* engine, guint purpose, guint hints) {
+  if (Context* c = stateOf(engine).currentContext()) {
+    c->client->purpose = purpose;
+    c->client->hints = hints;
+  }
 }
 
 void engineCandidateClicked(IBusEngine* engine, guint index, guint, guint) {

@@ -42,6 +42,9 @@ class InputClient {
   virtual std::optional<Rect> caretRect() const = 0;
   // A password or PIN field: nothing is composed, shown, learned or kept.
   virtual bool isSecret() const = 0;
+  // A field that asks not to be learned from or remembered (private
+  // browsing, for example): typing works, nothing is learned or recorded.
+  virtual bool isPrivate() const { return false; }
 };
 
 }  // namespace zarvik::app

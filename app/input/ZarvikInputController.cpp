@@ -113,7 +113,7 @@ void ZarvikInputController::applyClientOptions() {
   composer_.setSuggestionOptions(settings.suggestionOptions());
   const std::string id = currentClient_ ? currentClient_->bundleIdentifier() : "";
   const auto& excluded = settings.excludedApps();
-  const bool secret = currentClient_ && currentClient_->isSecret();
+  const bool secret = currentClient_ && (currentClient_->isSecret() || currentClient_->isPrivate());
   const bool learn = settings.learnFromTyping() && !secret &&
                      std::find(excluded.begin(), excluded.end(), id) == excluded.end();
   if (composer_.learn() != learn) composer_.setLearn(learn);
@@ -321,7 +321,7 @@ void ZarvikInputController::commitText(const std::string& text, InputClient* cli
 }
 
 std::optional<std::pair<std::string, std::string>> ZarvikInputController::historyTarget(InputClient* client) {
-  if (!client || client->isSecret()) return std::nullopt;
+  if (!client || client->isSecret() || client->isPrivate()) return std::nullopt;
   const std::string id = client->bundleIdentifier();
   if (id.empty()) return std::nullopt;
   auto& history = services_.history();

@@ -24,6 +24,7 @@ class FakeClient final : public InputClient {
  public:
   std::string id = "org.gnome.TextEditor";
   bool secret = false;
+  bool privateField = false;
   std::u16string text;
   int64_t caret = 0;
   int64_t selection = 0;
@@ -55,6 +56,7 @@ class FakeClient final : public InputClient {
   }
   std::optional<Rect> caretRect() const override { return Rect{100, 200, 2, 20}; }
   bool isSecret() const override { return secret; }
+  bool isPrivate() const override { return privateField; }
   std::string utf8() const { return QString::fromStdU16String(text).toStdString(); }
 };
 
@@ -211,6 +213,19 @@ TEST_F(Controller, PasswordFieldsAndOwnWindowsGetTheirKeys) {
   client.secret = false;
   client.id = "zarvik";
   EXPECT_EQ(type("a"), std::vector<bool>{false});
+}
+
+TEST_F(Controller, PrivateFieldsTypeButAreNeitherLearnedNorRecorded) {
+  client.privateField = true;
+  controller->activate(&client);
+  type("ami␣");
+  EXPECT_EQ(client.utf8(), "আমি ");
+  EXPECT_FALSE(controller->composer().learn());
+  history->recorder().flush();
+  EXPECT_EQ(history->store()->count(), 0);
+  client.privateField = false;
+  controller->activate(&client);
+  EXPECT_TRUE(controller->composer().learn());
 }
 
 TEST_F(Controller, RemoteKeys) {

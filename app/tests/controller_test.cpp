@@ -309,3 +309,84 @@ TEST_F(Controller, AbsurdCaretsAreNotUsed) {
 
 }  // namespace
 }  // namespace zarvik::app
+
+#include "input/AppWatcher.h"
+
+namespace zarvik::app {
+namespace {
+
+class Watcher : public ::testing::Test {
+ protected:
+  Watcher() : scheduler(clock) {
+    AppWatcher::Services s;
+    s.scheduler = &scheduler;
+    s.uptime = [this] { return clock.now(); };
+    s.frontmost = [this] { return front; };
+    s.ownInputSourceSelected = [this] { return ours; };
+    s.servedProcesses = [this]() -> const std::set<int32_t>& { return served; };
+    s.lastKeyUptime = [this] { return lastKey; };
+    s.textInputFocused = [this](pid_t) { return textFocused; };
+    s.repair = [this](const WatchedApplication& a) { repairs.push_back(a.pid); };
+    s.inputSourceLeft = [this] { ++left; };
+    s.ownIdentifier = "zarvik";
+    s.ownPid = 1;
+    watcher = std::make_unique<AppWatcher>(s);
+  }
+  platform::ManualClock clock{1000};
+  platform::ManualScheduler scheduler;
+  std::optional<WatchedApplication> front;
+  bool ours = true, textFocused = true;
+  std::set<int32_t> served;
+  double lastKey = 0;
+  std::vector<pid_t> repairs;
+  int left = 0;
+  std::unique_ptr<AppWatcher> watcher;
+};
+
+TEST_F(Watcher, RepairsAnOldApplicationOnceWhenNothingServedIt) {
+  front = WatchedApplication{42, "org.example.Old", 100.0};
+  watcher->start();
+  scheduler.advance(1.5);
+  scheduler.advance(0.3);
+  EXPECT_EQ(repairs, std::vector<pid_t>{42});
+  watcher->onAppActivated(*front);
+  scheduler.advance(1);
+  EXPECT_EQ(repairs.size(), 1u);
+  // Launched after the reference time: never; served already: never.
+  WatchedApplication young{43, "org.example.Young", clock.now()};
+  front = young;
+  watcher->onAppActivated(young);
+  scheduler.advance(1);
+  WatchedApplication servedOne{44, "org.example.Served", 1.0};
+  served.insert(44);
+  front = servedOne;
+  watcher->onAppActivated(servedOne);
+  scheduler.advance(1);
+  EXPECT_EQ(repairs.size(), 1u);
+}
+
+TEST_F(Watcher, MissedKeysAreCheckedAtMostEveryThreeSeconds) {
+  front = WatchedApplication{50, "org.example.App", 1.0};
+  watcher->scheduleMissedKeyCheck(clock.now());
+  scheduler.advance(0.25);
+  EXPECT_EQ(repairs, std::vector<pid_t>{50});
+  watcher->scheduleMissedKeyCheck(clock.now());
+  scheduler.advance(1);
+  EXPECT_EQ(repairs.size(), 1u);
+  clock.advance(3);
+  watcher->scheduleMissedKeyCheck(clock.now());
+  scheduler.advance(0.25);
+  EXPECT_EQ(repairs.size(), 2u);
+  // A key the controller did receive causes no check.
+  clock.advance(5);
+  lastKey = clock.now();
+  watcher->scheduleMissedKeyCheck(clock.now());
+  scheduler.advance(0.25);
+  EXPECT_EQ(repairs.size(), 2u);
+  ours = false;
+  watcher->onInputSourceChanged();
+  EXPECT_EQ(left, 1);
+}
+
+}  // namespace
+}  // namespace zarvik::app

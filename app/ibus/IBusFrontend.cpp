@@ -462,31 +462,45 @@ void zarvik_engine_init(ZarvikEngine* self) {
 
 }  // namespace
 
-bool IBusFrontend::start(ServicesFactory services, Identify identifier, std::function<void()> disconnected) {
-  servicesFactory() = std::move(services);
-  identify() = std::move(identifier);
-  ibus_init();
-  static IBusBus* bus = ibus_bus_new();
-  if (!ibus_bus_is_connected(bus)) return false;
-  static std::function<void()> onDisconnected = std::move(disconnected);
-  g_signal_connect(bus, "disconnected", G_CALLBACK(+[](IBusBus*, gpointer) {
-                     if (onDisconnected) onDisconnected();
-                   }),
-                   nullptr);
-  static GDBusConnection* connection = ibus_bus_get_connection(bus);
-  IBusFactory* factory = ibus_factory_new(connection);
+namespace {
+
+GDBusConnection* servedConnection = nullptr;
+
+// Serves the engine on the daemon the bus is connected to now.
+void serve(IBusBus* bus) {
+  servedConnection = ibus_bus_get_connection(bus);
+  IBusFactory* factory = ibus_factory_new(servedConnection);
   // Engines that know which input context has focus: one controller each.
   g_signal_connect(factory, "create-engine",
                    G_CALLBACK(+[](IBusFactory*, const gchar* name, gpointer) -> IBusEngine* {
                      static int serial = 0;
                      const std::string path = "/org/freedesktop/IBus/Engine/Zarvik/" + std::to_string(++serial);
                      return IBUS_ENGINE(g_object_new(zarvik_engine_get_type(), "engine-name", name, "object-path",
-                                                     path.c_str(), "connection", connection, "has-focus-id", TRUE,
-                                                     nullptr));
+                                                     path.c_str(), "connection", servedConnection, "has-focus-id",
+                                                     TRUE, nullptr));
                    }),
                    nullptr);
   ibus_factory_add_engine(factory, ibusEngineName, zarvik_engine_get_type());
   ibus_bus_request_name(bus, ibusComponentName, 0);
+}
+
+}  // namespace
+
+bool IBusFrontend::start(ServicesFactory services, Identify identifier, std::function<void()> disconnected) {
+  servicesFactory() = std::move(services);
+  identify() = std::move(identifier);
+  ibus_init();
+  static IBusBus* bus = ibus_bus_new();
+  static std::function<void()> onDisconnected = std::move(disconnected);
+  g_signal_connect(bus, "disconnected", G_CALLBACK(+[](IBusBus*, gpointer) {
+                     if (onDisconnected) onDisconnected();
+                   }),
+                   nullptr);
+  // A daemon that starts (or restarts) later is served as soon as it is
+  // there, so a copy started by hand before IBus still types.
+  g_signal_connect(bus, "connected", G_CALLBACK(+[](IBusBus* b, gpointer) { serve(b); }), nullptr);
+  if (!ibus_bus_is_connected(bus)) return false;
+  serve(bus);
   return true;
 }
 

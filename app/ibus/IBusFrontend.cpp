@@ -72,9 +72,14 @@ struct EngineState;
 // One input context, as the controller sees it.
 class IBusClient final : public InputClient {
  public:
-  IBusClient(EngineState& state, std::string name) : state_(state), named_(applicationOf(name)) {
+  IBusClient(EngineState& state, std::string name)
+      : passive(name == "fake"), state_(state), named_(applicationOf(name)) {
     application_ = named_;
   }
+
+  // The daemon's own context while no field has the focus: its keys are
+  // nobody's text, so nothing is composed or shown for them.
+  const bool passive;
 
   std::string bundleIdentifier() const override { return application_; }
   // A toolkit that gives its program's name is believed; for the others
@@ -309,6 +314,7 @@ gboolean processKeyEvent(IBusEngine* engine, guint keyval, guint, guint state) {
   auto& s = stateOf(engine);
   Context* c = s.currentContext();
   if (!c) c = &s.context("", "");
+  if (c->client->passive) return FALSE;
   c->client->focused = true;
   const bool handled = c->controller->handleKey(keyOf(keyval), modifiersOf(state), c->client.get());
   return handled ? TRUE : FALSE;

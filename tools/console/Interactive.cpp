@@ -275,10 +275,22 @@ int runInteractive() {
       std::vector<Span> list{{"[" + layouts[layout] + "]"}};
       if (composer.isComposing()) {
         if (auto s = composer.suggestions()) {
-          for (size_t i = 0; i < s->candidates.size(); ++i) {
-            const bool selected = static_cast<int64_t>(i) == s->selectedIndex;
+          // Candidates before the selected one give way when it would be
+          // cut off; each keeps its number, so a digit picks what it shows.
+          auto entry = [&](size_t i) { return " " + std::to_string(i + 1) + "." + s->candidates[i]; };
+          const size_t selected = static_cast<size_t>(std::max<int64_t>(s->selectedIndex, 0));
+          size_t first = 0;
+          int upToSelected = columnsOf(list[0].text);
+          for (size_t i = 0; i <= selected && i < s->candidates.size(); ++i) upToSelected += columnsOf(entry(i));
+          while (first < selected && upToSelected > columns - 1) {
+            upToSelected -= columnsOf(entry(first++));
+            if (first == 1) upToSelected += columnsOf(" …");
+          }
+          if (first > 0) list.push_back({" …"});
+          for (size_t i = first; i < s->candidates.size(); ++i) {
+            const bool isSelected = i == selected;
             list.push_back({" " + std::to_string(i + 1) + "."});
-            list.push_back({s->candidates[i], selected ? "\x1b[7m" : "", selected ? "\x1b[27m" : ""});
+            list.push_back({s->candidates[i], isSelected ? "\x1b[7m" : "", isSelected ? "\x1b[27m" : ""});
           }
         }
       } else if (!predictions.empty()) {

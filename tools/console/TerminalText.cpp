@@ -75,6 +75,14 @@ void appendClusters(std::vector<Cluster>& out, size_t span, std::string_view tex
 
 }  // namespace
 
+int columnsOf(std::string_view text) {
+  std::vector<Cluster> clusters;
+  appendClusters(clusters, 0, text);
+  int total = 0;
+  for (const auto& c : clusters) total += c.columns;
+  return total;
+}
+
 std::string fitLine(const std::vector<Span>& spans, int columns, bool keepEnd) {
   std::vector<Cluster> clusters;
   int total = 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace zarvik::console {
@@ -15,6 +16,9 @@ struct Span {
   std::string on = {};
   std::string off = {};
 };
+
+// The columns the text takes, control characters drawn as spaces.
+int columnsOf(std::string_view text);
 
 // The spans as one line of at most `columns` columns. What does not fit is
 // left out at the end, or at the start when `keepEnd` (the end of a line

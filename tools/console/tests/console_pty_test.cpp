@@ -15,6 +15,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -79,6 +80,7 @@ struct Screen {
       }
     }
   }
+  std::string below_cursor() const { return row + 1 < rows.size() ? rows[row + 1] : ""; }
   void clear_row() { rows[row].resize(std::min(rows[row].size(), column)); }
 
   // Every row ever shown and still readable, scrolled ones first.
@@ -151,8 +153,11 @@ class ConsoleSession {
   // Waits (up to ten seconds) until the terminal shows `text`: suggestions
   // come from a worker thread, and a loaded machine is slow.
   bool shows(const std::string& text) {
+    return shows([&](const Screen& screen) { return screen.text().find(text) != std::string::npos; });
+  }
+  bool shows(const std::function<bool(const Screen&)>& wanted) {
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (screen().text().find(text) == std::string::npos) {
+    while (!wanted(screen())) {
       if (std::chrono::steady_clock::now() > until) return false;
       read_for(std::chrono::milliseconds(100));
     }
@@ -290,17 +295,24 @@ TEST(ConsoleHost, KeepsTheLineAndTheListWithinTheWidth) {
   for (int width : {30, 20}) {
     if (width != 30) {
       s.resize(10, static_cast<unsigned short>(width));
-      ASSERT_TRUE(s.shows("[phonetic] 1.")) << s.transcript();
+      ASSERT_TRUE(s.shows([&](const Screen& screen) { return columns_of(screen.below_cursor()) <= width; }))
+          << s.screen().text();
     }
     const Screen screen = s.screen();
     const std::string& text = screen.rows[screen.row];
-    const std::string& list = screen.rows[screen.row + 1];
+    const std::string list = screen.below_cursor();
     EXPECT_LE(columns_of(text), width) << text;
     EXPECT_LE(columns_of(list), width) << list;
     EXPECT_EQ(text.rfind("…", 0), 0u) << "the start gives way: " << text;
     EXPECT_TRUE(text.ends_with(" ভাল")) << text;
     EXPECT_TRUE(list.ends_with("…")) << list;
   }
+  s.send("\x1b[B\x1b[B\x1b[B");  // the fourth candidate is chosen: the first ones give way
+  ASSERT_TRUE(s.shows(" 4.")) << s.screen().text();
+  const std::string list = s.screen().below_cursor();
+  EXPECT_EQ(list.rfind("[phonetic] … ", 0), 0u) << list;
+  EXPECT_NE(list.find(" 4."), std::string::npos) << list;
+  EXPECT_LE(columns_of(list), 20) << list;
 }
 
 TEST(ConsoleHost, CommitsOneLinePerPastedLine) {

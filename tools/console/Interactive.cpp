@@ -57,12 +57,12 @@ void write_out(const std::string& s) {
 // Signals only raise a flag and wake the main loop through its pipe; the
 // loop does the work.
 volatile sig_atomic_t resized = 0;
-volatile sig_atomic_t hung_up = 0;
+volatile sig_atomic_t asked_to_quit = 0;
 int wake_fd = -1;
 
 void on_signal(int signal) {
   if (signal == SIGWINCH) resized = 1;
-  else hung_up = 1;
+  else asked_to_quit = 1;
   const int saved = errno;
   char byte = 2;
   [[maybe_unused]] auto n = ::write(wake_fd, &byte, 1);
@@ -231,6 +231,31 @@ bool is_number(const std::string& roman) {
   return !roman.empty() && std::all_of(roman.begin(), roman.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The numbered candidates after the list's label. Candidates before the
+// selected one give way when it would be cut off; each keeps its number, so
+// a digit picks what it shows.
+void append_candidates(std::vector<Span>& list, const Suggestions& s, int columns) {
+  auto number = [](size_t i) { return " " + std::to_string(i + 1) + "."; };
+  const size_t count = s.candidates.size();
+  const size_t selected =
+      s.selectedIndex >= 0 && static_cast<size_t>(s.selectedIndex) < count ? static_cast<size_t>(s.selectedIndex) : 0;
+  int upToSelected = 0;
+  for (const auto& span : list) upToSelected += columnsOf(span.text);
+  for (size_t i = 0; i <= selected && i < count; ++i) upToSelected += columnsOf(number(i) + s.candidates[i]);
+  size_t first = 0;
+  const std::string gap = " \u2026";
+  while (first < selected && upToSelected > columns - 1) {  // a column stays for the ellipsis at the end
+    upToSelected -= columnsOf(number(first) + s.candidates[first]);
+    if (++first == 1) upToSelected += columnsOf(gap);
+  }
+  if (first > 0) list.push_back({gap});
+  for (size_t i = first; i < count; ++i) {
+    const bool chosen = static_cast<int64_t>(i) == s.selectedIndex;
+    list.push_back({number(i)});
+    list.push_back({s.candidates[i], chosen ? "\x1b[7m" : "", chosen ? "\x1b[27m" : ""});
+  }
+}
+
 void pop_scalar(std::string& s) {
   while (!s.empty() && (static_cast<unsigned char>(s.back()) & 0xC0) == 0x80) s.pop_back();
   if (!s.empty()) s.pop_back();
@@ -274,25 +299,7 @@ int runInteractive() {
     if (size.rows >= 2) {
       std::vector<Span> list{{"[" + layouts[layout] + "]"}};
       if (composer.isComposing()) {
-        if (auto s = composer.suggestions()) {
-          // Candidates before the selected one give way when it would be
-          // cut off; each keeps its number, so a digit picks what it shows.
-          auto entry = [&](size_t i) { return " " + std::to_string(i + 1) + "." + s->candidates[i]; };
-          const size_t selected = static_cast<size_t>(std::max<int64_t>(s->selectedIndex, 0));
-          size_t first = 0;
-          int upToSelected = columnsOf(list[0].text);
-          for (size_t i = 0; i <= selected && i < s->candidates.size(); ++i) upToSelected += columnsOf(entry(i));
-          while (first < selected && upToSelected > columns - 1) {
-            upToSelected -= columnsOf(entry(first++));
-            if (first == 1) upToSelected += columnsOf(" …");
-          }
-          if (first > 0) list.push_back({" …"});
-          for (size_t i = first; i < s->candidates.size(); ++i) {
-            const bool isSelected = i == selected;
-            list.push_back({" " + std::to_string(i + 1) + "."});
-            list.push_back({s->candidates[i], isSelected ? "\x1b[7m" : "", isSelected ? "\x1b[27m" : ""});
-          }
-        }
+        if (auto s = composer.suggestions()) append_candidates(list, *s, columns);
       } else if (!predictions.empty()) {
         list.push_back({" next:"});
         for (const auto& p : predictions) list.push_back({" " + p});
@@ -317,14 +324,14 @@ int runInteractive() {
             "move, 1-9 pick, Esc keeps the plain conversion, Ctrl-L switches the\r\n"
             "layout, Ctrl-D quits.\r\n\r\n");
   render();
-  while (!hung_up) {
+  while (!asked_to_quit) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {pipe_fds[0], POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents & POLLIN) {
       char buf[64];
       while (::read(pipe_fds[0], buf, sizeof buf) > 0) {
       }
-      if (hung_up) break;
+      if (asked_to_quit) break;
       if (resized) {
         resized = 0;
         size = terminal_size();

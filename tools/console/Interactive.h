@@ -5,7 +5,8 @@
 
 namespace zarvik::console {
 
-// Runs until Ctrl-D or Ctrl-C; standard input must be a terminal.
+// Runs until Ctrl-D, Ctrl-C, the end of input or a hang-up, and saves what
+// was learned on the way out; standard input must be a terminal.
 int runInteractive();
 
 }  // namespace zarvik::console

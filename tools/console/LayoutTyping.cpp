@@ -27,12 +27,16 @@ std::string typeOn(const fixed::Layout& layout, std::string_view keys) {
 
 }  // namespace
 
+std::string layoutIds() {
+  std::string ids;
+  for (const auto& l : fixed::layouts()) ids += (ids.empty() ? "" : " ") + l.id;
+  return ids;
+}
+
 int typeOnLayout(std::string_view id, std::istream& in, std::ostream& out, std::ostream& err) {
   const fixed::Layout* layout = fixed::find_layout(id);
   if (layout == nullptr) {
-    err << "zarvik-console: unknown layout \"" << id << "\"; the layouts are:";
-    for (const auto& l : fixed::layouts()) err << ' ' << l.id;
-    err << '\n';
+    err << "zarvik-console: unknown layout \"" << id << "\"; the layouts are: " << layoutIds() << '\n';
     return 2;
   }
   std::string line;

@@ -5,22 +5,58 @@
 #include <unistd.h>
 
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "Interactive.h"
 #include "LayoutTyping.h"
 #include "PhoneticParser.h"
 
+namespace {
+
+void printUsage(std::ostream& out) {
+  out << "Usage: zarvik-console [--layout <id>]\n"
+         "       zarvik-console --help\n"
+         "\n"
+         "In a terminal, type Bangla by spelling it in Latin letters (ami gives\n"
+         "\u0986\u09ae\u09bf), with suggestions below the line. Fed from a pipe, each line\n"
+         "read on standard input is printed in Bangla.\n"
+         "\n"
+         "Options:\n"
+         "  --layout <id>  take each line read as keys typed on a fixed layout;\n"
+         "                 the layouts are: "
+      << zarvik::console::layoutIds()
+      << "\n"
+         "  -h, --help     show this help and quit\n";
+}
+
+int usageError(const std::string& message) {
+  std::cerr << "zarvik-console: " << message << "\nTry 'zarvik-console --help' for more information.\n";
+  return 2;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  if (argc >= 2 && std::string(argv[1]) == "--layout") {
-    if (argc != 3) {
-      std::cerr << "usage: zarvik-console [--layout <id>]\n";
-      return 2;
+  std::optional<std::string> layout;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      printUsage(std::cout);
+      return 0;
     }
-    return zarvik::console::typeOnLayout(argv[2], std::cin, std::cout, std::cerr);
+    if (arg == "--layout") {
+      if (i + 1 == argc) return usageError("--layout needs a layout id");
+      layout = argv[++i];
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usageError("unknown option '" + arg + "'");
+    } else {
+      return usageError("unexpected argument '" + arg + "'");
+    }
   }
-  if (argc == 1 && isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return zarvik::console::runInteractive();
+  if (layout) return zarvik::console::typeOnLayout(*layout, std::cin, std::cout, std::cerr);
+  if (isatty(STDIN_FILENO) && isatty(STDOUT_FILENO)) return zarvik::console::runInteractive();
   std::string line;
   while (std::getline(std::cin, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();

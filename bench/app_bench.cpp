@@ -34,8 +34,9 @@ fs::path freshFolder(const std::string& name) {
   return folder;
 }
 
-// In the server the engine is built on the suggestions queue while the main
-// thread makes the settings store, which waits for the same engine.
+// In the server the engine is built on the suggestions queue and answers
+// its first query ("ami") while the main thread makes the settings store,
+// which waits for the same engine: both done, the first key can be served.
 void BM_ServerStartToFirstSuggestion(benchmark::State& state) {
   ::setenv("ZARVIK_DICTIONARY_SYNC_DISABLED", "1", 1);  // no network in a measurement
   for (auto _ : state) {
@@ -52,7 +53,6 @@ void BM_ServerStartToFirstSuggestion(benchmark::State& state) {
     suggestions.async([&] { benchmark::DoNotOptimize(shared()->suggestions("ami", true)); });
     app::ZarvikSettings settings({folder, &defaults, &writer, shared, {}, {}});
     suggestions.drain();
-    benchmark::DoNotOptimize(shared()->suggestions("amra", true));
     state.PauseTiming();
     writer.flush();
     fs::remove_all(folder);

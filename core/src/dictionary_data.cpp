@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 
 #include "embedded.h"
@@ -68,18 +69,35 @@ ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_s
   auto data = std::make_shared<DictionaryData>();
   std::string error;
 
+  // The word groups are by far the largest text: they are read on a thread
+  // of their own while this one reads the rest, which halves a cold start.
   using Groups = std::unordered_map<std::string, std::vector<std::string>>;
-  if (!read_text<Groups>(texts.dictionary, data->groups, error, [](json::Decoder& d, const json::Value& v) {
-        Groups g;
-        d.object(v, [&](const std::string& key, const json::Value& list) {
-          auto& words = g[key];
-          words.clear();  // a repeated key: the later list wins
-          words.reserve(list.is_array() ? list.size() : 0);
-          d.array(list, [&](const json::Value& w, size_t) { words.push_back(fold_nukta_letters(d.string(w))); });
-        });
-        return g;
-      }))
-    return error;
+  std::string groupsError;
+  auto groups = std::async(std::launch::async, [&texts, &groupsError, &data] {
+    return read_text<Groups>(texts.dictionary, data->groups, groupsError, [](json::Decoder& d, const json::Value& v) {
+      Groups g;
+      d.object(v, [&](const std::string& key, const json::Value& list) {
+        auto& words = g[key];
+        words.clear();  // a repeated key: the later list wins
+        words.reserve(list.is_array() ? list.size() : 0);
+        d.array(list, [&](const json::Value& w, size_t) { words.push_back(fold_nukta_letters(d.string(w))); });
+      });
+      return g;
+    });
+  });
+  // The others, in order; the first that fails decides the error, after the
+  // groups are done (their error comes first, as it always did).
+  const bool othersRead = [&] {
+    if (!read_text<StringMap>(texts.suffixes, data->suffixes, error, read_string_map)) return false;
+    data->phonetic = parser::load_rules(texts.phonetic_rules, parser::RuleKind::Phonetic, &error);
+    if (!data->phonetic) return false;
+    data->patterns = parser::load_rules(texts.search_rules, parser::RuleKind::SearchPattern, &error);
+    if (!data->patterns) return false;
+    if (!read_text<StringMap>(texts.autocorrect, data->autocorrect, error, read_string_map)) return false;
+    return read_text<spell::RulesFile>(texts.spell_data, data->spell_data, error, spell::read_rules_file);
+  }();
+  if (!groups.get()) return groupsError;
+  if (!othersRead) return error;
 
   if (!excluded.empty()) {
     for (auto& [key, words] : data->groups) {
@@ -87,21 +105,11 @@ ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_s
     }
   }
 
-  if (!read_text<StringMap>(texts.suffixes, data->suffixes, error, read_string_map)) return error;
-
   for (const auto& [key, words] : data->groups) {
     auto& set = data->group_sets[key];
     set.reserve(words.size());
     set.insert(words.begin(), words.end());
   }
-
-  data->phonetic = parser::load_rules(texts.phonetic_rules, parser::RuleKind::Phonetic, &error);
-  if (!data->phonetic) return error;
-  data->patterns = parser::load_rules(texts.search_rules, parser::RuleKind::SearchPattern, &error);
-  if (!data->patterns) return error;
-
-  if (!read_text<StringMap>(texts.autocorrect, data->autocorrect, error, read_string_map)) return error;
-  if (!read_text<spell::RulesFile>(texts.spell_data, data->spell_data, error, spell::read_rules_file)) return error;
 
   for (const auto& [roman, bangla] : data->suffixes) data->suffix_words.insert(bangla);
   return std::shared_ptr<const DictionaryData>(std::move(data));

@@ -3,6 +3,7 @@
 #include "suggest.h"
 
 #include <algorithm>
+#include <future>
 #include <unordered_set>
 
 #include "dictionary_sync.h"
@@ -130,6 +131,9 @@ std::shared_ptr<const model::LanguageModel> builtin_model() { return model::open
 
 std::shared_ptr<Engine> new_engine(std::optional<std::filesystem::path> memory_path) {
   if (memory_path && memory_path->empty()) memory_path.reset();
+  // The model opens while the dictionary data is read: both are needed
+  // before the first suggestion, and neither waits for the other.
+  auto model = std::async(std::launch::async, builtin_model);
   auto data = builtin_data();
   // An engine with a folder of its own takes over the corrections synced
   // into it; one kept in memory never does.
@@ -137,7 +141,7 @@ std::shared_ptr<Engine> new_engine(std::optional<std::filesystem::path> memory_p
   if (auto folder = data_folder(memory_path); folder && !folder->empty()) sync = dictionary_sync::start(*folder);
   return make_engine(EngineParts{
       std::move(data),
-      builtin_model(),
+      model.get(),
       embedded::text(embedded::Blob::EnglishWords),
       load_spelling_fixes(spelling_fixes_text()),
       std::move(memory_path),

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "CandidatePanel.h"
+#include "CandidateWindow.h"
 #include "Clock.h"
 #include "Files.h"
 #include "HistoryModel.h"
@@ -24,6 +26,7 @@
 #include "Neighbours.h"
 #include "OpenCommand.h"
 #include "Paths.h"
+#include "QtText.h"
 #include "RunMode.h"
 #include "ServerLock.h"
 #include "SettingsWindow.h"
@@ -35,6 +38,7 @@
 #include "linux/FileUserDefaults.h"
 #include "linux/LinuxWorkspace.h"
 #include "linux/QtScheduler.h"
+#include "linux/QtScreens.h"
 
 namespace zarvik::app {
 
@@ -57,6 +61,8 @@ struct Server {
   platform::SerialQueue suggestions{"com.tovarin.zarvik.suggestions"};
   platform::SerialQueue historyWrites{"com.tovarin.zarvik.history"};
   platform::SerialQueue utility{"com.tovarin.zarvik.utility"};
+  platform::QtScreens screens;
+  QtTextMeasure textMeasure;
   std::string connectionName;
 };
 
@@ -189,6 +195,17 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   SettingsWindow::install({server->defaults.get(), server->inputSources.get(), "zarvik",
                            [] { return ZarvikSettings::shared().appTheme(); },
                            [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
+
+  CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
+                           [] {
+                             const auto& s = ZarvikSettings::shared();
+                             return CandidatePanel::Appearance{s.windowTheme(), s.candidateStyle(),
+                                                               s.effectiveFontSize(), s.crownColor()};
+                           },
+                           [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+                           [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
+                             return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens);
+                           }});
 
   quitOnSignals();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [server] {

@@ -1,0 +1,205 @@
+// The suggestion window drawn off screen: every style in both appearances,
+// long and odd words, the note and the crown at several moments. With
+// ZARVIK_RENDER_DIR set the pictures are written there (the composite in
+// docs/suggestion-window.png is made this way).
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <cstdlib>
+
+#include "CandidateView.h"
+#include "CandidateWindow.h"
+#include "PaintedItems.h"
+#include "QtText.h"
+#include "fakes/FakeScreens.h"
+
+namespace zarvik::app {
+namespace {
+
+const std::vector<std::string> words = {"আমি", "আমার", "আমরা", "আমাদের", "আমায়", "আমিও", "আমেরিকা", "আমল", "আম"};
+constexpr CandidateStyle allStyles[] = {CandidateStyle::guided, CandidateStyle::whisper, CandidateStyle::spotlight,
+                                        CandidateStyle::perched, CandidateStyle::cards};
+
+Suggestions bangla(int n, int selected = 1) {
+  Suggestions s;
+  s.roman = "ami";
+  s.candidates.assign(words.begin(), words.begin() + n);
+  s.selectedIndex = selected;
+  if (n > 3) s.notStandard = {3};
+  return s;
+}
+
+void save(const QImage& image, const std::string& name) {
+  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR"))
+    EXPECT_TRUE(image.save(QString(folder) + "/" + QString::fromStdString(name) + ".png"));
+}
+
+// The picture over the background a window of that appearance would sit on.
+QImage onBackground(const QImage& image, bool dark) {
+  QImage out(image.size(), QImage::Format_RGB32);
+  out.fill(dark ? QColor(40, 42, 48) : QColor(236, 238, 241));
+  QPainter p(&out);
+  p.drawImage(0, 0, image);
+  return out;
+}
+
+struct ViewTest : ::testing::Test {
+  QtTextMeasure measure;
+  CandidateModel model;
+
+  QImage draw(CandidateStyle style, bool dark, const Suggestions& s, double crownTime = std::nan("")) {
+    model.setStyle(style);
+    model.setDark(dark);
+    model.setSuggestions(s);
+    return renderCandidates(model, measure, crownTime);
+  }
+};
+
+TEST_F(ViewTest, EveryStyleInBothAppearances) {
+  for (CandidateStyle style : allStyles)
+    for (bool dark : {false, true})
+      for (int n : {1, 5, 9}) {
+        const QImage image = draw(style, dark, bangla(n));
+        const std::string name = std::string(rawValue(style)) + (dark ? "-dark-" : "-light-") + std::to_string(n);
+        ASSERT_FALSE(image.isNull()) << name;
+        const CandidateLayout layout = layoutCandidates(model.layoutInput(), measure);
+        EXPECT_NEAR(image.width(), layout.width, 1) << name;
+        EXPECT_NEAR(image.height(), layout.height, 1) << name;
+        // Inside the bubble, near its trailing edge, is the bubble's fill.
+        const Box& b = layout.shapes[0].box;
+        const QColor inside = image.pixelColor(int(b.maxX() - 6), int(b.y + b.height * 0.5));
+        const QColor fill = qColor(layout.shapes[0].fill);
+        EXPECT_NEAR(inside.red(), fill.red(), 3) << name;
+        EXPECT_NEAR(inside.blue(), fill.blue(), 3) << name;
+        // The margin's corner stays clear for the desktop to show through.
+        EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0) << name;
+        save(onBackground(image, dark), name);
+      }
+}
+
+TEST_F(ViewTest, LongWordsEmojiAndCombiningMarks) {
+  Suggestions s;
+  s.roman = "odvut";
+  s.candidates = {std::string(40, 'w'), "অদ্ভুতুড়েতমসবচেয়েবেশিঅসাধারণভাবেবিস্ময়করঅভিজ্ঞতাসমূহ", "😀👍🏽🇧🇩",
+                  "e\u0301\u0301\u0301", "\u09CD\u09CD"};
+  for (int i = 0; i < 4; ++i) s.candidates.push_back(std::string(40, char('a' + i)));
+  s.selectedIndex = 1;
+  for (CandidateStyle style : allStyles) {
+    const QImage image = draw(style, false, s);
+    ASSERT_FALSE(image.isNull());
+    save(onBackground(image, false), std::string("odd-") + std::string(rawValue(style)));
+  }
+  // The long word makes the guided window wider than a short list does.
+  EXPECT_GT(draw(CandidateStyle::guided, false, s).width(), draw(CandidateStyle::guided, false, bangla(3)).width() + 200);
+}
+
+TEST_F(ViewTest, TheNoteAndTheCrownOverTime) {
+  model.setNote("Copied. Press ⌘V to paste it.");
+  for (bool dark : {false, true}) {
+    const QImage note = draw(CandidateStyle::guided, dark, bangla(5), 1e9);
+    save(onBackground(note, dark), dark ? "note-dark" : "note-light");
+  }
+  model.setNote(std::nullopt);
+  // Twenty minutes into the crown's clock: every loop at its start.
+  const double cycle = 978307200.0 + 1200;
+  QImage strip;
+  std::vector<QImage> frames;
+  for (double at : {0.0, 1.6, 2.32, 3.44, 5.28}) frames.push_back(draw(CandidateStyle::whisper, false, bangla(3), cycle + at));
+  EXPECT_NE(frames[0], frames[2]);  // looking left
+  EXPECT_NE(frames[0], frames[3]);  // blinking
+  EXPECT_EQ(frames[0], draw(CandidateStyle::whisper, false, bangla(3), cycle + 120));  // the same phase
+  strip = QImage(frames[0].width(), frames[0].height() * int(frames.size()), QImage::Format_RGB32);
+  strip.fill(QColor(236, 238, 241));
+  QPainter p(&strip);
+  for (size_t i = 0; i < frames.size(); ++i) p.drawImage(0, int(i) * frames[0].height(), frames[i]);
+  p.end();
+  save(strip, "crown-times");
+}
+
+TEST_F(ViewTest, CompositeOfAllStyles) {
+  std::vector<QImage> light, dark;
+  const double moment = 978307200.0 + 1200 + 0.8;
+  for (CandidateStyle style : allStyles) {
+    model.setCrown(style == CandidateStyle::cards ? CrownColor::coral : CrownColor::navy);
+    light.push_back(draw(style, false, bangla(5), moment));
+    dark.push_back(draw(style, true, bangla(5), moment));
+  }
+  int width = 16, height = 0;
+  for (size_t i = 0; i < light.size(); ++i) {
+    width += std::max(light[i].width(), dark[i].width()) + 16;
+    height = std::max({height, light[i].height(), dark[i].height()});
+  }
+  QImage all(width, 2 * height + 48, QImage::Format_RGB32);
+  all.fill(QColor(236, 238, 241));
+  QPainter p(&all);
+  p.fillRect(0, height + 24, width, height + 24, QColor(40, 42, 48));
+  int x = 16;
+  for (size_t i = 0; i < light.size(); ++i) {
+    p.drawImage(x, 12, light[i]);
+    p.drawImage(x, height + 36, dark[i]);
+    x += std::max(light[i].width(), dark[i].width()) + 16;
+  }
+  p.end();
+  save(all, "suggestion-window");
+}
+
+TEST_F(ViewTest, RowsAreKeptByPositionAndUnchangedInputMakesNoLayout) {
+  CandidateView view(model, measure, false);
+  auto* items = static_cast<CandidateItems*>(view.items());
+  model.setSuggestions(bangla(5));
+  QSignalSpy changed(items, &QAbstractItemModel::dataChanged);
+  QSignalSpy inserted(items, &QAbstractItemModel::rowsInserted);
+  const int layouts = view.layouts();
+  model.setSuggestions(bangla(5));  // the same list again
+  EXPECT_EQ(view.layouts(), layouts);
+  Suggestions one = bangla(5);
+  one.candidates[4] = "আমিই";  // the same width class: only that row changes
+  model.setSuggestions(one);
+  ASSERT_EQ(changed.count(), 1);
+  EXPECT_EQ(changed[0][0].toModelIndex().row(), 4);
+  model.setSuggestions(bangla(7));
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(items->rowCount(), 7);
+  model.setSpeakToken(99);  // nothing drawn depends on it
+  EXPECT_EQ(view.layouts(), layouts + 2);
+}
+
+TEST(PanelWindowTest, TheCrownMovesOnlyWhileTheWindowIsOnScreen) {
+  QtTextMeasure measure;
+  CandidateModel model;
+  platform::FakeScreens screens;
+  screens.mainBottom = 800;
+  QuickPanelWindow window(model, measure, screens);
+  window.setFrame({100, 400, 300, 200});
+  EXPECT_EQ(window.window()->geometry(), QRect(100, 200, 300, 200));  // flipped into top-left coordinates
+  CrownItem* crown = window.window()->findChild<CrownItem*>();
+  ASSERT_TRUE(crown);
+  EXPECT_FALSE(crown->running());
+  window.orderFront();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.onScreen());
+  EXPECT_TRUE(crown->animated());
+  EXPECT_TRUE(crown->isVisible());
+  EXPECT_TRUE(crown->window() == window.window());
+  EXPECT_TRUE(crown->running());
+  window.orderOut();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(crown->running());
+  EXPECT_EQ(window.window()->flags() & Qt::WindowDoesNotAcceptFocus, Qt::WindowDoesNotAcceptFocus);
+}
+
+}  // namespace
+}  // namespace zarvik::app
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -42,6 +42,7 @@ void save(const QImage& image, const std::string& name) {
 // The picture over the background a window of that appearance would sit on.
 QImage onBackground(const QImage& image, bool dark) {
   QImage out(image.size(), QImage::Format_RGB32);
+  out.setDevicePixelRatio(image.devicePixelRatio());
   out.fill(dark ? QColor(40, 42, 48) : QColor(236, 238, 241));
   QPainter p(&out);
   p.drawImage(0, 0, image);
@@ -113,10 +114,12 @@ TEST_F(ViewTest, TheNoteAndTheCrownOverTime) {
   EXPECT_NE(frames[0], frames[2]);  // looking left
   EXPECT_NE(frames[0], frames[3]);  // blinking
   EXPECT_EQ(frames[0], draw(CandidateStyle::whisper, false, bangla(3), cycle + 120));  // the same phase
+  const QSizeF frame = frames[0].deviceIndependentSize();
   strip = QImage(frames[0].width(), frames[0].height() * int(frames.size()), QImage::Format_RGB32);
+  strip.setDevicePixelRatio(frames[0].devicePixelRatio());
   strip.fill(QColor(236, 238, 241));
   QPainter p(&strip);
-  for (size_t i = 0; i < frames.size(); ++i) p.drawImage(0, int(i) * frames[0].height(), frames[i]);
+  for (size_t i = 0; i < frames.size(); ++i) p.drawImage(QPointF(0, double(i) * frame.height()), frames[i]);
   p.end();
   save(strip, "crown-times");
 }
@@ -129,20 +132,24 @@ TEST_F(ViewTest, CompositeOfAllStyles) {
     light.push_back(draw(style, false, bangla(5), moment));
     dark.push_back(draw(style, true, bangla(5), moment));
   }
-  int width = 16, height = 0;
+  // Laid out in points, whatever the pictures' scale.
+  auto size = [](const QImage& i) { return i.deviceIndependentSize(); };
+  double width = 16, height = 0;
   for (size_t i = 0; i < light.size(); ++i) {
-    width += std::max(light[i].width(), dark[i].width()) + 16;
-    height = std::max({height, light[i].height(), dark[i].height()});
+    width += std::max(size(light[i]).width(), size(dark[i]).width()) + 16;
+    height = std::max({height, size(light[i]).height(), size(dark[i]).height()});
   }
-  QImage all(width, 2 * height + 48, QImage::Format_RGB32);
+  const double scale = light[0].devicePixelRatio();
+  QImage all(int(width * scale), int((2 * height + 48) * scale), QImage::Format_RGB32);
+  all.setDevicePixelRatio(scale);
   all.fill(QColor(236, 238, 241));
   QPainter p(&all);
-  p.fillRect(0, height + 24, width, height + 24, QColor(40, 42, 48));
-  int x = 16;
+  p.fillRect(QRectF(0, height + 24, width, height + 24), QColor(40, 42, 48));
+  double x = 16;
   for (size_t i = 0; i < light.size(); ++i) {
-    p.drawImage(x, 12, light[i]);
-    p.drawImage(x, height + 36, dark[i]);
-    x += std::max(light[i].width(), dark[i].width()) + 16;
+    p.drawImage(QPointF(x, 12), light[i]);
+    p.drawImage(QPointF(x, height + 36), dark[i]);
+    x += std::max(size(light[i]).width(), size(dark[i]).width()) + 16;
   }
   p.end();
   save(all, "suggestion-window");

@@ -82,7 +82,11 @@ QImage renderCandidates(CandidateModel& model, TextMeasure& measure, double crow
   // channel, never shown. (Pictures are made in tests and tools only; the
   // choice of renderer holds for the rest of that process.)
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QQuickRenderControl control;
+  // The picture takes the scale of the screens, like a window would.
+  struct Control final : QQuickRenderControl {
+    QWindow scaleSource;
+    QWindow* renderWindow(QPoint*) override { return &scaleSource; }
+  } control;
   QQuickWindow window(&control);
   window.setColor(Qt::transparent);
   QQuickItem* item = load("CandidateContent.qml", &context, window);

@@ -62,6 +62,9 @@ std::vector<PathStep> SpeechBubble::steps(const BubbleRect& r) const {
 
 QPainterPath toPainterPath(const std::vector<PathStep>& steps) {
   QPainterPath path;
+  // A tail that meets the body inside a rounded corner crosses the outline;
+  // the crossing still belongs to the bubble.
+  path.setFillRule(Qt::WindingFill);
   QPointF current;
   for (const auto& step : steps) {
     switch (step.kind) {

@@ -11,6 +11,7 @@ Item {
     height: spec.height
 
     Text {
+        id: label
         text: spec.text
         color: spec.color
         font: Qt.font({ family: spec.family, pointSize: spec.pointSize, weight: spec.weight })
@@ -20,7 +21,7 @@ Item {
     Rectangle {
         visible: spec.struck
         y: spec.strikeY
-        width: parent.width
+        width: label.contentWidth
         height: spec.strikeThickness
         color: spec.color
     }

@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <algorithm>
@@ -124,9 +126,10 @@ void BM_HiddenWindowCost(benchmark::State& state) {
       return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
     };
     const double before = cpu();
-    timer.restart();
     // Waits on the event loop the way the server does between keys.
-    while (timer.elapsed() < 1000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    idle.exec();
     state.counters["cpu_ms_per_s_hidden"] = (cpu() - before) * 1000;
   }
 }

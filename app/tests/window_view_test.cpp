@@ -157,21 +157,26 @@ TEST_F(ViewTest, CompositeOfAllStyles) {
 
 TEST_F(ViewTest, RowsAreKeptByPositionAndUnchangedInputMakesNoLayout) {
   CandidateView view(model, measure, false);
-  auto* items = static_cast<CandidateItems*>(view.items());
+  auto* items = static_cast<QAbstractItemModel*>(view.items());
   model.setSuggestions(bangla(5));
-  QSignalSpy changed(items, &QAbstractItemModel::dataChanged);
   QSignalSpy inserted(items, &QAbstractItemModel::rowsInserted);
+  QSignalSpy reset(items, &QAbstractItemModel::modelReset);
   const int layouts = view.layouts();
   model.setSuggestions(bangla(5));  // the same list again
   EXPECT_EQ(view.layouts(), layouts);
   Suggestions one = bangla(5);
-  one.candidates[4] = "আমিই";  // the same width class: only that row changes
+  one.candidates[4] = "আমিই";  // only the last row's text changes
   model.setSuggestions(one);
-  ASSERT_EQ(changed.count(), 1);
-  EXPECT_EQ(changed[0][0].toModelIndex().row(), 4);
+  EXPECT_EQ(view.rowsChanged(), 1);
+  auto* last = items->data(items->index(4, 0), Qt::UserRole).value<QObject*>();
+  ASSERT_TRUE(last);
+  QSignalSpy textChanged(last->property("text").value<QObject*>(), SIGNAL(textChanged()));
   model.setSuggestions(bangla(7));
   EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(reset.count(), 0);
   EXPECT_EQ(items->rowCount(), 7);
+  EXPECT_EQ(textChanged.count(), 1);  // the same piece, its text replaced
+  EXPECT_EQ(items->data(items->index(4, 0), Qt::UserRole).value<QObject*>(), last);
   model.setSpeakToken(99);  // nothing drawn depends on it
   EXPECT_EQ(view.layouts(), layouts + 2);
 }

@@ -1,85 +1,19 @@
 #include "CandidateView.h"
 
-#include <QFontMetricsF>
-#include <algorithm>
+#include <QQmlEngine>
 
 #include "PaintedItems.h"
 #include "QtText.h"
 
 namespace zarvik::app {
 
-QVariantMap textSpec(const LaidText& t) {
-  const QFont font = windowFont(t.font);
-  const QFontMetricsF metrics(font);
-  return {{"strikeY", t.ascent - metrics.strikeOutPos() - metrics.lineWidth() / 2},
-          {"strikeThickness", std::max(1.0, metrics.lineWidth())},
-          {"x", t.box.x},
-          {"y", t.box.y},
-          {"width", t.box.width},
-          {"height", t.box.height},
-          {"text", QString::fromStdString(t.text)},
-          {"color", qColor(t.color)},
-          {"family", font.family()},
-          {"pointSize", font.pointSizeF()},
-          {"weight", font.weight()},
-          {"struck", t.struck}};
-}
-
-namespace {
-
-QVariantMap itemSpec(const LaidItem& item) {
-  return {{"index", item.index},
-          {"x", item.box.x},
-          {"y", item.box.y},
-          {"width", item.box.width},
-          {"height", item.box.height},
-          {"background", shapeSpec(item.background)},
-          {"hasBackground", item.background.present()},
-          {"number", textSpec(item.number)},
-          {"text", textSpec(item.text)},
-          {"selected", item.selected}};
-}
-
-}  // namespace
-
-int CandidateItems::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(items_.size()); }
-
-QVariant CandidateItems::data(const QModelIndex& index, int role) const {
-  if (role != ItemRole || !index.isValid() || index.row() >= int(maps_.size())) return {};
-  return maps_[index.row()];
-}
-
-QHash<int, QByteArray> CandidateItems::roleNames() const { return {{ItemRole, "item"}}; }
-
-void CandidateItems::update(const std::vector<LaidItem>& items) {
-  const int before = int(items_.size()), after = int(items.size());
-  const int common = std::min(before, after);
-  for (int i = 0; i < common; ++i) {
-    if (items_[i] == items[i]) continue;
-    items_[i] = items[i];
-    maps_[i] = itemSpec(items[i]);
-    emit dataChanged(index(i), index(i), {ItemRole});
-  }
-  if (after < before) {
-    beginRemoveRows({}, after, before - 1);
-    items_.resize(after);
-    maps_.resize(after);
-    endRemoveRows();
-  } else if (after > before) {
-    beginInsertRows({}, before, after - 1);
-    for (int i = before; i < after; ++i) {
-      items_.push_back(items[i]);
-      maps_.push_back(itemSpec(items[i]));
-    }
-    endInsertRows();
-  }
-}
-
 CandidateView::CandidateView(CandidateModel& model, TextMeasure& measure, bool animated, QObject* parent)
     : QObject(parent), model_(model), measure_(measure), animated_(animated) {
   connect(&model_, &CandidateModel::changed, this, &CandidateView::refresh);
   lastShown_ = model_.visible();
   lastAnchorBottom_ = model_.anchorBottom();
+  for (QObject* piece : std::initializer_list<QObject*>{&items_, &labels_, &bubble_, &highlight_})
+    QQmlEngine::setObjectOwnership(piece, QQmlEngine::CppOwnership);
   refresh();
   // What the view starts with is there at once.
   animateRows_ = animateSelection_ = false;
@@ -100,19 +34,28 @@ void CandidateView::refresh() {
   if (input_ && *input_ == input) return;
   // New rows enter one after another and the highlight slides only when
   // the write was not made with animations off.
-  animateRows_ = animation.enabled && transitions_;
-  animateSelection_ = animateRows_ && input_ &&
-                      input_->suggestions.selectedIndex != input.suggestions.selectedIndex;
+  const bool rows = animation.enabled && transitions_;
+  const bool slide = rows && input_ && input_->suggestions.selectedIndex != input.suggestions.selectedIndex;
+  if (rows != animateRows_ || slide != animateSelection_) {
+    animateRows_ = rows;
+    animateSelection_ = slide;
+    emit animationChanged();
+  }
   input_ = std::move(input);
+  const CandidateLayout before = std::move(layout_);
   layout_ = layoutCandidates(*input_, measure_);
   ++layouts_;
-  shapes_.clear();
-  for (const auto& s : layout_.shapes) shapes_.push_back(shapeSpec(s));
-  labels_.clear();
-  for (const auto& l : layout_.labels) labels_.push_back(textSpec(l));
-  highlight_ = layout_.highlight.present() ? shapeSpec(layout_.highlight) : QVariantMap{};
-  items_.update(layout_.items);
-  emit layoutChanged();
+  bubble_.set(layout_.shapes.empty() ? LaidShape{} : layout_.shapes.front());
+  highlight_.set(layout_.highlight);
+  labels_.updateTexts(layout_.labels);
+  items_.updateItems(layout_.items);
+  if (before.width != layout_.width || before.height != layout_.height) emit sizeChanged();
+  if (!(before.crown == layout_.crown) || before.highlightOver != layout_.highlightOver || layouts_ == 1 ||
+      input_->dark != lastDark_ || input_->crown != lastCrown_) {
+    lastDark_ = input_->dark;
+    lastCrown_ = input_->crown;
+    emit lookChanged();
+  }
 }
 
 QRectF CandidateView::crown() const {

@@ -1,49 +1,33 @@
-// What QML draws of one CandidateModel: the layout in plain values, one
-// list row per candidate (kept by position, so an unchanged row is not
+// What QML draws of one CandidateModel: the layout as long-lived pieces
+// (one per candidate, kept by position, so an unchanged row is not
 // rebuilt), and the animations the last write asked for.
 #pragma once
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QObject>
 #include <QRectF>
 #include <QVariantList>
-#include <QVariantMap>
 
 #include "CandidateLayout.h"
 #include "CandidateModel.h"
+#include "ViewPieces.h"
 
 namespace zarvik::app {
-
-class CandidateItems : public QAbstractListModel {
-  Q_OBJECT
- public:
-  enum Role { ItemRole = Qt::UserRole + 1 };
-  int rowCount(const QModelIndex& parent = {}) const override;
-  QVariant data(const QModelIndex& index, int role) const override;
-  QHash<int, QByteArray> roleNames() const override;
-  // Replaces the rows in place, inserting or removing only at the end.
-  void update(const std::vector<LaidItem>& items);
-
- private:
-  std::vector<LaidItem> items_;
-  std::vector<QVariantMap> maps_;
-};
 
 class CandidateView : public QObject {
   Q_OBJECT
   Q_PROPERTY(QObject* items READ items CONSTANT)
-  Q_PROPERTY(double contentWidth READ contentWidth NOTIFY layoutChanged)
-  Q_PROPERTY(double contentHeight READ contentHeight NOTIFY layoutChanged)
-  Q_PROPERTY(QRectF crown READ crown NOTIFY layoutChanged)
-  Q_PROPERTY(QVariantList shapes READ shapes NOTIFY layoutChanged)
-  Q_PROPERTY(QVariantMap highlight READ highlight NOTIFY layoutChanged)
-  Q_PROPERTY(bool highlightOver READ highlightOver NOTIFY layoutChanged)
-  Q_PROPERTY(QVariantList labels READ labels NOTIFY layoutChanged)
-  Q_PROPERTY(QColor crownColor READ crownColor NOTIFY layoutChanged)
-  Q_PROPERTY(double shadowOpacity READ shadowOpacity NOTIFY layoutChanged)
-  Q_PROPERTY(bool animateRows READ animateRows NOTIFY layoutChanged)
-  Q_PROPERTY(bool animateSelection READ animateSelection NOTIFY layoutChanged)
+  Q_PROPERTY(QObject* labels READ labels CONSTANT)
+  Q_PROPERTY(QObject* bubble READ bubble CONSTANT)
+  Q_PROPERTY(QObject* highlight READ highlight CONSTANT)
+  Q_PROPERTY(double contentWidth READ contentWidth NOTIFY sizeChanged)
+  Q_PROPERTY(double contentHeight READ contentHeight NOTIFY sizeChanged)
+  Q_PROPERTY(QRectF crown READ crown NOTIFY lookChanged)
+  Q_PROPERTY(bool highlightOver READ highlightOver NOTIFY lookChanged)
+  Q_PROPERTY(QColor crownColor READ crownColor NOTIFY lookChanged)
+  Q_PROPERTY(double shadowOpacity READ shadowOpacity NOTIFY lookChanged)
+  Q_PROPERTY(bool animateRows READ animateRows NOTIFY animationChanged)
+  Q_PROPERTY(bool animateSelection READ animateSelection NOTIFY animationChanged)
   Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
   Q_PROPERTY(bool anchorBottom READ anchorBottom NOTIFY shownChanged)
   Q_PROPERTY(int shownDuration READ shownDuration NOTIFY shownChanged)
@@ -58,13 +42,13 @@ class CandidateView : public QObject {
   CandidateView(CandidateModel& model, TextMeasure& measure, bool animated, QObject* parent = nullptr);
 
   QObject* items() { return &items_; }
+  QObject* labels() { return &labels_; }
+  QObject* bubble() { return &bubble_; }
+  QObject* highlight() { return &highlight_; }
   double contentWidth() const { return layout_.width; }
   double contentHeight() const { return layout_.height; }
   QRectF crown() const;
-  QVariantList shapes() const { return shapes_; }
-  QVariantMap highlight() const { return highlight_; }
   bool highlightOver() const { return layout_.highlightOver; }
-  QVariantList labels() const { return labels_; }
   QColor crownColor() const;
   double shadowOpacity() const;
   bool animateRows() const { return animateRows_; }
@@ -87,11 +71,15 @@ class CandidateView : public QObject {
   // A click at a point of the content: the candidate's position, or -1.
   Q_INVOKABLE int candidateAt(double x, double y) const;
   Q_INVOKABLE void choose(int index);
-  // Whole re-layouts made so far (unchanged input makes none).
+  // Whole re-layouts made so far (unchanged input makes none), and the
+  // candidate rows whose drawing the last one changed.
   int layouts() const { return layouts_; }
+  int rowsChanged() const { return items_.changedInLastUpdate(); }
 
  signals:
-  void layoutChanged();
+  void sizeChanged();
+  void lookChanged();
+  void animationChanged();
   void shownChanged();
 
  private:
@@ -100,18 +88,17 @@ class CandidateView : public QObject {
   CandidateModel& model_;
   TextMeasure& measure_;
   bool animated_;
-  CandidateItems items_;
+  PieceList items_, labels_;
+  ShapePiece bubble_, highlight_;
   CandidateLayout layout_;
   std::optional<LayoutInput> input_;
-  QVariantList shapes_, labels_;
-  QVariantMap highlight_;
   bool transitions_ = true;
   bool animateRows_ = false, animateSelection_ = false, animateShown_ = false;
   bool lastShown_ = true, lastAnchorBottom_ = false;
   MotionCurve shownCurve_ = motion::entrance;
+  bool lastDark_ = false;
+  CrownColor lastCrown_ = CrownColor::navy;
   int layouts_ = 0;
 };
-
-QVariantMap textSpec(const LaidText& t);
 
 }  // namespace zarvik::app

@@ -11,6 +11,8 @@ Item {
     readonly property var entranceCurve: [0.22, 0.61, 0.36, 1.0, 1, 1]
     readonly property var slideCurve: [0.42, 0.0, 0.22, 1.0, 1, 1]
 
+    // A candidate arriving while the window is shown rises 5 pt into place,
+    // after the ones before it.
     component Rise: Item {
         id: risen
         required property int index
@@ -32,46 +34,21 @@ Item {
         }
     }
 
-    Repeater {
-        model: view.shapes
-        ShapeItem {
-            required property var modelData
-            x: modelData.x - view.shapeBleed
-            y: modelData.y - view.shapeBleed
-            width: modelData.width + 2 * view.shapeBleed
-            height: modelData.height + 2 * view.shapeBleed
-            spec: modelData
-            shadowOpacity: view.shadowOpacity
-        }
-    }
+    LaidShape { piece: view.bubble }
 
     // Behind the highlight: each item's own card or cell.
     Repeater {
         model: view.items
         Rise {
-            required property var item
-            x: item.x - view.shapeBleed
-            y: item.y - view.shapeBleed + rise
-            width: item.width + 2 * view.shapeBleed
-            height: item.height + 2 * view.shapeBleed
-            ShapeItem {
-                anchors.fill: parent
-                visible: item.hasBackground
-                spec: item.background
-                shadowOpacity: view.shadowOpacity
-            }
+            required property QtObject piece
+            y: rise
+            LaidShape { piece: parent.piece.background }
         }
     }
 
-    ShapeItem {
-        id: highlight
+    LaidShape {
         z: view.highlightOver ? 2 : 0
-        visible: view.highlight.kind !== undefined
-        spec: view.highlight
-        x: (view.highlight.x || 0) - view.shapeBleed
-        y: (view.highlight.y || 0) - view.shapeBleed
-        width: (view.highlight.width || 0) + 2 * view.shapeBleed
-        height: (view.highlight.height || 0) + 2 * view.shapeBleed
+        piece: view.highlight
         Behavior on x { enabled: view.animateSelection; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: content.slideCurve } }
         Behavior on y { enabled: view.animateSelection; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: content.slideCurve } }
         Behavior on width { enabled: view.animateSelection; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: content.slideCurve } }
@@ -82,22 +59,16 @@ Item {
         model: view.items
         Rise {
             z: 1
-            required property var item
+            required property QtObject piece
             y: rise
-            width: content.width
-            height: content.height
-            LaidText { spec: item.number }
-            LaidText { spec: item.text }
+            LaidText { piece: parent.piece.number }
+            LaidText { piece: parent.piece.text }
         }
     }
 
     Repeater {
         model: view.labels
-        LaidText {
-            z: 1
-            required property var modelData
-            spec: modelData
-        }
+        LaidText { z: 1 }
     }
 
     CrownItem {

@@ -1,0 +1,135 @@
+#include "ViewPieces.h"
+
+#include <QQmlEngine>
+#include <algorithm>
+#include <cmath>
+
+#include "PaintedItems.h"
+#include "QtText.h"
+
+namespace zarvik::app {
+
+namespace {
+
+// What QML needs of a font; a handful of sizes recur, so each is looked up once.
+struct FontFacts {
+  QString family;
+  double pointSize;
+  int weight;
+};
+
+FontFacts factsOf(const FontSpec& spec) {
+  static std::vector<std::pair<FontSpec, FontFacts>> known;
+  for (const auto& [s, f] : known)
+    if (s == spec) return f;
+  if (known.size() > 64) known.clear();
+  const QFont font = windowFont(spec);
+  known.push_back({spec, {font.family(), font.pointSizeF(), font.weight()}});
+  return known.back().second;
+}
+
+}  // namespace
+
+void TextPiece::set(const LaidText& t) {
+  const bool all = empty_;
+  empty_ = false;
+  if (all || !(t.box == last_.box)) {
+    // Text starts on whole pixels: sharper, and the thin strike-through
+    // line is not lost between two rows of pixels.
+    x_ = std::round(t.box.x), y_ = std::round(t.box.y), width_ = t.box.width, height_ = t.box.height;
+    emit geometryChanged();
+  }
+  if (all || t.text != last_.text) {
+    text_ = QString::fromStdString(t.text);
+    emit textChanged();
+  }
+  if (all || !(t.font == last_.font)) {
+    const FontFacts f = factsOf(t.font);
+    family_ = f.family, pointSize_ = f.pointSize, weight_ = f.weight;
+    emit fontChanged();
+  }
+  if (all || !(t.color == last_.color) || t.struck != last_.struck) {
+    color_ = qColor(t.color);
+    struck_ = t.struck;
+    emit lookChanged();
+  }
+  last_ = t;
+}
+
+void ShapePiece::set(const LaidShape& s) {
+  const bool all = empty_;
+  empty_ = false;
+  if (all || !(s.box == last_.box)) {
+    x_ = s.box.x, y_ = s.box.y, width_ = s.box.width, height_ = s.box.height;
+    emit geometryChanged();
+  }
+  LaidShape a = s, b = last_;
+  a.box = b.box = {};
+  if (all || !(a == b)) {
+    present_ = s.present();
+    spec_ = shapeSpec(s);
+    emit specChanged();
+  }
+  last_ = s;
+}
+
+bool ItemPiece::set(const LaidItem& item) {
+  if (empty_)
+    for (QObject* part : {background(), number(), text()}) QQmlEngine::setObjectOwnership(part, QQmlEngine::CppOwnership);
+  if (!empty_ && item == last_) return false;
+  if (empty_ || !(item.box == last_.box)) {
+    x_ = item.box.x, y_ = item.box.y, width_ = item.box.width, height_ = item.box.height;
+    emit geometryChanged();
+  }
+  empty_ = false;
+  background_.set(item.background);
+  number_.set(item.number);
+  text_.set(item.text);
+  last_ = item;
+  return true;
+}
+
+int PieceList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(pieces_.size()); }
+
+QVariant PieceList::data(const QModelIndex& index, int role) const {
+  if (role != Qt::UserRole || !index.isValid() || index.row() >= int(pieces_.size())) return {};
+  return QVariant::fromValue(pieces_[index.row()].get());
+}
+
+QHash<int, QByteArray> PieceList::roleNames() const { return {{Qt::UserRole, "piece"}}; }
+
+template <class Piece, class Value>
+void PieceList::update(const std::vector<Value>& values) {
+  changed_ = 0;
+  const int before = int(pieces_.size()), after = int(values.size());
+  for (int i = 0; i < std::min(before, after); ++i) {
+    auto* piece = static_cast<Piece*>(pieces_[i].get());
+    if constexpr (std::is_same_v<Piece, ItemPiece>) {
+      changed_ += piece->set(values[i]) ? 1 : 0;
+    } else {
+      piece->set(values[i]);
+      ++changed_;
+    }
+  }
+  if (after < before) {
+    beginRemoveRows({}, after, before - 1);
+    pieces_.resize(after);
+    endRemoveRows();
+  } else if (after > before) {
+    beginInsertRows({}, before, after - 1);
+    for (int i = before; i < after; ++i) {
+      auto piece = std::make_unique<Piece>();
+      // Handed to QML by pointer; the list keeps it.
+      QQmlEngine::setObjectOwnership(piece.get(), QQmlEngine::CppOwnership);
+      piece->set(values[i]);
+      pieces_.push_back(std::move(piece));
+      ++changed_;
+    }
+    endInsertRows();
+  }
+}
+
+void PieceList::updateItems(const std::vector<LaidItem>& items) { update<ItemPiece>(items); }
+void PieceList::updateTexts(const std::vector<LaidText>& texts) { update<TextPiece>(texts); }
+
+}  // namespace zarvik::app

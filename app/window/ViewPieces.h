@@ -1,0 +1,125 @@
+// The pieces of the drawn suggestion window as long-lived objects: QML
+// binds to their properties, and a new layout only sets what changed on
+// them, so an unchanged row redraws nothing and a typed key creates no
+// objects.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+#include <vector>
+
+#include "CandidateLayout.h"
+
+namespace zarvik::app {
+
+#define ZARVIK_PIECE_PROPERTY(Type, name, signal) \
+  Q_PROPERTY(Type name READ name NOTIFY signal)   \
+ public:                                          \
+  Type name() const { return name##_; }           \
+                                                  \
+ private:                                         \
+  Type name##_{};
+
+class TextPiece : public QObject {
+  Q_OBJECT
+  ZARVIK_PIECE_PROPERTY(double, x, geometryChanged)
+  ZARVIK_PIECE_PROPERTY(double, y, geometryChanged)
+  ZARVIK_PIECE_PROPERTY(double, width, geometryChanged)
+  ZARVIK_PIECE_PROPERTY(double, height, geometryChanged)
+  ZARVIK_PIECE_PROPERTY(QString, text, textChanged)
+  ZARVIK_PIECE_PROPERTY(QColor, color, lookChanged)
+  ZARVIK_PIECE_PROPERTY(bool, struck, lookChanged)
+  ZARVIK_PIECE_PROPERTY(QString, family, fontChanged)
+  ZARVIK_PIECE_PROPERTY(double, pointSize, fontChanged)
+  ZARVIK_PIECE_PROPERTY(int, weight, fontChanged)
+ public:
+  using QObject::QObject;
+  void set(const LaidText& t);
+
+ signals:
+  void geometryChanged();
+  void textChanged();
+  void lookChanged();
+  void fontChanged();
+
+ private:
+  LaidText last_;
+  bool empty_ = true;
+};
+
+class ShapePiece : public QObject {
+  Q_OBJECT
+  ZARVIK_PIECE_PROPERTY(double, x, geometryChanged)
+  ZARVIK_PIECE_PROPERTY(double, y, geometryChanged)
+  ZARVIK_PIECE_PROPERTY(double, width, geometryChanged)
+  ZARVIK_PIECE_PROPERTY(double, height, geometryChanged)
+  ZARVIK_PIECE_PROPERTY(bool, present, specChanged)
+  ZARVIK_PIECE_PROPERTY(QVariantMap, spec, specChanged)
+ public:
+  using QObject::QObject;
+  void set(const LaidShape& s);
+
+ signals:
+  void geometryChanged();
+  void specChanged();
+
+ private:
+  LaidShape last_;
+  bool empty_ = true;
+};
+
+class ItemPiece : public QObject {
+  Q_OBJECT
+  ZARVIK_PIECE_PROPERTY(double, x, geometryChanged)
+  ZARVIK_PIECE_PROPERTY(double, y, geometryChanged)
+  ZARVIK_PIECE_PROPERTY(double, width, geometryChanged)
+  ZARVIK_PIECE_PROPERTY(double, height, geometryChanged)
+  Q_PROPERTY(QObject* background READ background CONSTANT)
+  Q_PROPERTY(QObject* number READ number CONSTANT)
+  Q_PROPERTY(QObject* text READ text CONSTANT)
+ public:
+  using QObject::QObject;
+  QObject* background() { return &background_; }
+  QObject* number() { return &number_; }
+  QObject* text() { return &text_; }
+  // Whether anything drawn changed.
+  bool set(const LaidItem& item);
+
+ signals:
+  void geometryChanged();
+
+ private:
+  ShapePiece background_;
+  TextPiece number_, text_;
+  LaidItem last_;
+  bool empty_ = true;
+};
+
+#undef ZARVIK_PIECE_PROPERTY
+
+// A list of pieces kept by position: a longer list appends pieces, a
+// shorter one drops them from the end, the rest are updated in place.
+class PieceList : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  void updateItems(const std::vector<LaidItem>& items);
+  void updateTexts(const std::vector<LaidText>& texts);
+  // Pieces whose drawing changed in the last update.
+  int changedInLastUpdate() const { return changed_; }
+
+ private:
+  template <class Piece, class Value>
+  void update(const std::vector<Value>& values);
+  std::vector<std::unique_ptr<QObject>> pieces_;
+  int changed_ = 0;
+};
+
+}  // namespace zarvik::app

@@ -10,13 +10,16 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 #include <cstdlib>
 
 #include "CandidateView.h"
 #include "CandidateWindow.h"
 #include "PaintedItems.h"
 #include "QtText.h"
+#include "CandidatePanel.h"
 #include "fakes/FakeScreens.h"
+#include "fakes/ManualScheduler.h"
 
 namespace zarvik::app {
 namespace {
@@ -203,6 +206,35 @@ TEST(PanelWindowTest, TheCrownMovesOnlyWhileTheWindowIsOnScreen) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(crown->running());
   EXPECT_EQ(window.window()->flags() & Qt::WindowDoesNotAcceptFocus, Qt::WindowDoesNotAcceptFocus);
+}
+
+
+TEST(PanelWindowTest, AClickOnACandidateReachesTheCallbackAtOnce) {
+  QtTextMeasure measure;
+  platform::FakeScreens screens;
+  screens.list = {{{0, 0, 1000, 800}, {0, 0, 1000, 800}}};
+  screens.mainBottom = 800;
+  platform::ManualClock clock;
+  platform::ManualScheduler scheduler(clock);
+  QuickPanelWindow* shown = nullptr;
+  CandidatePanel panel({&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{}; }, [] { return false; },
+                        [&](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
+                          auto w = std::make_unique<QuickPanelWindow>(m, measure, screens);
+                          shown = w.get();
+                          return w;
+                        }});
+  int chosen = -1;
+  panel.presentCandidates(bangla(5), std::nullopt, [&](int i) { chosen = i; }, {}, {300, 500, 2, 20});
+  scheduler.runPending();
+  ASSERT_TRUE(shown);
+  QCoreApplication::processEvents();
+  // The content hugs the window's top edge while the window is below the caret.
+  const LaidItem& third = shown->view().layout().items.at(2);
+  const QPoint at(int(third.box.x + third.box.width / 2), int(third.box.y + third.box.height / 2));
+  QTest::mouseClick(shown->window(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(chosen, 2);
+  const QImage frame = shown->window()->grabWindow();
+  EXPECT_FALSE(frame.isNull());
 }
 
 }  // namespace

@@ -235,6 +235,18 @@ TEST(PanelWindowTest, AClickOnACandidateReachesTheCallbackAtOnce) {
   EXPECT_EQ(chosen, 2);
   const QImage frame = shown->window()->grabWindow();
   EXPECT_FALSE(frame.isNull());
+
+  // Rows that came with the window are there at once; rows added while it
+  // is shown enter one after another, and the highlight slides.
+  EXPECT_FALSE(shown->view().animateRows());
+  Suggestions more = bangla(7, 3);
+  panel.presentCandidates(more, std::nullopt, {}, {}, {300, 500, 2, 20});
+  EXPECT_TRUE(shown->view().animateRows());
+  EXPECT_TRUE(shown->view().animateSelection());
+  panel.hide();
+  scheduler.advance(1);
+  panel.presentCandidates(bangla(2), std::nullopt, {}, {}, {300, 500, 2, 20});
+  EXPECT_FALSE(shown->view().animateRows());  // entering again: all at once
 }
 
 }  // namespace

@@ -218,6 +218,7 @@ void spotlight(const Context& c, CandidateLayout& L) {
                                  c.p.bubbleOutline(), 2));
   // The spotlighted word is never struck through.
   L.labels.push_back(c.text(word, wordFont, c.p.accent(), bx + 24, by + 8, wordSize));
+  L.labels.back().rises = true;
   L.labels.push_back(c.text(c.shown.roman, c.romanFont(), c.p.muted(), bx + 24, by + 8 + wordSize.height(), roman));
   L.extraHits.push_back({bubble, focused});
   double width = crown + 8 + bubbleW, height = topH;

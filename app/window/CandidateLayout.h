@@ -54,6 +54,9 @@ struct LaidText {
   FontSpec font;
   Rgba color;
   bool struck = false;
+  // A new text rises into place (the spotlighted word) rather than fading
+  // over the old one.
+  bool rises = false;
   bool operator==(const LaidText&) const = default;
 };
 

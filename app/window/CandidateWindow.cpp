@@ -35,6 +35,11 @@ QQuickItem* load(const char* file, QQmlContext* context, QQuickWindow& window) {
 
 }  // namespace
 
+bool floatingWindowsAvailable() {
+  const QString platform = QGuiApplication::platformName();
+  return platform == "xcb" || platform == "offscreen";
+}
+
 QQmlEngine& windowEngine() {
   static QQmlEngine* engine = [] {
     registerWindowTypes();

@@ -19,6 +19,11 @@ class Screens;
 
 namespace zarvik::app {
 
+// Whether a window may float at a caret in this session. X11 lets it;
+// under Wayland the compositor places windows itself, so there the
+// suggestions go to IBus's own candidate list instead.
+bool floatingWindowsAvailable();
+
 // One engine for every window of the suggestion view.
 QQmlEngine& windowEngine();
 

@@ -48,9 +48,10 @@ void TextPiece::set(const LaidText& t) {
     family_ = f.family, pointSize_ = f.pointSize, weight_ = f.weight;
     emit fontChanged();
   }
-  if (all || !(t.color == last_.color) || t.struck != last_.struck) {
+  if (all || !(t.color == last_.color) || t.struck != last_.struck || t.rises != last_.rises) {
     color_ = qColor(t.color);
     struck_ = t.struck;
+    rises_ = t.rises;
     emit lookChanged();
   }
   last_ = t;

@@ -33,6 +33,7 @@ class TextPiece : public QObject {
   ZARVIK_PIECE_PROPERTY(QString, text, textChanged)
   ZARVIK_PIECE_PROPERTY(QColor, color, lookChanged)
   ZARVIK_PIECE_PROPERTY(bool, struck, lookChanged)
+  ZARVIK_PIECE_PROPERTY(bool, rises, lookChanged)
   ZARVIK_PIECE_PROPERTY(QString, family, fontChanged)
   ZARVIK_PIECE_PROPERTY(double, pointSize, fontChanged)
   ZARVIK_PIECE_PROPERTY(int, weight, fontChanged)

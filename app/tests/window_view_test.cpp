@@ -173,6 +173,10 @@ TEST_F(ViewTest, RowsAreKeptByPositionAndUnchangedInputMakesNoLayout) {
   EXPECT_EQ(view.rowsChanged(), 1);
   auto* last = items->data(items->index(4, 0), Qt::UserRole).value<QObject*>();
   ASSERT_TRUE(last);
+  // The changed text fades in; the others stay as they are.
+  EXPECT_LT(last->property("text").value<QObject*>()->property("appear").toDouble(), 0.5);
+  auto* first = items->data(items->index(0, 0), Qt::UserRole).value<QObject*>();
+  EXPECT_EQ(first->property("text").value<QObject*>()->property("appear").toDouble(), 1.0);
   QSignalSpy textChanged(last->property("text").value<QObject*>(), SIGNAL(textChanged()));
   model.setSuggestions(bangla(7));
   EXPECT_EQ(inserted.count(), 1);

@@ -47,8 +47,8 @@ void CandidateView::refresh() {
   ++layouts_;
   bubble_.set(layout_.shapes.empty() ? LaidShape{} : layout_.shapes.front());
   highlight_.set(layout_.highlight);
-  labels_.updateTexts(layout_.labels);
-  items_.updateItems(layout_.items);
+  labels_.updateTexts(layout_.labels, rows);
+  items_.updateItems(layout_.items, rows);
   if (before.width != layout_.width || before.height != layout_.height) emit sizeChanged();
   if (!(before.crown == layout_.crown) || before.highlightOver != layout_.highlightOver || layouts_ == 1 ||
       input_->dark != lastDark_ || input_->crown != lastCrown_) {

@@ -6,6 +6,9 @@
 #include <QQuickWindow>
 #include <QtQml>
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
 #include <vector>
 
 #include "CrownArt.h"
@@ -44,6 +47,54 @@ void boxPass(std::vector<int>& line, std::vector<int>& out, int r) {
     sum += line[std::min(i + r + 1, n - 1)] - line[std::max(i - r, 0)];
   }
   line.swap(out);
+}
+
+// A blurred rounded rectangle made once per radius, opacity and scale and
+// drawn in nine stretched pieces, so a growing window never blurs again.
+void paintShadow(QPainter& p, const QRectF& body, double radius, double opacity) {
+  constexpr double spread = 15;  // how far the blur of 10 reaches
+  const double scale = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const double corner = std::ceil(radius) + spread;  // logical size of a corner piece
+  const double side = 2 * corner + 2;
+  struct Key {
+    int radius, opacity, scale;
+    bool operator<(const Key& o) const { return std::tie(radius, opacity, scale) < std::tie(o.radius, o.opacity, o.scale); }
+  };
+  static std::map<Key, QImage> tiles;
+  const Key key{int(std::ceil(radius)), int(std::lround(opacity * 100)), int(std::lround(scale * 100))};
+  auto it = tiles.find(key);
+  if (it == tiles.end()) {
+    if (tiles.size() > 32) tiles.clear();
+    QImage tile(QSize(int(std::ceil(side * scale)), int(std::ceil(side * scale))), QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    {
+      QPainter tp(&tile);
+      tp.setRenderHint(QPainter::Antialiasing);
+      tp.scale(scale, scale);
+      tp.setPen(Qt::NoPen);
+      tp.setBrush(QColor(0, 0, 0, int(255 * opacity)));
+      tp.drawRoundedRect(QRectF(spread, spread, side - 2 * spread, side - 2 * spread), radius, radius);
+    }
+    blurAlpha(tile, int(10 * scale));
+    it = tiles.emplace(key, std::move(tile)).first;
+  }
+  const QImage& tile = it->second;
+  const QRectF out = body.adjusted(-spread, -spread, spread, spread);
+  if (out.width() < 2 * corner || out.height() < 2 * corner) {
+    p.drawImage(out, tile);
+    return;
+  }
+  // Source and target columns and rows: corner, stretched middle, corner.
+  const double sc = corner * scale, sm = tile.width() - 2 * sc;
+  const double xs[] = {out.left(), out.left() + corner, out.right() - corner};
+  const double ws[] = {corner, out.width() - 2 * corner, corner};
+  const double ys[] = {out.top(), out.top() + corner, out.bottom() - corner};
+  const double hs[] = {corner, out.height() - 2 * corner, corner};
+  const double sxs[] = {0, sc, sc + sm};
+  const double sws[] = {sc, sm, sc};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      p.drawImage(QRectF(xs[col], ys[row], ws[col], hs[row]), tile, QRectF(sxs[col], sxs[row], sws[col], sws[row]));
 }
 
 }  // namespace
@@ -103,21 +154,16 @@ void paintShape(QPainter& p, const LaidShape& s, const QRectF& area, double shad
   p.setRenderHint(QPainter::Antialiasing);
   const QPainterPath path = outline(s, area);
   if (s.shadow && shadowOpacity > 0) {
-    // Black at the given opacity, blurred by 10 and dropped by 4.
-    const double scale = p.device() ? p.device()->devicePixelRatioF() : 1.0;
-    const QRectF bounds = path.boundingRect().adjusted(-14, -14, 14, 18);
-    QImage shadow((bounds.size() * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::transparent);
-    {
-      QPainter sp(&shadow);
-      sp.setRenderHint(QPainter::Antialiasing);
-      sp.scale(scale, scale);
-      sp.translate(-bounds.topLeft() + QPointF(0, 4));
-      sp.fillPath(path, QColor(0, 0, 0, int(255 * shadowOpacity)));
+    // The body's shadow: black at the given opacity, blurred by 10 and
+    // dropped by 4 (the tail's own is too small to see).
+    QRectF body = area;
+    if (s.kind == LaidShape::Kind::bubble) {
+      body = s.bubble.edge == SpeechBubble::Edge::top ? area.adjusted(0, s.bubble.tail, 0, 0)
+                                                      : area.adjusted(s.bubble.tail, 0, 0, 0);
     }
-    blurAlpha(shadow, int(10 * scale));
-    shadow.setDevicePixelRatio(scale);
-    p.drawImage(bounds.topLeft(), shadow);
+    const double radius = s.kind == LaidShape::Kind::capsule ? std::min(body.width(), body.height()) / 2 : s.radius;
+    paintShadow(p, body.translated(0, 4), std::max(0.0, std::min({radius, body.width() / 2, body.height() / 2})),
+                shadowOpacity);
   }
   if (s.lip.a > 0 && s.lipOffset != 0) p.fillPath(path.translated(0, s.lipOffset), qColor(s.lip));
   if (s.fill.a > 0) p.fillPath(path, qColor(s.fill));

@@ -30,7 +30,15 @@ FontFacts factsOf(const FontSpec& spec) {
 
 }  // namespace
 
-void TextPiece::set(const LaidText& t) {
+TextPiece::TextPiece(QObject* parent) : QObject(parent) {
+  appear_ = 1;
+  connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    appear_ = v.toDouble();
+    emit appearChanged();
+  });
+}
+
+void TextPiece::set(const LaidText& t, bool animate) {
   const bool all = empty_;
   empty_ = false;
   if (all || !(t.box == last_.box)) {
@@ -42,6 +50,19 @@ void TextPiece::set(const LaidText& t) {
   if (all || t.text != last_.text) {
     text_ = QString::fromStdString(t.text);
     emit textChanged();
+    if (animate && !all) {
+      // The same curve as the list's own change; the spotlighted word
+      // comes on the longer entrance.
+      const MotionCurve& curve = t.rises ? motion::entrance : motion::shortEntrance;
+      QEasingCurve easing(QEasingCurve::BezierSpline);
+      easing.addCubicBezierSegment({curve.x1, curve.y1}, {curve.x2, curve.y2}, {1, 1});
+      fade_.stop();
+      fade_.setStartValue(0.0);
+      fade_.setEndValue(1.0);
+      fade_.setDuration(int(curve.duration * 1000));
+      fade_.setEasingCurve(easing);
+      fade_.start();
+    }
   }
   if (all || !(t.font == last_.font)) {
     const FontFacts f = factsOf(t.font);
@@ -74,7 +95,7 @@ void ShapePiece::set(const LaidShape& s) {
   last_ = s;
 }
 
-bool ItemPiece::set(const LaidItem& item) {
+bool ItemPiece::set(const LaidItem& item, bool animate) {
   if (empty_)
     for (QObject* part : {background(), number(), text()}) QQmlEngine::setObjectOwnership(part, QQmlEngine::CppOwnership);
   if (!empty_ && item == last_) return false;
@@ -84,8 +105,8 @@ bool ItemPiece::set(const LaidItem& item) {
   }
   empty_ = false;
   background_.set(item.background);
-  number_.set(item.number);
-  text_.set(item.text);
+  number_.set(item.number, animate);
+  text_.set(item.text, animate);
   last_ = item;
   return true;
 }
@@ -100,15 +121,15 @@ QVariant PieceList::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> PieceList::roleNames() const { return {{Qt::UserRole, "piece"}}; }
 
 template <class Piece, class Value>
-void PieceList::update(const std::vector<Value>& values) {
+void PieceList::update(const std::vector<Value>& values, bool animate) {
   changed_ = 0;
   const int before = int(pieces_.size()), after = int(values.size());
   for (int i = 0; i < std::min(before, after); ++i) {
     auto* piece = static_cast<Piece*>(pieces_[i].get());
     if constexpr (std::is_same_v<Piece, ItemPiece>) {
-      changed_ += piece->set(values[i]) ? 1 : 0;
+      changed_ += piece->set(values[i], animate) ? 1 : 0;
     } else {
-      piece->set(values[i]);
+      piece->set(values[i], animate);
       ++changed_;
     }
   }
@@ -130,7 +151,7 @@ void PieceList::update(const std::vector<Value>& values) {
   }
 }
 
-void PieceList::updateItems(const std::vector<LaidItem>& items) { update<ItemPiece>(items); }
-void PieceList::updateTexts(const std::vector<LaidText>& texts) { update<TextPiece>(texts); }
+void PieceList::updateItems(const std::vector<LaidItem>& items, bool animate) { update<ItemPiece>(items, animate); }
+void PieceList::updateTexts(const std::vector<LaidText>& texts, bool animate) { update<TextPiece>(texts, animate); }
 
 }  // namespace zarvik::app

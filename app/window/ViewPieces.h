@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QVariantAnimation>
 #include <QVariantMap>
 #include <memory>
 #include <vector>
@@ -34,22 +35,27 @@ class TextPiece : public QObject {
   ZARVIK_PIECE_PROPERTY(QColor, color, lookChanged)
   ZARVIK_PIECE_PROPERTY(bool, struck, lookChanged)
   ZARVIK_PIECE_PROPERTY(bool, rises, lookChanged)
+  // 0 to 1 while a changed text comes in.
+  ZARVIK_PIECE_PROPERTY(double, appear, appearChanged)
   ZARVIK_PIECE_PROPERTY(QString, family, fontChanged)
   ZARVIK_PIECE_PROPERTY(double, pointSize, fontChanged)
   ZARVIK_PIECE_PROPERTY(int, weight, fontChanged)
  public:
-  using QObject::QObject;
-  void set(const LaidText& t);
+  explicit TextPiece(QObject* parent = nullptr);
+  // `animate`: a changed text fades in (the spotlighted word rises too).
+  void set(const LaidText& t, bool animate = false);
 
  signals:
   void geometryChanged();
   void textChanged();
   void lookChanged();
   void fontChanged();
+  void appearChanged();
 
  private:
   LaidText last_;
   bool empty_ = true;
+  QVariantAnimation fade_;
 };
 
 class ShapePiece : public QObject {
@@ -88,7 +94,7 @@ class ItemPiece : public QObject {
   QObject* number() { return &number_; }
   QObject* text() { return &text_; }
   // Whether anything drawn changed.
-  bool set(const LaidItem& item);
+  bool set(const LaidItem& item, bool animate = false);
 
  signals:
   void geometryChanged();
@@ -111,14 +117,15 @@ class PieceList : public QAbstractListModel {
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
 
-  void updateItems(const std::vector<LaidItem>& items);
-  void updateTexts(const std::vector<LaidText>& texts);
+  // `animate`: texts changed in place fade in.
+  void updateItems(const std::vector<LaidItem>& items, bool animate);
+  void updateTexts(const std::vector<LaidText>& texts, bool animate);
   // Pieces whose drawing changed in the last update.
   int changedInLastUpdate() const { return changed_; }
 
  private:
   template <class Piece, class Value>
-  void update(const std::vector<Value>& values);
+  void update(const std::vector<Value>& values, bool animate);
   std::vector<std::unique_ptr<QObject>> pieces_;
   int changed_ = 0;
 };

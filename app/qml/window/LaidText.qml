@@ -1,6 +1,7 @@
 import QtQuick
 
 // One line of text where the layout put it, in the font it measured with.
+// A changed text fades in (the spotlighted word also rises 4 pt into place).
 // The strike-through is drawn here, through the middle of the letters: the
 // font's own line sits at the Latin face's height, which in Bangla falls
 // on the headline and disappears into it. Bangla letters stand about 0.45
@@ -12,27 +13,8 @@ Item {
     y: piece.y
     width: piece.width
     height: piece.height
-
-    // A changed text fades in over the old place; the spotlighted word
-    // rises 4 pt into it instead.
-    property real shift: 0
-    Connections {
-        target: line.piece
-        function onTextChanged() {
-            if (!view.animateRows) return
-            change.stop()
-            line.opacity = 0
-            line.shift = line.piece.rises ? 4 : 0
-            change.duration = line.piece.rises ? 360 : 280
-            change.start()
-        }
-    }
-    ParallelAnimation {
-        id: change
-        property int duration: 280
-        NumberAnimation { target: line; property: "opacity"; to: 1; duration: change.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.22, 0.61, 0.36, 1.0, 1, 1] }
-        NumberAnimation { target: line; property: "shift"; to: 0; duration: change.duration; easing.type: Easing.BezierSpline; easing.bezierCurve: [0.22, 0.61, 0.36, 1.0, 1, 1] }
-    }
+    opacity: piece.appear
+    readonly property real shift: piece.rises ? 4 * (1 - piece.appear) : 0
 
     Text {
         id: label

@@ -10,6 +10,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
 #include <cstdlib>
 
@@ -186,6 +187,29 @@ TEST_F(ViewTest, RowsAreKeptByPositionAndUnchangedInputMakesNoLayout) {
   EXPECT_EQ(items->data(items->index(4, 0), Qt::UserRole).value<QObject*>(), last);
   model.setSpeakToken(99);  // nothing drawn depends on it
   EXPECT_EQ(view.layouts(), layouts + 2);
+}
+
+TEST_F(ViewTest, CandidatesThatLeaveFadeOutFirst) {
+  CandidateView view(model, measure, false);
+  auto* items = static_cast<QAbstractItemModel*>(view.items());
+  model.setSuggestions(bangla(7));
+  model.setSuggestions(bangla(3));
+  EXPECT_EQ(items->rowCount(), 7);  // still fading
+  auto* leaving = items->data(items->index(5, 0), Qt::UserRole).value<QObject*>();
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_LT(leaving->property("presence").toDouble(), 1.0);
+  // Back before it has gone: the same piece stays, fully there.
+  model.setSuggestions(bangla(6));
+  EXPECT_EQ(leaving->property("presence").toDouble(), 1.0);
+  model.setSuggestions(bangla(2));
+  while (timer.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(items->rowCount(), 2);
+  // Without animation they go at once.
+  model.setSuggestions(bangla(9));
+  model.withoutAnimation([&] { model.setSuggestions(bangla(1)); });
+  EXPECT_EQ(items->rowCount(), 1);
 }
 
 TEST(PanelWindowTest, TheCrownMovesOnlyWhileTheWindowIsOnScreen) {

@@ -95,6 +95,33 @@ void ShapePiece::set(const LaidShape& s) {
   last_ = s;
 }
 
+ItemPiece::ItemPiece(QObject* parent) : QObject(parent) {
+  presence_ = 1;
+  connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    presence_ = v.toDouble();
+    emit presenceChanged();
+  });
+}
+
+void ItemPiece::leave() {
+  QEasingCurve easing(QEasingCurve::BezierSpline);
+  easing.addCubicBezierSegment({motion::exit.x1, motion::exit.y1}, {motion::exit.x2, motion::exit.y2}, {1, 1});
+  fade_.stop();
+  fade_.setStartValue(presence_);
+  fade_.setEndValue(0.0);
+  fade_.setDuration(int(motion::exit.duration * 1000));
+  fade_.setEasingCurve(easing);
+  fade_.start();
+}
+
+void ItemPiece::stay() {
+  fade_.stop();
+  if (presence_ != 1) {
+    presence_ = 1;
+    emit presenceChanged();
+  }
+}
+
 bool ItemPiece::set(const LaidItem& item, bool animate) {
   if (empty_)
     for (QObject* part : {background(), number(), text()}) QQmlEngine::setObjectOwnership(part, QQmlEngine::CppOwnership);
@@ -120,24 +147,54 @@ QVariant PieceList::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> PieceList::roleNames() const { return {{Qt::UserRole, "piece"}}; }
 
+PieceList::PieceList() {
+  removal_.setSingleShot(true);
+  // Just after the exit fade of 0.16 s.
+  removal_.setInterval(170);
+  connect(&removal_, &QTimer::timeout, this, &PieceList::dropLeaving);
+}
+
+void PieceList::dropLeaving() {
+  if (int(pieces_.size()) <= live_) return;
+  beginRemoveRows({}, live_, int(pieces_.size()) - 1);
+  std::vector<std::unique_ptr<QObject>> gone(std::make_move_iterator(pieces_.begin() + live_),
+                                             std::make_move_iterator(pieces_.end()));
+  pieces_.resize(live_);
+  endRemoveRows();
+  // The views of these pieces go with the next turn of the event loop; the
+  // pieces they read must outlive them.
+  for (auto& piece : gone) piece.release()->deleteLater();
+}
+
 template <class Piece, class Value>
 void PieceList::update(const std::vector<Value>& values, bool animate) {
   changed_ = 0;
-  const int before = int(pieces_.size()), after = int(values.size());
-  for (int i = 0; i < std::min(before, after); ++i) {
+  const int after = int(values.size());
+  // Pieces still fading out are taken back when the list grows again.
+  for (int i = 0; i < std::min(int(pieces_.size()), after); ++i) {
     auto* piece = static_cast<Piece*>(pieces_[i].get());
     if constexpr (std::is_same_v<Piece, ItemPiece>) {
+      if (i >= live_) piece->stay();
       changed_ += piece->set(values[i], animate) ? 1 : 0;
     } else {
       piece->set(values[i], animate);
       ++changed_;
     }
   }
-  if (after < before) {
-    beginRemoveRows({}, after, before - 1);
-    pieces_.resize(after);
-    endRemoveRows();
-  } else if (after > before) {
+  if (after < int(pieces_.size())) {
+    if constexpr (std::is_same_v<Piece, ItemPiece>) {
+      if (animate) {
+        for (int i = after; i < live_; ++i) static_cast<Piece*>(pieces_[i].get())->leave();
+        live_ = after;
+        removal_.start();
+        return;
+      }
+    }
+    removal_.stop();
+    live_ = after;
+    dropLeaving();
+  } else if (after > int(pieces_.size())) {
+    const int before = int(pieces_.size());
     beginInsertRows({}, before, after - 1);
     for (int i = before; i < after; ++i) {
       auto piece = std::make_unique<Piece>();
@@ -149,6 +206,8 @@ void PieceList::update(const std::vector<Value>& values, bool animate) {
     }
     endInsertRows();
   }
+  live_ = after;
+  if (int(pieces_.size()) == live_) removal_.stop();
 }
 
 void PieceList::updateItems(const std::vector<LaidItem>& items, bool animate) { update<ItemPiece>(items, animate); }

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <QVariantAnimation>
 #include <QVariantMap>
 #include <memory>
@@ -85,34 +86,42 @@ class ItemPiece : public QObject {
   ZARVIK_PIECE_PROPERTY(double, y, geometryChanged)
   ZARVIK_PIECE_PROPERTY(double, width, geometryChanged)
   ZARVIK_PIECE_PROPERTY(double, height, geometryChanged)
+  // 1 while the candidate is in the list, fading to 0 as it leaves.
+  ZARVIK_PIECE_PROPERTY(double, presence, presenceChanged)
   Q_PROPERTY(QObject* background READ background CONSTANT)
   Q_PROPERTY(QObject* number READ number CONSTANT)
   Q_PROPERTY(QObject* text READ text CONSTANT)
  public:
-  using QObject::QObject;
+  explicit ItemPiece(QObject* parent = nullptr);
   QObject* background() { return &background_; }
   QObject* number() { return &number_; }
   QObject* text() { return &text_; }
   // Whether anything drawn changed.
   bool set(const LaidItem& item, bool animate = false);
+  void leave();
+  void stay();
 
  signals:
   void geometryChanged();
+  void presenceChanged();
 
  private:
   ShapePiece background_;
   TextPiece number_, text_;
   LaidItem last_;
   bool empty_ = true;
+  QVariantAnimation fade_;
 };
 
 #undef ZARVIK_PIECE_PROPERTY
 
 // A list of pieces kept by position: a longer list appends pieces, a
-// shorter one drops them from the end, the rest are updated in place.
+// shorter one drops them from the end (candidates fade out first when the
+// change is animated), the rest are updated in place.
 class PieceList : public QAbstractListModel {
   Q_OBJECT
  public:
+  PieceList();
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
@@ -126,7 +135,11 @@ class PieceList : public QAbstractListModel {
  private:
   template <class Piece, class Value>
   void update(const std::vector<Value>& values, bool animate);
+  void dropLeaving();
   std::vector<std::unique_ptr<QObject>> pieces_;
+  // Pieces from `live_` on are fading out and go when the timer fires.
+  int live_ = 0;
+  QTimer removal_;
   int changed_ = 0;
 };
 

@@ -13,13 +13,18 @@ Item {
 
     // A candidate arriving while the window is shown rises 5 pt into place,
     // after the ones before it.
+    // A candidate arriving while the window is shown rises 5 pt into place,
+    // after the ones before it; one leaving fades out.
     component Rise: Item {
         id: risen
         required property int index
+        required property QtObject piece
+        property real entered: 1
         property real rise: 0
+        opacity: entered * piece.presence
         Component.onCompleted: {
             if (view.animateRows) {
-                opacity = 0
+                entered = 0
                 rise = 5
                 enter.start()
             }
@@ -28,7 +33,7 @@ Item {
             id: enter
             PauseAnimation { duration: view.rowDelayMs(risen.index) }
             ParallelAnimation {
-                NumberAnimation { target: risen; property: "opacity"; to: 1; duration: 360; easing.type: Easing.BezierSpline; easing.bezierCurve: content.entranceCurve }
+                NumberAnimation { target: risen; property: "entered"; to: 1; duration: 360; easing.type: Easing.BezierSpline; easing.bezierCurve: content.entranceCurve }
                 NumberAnimation { target: risen; property: "rise"; to: 0; duration: 360; easing.type: Easing.BezierSpline; easing.bezierCurve: content.entranceCurve }
             }
         }
@@ -40,7 +45,6 @@ Item {
     Repeater {
         model: view.items
         Rise {
-            required property QtObject piece
             y: rise
             LaidShape { piece: parent.piece.background }
         }
@@ -59,7 +63,6 @@ Item {
         model: view.items
         Rise {
             z: 1
-            required property QtObject piece
             y: rise
             LaidText { piece: parent.piece.number }
             LaidText { piece: parent.piece.text }

@@ -91,6 +91,19 @@ void BM_LayoutNineCandidates(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutNineCandidates)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
 
+// The same with every word shaped for the first time, as new words are.
+void BM_LayoutNineNewWords(benchmark::State& state) {
+  const auto lists = typing();
+  LayoutInput in;
+  size_t i = 0;
+  for (auto _ : state) {
+    QtTextMeasure measure;
+    in.suggestions = lists[++i % lists.size()];
+    benchmark::DoNotOptimize(layoutCandidates(in, measure));
+  }
+}
+BENCHMARK(BM_LayoutNineNewWords)->Unit(benchmark::kMicrosecond);
+
 // From a first presentation to the first frame of the window on screen.
 void BM_FirstFrameAfterPresent(benchmark::State& state) {
   std::vector<double> times;

@@ -227,6 +227,8 @@ TEST_F(PanelTest, MoveAnchorKeepsSideAndInset) {
 }
 
 TEST_F(PanelTest, NotesShowForTheirTimeAndASecondNoteIsNotWiped) {
+  panel->showNote("before any caret");  // nowhere to stand: no window yet
+  EXPECT_FALSE(window);
   present(someSuggestions(3), {400, 500, 2, 20});
   scheduler.runPending();
   panel->showNote("Copied. Press ⌘V to paste it.");

@@ -203,6 +203,9 @@ void CandidatePanel::showNote(const std::string& text) {
   canvasH_ = naturalH_ = layout.height;
   hideTray();
   const uint64_t token = ++hideToken_;
+  // Before any presentation there is no caret to stand by and the window
+  // has no frame yet: the note waits in the model for the next one.
+  if (!anchor_) return;
   placeWindow();
   window().orderFront();
   model_.withAnimation(motion::entrance, [&] { model_.setVisible(true); });

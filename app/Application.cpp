@@ -16,6 +16,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "CandidatePanel.h"
+#include "CandidateWindow.h"
 #include "Clock.h"
 #include "Files.h"
 #include "HistoryModel.h"
@@ -27,6 +29,7 @@
 #include "Neighbours.h"
 #include "OpenCommand.h"
 #include "Paths.h"
+#include "QtText.h"
 #include "RunMode.h"
 #include "ServerLock.h"
 #include "SettingsWindow.h"
@@ -39,6 +42,7 @@
 #include "linux/FileUserDefaults.h"
 #include "linux/LinuxWorkspace.h"
 #include "linux/QtScheduler.h"
+#include "linux/QtScreens.h"
 
 namespace zarvik::app {
 
@@ -61,6 +65,8 @@ struct Server {
   platform::SerialQueue suggestions{"com.tovarin.zarvik.suggestions"};
   platform::SerialQueue historyWrites{"com.tovarin.zarvik.history"};
   platform::SerialQueue utility{"com.tovarin.zarvik.utility"};
+  platform::QtScreens screens;
+  QtTextMeasure textMeasure;
   std::string connectionName;
 };
 
@@ -194,6 +200,17 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                            [] { return ZarvikSettings::shared().appTheme(); },
                            [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
 
+  CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
+                           [] {
+                             const auto& s = ZarvikSettings::shared();
+                             return CandidatePanel::Appearance{s.windowTheme(), s.candidateStyle(),
+                                                               s.effectiveFontSize(), s.crownColor()};
+                           },
+                           [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+                           [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
+                             return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens);
+                           }});
+
   quitOnSignals();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [server] {
     if (HistoryModel::sharedExists()) {
@@ -207,8 +224,30 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
 
   // The input method itself: the engine IBus starts us for (or, started by
   // hand, serves a daemon that runs already).
+  // The suggestion window where the session lets us place one.
+  struct PanelDisplay final : CandidateDisplay {
+    explicit PanelDisplay(platform::Screens& screens) : screens_(screens) {}
+    void present(const Suggestions& list, std::function<void(int64_t)> onChoose, Rect caret) override {
+      CandidatePanel::shared().presentCandidates(
+          list, std::nullopt, [onChoose = std::move(onChoose)](int index) { onChoose(index); }, {}, points(caret));
+    }
+    void hide() override { CandidatePanel::shared().hide(); }
+    bool visible() const override { return CandidatePanel::shared().panelVisible(); }
+    void moveAnchor(Rect caret) override { CandidatePanel::shared().moveAnchor(points(caret)); }
+
+   private:
+    // IBus gives carets in the desktop's pixels, origin top left.
+    ScreenRect points(const Rect& caret) const {
+      const auto r = screens_.fromClientPixels({caret.x, caret.y, caret.width, caret.height});
+      return ScreenRect{r.x, r.y, r.width, r.height};
+    }
+    platform::Screens& screens_;
+  };
+  static PanelDisplay panelDisplay(server->screens);
+
   IBusFrontend::start([server] {
     ZarvikInputController::Services s;
+    if (floatingWindowsAvailable()) s.display = &panelDisplay;
     s.engine = [] { return SuggestionEngine::shared(); };
     s.settings = []() -> ZarvikSettings& { return ZarvikSettings::shared(); };
     s.stats = []() -> ZarvikStats& { return ZarvikStats::shared(); };

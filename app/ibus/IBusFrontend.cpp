@@ -103,6 +103,7 @@ class IBusClient final : public InputClient {
   std::optional<Rect> caret;
   guint purpose = IBUS_INPUT_PURPOSE_FREE_FORM;
   guint hints = 0;
+  guint capabilities = 0;
   // What the client told of the text around its caret; never kept
   // anywhere else, never logged.
   bool hasSurrounding = false;
@@ -154,8 +155,39 @@ class LookupTableDisplay final : public CandidateDisplay {
   std::function<void(int64_t)> onChoose_;
 };
 
+// A client that draws lists itself (it claims the lookup table) gets them
+// as IBus's table; the others get the suggestion window when the session
+// can place one, and the table (drawn by the desktop's panel) otherwise.
+class RoutedDisplay final : public CandidateDisplay {
+ public:
+  RoutedDisplay(CandidateDisplay* window, LookupTableDisplay* table, const IBusClient* client)
+      : window_(window), table_(table), client_(client) {}
+  void present(const Suggestions& list, std::function<void(int64_t)> onChoose, Rect caret) override {
+    CandidateDisplay* now = current();
+    CandidateDisplay* other = now == window_ ? static_cast<CandidateDisplay*>(table_) : window_;
+    if (other && other->visible()) other->hide();
+    now->present(list, std::move(onChoose), caret);
+  }
+  void hide() override {
+    table_->hide();
+    if (window_) window_->hide();
+  }
+  bool visible() const override { return current()->visible(); }
+  void moveAnchor(Rect caret) override { current()->moveAnchor(caret); }
+
+ private:
+  CandidateDisplay* current() const {
+    if (!window_ || (client_->capabilities & IBUS_CAP_LOOKUP_TABLE)) return table_;
+    return window_;
+  }
+  CandidateDisplay* window_;
+  LookupTableDisplay* table_;
+  const IBusClient* client_;
+};
+
 struct Context {
   std::unique_ptr<IBusClient> client;
+  std::unique_ptr<RoutedDisplay> display;
   std::shared_ptr<ZarvikInputController> controller;
   uint64_t lastUse = 0;
 };
@@ -181,9 +213,10 @@ struct EngineState {
         contexts.erase(oldest);
       }
       auto services = servicesFactory()();
-      services.display = display.get();
       Context c;
       c.client = std::make_unique<IBusClient>(*this, clientName);
+      c.display = std::make_unique<RoutedDisplay>(services.display, display.get(), c.client.get());
+      services.display = c.display.get();
       c.controller = ZarvikInputController::make(std::move(services));
       it = contexts.emplace(path, std::move(c)).first;
     }
@@ -352,6 +385,7 @@ void focusIn(IBusEngine* engine, const std::string& path, const std::string& cli
   s.current = path;
   Context& c = s.context(path, clientName);
   c.client->focused = true;
+  c.client->capabilities = engine->client_capabilities;
   c.client->identify();
   // Clients send the text around the caret only once asked, and only to
   // the context focused at that moment.
@@ -407,6 +441,10 @@ void engineSetSurroundingText(IBusEngine* engine, IBusText* text, guint cursor, 
   c->client->hasSurrounding = true;
 }
 
+void engineSetCapabilities(IBusEngine* engine, guint capabilities) {
+  if (Context* c = stateOf(engine).currentContext()) c->client->capabilities = capabilities;
+}
+
 void engineSetContentType(IBusEngine* engine, guint purpose, guint hints) {
   if (Context* c = stateOf(engine).currentContext()) {
     c->client->purpose = purpose;
@@ -455,6 +493,7 @@ void zarvik_engine_class_init(ZarvikEngineClass* klass) {
   engine->set_cursor_location = engineSetCursorLocation;
   engine->set_surrounding_text = engineSetSurroundingText;
   engine->set_content_type = engineSetContentType;
+  engine->set_capabilities = engineSetCapabilities;
   engine->candidate_clicked = engineCandidateClicked;
   engine->property_activate = enginePropertyActivate;
   IBUS_OBJECT_CLASS(klass)->destroy = engineDestroy;

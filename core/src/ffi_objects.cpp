@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <mutex>
 #include <shared_mutex>
@@ -98,6 +100,11 @@ char* core_parse_regex(const char* roman) {
     auto units = parser::fix_string(ffi_objects::shared_rules(), ffi_objects::read_text(roman));
     return ffi_objects::to_c_text(unicode::from_utf16(units));
   });
+}
+
+double core_caret_gap(double caret_height) {
+  if (!std::isfinite(caret_height)) return 6.0;
+  return std::max(6.0, 0.2 * std::max(caret_height, 0.0));
 }
 
 }  // extern "C"

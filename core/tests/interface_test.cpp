@@ -3,6 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+#include <limits>
 #include <new>
 #include <random>
 #include <stdexcept>
@@ -138,6 +140,19 @@ TEST(StaticInterface, BijoyConvert) {
   EXPECT_EQ(take(core_bijoy_convert(nullptr)), "");
   EXPECT_EQ(take(core_bijoy_convert("\xE0\xA6")), "");  // cut UTF-8 reads as empty
   EXPECT_EQ(take(core_bijoy_convert("ab\xFF")), "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StaticInterface, CaretGap) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double height, gap;
+  } cases[] = {{10, 6.0}, {40, 8.0}, {30, 6.0}, {31, 6.2}, {-5, 6.0}, {0, 6.0}, {inf, 6.0}, {-inf, 6.0},
+               {std::nan(""), 6.0}, {1e6, 2e5}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(core_caret_gap(c.height), c.gap) << c.height;
 }
 
 }  // namespace

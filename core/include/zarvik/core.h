@@ -37,6 +37,11 @@ char *core_parse_phonetic(const char *roman);
  * prescribe (capitals that the rules distinguish are kept). */
 char *core_parse_regex(const char *roman);
 
+/* The vertical distance between a caret of this height and the suggestion
+ * card beside it: a fifth of the height, at least 6; 6 for a height that is
+ * not a finite number (a negative height counts as 0). */
+double core_caret_gap(double caret_height);
+
 /* ---- Suggestion engine ----------------------------------------------------
  * One engine per process, shared by every composer; it guards its own state,
  * so any thread may call these. The engine lives until its handle and every

@@ -1,0 +1,93 @@
+import QtQuick
+import Zarvik.Window 1.0
+
+// The drawn suggestions: everything sits where the layout computed it;
+// this file only stacks the pieces and animates them.
+Item {
+    id: content
+    width: view.contentWidth
+    height: view.contentHeight
+
+    readonly property var entranceCurve: [0.22, 0.61, 0.36, 1.0, 1, 1]
+    readonly property var slideCurve: [0.42, 0.0, 0.22, 1.0, 1, 1]
+
+    // A candidate arriving while the window is shown rises 5 pt into place,
+    // after the ones before it.
+    // A candidate arriving while the window is shown rises 5 pt into place,
+    // after the ones before it; one leaving fades out.
+    component Rise: Item {
+        id: risen
+        required property int index
+        required property QtObject piece
+        property real entered: 1
+        property real rise: 0
+        opacity: entered * piece.presence
+        Component.onCompleted: {
+            if (view.animateRows) {
+                entered = 0
+                rise = 5
+                enter.start()
+            }
+        }
+        SequentialAnimation {
+            id: enter
+            PauseAnimation { duration: view.rowDelayMs(risen.index) }
+            ParallelAnimation {
+                NumberAnimation { target: risen; property: "entered"; to: 1; duration: 360; easing.type: Easing.BezierSpline; easing.bezierCurve: content.entranceCurve }
+                NumberAnimation { target: risen; property: "rise"; to: 0; duration: 360; easing.type: Easing.BezierSpline; easing.bezierCurve: content.entranceCurve }
+            }
+        }
+    }
+
+    LaidShape { piece: view.bubble }
+
+    // Behind the highlight: each item's own card or cell.
+    Repeater {
+        model: view.items
+        Rise {
+            y: rise
+            LaidShape { piece: parent.piece.background }
+        }
+    }
+
+    LaidShape {
+        z: view.highlightOver ? 2 : 0
+        piece: view.highlight
+        Behavior on x { enabled: view.animateSelection; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: content.slideCurve } }
+        Behavior on y { enabled: view.animateSelection; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: content.slideCurve } }
+        Behavior on width { enabled: view.animateSelection; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: content.slideCurve } }
+        Behavior on height { enabled: view.animateSelection; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: content.slideCurve } }
+    }
+
+    Repeater {
+        model: view.items
+        Rise {
+            z: 1
+            y: rise
+            LaidText { piece: parent.piece.number }
+            LaidText { piece: parent.piece.text }
+        }
+    }
+
+    Repeater {
+        model: view.labels
+        LaidText { z: 1 }
+    }
+
+    CrownItem {
+        z: 3
+        x: view.crown.x - view.crownBleed * view.crown.width
+        y: view.crown.y - view.crownBleed * view.crown.width
+        width: view.crown.width * (1 + 2 * view.crownBleed)
+        height: width
+        color: view.crownColor
+        animated: view.animated
+        time: crownTime
+    }
+
+    MouseArea {
+        z: 4
+        anchors.fill: parent
+        onClicked: (mouse) => view.choose(view.candidateAt(mouse.x, mouse.y))
+    }
+}

@@ -1,0 +1,289 @@
+// The suggestion window drawn off screen: every style in both appearances,
+// long and odd words, the note and the crown at several moments. With
+// ZARVIK_RENDER_DIR set the pictures are written there (the composite in
+// docs/suggestion-window.png is made this way).
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QElapsedTimer>
+#include <QTest>
+#include <cstdlib>
+
+#include "CandidateView.h"
+#include "CandidateWindow.h"
+#include "PaintedItems.h"
+#include "QtText.h"
+#include "CandidatePanel.h"
+#include "fakes/FakeScreens.h"
+#include "fakes/ManualScheduler.h"
+
+namespace zarvik::app {
+namespace {
+
+const std::vector<std::string> words = {"আমি", "আমার", "আমরা", "আমাদের", "আমায়", "আমিও", "আমেরিকা", "আমল", "আম"};
+constexpr CandidateStyle allStyles[] = {CandidateStyle::guided, CandidateStyle::whisper, CandidateStyle::spotlight,
+                                        CandidateStyle::perched, CandidateStyle::cards};
+
+Suggestions bangla(int n, int selected = 1) {
+  Suggestions s;
+  s.roman = "ami";
+  s.candidates.assign(words.begin(), words.begin() + n);
+  s.selectedIndex = selected;
+  if (n > 3) s.notStandard = {3};
+  return s;
+}
+
+void save(const QImage& image, const std::string& name) {
+  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR"))
+    EXPECT_TRUE(image.save(QString(folder) + "/" + QString::fromStdString(name) + ".png"));
+}
+
+// The picture over the background a window of that appearance would sit on.
+QImage onBackground(const QImage& image, bool dark) {
+  QImage out(image.size(), QImage::Format_RGB32);
+  out.setDevicePixelRatio(image.devicePixelRatio());
+  out.fill(dark ? QColor(40, 42, 48) : QColor(236, 238, 241));
+  QPainter p(&out);
+  p.drawImage(0, 0, image);
+  return out;
+}
+
+struct ViewTest : ::testing::Test {
+  QtTextMeasure measure;
+  CandidateModel model;
+
+  QImage draw(CandidateStyle style, bool dark, const Suggestions& s, double crownTime = std::nan("")) {
+    model.setStyle(style);
+    model.setDark(dark);
+    model.setSuggestions(s);
+    return renderCandidates(model, measure, crownTime);
+  }
+};
+
+TEST_F(ViewTest, EveryStyleInBothAppearances) {
+  for (CandidateStyle style : allStyles)
+    for (bool dark : {false, true})
+      for (int n : {1, 5, 9}) {
+        const QImage image = draw(style, dark, bangla(n));
+        const std::string name = std::string(rawValue(style)) + (dark ? "-dark-" : "-light-") + std::to_string(n);
+        ASSERT_FALSE(image.isNull()) << name;
+        const CandidateLayout layout = layoutCandidates(model.layoutInput(), measure);
+        EXPECT_NEAR(image.width(), layout.width, 1) << name;
+        EXPECT_NEAR(image.height(), layout.height, 1) << name;
+        // Inside the bubble, near its trailing edge, is the bubble's fill.
+        const Box& b = layout.shapes[0].box;
+        const QColor inside = image.pixelColor(int(b.maxX() - 6), int(b.y + b.height * 0.5));
+        const QColor fill = qColor(layout.shapes[0].fill);
+        EXPECT_NEAR(inside.red(), fill.red(), 3) << name;
+        EXPECT_NEAR(inside.blue(), fill.blue(), 3) << name;
+        // The margin's corner stays clear for the desktop to show through.
+        EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0) << name;
+        save(onBackground(image, dark), name);
+      }
+}
+
+TEST_F(ViewTest, LongWordsEmojiAndCombiningMarks) {
+  Suggestions s;
+  s.roman = "odvut";
+  s.candidates = {std::string(40, 'w'), "অদ্ভুতুড়েতমসবচেয়েবেশিঅসাধারণভাবেবিস্ময়করঅভিজ্ঞতাসমূহ", "😀👍🏽🇧🇩",
+                  "e\u0301\u0301\u0301", "\u09CD\u09CD"};
+  for (int i = 0; i < 4; ++i) s.candidates.push_back(std::string(40, char('a' + i)));
+  s.selectedIndex = 1;
+  for (CandidateStyle style : allStyles) {
+    const QImage image = draw(style, false, s);
+    ASSERT_FALSE(image.isNull());
+    save(onBackground(image, false), std::string("odd-") + std::string(rawValue(style)));
+  }
+  // The long word makes the guided window wider than a short list does.
+  EXPECT_GT(draw(CandidateStyle::guided, false, s).width(), draw(CandidateStyle::guided, false, bangla(3)).width() + 200);
+}
+
+TEST_F(ViewTest, TheNoteAndTheCrownOverTime) {
+  model.setNote("Copied. Press ⌘V to paste it.");
+  for (bool dark : {false, true}) {
+    const QImage note = draw(CandidateStyle::guided, dark, bangla(5), 1e9);
+    save(onBackground(note, dark), dark ? "note-dark" : "note-light");
+  }
+  model.setNote(std::nullopt);
+  // Twenty minutes into the crown's clock: every loop at its start.
+  const double cycle = 978307200.0 + 1200;
+  QImage strip;
+  std::vector<QImage> frames;
+  for (double at : {0.0, 1.6, 2.32, 3.44, 5.28}) frames.push_back(draw(CandidateStyle::whisper, false, bangla(3), cycle + at));
+  EXPECT_NE(frames[0], frames[2]);  // looking left
+  EXPECT_NE(frames[0], frames[3]);  // blinking
+  EXPECT_EQ(frames[0], draw(CandidateStyle::whisper, false, bangla(3), cycle + 120));  // the same phase
+  const QSizeF frame = frames[0].deviceIndependentSize();
+  strip = QImage(frames[0].width(), frames[0].height() * int(frames.size()), QImage::Format_RGB32);
+  strip.setDevicePixelRatio(frames[0].devicePixelRatio());
+  strip.fill(QColor(236, 238, 241));
+  QPainter p(&strip);
+  for (size_t i = 0; i < frames.size(); ++i) p.drawImage(QPointF(0, double(i) * frame.height()), frames[i]);
+  p.end();
+  save(strip, "crown-times");
+}
+
+TEST_F(ViewTest, CompositeOfAllStyles) {
+  std::vector<QImage> light, dark;
+  const double moment = 978307200.0 + 1200 + 0.8;
+  for (CandidateStyle style : allStyles) {
+    model.setCrown(style == CandidateStyle::cards ? CrownColor::coral : CrownColor::navy);
+    light.push_back(draw(style, false, bangla(5), moment));
+    dark.push_back(draw(style, true, bangla(5), moment));
+  }
+  // Laid out in points, whatever the pictures' scale.
+  auto size = [](const QImage& i) { return i.deviceIndependentSize(); };
+  double width = 16, height = 0;
+  for (size_t i = 0; i < light.size(); ++i) {
+    width += std::max(size(light[i]).width(), size(dark[i]).width()) + 16;
+    height = std::max({height, size(light[i]).height(), size(dark[i]).height()});
+  }
+  const double scale = light[0].devicePixelRatio();
+  QImage all(int(width * scale), int((2 * height + 48) * scale), QImage::Format_RGB32);
+  all.setDevicePixelRatio(scale);
+  all.fill(QColor(236, 238, 241));
+  QPainter p(&all);
+  p.fillRect(QRectF(0, height + 24, width, height + 24), QColor(40, 42, 48));
+  double x = 16;
+  for (size_t i = 0; i < light.size(); ++i) {
+    p.drawImage(QPointF(x, 12), light[i]);
+    p.drawImage(QPointF(x, height + 36), dark[i]);
+    x += std::max(size(light[i]).width(), size(dark[i]).width()) + 16;
+  }
+  p.end();
+  save(all, "suggestion-window");
+}
+
+TEST_F(ViewTest, RowsAreKeptByPositionAndUnchangedInputMakesNoLayout) {
+  CandidateView view(model, measure, false);
+  auto* items = static_cast<QAbstractItemModel*>(view.items());
+  model.setSuggestions(bangla(5));
+  QSignalSpy inserted(items, &QAbstractItemModel::rowsInserted);
+  QSignalSpy reset(items, &QAbstractItemModel::modelReset);
+  const int layouts = view.layouts();
+  model.setSuggestions(bangla(5));  // the same list again
+  EXPECT_EQ(view.layouts(), layouts);
+  Suggestions one = bangla(5);
+  one.candidates[4] = "আমিই";  // only the last row's text changes
+  model.setSuggestions(one);
+  EXPECT_EQ(view.rowsChanged(), 1);
+  auto* last = items->data(items->index(4, 0), Qt::UserRole).value<QObject*>();
+  ASSERT_TRUE(last);
+  // The changed text fades in; the others stay as they are.
+  EXPECT_LT(last->property("text").value<QObject*>()->property("appear").toDouble(), 0.5);
+  auto* first = items->data(items->index(0, 0), Qt::UserRole).value<QObject*>();
+  EXPECT_EQ(first->property("text").value<QObject*>()->property("appear").toDouble(), 1.0);
+  QSignalSpy textChanged(last->property("text").value<QObject*>(), SIGNAL(textChanged()));
+  model.setSuggestions(bangla(7));
+  EXPECT_EQ(inserted.count(), 1);
+  EXPECT_EQ(reset.count(), 0);
+  EXPECT_EQ(items->rowCount(), 7);
+  EXPECT_EQ(textChanged.count(), 1);  // the same piece, its text replaced
+  EXPECT_EQ(items->data(items->index(4, 0), Qt::UserRole).value<QObject*>(), last);
+  model.setSpeakToken(99);  // nothing drawn depends on it
+  EXPECT_EQ(view.layouts(), layouts + 2);
+}
+
+TEST_F(ViewTest, CandidatesThatLeaveFadeOutFirst) {
+  CandidateView view(model, measure, false);
+  auto* items = static_cast<QAbstractItemModel*>(view.items());
+  model.setSuggestions(bangla(7));
+  model.setSuggestions(bangla(3));
+  EXPECT_EQ(items->rowCount(), 7);  // still fading
+  auto* leaving = items->data(items->index(5, 0), Qt::UserRole).value<QObject*>();
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_LT(leaving->property("presence").toDouble(), 1.0);
+  // Back before it has gone: the same piece stays, fully there.
+  model.setSuggestions(bangla(6));
+  EXPECT_EQ(leaving->property("presence").toDouble(), 1.0);
+  model.setSuggestions(bangla(2));
+  while (timer.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  EXPECT_EQ(items->rowCount(), 2);
+  // Without animation they go at once.
+  model.setSuggestions(bangla(9));
+  model.withoutAnimation([&] { model.setSuggestions(bangla(1)); });
+  EXPECT_EQ(items->rowCount(), 1);
+}
+
+TEST(PanelWindowTest, TheCrownMovesOnlyWhileTheWindowIsOnScreen) {
+  QtTextMeasure measure;
+  CandidateModel model;
+  platform::FakeScreens screens;
+  screens.mainBottom = 800;
+  QuickPanelWindow window(model, measure, screens);
+  window.setFrame({100, 400, 300, 200});
+  EXPECT_EQ(window.window()->geometry(), QRect(100, 200, 300, 200));  // flipped into top-left coordinates
+  CrownItem* crown = window.window()->findChild<CrownItem*>();
+  ASSERT_TRUE(crown);
+  EXPECT_FALSE(crown->running());
+  window.orderFront();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(window.onScreen());
+  EXPECT_TRUE(crown->animated());
+  EXPECT_TRUE(crown->isVisible());
+  EXPECT_TRUE(crown->window() == window.window());
+  EXPECT_TRUE(crown->running());
+  window.orderOut();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(crown->running());
+  EXPECT_EQ(window.window()->flags() & Qt::WindowDoesNotAcceptFocus, Qt::WindowDoesNotAcceptFocus);
+}
+
+
+TEST(PanelWindowTest, AClickOnACandidateReachesTheCallbackAtOnce) {
+  QtTextMeasure measure;
+  platform::FakeScreens screens;
+  screens.list = {{{0, 0, 1000, 800}, {0, 0, 1000, 800}}};
+  screens.mainBottom = 800;
+  platform::ManualClock clock;
+  platform::ManualScheduler scheduler(clock);
+  QuickPanelWindow* shown = nullptr;
+  CandidatePanel panel({&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{}; }, [] { return false; },
+                        [&](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
+                          auto w = std::make_unique<QuickPanelWindow>(m, measure, screens);
+                          shown = w.get();
+                          return w;
+                        }});
+  int chosen = -1;
+  panel.presentCandidates(bangla(5), std::nullopt, [&](int i) { chosen = i; }, {}, {300, 500, 2, 20});
+  scheduler.runPending();
+  ASSERT_TRUE(shown);
+  QCoreApplication::processEvents();
+  // The content hugs the window's top edge while the window is below the caret.
+  const LaidItem& third = shown->view().layout().items.at(2);
+  const QPoint at(int(third.box.x + third.box.width / 2), int(third.box.y + third.box.height / 2));
+  QTest::mouseClick(shown->window(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(chosen, 2);
+  const QImage frame = shown->window()->grabWindow();
+  EXPECT_FALSE(frame.isNull());
+
+  // Rows that came with the window are there at once; rows added while it
+  // is shown enter one after another, and the highlight slides.
+  EXPECT_FALSE(shown->view().animateRows());
+  Suggestions more = bangla(7, 3);
+  panel.presentCandidates(more, std::nullopt, {}, {}, {300, 500, 2, 20});
+  EXPECT_TRUE(shown->view().animateRows());
+  EXPECT_TRUE(shown->view().animateSelection());
+  panel.hide();
+  scheduler.advance(1);
+  panel.presentCandidates(bangla(2), std::nullopt, {}, {}, {300, 500, 2, 20});
+  EXPECT_FALSE(shown->view().animateRows());  // entering again: all at once
+}
+
+}  // namespace
+}  // namespace zarvik::app
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QGuiApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

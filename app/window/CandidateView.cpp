@@ -1,0 +1,87 @@
+#include "CandidateView.h"
+
+#include <QQmlEngine>
+
+#include "PaintedItems.h"
+#include "QtText.h"
+
+namespace zarvik::app {
+
+CandidateView::CandidateView(CandidateModel& model, TextMeasure& measure, bool animated, QObject* parent)
+    : QObject(parent), model_(model), measure_(measure), animated_(animated) {
+  connect(&model_, &CandidateModel::changed, this, &CandidateView::refresh);
+  lastShown_ = model_.visible();
+  lastAnchorBottom_ = model_.anchorBottom();
+  for (QObject* piece : std::initializer_list<QObject*>{&items_, &labels_, &bubble_, &highlight_})
+    QQmlEngine::setObjectOwnership(piece, QQmlEngine::CppOwnership);
+  refresh();
+  // What the view starts with is there at once.
+  animateRows_ = animateSelection_ = false;
+}
+
+void CandidateView::refresh() {
+  const CandidateModel::Animation& animation = model_.animation();
+  if (model_.visible() != lastShown_ || model_.anchorBottom() != lastAnchorBottom_) {
+    animateShown_ = animation.enabled && animation.curve.has_value() && model_.visible() != lastShown_;
+    if (animation.curve) shownCurve_ = *animation.curve;
+    lastShown_ = model_.visible();
+    lastAnchorBottom_ = model_.anchorBottom();
+    emit shownChanged();
+  }
+  LayoutInput input = model_.layoutInput();
+  // The side the window stands on does not change what is drawn inside.
+  input.anchorBottom = false;
+  if (input_ && *input_ == input) return;
+  // New rows enter one after another and the highlight slides only when
+  // the write was not made with animations off.
+  const bool rows = animation.enabled && transitions_;
+  const bool slide = rows && input_ && input_->suggestions.selectedIndex != input.suggestions.selectedIndex;
+  if (rows != animateRows_ || slide != animateSelection_) {
+    animateRows_ = rows;
+    animateSelection_ = slide;
+    emit animationChanged();
+  }
+  input_ = std::move(input);
+  const CandidateLayout before = std::move(layout_);
+  layout_ = layoutCandidates(*input_, measure_);
+  ++layouts_;
+  bubble_.set(layout_.shapes.empty() ? LaidShape{} : layout_.shapes.front());
+  highlight_.set(layout_.highlight);
+  labels_.updateTexts(layout_.labels, rows);
+  items_.updateItems(layout_.items, rows);
+  if (before.width != layout_.width || before.height != layout_.height) emit sizeChanged();
+  if (!(before.crown == layout_.crown) || before.highlightOver != layout_.highlightOver || layouts_ == 1 ||
+      input_->dark != lastDark_ || input_->crown != lastCrown_) {
+    lastDark_ = input_->dark;
+    lastCrown_ = input_->crown;
+    emit lookChanged();
+  }
+}
+
+QRectF CandidateView::crown() const {
+  const Box& c = layout_.crown;
+  return {c.x, c.y, c.width, c.height};
+}
+
+QColor CandidateView::crownColor() const { return qColor(crownColorValue(model_.crown())); }
+double CandidateView::shadowOpacity() const { return ZarvikPalette{model_.dark()}.shadowOpacity(); }
+QVariantList CandidateView::shownCurve() const {
+  return {shownCurve_.x1, shownCurve_.y1, shownCurve_.x2, shownCurve_.y2, 1.0, 1.0};
+}
+double CandidateView::crownBleed() const { return CrownItem::bleed; }
+double CandidateView::shapeBleed() const { return ShapeItem::bleed; }
+int CandidateView::rowDelayMs(int index) const { return int(motion::rowDelay(index) * 1000 + 0.5); }
+
+int CandidateView::candidateAt(double x, double y) const {
+  for (const auto& item : layout_.items)
+    if (x >= item.box.x && x < item.box.maxX() && y >= item.box.y && y < item.box.maxY()) return item.index;
+  for (const auto& hit : layout_.extraHits)
+    if (x >= hit.box.x && x < hit.box.maxX() && y >= hit.box.y && y < hit.box.maxY()) return hit.index;
+  return -1;
+}
+
+void CandidateView::choose(int index) {
+  if (index >= 0 && model_.onChoose) model_.onChoose(index);
+}
+
+}  // namespace zarvik::app

@@ -1,0 +1,104 @@
+// What QML draws of one CandidateModel: the layout as long-lived pieces
+// (one per candidate, kept by position, so an unchanged row is not
+// rebuilt), and the animations the last write asked for.
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QRectF>
+#include <QVariantList>
+
+#include "CandidateLayout.h"
+#include "CandidateModel.h"
+#include "ViewPieces.h"
+
+namespace zarvik::app {
+
+class CandidateView : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QObject* items READ items CONSTANT)
+  Q_PROPERTY(QObject* labels READ labels CONSTANT)
+  Q_PROPERTY(QObject* bubble READ bubble CONSTANT)
+  Q_PROPERTY(QObject* highlight READ highlight CONSTANT)
+  Q_PROPERTY(double contentWidth READ contentWidth NOTIFY sizeChanged)
+  Q_PROPERTY(double contentHeight READ contentHeight NOTIFY sizeChanged)
+  Q_PROPERTY(QRectF crown READ crown NOTIFY lookChanged)
+  Q_PROPERTY(bool highlightOver READ highlightOver NOTIFY lookChanged)
+  Q_PROPERTY(QColor crownColor READ crownColor NOTIFY lookChanged)
+  Q_PROPERTY(double shadowOpacity READ shadowOpacity NOTIFY lookChanged)
+  Q_PROPERTY(bool animateRows READ animateRows NOTIFY animationChanged)
+  Q_PROPERTY(bool animateSelection READ animateSelection NOTIFY animationChanged)
+  Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+  Q_PROPERTY(bool anchorBottom READ anchorBottom NOTIFY shownChanged)
+  Q_PROPERTY(int shownDuration READ shownDuration NOTIFY shownChanged)
+  Q_PROPERTY(QVariantList shownCurve READ shownCurve NOTIFY shownChanged)
+  Q_PROPERTY(bool animateShown READ animateShown NOTIFY shownChanged)
+  Q_PROPERTY(bool animated READ animated CONSTANT)
+  Q_PROPERTY(double crownBleed READ crownBleed CONSTANT)
+  Q_PROPERTY(double shapeBleed READ shapeBleed CONSTANT)
+ public:
+  // `animated` false for a copy that only measures or pictures: its crown
+  // never moves.
+  CandidateView(CandidateModel& model, TextMeasure& measure, bool animated, QObject* parent = nullptr);
+
+  QObject* items() { return &items_; }
+  QObject* labels() { return &labels_; }
+  QObject* bubble() { return &bubble_; }
+  QObject* highlight() { return &highlight_; }
+  double contentWidth() const { return layout_.width; }
+  double contentHeight() const { return layout_.height; }
+  QRectF crown() const;
+  bool highlightOver() const { return layout_.highlightOver; }
+  QColor crownColor() const;
+  double shadowOpacity() const;
+  bool animateRows() const { return animateRows_; }
+  bool animateSelection() const { return animateSelection_; }
+  bool shown() const { return model_.visible(); }
+  bool anchorBottom() const { return model_.anchorBottom(); }
+  int shownDuration() const { return int(shownCurve_.duration * 1000); }
+  QVariantList shownCurve() const;
+  bool animateShown() const { return animateShown_; }
+  bool animated() const { return animated_; }
+  double crownBleed() const;
+  double shapeBleed() const;
+
+  // Off for copies that only picture the model: nothing enters or slides.
+  void setTransitions(bool on) { transitions_ = on; }
+
+  const CandidateLayout& layout() const { return layout_; }
+  // Rows entering together start one after another.
+  Q_INVOKABLE int rowDelayMs(int index) const;
+  // A click at a point of the content: the candidate's position, or -1.
+  Q_INVOKABLE int candidateAt(double x, double y) const;
+  Q_INVOKABLE void choose(int index);
+  // Whole re-layouts made so far (unchanged input makes none), and the
+  // candidate rows whose drawing the last one changed.
+  int layouts() const { return layouts_; }
+  int rowsChanged() const { return items_.changedInLastUpdate(); }
+
+ signals:
+  void sizeChanged();
+  void lookChanged();
+  void animationChanged();
+  void shownChanged();
+
+ private:
+  void refresh();
+
+  CandidateModel& model_;
+  TextMeasure& measure_;
+  bool animated_;
+  PieceList items_, labels_;
+  ShapePiece bubble_, highlight_;
+  CandidateLayout layout_;
+  std::optional<LayoutInput> input_;
+  bool transitions_ = true;
+  bool animateRows_ = false, animateSelection_ = false, animateShown_ = false;
+  bool lastShown_ = true, lastAnchorBottom_ = false;
+  MotionCurve shownCurve_ = motion::entrance;
+  bool lastDark_ = false;
+  CrownColor lastCrown_ = CrownColor::navy;
+  int layouts_ = 0;
+};
+
+}  // namespace zarvik::app

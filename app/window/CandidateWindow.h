@@ -1,0 +1,55 @@
+// The suggestion window on the desktop: a Qt Quick window that floats over
+// every application, never takes focus and still takes clicks (on X11 an
+// override-redirect tool-tip window). Also draws a model off screen into a
+// picture.
+#pragma once
+
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <cmath>
+#include <memory>
+
+#include "CandidatePanel.h"
+#include "CandidateView.h"
+
+namespace zarvik::platform {
+class Screens;
+}
+
+namespace zarvik::app {
+
+// Whether a window may float at a caret in this session. X11 lets it;
+// under Wayland the compositor places windows itself, so there the
+// suggestions go to IBus's own candidate list instead.
+bool floatingWindowsAvailable();
+
+// One engine for every window of the suggestion view.
+QQmlEngine& windowEngine();
+
+class QuickPanelWindow final : public PanelWindow {
+ public:
+  QuickPanelWindow(CandidateModel& model, TextMeasure& measure, platform::Screens& screens);
+  ~QuickPanelWindow() override;
+
+  bool onScreen() const override;
+  void setFrame(const ScreenRect& frame) override;
+  void orderFront() override;
+  void orderOut() override;
+
+  QQuickWindow* window() const { return window_.get(); }
+  CandidateView& view() { return *view_; }
+
+ private:
+  platform::Screens& screens_;
+  std::unique_ptr<CandidateView> view_;
+  std::unique_ptr<QQmlContext> context_;
+  std::unique_ptr<QQuickWindow> window_;
+};
+
+// The content of a model drawn off screen, the crown posed at `crownTime`
+// (seconds since 1970; NaN: at rest), over a clear background. Uses the
+// software renderer from then on in this process: for tests and tools.
+QImage renderCandidates(CandidateModel& model, TextMeasure& measure, double crownTime = std::nan(""));
+
+}  // namespace zarvik::app

@@ -1,0 +1,89 @@
+// The vector art of the suggestion window as Qt Quick items: the shapes
+// (speech bubbles, cards, cells, highlights) with their soft shadow, and the
+// animated crown mascot.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QQuickPaintedItem>
+#include <QTimer>
+#include <QVariantMap>
+#include <cmath>
+
+#include "CandidateLayout.h"
+
+namespace zarvik::app {
+
+QColor qColor(const Rgba& c);
+QVariantMap shapeSpec(const LaidShape& shape);
+LaidShape shapeFromSpec(const QVariantMap& spec);
+// A blur of the alpha channel (three box passes, close to a Gaussian).
+void blurAlpha(QImage& image, int radius);
+// Draws the shape filling `area`, its lip and shadow reaching below and
+// around it; `shadowOpacity` 0 draws none.
+void paintShape(QPainter& painter, const LaidShape& shape, const QRectF& area, double shadowOpacity);
+
+class ShapeItem : public QQuickPaintedItem {
+  Q_OBJECT
+  Q_PROPERTY(QVariantMap spec READ spec WRITE setSpec NOTIFY specChanged)
+  Q_PROPERTY(double shadowOpacity READ shadowOpacity WRITE setShadowOpacity NOTIFY specChanged)
+ public:
+  // Room kept on every side of the shape for its shadow and lip.
+  static constexpr double bleed = 18;
+
+  explicit ShapeItem(QQuickItem* parent = nullptr);
+  QVariantMap spec() const { return spec_; }
+  void setSpec(const QVariantMap& spec);
+  double shadowOpacity() const { return shadowOpacity_; }
+  void setShadowOpacity(double opacity);
+  void paint(QPainter* painter) override;
+
+ signals:
+  void specChanged();
+
+ private:
+  QVariantMap spec_;
+  LaidShape shape_;
+  double shadowOpacity_ = 0;
+};
+
+class CrownItem : public QQuickPaintedItem {
+  Q_OBJECT
+  Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
+  Q_PROPERTY(bool animated READ animated WRITE setAnimated NOTIFY changed)
+  // Seconds since 1970 to draw the pose of; NaN follows the clock.
+  Q_PROPERTY(double time READ time WRITE setTime NOTIFY changed)
+ public:
+  // Room on each side, as a share of the crown's size, for its sway and tilt.
+  static constexpr double bleed = 0.15;
+
+  explicit CrownItem(QQuickItem* parent = nullptr);
+  QColor color() const { return color_; }
+  void setColor(const QColor& c);
+  bool animated() const { return animated_; }
+  void setAnimated(bool a);
+  double time() const { return time_; }
+  void setTime(double t);
+  void paint(QPainter* painter) override;
+  // Whether the loops are running now (they never run unseen).
+  bool running() const { return timer_.isActive(); }
+
+ signals:
+  void changed();
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+ private:
+  void updateTimer();
+  QColor color_{0, 74, 155};
+  bool animated_ = false;
+  double time_ = std::nan("");
+  QTimer timer_;
+  QMetaObject::Connection windowVisibility_;
+};
+
+// Makes ShapeItem and CrownItem known to QML as Zarvik.Window 1.0.
+void registerWindowTypes();
+
+}  // namespace zarvik::app

@@ -1,0 +1,160 @@
+// The suggestion window: one presentation (model write, measure, place) at
+// nine candidates as the user types, the layout alone, how soon the first
+// frame follows a presentation, and what a hidden window costs.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "CandidatePanel.h"
+#include "CandidateWindow.h"
+#include "QtText.h"
+#include "linux/QtScheduler.h"
+#include "linux/QtScreens.h"
+
+namespace zarvik::app {
+namespace {
+
+// Nine different candidate lists of nine words, as successive keys give.
+std::vector<Suggestions> typing() {
+  const std::vector<std::string> stems = {"আমি", "আমার", "আমরা", "আমাদের", "আমায়", "আমিও", "আমেরিকা", "আমল", "আম"};
+  std::vector<Suggestions> lists;
+  for (int k = 0; k < 9; ++k) {
+    Suggestions s;
+    s.roman = std::string("amader").substr(0, 1 + k % 6);
+    for (int i = 0; i < 9; ++i) s.candidates.push_back(stems[(i + k) % 9] + (k % 2 ? "ই" : ""));
+    s.selectedIndex = k % 9;
+    lists.push_back(s);
+  }
+  return lists;
+}
+
+struct Window {
+  platform::QtScheduler scheduler;
+  platform::QtScreens screens;
+  QtTextMeasure measure;
+  QuickPanelWindow* shown = nullptr;
+  CandidatePanel panel{{&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{}; },
+                        [] { return false; },
+                        [this](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
+                          auto w = std::make_unique<QuickPanelWindow>(m, measure, screens);
+                          shown = w.get();
+                          return w;
+                        }}};
+  void present(const Suggestions& s) {
+    panel.presentCandidates(s, std::nullopt, [](int) {}, [](const RichAction&) {}, {300, 500, 2, 20});
+  }
+};
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
+}
+
+void BM_PresentNineCandidates(benchmark::State& state) {
+  Window w;
+  const auto lists = typing();
+  w.present(lists[0]);
+  QCoreApplication::processEvents();
+  std::vector<double> times;
+  size_t i = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    w.present(lists[++i % lists.size()]);
+    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    state.PauseTiming();
+    QCoreApplication::processEvents();  // the frames drawn between keys
+    state.ResumeTiming();
+  }
+  state.counters["p50_ms"] = percentile(times, 0.5);
+  state.counters["p99_ms"] = percentile(times, 0.99);
+}
+BENCHMARK(BM_PresentNineCandidates)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_LayoutNineCandidates(benchmark::State& state) {
+  QtTextMeasure measure;
+  const auto lists = typing();
+  LayoutInput in;
+  in.style = CandidateStyle(state.range(0));
+  size_t i = 0;
+  for (auto _ : state) {
+    in.suggestions = lists[++i % lists.size()];
+    benchmark::DoNotOptimize(layoutCandidates(in, measure));
+  }
+}
+BENCHMARK(BM_LayoutNineCandidates)->DenseRange(0, 4)->Unit(benchmark::kMicrosecond);
+
+// The same with every word shaped for the first time, as new words are.
+void BM_LayoutNineNewWords(benchmark::State& state) {
+  const auto lists = typing();
+  LayoutInput in;
+  size_t i = 0;
+  for (auto _ : state) {
+    QtTextMeasure measure;
+    in.suggestions = lists[++i % lists.size()];
+    benchmark::DoNotOptimize(layoutCandidates(in, measure));
+  }
+}
+BENCHMARK(BM_LayoutNineNewWords)->Unit(benchmark::kMicrosecond);
+
+// From a first presentation to the first frame of the window on screen.
+void BM_FirstFrameAfterPresent(benchmark::State& state) {
+  std::vector<double> times;
+  for (auto _ : state) {
+    Window w;
+    w.present(typing()[0]);
+    QElapsedTimer timer;
+    timer.start();
+    bool swapped = false;
+    QObject::connect(w.shown->window(), &QQuickWindow::frameSwapped, [&] { swapped = true; });
+    while (!swapped && timer.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    times.push_back(double(timer.nsecsElapsed()) / 1e6);
+  }
+  state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
+}
+BENCHMARK(BM_FirstFrameAfterPresent)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+// Processor time spent over one second of event loop with the window
+// hidden after showing it.
+void BM_HiddenWindowCost(benchmark::State& state) {
+  for (auto _ : state) {
+    Window w;
+    w.present(typing()[0]);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    w.panel.hide();
+    timer.restart();
+    while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    auto cpu = [] {
+      rusage u{};
+      getrusage(RUSAGE_SELF, &u);
+      return u.ru_utime.tv_sec + u.ru_utime.tv_usec / 1e6 + u.ru_stime.tv_sec + u.ru_stime.tv_usec / 1e6;
+    };
+    const double before = cpu();
+    // Waits on the event loop the way the server does between keys.
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    idle.exec();
+    state.counters["cpu_ms_per_s_hidden"] = (cpu() - before) * 1000;
+  }
+}
+BENCHMARK(BM_HiddenWindowCost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace zarvik::app
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  return 0;
+}

@@ -44,12 +44,22 @@ done
 window=\$(xdotool search --name "Try Zarvik" | head -n 1)
 xdotool windowfocus --sync "\$window" 2>/dev/null || xdotool windowfocus "\$window"
 sleep 1.5
-for key in a m i space t u m i space; do xdotool key --delay 60 "\$key"; sleep 0.15; done
+for key in a m i; do xdotool key --delay 60 "\$key"; sleep 0.15; done
+sleep 1
+# While a word is composed, the suggestion window stands on screen: a mapped
+# window of ours that the window manager never manages (override-redirect).
+shown=0
+for id in \$(xdotool search --onlyvisible --class zarvik 2>/dev/null); do
+  xwininfo -id "\$id" | grep -q "Override Redirect State: yes" && shown=1
+done
+echo "panel=\$shown" >"$T/panel.out"
+for key in space t u m i space; do xdotool key --delay 60 "\$key"; sleep 0.15; done
 sleep 1
 kill \$app
 INSIDE
 chmod +x "$T/inside.sh"
 "$root/scripts/ibus-session" "$components" "$T/inside.sh" || exit 1
+grep -q "panel=1" "$T/panel.out" || { echo "FAIL: no suggestion window while composing"; exit 1; }
 last=$(tail -n 1 "$T/text.out")
 expected="আমি তুমি "
 if [ "$last" != "$expected" ]; then

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <future>
+#include <mutex>
 #include <unordered_set>
 
 #include "dictionary_sync.h"
@@ -127,7 +128,14 @@ Engine::Engine(EngineParts parts)
 
 std::shared_ptr<Engine> make_engine(EngineParts parts) { return std::make_shared<Engine>(std::move(parts)); }
 
-std::shared_ptr<const model::LanguageModel> builtin_model() { return model::open_builtin(); }
+// The compiled-in model never changes: every engine of the process shares
+// one, opened once.
+std::shared_ptr<const model::LanguageModel> builtin_model() {
+  static std::once_flag once;
+  static std::shared_ptr<const model::LanguageModel> model;
+  std::call_once(once, [] { model = model::open_builtin(); });
+  return model;
+}
 
 std::shared_ptr<Engine> new_engine(std::optional<std::filesystem::path> memory_path) {
   if (memory_path && memory_path->empty()) memory_path.reset();
@@ -178,6 +186,8 @@ void restore_builtin_model(Engine& e) {
     std::shared_lock state(e.sync->applied_lock);
     if (e.sync->applied) m = e.sync->applied->model;
   }
+  // Already in place (as at every start): nothing to replace, no cache to empty.
+  if (!e.custom_model && model_handle(e) == m) return;
   swap_model(e, std::move(m));
   e.custom_model = false;
   // Emptied after the final swap, so no result of the replaced model stays.

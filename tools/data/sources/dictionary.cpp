@@ -1,6 +1,7 @@
 #include "dictionary.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "json.h"
@@ -99,6 +100,122 @@ void DictionaryBuilder::fold_misspellings() {
       counts_[right] += count;
     }
   }
+}
+
+// A misspelt form differs from its standard word in one place, in one of the
+// ways people commonly slip: a letter the ear cannot tell apart (ন for ণ, ি
+// for ী, ু for ূ, and the reverse), or one that is heard but often left out
+// (a chandrabindu, a ব-ফলা or য-ফলা, র for ড়, an aspirate, a sibilant). Evidence decides which of the
+// two is standard: the standard word is in hunspell-bn (an edited
+// dictionary), the other only in the OCR lists from web text, and the text
+// never uses the other more. A missing sound needs more: the standard word
+// is in tesseract's modern list too and the running text uses it, and the
+// other at most a tenth as often, since such pairs are often two words
+// (কাদা, কাঁদা).
+// The modern ি of a final ী (বেশি) and ন্ড (ঠান্ডা) are never taken for slips.
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant_misspellings(
+    const WordPatterns& distinct) {
+  auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF; };
+  auto is_vowel = [](char32_t c) {
+    return c == 0x0986 || c == 0x09BE || c == 0x09BF || c == 0x09C0 || c == 0x09C1 || c == 0x09C2 || c == 0x09C7 ||
+           c == 0x09C8 || c == 0x09CB || c == 0x09CC;
+  };
+  auto count = [&](const std::string& w) -> uint64_t {
+    auto it = counts_.find(w);
+    return it == counts_.end() ? 0 : it->second;
+  };
+  std::vector<std::pair<std::string, std::string>> found;
+  std::vector<std::string> candidates;
+  for (const auto& [w, held] : words_) {
+    if ((held & (kHunspell | kOurs | kEveryday)) || distinct.matches(w) || tatsama_.matches(w)) continue;
+    candidates.push_back(w);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  for (const auto& a : candidates) {
+    const std::u32string u = unicode::to_utf32(a);
+    if (u.size() < 3) continue;
+    std::optional<std::string> right;
+    auto consider = [&](std::u32string b32, bool heard) {
+      if (right) return;
+      std::string b;
+      for (char32_t x : b32) unicode::append_utf8(b, x);
+      auto it = words_.find(b);
+      if (it == words_.end() || !(it->second & kHunspell) || distinct.matches(b)) return;
+      if (heard ? !((it->second & kTesseract) && count(b) > 0 && 10 * count(a) <= count(b)) : count(a) > count(b))
+        return;
+      right = std::move(b);
+    };
+    for (size_t i = 0; i < u.size(); ++i) {
+      const char32_t c = u[i], next = i + 1 < u.size() ? u[i + 1] : 0;
+      auto swapped = [&](char32_t to, bool heard) {
+        std::u32string b = u;
+        b[i] = to;
+        consider(std::move(b), heard);
+      };
+      auto inserted = [&](std::u32string_view part) {
+        std::u32string b = u;
+        b.insert(i + 1, part);
+        consider(std::move(b), true);
+      };
+      if (c == U'ন' && !(next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'ড')) swapped(U'ণ', false);
+      if (c == U'ণ') swapped(U'ন', false);
+      if (c == U'ি' && i + 1 < u.size()) swapped(U'ী', false);
+      if (c == U'ী') swapped(U'ি', false);
+      if (c == U'ু') swapped(U'ূ', false);
+      if (c == U'ূ') swapped(U'ু', false);
+      if (c == U'র' && (i == 0 || u[i - 1] != 0x09CD) && next != 0x09CD) swapped(U'\u09DC', true);
+      // An aspirate typed plain or the reverse (অবস্তা), and a sibilant
+      // swapped (শস্তা): heard differences, so they need the same evidence.
+      static const std::pair<char32_t, char32_t> kAspirates[] = {
+          {U'ক', U'খ'}, {U'গ', U'ঘ'}, {U'চ', U'ছ'}, {U'জ', U'ঝ'}, {U'ট', U'ঠ'},
+          {U'ড', U'ঢ'}, {U'ত', U'থ'}, {U'দ', U'ধ'}, {U'প', U'ফ'}, {U'ব', U'ভ'}};
+      for (auto [plain, aspirate] : kAspirates) {
+        if (c == plain) swapped(aspirate, true);
+        if (c == aspirate) swapped(plain, true);
+      }
+      if (c == U'স' || c == U'শ' || c == U'ষ') {
+        for (char32_t other : {U'স', U'শ', U'ষ'}) {
+          if (other != c) swapped(other, true);
+        }
+      }
+      if (is_vowel(c) && next != U'ঁ') inserted(U"ঁ");
+      if (is_consonant(c) && next != 0x09CD && (i == 0 || u[i - 1] != 0x09CD)) {
+        inserted(U"\u09CD\u09AC");  // ব-ফলা
+        inserted(U"\u09CD\u09AF");  // য-ফলা
+      }
+    }
+    if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);
+  }
+  fold_misspellings();
+  return found;
+}
+
+std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::string>& loanwords) const {
+  // Modern spellings of the older forms hunspell-bn keeps (দরকারি beside
+  // দরকারী), our loanword spellings, and the inflected forms of words the
+  // text or our lists show (তুমিও, বাংলাদেশি) are words in their own right.
+  std::unordered_map<std::string, bool> keep;
+  for (const auto& [w, held] : words_) {
+    if (auto m = modern_spelling(w)) keep[*m] = true;
+  }
+  for (const auto& w : loanwords) keep[normalize_word(w)] = true;
+  static const std::string_view kEndings[] = {"ের", "র", "কে", "ে", "তে", "য়", "টা", "টি", "গুলো", "দের", "রা", "ও",
+                                              "ই", "ি"};
+  auto strong = [&](const std::string& w) {
+    auto it = words_.find(w);
+    return (it != words_.end() && (it->second & (kHunspell | kOurs | kEveryday))) || counts_.count(w);
+  };
+  std::vector<std::string> out;
+  for (const auto& [w, held] : words_) {
+    if ((held & (kHunspell | kOurs | kEveryday)) || counts_.count(w) || keep.count(w)) continue;
+    bool inflected = false;
+    for (std::string_view e : kEndings) {
+      if (w.size() > e.size() + 3 && w.ends_with(e) && strong(w.substr(0, w.size() - e.size()))) inflected = true;
+    }
+    if (!inflected) out.push_back(w);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 unsigned DictionaryBuilder::sources(const std::string& word) const {

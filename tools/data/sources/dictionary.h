@@ -51,6 +51,17 @@ class DictionaryBuilder {
   // count goes to its right form.
   void set_counts(std::unordered_map<std::string, uint64_t> counts);
 
+  // Finds the misspelt forms the lists hold beside a standard word, one
+  // letter apart (see dictionary.cpp), adds them to the misspellings and
+  // folds them like ours; `distinct` lists look-alike words that are words
+  // of their own. Call after set_counts. Returns the pairs found.
+  std::vector<std::pair<std::string, std::string>> find_variant_misspellings(const WordPatterns& distinct);
+  const Misspellings& misspellings() const { return misspellings_; }
+  // The words that only the OCR lists hold (no hunspell-bn, none of ours)
+  // and the running text never shows, sorted.
+  // Not weak: modern spellings of older forms, the given loanword spellings
+  // and inflected forms of well-attested words.
+  std::vector<std::string> weak_words(const std::vector<std::string>& loanwords) const;
   // The lists that hold `word` (Source bits); 0 when none does.
   unsigned sources(const std::string& word) const;
 

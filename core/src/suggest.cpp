@@ -244,9 +244,9 @@ std::string fixed_key(const Engine& e, std::string_view text) {
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Adds `text` unless it is empty or already accepted.
+// Adds `text` unless it is empty, malformed Bangla or already accepted.
 void push_candidate(std::unordered_set<std::string>& accepted, std::string text, std::vector<std::string>& list) {
-  if (text.empty() || !accepted.insert(text).second) return;
+  if (text.empty() || !well_formed(text) || !accepted.insert(text).second) return;
   list.push_back(std::move(text));
 }
 
@@ -399,7 +399,7 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
   if (!postponed.empty()) {
     size_t at = std::min(list.size(), user_word ? size_t{2} : size_t{1});
     for (auto& w : postponed) {
-      if (std::find(list.begin(), list.end(), w) != list.end()) continue;
+      if (std::find(list.begin(), list.end(), w) != list.end() || !well_formed(w)) continue;
       accepted.insert(w);
       list.insert(list.begin() + at++, std::move(w));
     }

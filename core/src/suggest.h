@@ -223,7 +223,14 @@ std::optional<std::string> closest_dictionary_word(Engine& e, std::string_view s
                                                    const std::vector<std::string>& skip, uint64_t limit);
 
 std::vector<uint32_t> context_ids(const model::LanguageModel& m, const std::vector<std::string>& context);
+// The stem and suffix joined as standard spelling joins them; empty when no
+// well-formed join exists (a vowel-sign suffix after a visarga).
 std::string attach_suffix(std::string_view stem, std::string_view suffix);
+// Whether every sign of the Bangla text has something to sit on: a vowel sign
+// or hasant after a consonant (the hasant also after অ or এ, as in অ্যা),
+// ঁ after a letter or vowel sign, ং and ঃ after a letter or sign, and no
+// sign first. Text outside the Bengali block starts afresh.
+bool well_formed(std::string_view text);
 std::string join_ya(std::string_view a, std::string_view b);
 std::string roman_skeleton(std::string_view spelling);
 bool vowel_start_agrees(std::string_view spelling, std::string_view word);

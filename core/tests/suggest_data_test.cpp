@@ -48,4 +48,32 @@ TEST(SuggestData, EverydayWordsComeFirst) {
   }
 }
 
+// Joins of a stem and a suffix (হাঁ and -e) once gave signs with nothing to
+// sit on; every candidate must be well-formed Bangla.
+TEST(SuggestData, EveryCandidateIsWellFormed) {
+  for (const char* roman : {"hae", "hai", "gae", "hyae", "dukhe", "ae", "kae", "chae", "bhaier", "aer"}) {
+    auto s = suggest::build_suggestions(engine(), roman, {}, {"<s>"});
+    for (size_t i = 0; i < s.candidates.size(); ++i) {
+      if (s.candidates[i] == s.phonetic) continue;  // what was typed can always be committed
+      EXPECT_TRUE(suggest::well_formed(s.candidates[i])) << roman << ": " << s.candidates[i];
+    }
+  }
+}
+
+// A misspelt form the word lists hold beside its standard word (কারন for
+// কারণ, খুজে for খুঁজে) gives way to it, and the checker's fixes name it.
+TEST(SuggestData, StandardSpellingBeforeTheMisspeltForm) {
+  struct Case {
+    const char* roman;
+    const char* word;
+  } cases[] = {{"karon", "কারণ"}, {"khuje", "খুঁজে"}, {"porikkha", "পরীক্ষা"}, {"namaj", "নামাজ"}, {"tor", "তোর"}};
+  for (const auto& c : cases) {
+    auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
+    ASSERT_FALSE(s.candidates.empty()) << c.roman;
+    EXPECT_EQ(s.candidates[0], c.word) << c.roman;
+  }
+  EXPECT_EQ(suggest::standard_spelling(engine(), "কারন"), "কারণ");
+  EXPECT_EQ(suggest::standard_spelling(engine(), "নামায"), "নামাজ");
+}
+
 }  // namespace

@@ -192,6 +192,9 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         return x;
       },
       [](const std::string& x) { return replace_all(x, "U", "oo"); },
+      // The closing vowel typed after a final consonant, as many words are
+      // said (boro for বড়, porbo for পড়ব).
+      [](const std::string& x) { return !x.empty() && is_roman_consonant(x.back()) ? x + "o" : x; },
   };
   std::vector<std::string> out;
   std::string all = s;
@@ -247,8 +250,8 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   }
   if (!typed.empty()) {
     std::string all = loose(key_letters(typed.back()));
-    add(replace_all(all, "sh", "s"), KeyKind::Sibilant);
-    add(s_as_sh(all), KeyKind::Sibilant);
+    add(replace_all(all, "sh", "s"), KeyKind::Typist);
+    add(s_as_sh(all), KeyKind::Typist);
   }
   return out;
 }

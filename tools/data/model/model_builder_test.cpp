@@ -232,9 +232,43 @@ TEST(ModelBuilder, TypistSpellings) {
       {"সময়", {{"somoy", K::Exact}, {"shomoy", K::Sibilant}}},
       {"দেশ", {{"desh", K::Exact}, {"des", K::Sibilant}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(roman_keys(romanizer_(), rules(), c.word), c.keys) << c.word;
+  // The typists' spellings come on top; the others are exactly these.
+  for (const auto& c : cases) {
+    auto keys = roman_keys(romanizer_(), rules(), c.word);
+    std::erase_if(keys, [](const RomanKey& k) { return k.kind == K::Typist; });
+    EXPECT_EQ(keys, c.keys) << c.word;
+  }
   // Text the rules cannot produce has no key.
   EXPECT_TRUE(roman_keys(romanizer_(), rules(), "abc").empty());
+}
+
+TEST(ModelBuilder, CommonTypistSpellings) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"চাই", "chai"},      // চ typed ch
+      {"যাই", "jai"},       // য typed j
+      {"কাঁদি", "kandi"},    // chandrabindu typed n
+      {"স্বামী", "sami"},     // silent ব-ফলা, long ী typed i
+      {"সন্ধ্যা", "sondha"},  // silent য-ফলা
+      {"ব্যাপার", "bepar"},  // first-syllable য-ফলা typed e
+      {"দুঃখ", "dukkho"},    // visarga typed as a doubled consonant
+      {"ক্ষতি", "khoti"},     // ক্ষ typed kh
+      {"বিজ্ঞান", "bigyan"},  // জ্ঞ typed gy
+      {"আচ্ছা", "acha"},     // one consonant of a double
+      {"কোথায়", "kothai"},   // final য় typed i
+      {"আছে", "ase"},       // ছ typed s
+      {"বড়", "boro"},       // the closing vowel typed
+  };
+  for (const auto& [word, typed] : cases) {
+    auto keys = roman_keys(romanizer_(), rules(), word);
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const RomanKey& k) { return k.key == typed; });
+    ASSERT_NE(it, keys.end()) << word << " " << typed;
+    EXPECT_EQ(it->kind, KeyKind::Typist) << word << " " << typed;
+  }
+  // A typist's spelling never displaces what the rules convert back exactly.
+  auto keys = roman_keys(romanizer_(), rules(), "ছাই");
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front().key, "chai");
+  EXPECT_EQ(keys.front().kind, KeyKind::Exact);
 }
 
 TEST(ModelBuilder, ScoreBytes) {

@@ -122,7 +122,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
   };
   auto count = [&](const std::string& w) -> uint64_t {
     auto it = counts_.find(w);
-    return it == counts_.end() ? 0 : it->second;
+    auto ours = our_counts_.find(w);
+    return (it == counts_.end() ? 0 : it->second) + (ours == our_counts_.end() ? 0 : ours->second);
   };
   std::vector<std::pair<std::string, std::string>> found;
   std::vector<std::string> candidates;
@@ -135,59 +136,87 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     const std::u32string u = unicode::to_utf32(a);
     if (u.size() < 3) continue;
     std::optional<std::string> right;
-    auto consider = [&](std::u32string b32, bool heard) {
+    // kSpelling: a difference only the eye sees; kSound: one the ear hears;
+    // kNasal: a left-out chandrabindu, whose standard word both edited and
+    // web lists hold.
+    enum Evidence { kSpelling, kSound, kNasal };
+    auto consider = [&](std::u32string b32, Evidence e) {
       if (right) return;
       std::string b;
       for (char32_t x : b32) unicode::append_utf8(b, x);
       auto it = words_.find(b);
       if (it == words_.end() || !(it->second & kHunspell) || distinct.matches(b)) return;
-      if (heard ? !((it->second & kTesseract) && count(b) > 0 && 10 * count(a) <= count(b)) : count(a) > count(b))
-        return;
-      right = std::move(b);
+      const bool both = (it->second & kTesseract) != 0;
+      const bool ok = e == kSpelling ? count(a) <= count(b)
+                      : e == kSound  ? both && count(b) > 0 && 10 * count(a) <= count(b)
+                                     : both && (count(a) == 0 || 10 * count(a) <= count(b));
+      if (ok) right = std::move(b);
     };
     for (size_t i = 0; i < u.size(); ++i) {
       const char32_t c = u[i], next = i + 1 < u.size() ? u[i + 1] : 0;
-      auto swapped = [&](char32_t to, bool heard) {
+      auto swapped = [&](char32_t to, Evidence e) {
         std::u32string b = u;
         b[i] = to;
-        consider(std::move(b), heard);
+        consider(std::move(b), e);
       };
-      auto inserted = [&](std::u32string_view part) {
+      auto inserted = [&](std::u32string_view part, Evidence e) {
         std::u32string b = u;
         b.insert(i + 1, part);
-        consider(std::move(b), true);
+        consider(std::move(b), e);
       };
-      if (c == U'ন' && !(next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'ড')) swapped(U'ণ', false);
-      if (c == U'ণ') swapped(U'ন', false);
-      if (c == U'ি' && i + 1 < u.size()) swapped(U'ী', false);
-      if (c == U'ী') swapped(U'ি', false);
-      if (c == U'ু') swapped(U'ূ', false);
-      if (c == U'ূ') swapped(U'ু', false);
-      if (c == U'র' && (i == 0 || u[i - 1] != 0x09CD) && next != 0x09CD) swapped(U'\u09DC', true);
+      if (c == U'ন' && !(next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'ড')) swapped(U'ণ', kSpelling);
+      if (c == U'ণ') swapped(U'ন', kSpelling);
+      // A final ি is the modern spelling unless the word is a learned one
+      // that keeps ী (শিল্পী, কর্মচারী).
+      if (c == U'ি' && i + 1 < u.size()) swapped(U'ী', kSpelling);
+      if (c == U'ি' && i + 1 == u.size()) {
+        std::u32string b = u;
+        b[i] = U'ী';
+        std::string b8;
+        for (char32_t x : b) unicode::append_utf8(b8, x);
+        if (tatsama_.matches(b8)) consider(std::move(b), kSpelling);
+      }
+      if (c == U'ী') swapped(U'ি', kSpelling);
+      if (c == U'ু') swapped(U'ূ', kSpelling);
+      if (c == U'ূ') swapped(U'ু', kSpelling);
+      // A final ত for the খণ্ড-ত (জগত, ভবিষ্যত), and ত্ব for ত্ত্ব (তত্ব).
+      if (c == U'ত' && i + 1 == u.size()) swapped(U'ৎ', kSpelling);
+      if (c == U'ত' && next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'ব' && (i == 0 || u[i - 1] != 0x09CD))
+        inserted(U"\u09CD\u09A4", kSpelling);
+      if (c == U'র' && (i == 0 || u[i - 1] != 0x09CD) && next != 0x09CD) swapped(U'\u09DC', kSound);
       // An aspirate typed plain or the reverse (অবস্তা), and a sibilant
       // swapped (শস্তা): heard differences, so they need the same evidence.
       static const std::pair<char32_t, char32_t> kAspirates[] = {
           {U'ক', U'খ'}, {U'গ', U'ঘ'}, {U'চ', U'ছ'}, {U'জ', U'ঝ'}, {U'ট', U'ঠ'},
           {U'ড', U'ঢ'}, {U'ত', U'থ'}, {U'দ', U'ধ'}, {U'প', U'ফ'}, {U'ব', U'ভ'}};
       for (auto [plain, aspirate] : kAspirates) {
-        if (c == plain) swapped(aspirate, true);
-        if (c == aspirate) swapped(plain, true);
+        if (c == plain) swapped(aspirate, kSound);
+        if (c == aspirate) swapped(plain, kSound);
       }
       if (c == U'স' || c == U'শ' || c == U'ষ') {
         for (char32_t other : {U'স', U'শ', U'ষ'}) {
-          if (other != c) swapped(other, true);
+          if (other != c) swapped(other, kSound);
         }
       }
-      if (is_vowel(c) && next != U'ঁ') inserted(U"ঁ");
+      if (is_vowel(c) && next != U'ঁ') inserted(U"ঁ", kNasal);
       if (is_consonant(c) && next != 0x09CD && (i == 0 || u[i - 1] != 0x09CD)) {
-        inserted(U"\u09CD\u09AC");  // ব-ফলা
-        inserted(U"\u09CD\u09AF");  // য-ফলা
+        inserted(U"\u09CD\u09AC", kSound);  // ব-ফলা
+        inserted(U"\u09CD\u09AF", kSound);  // য-ফলা
       }
     }
     if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);
   }
   fold_misspellings();
   return found;
+}
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::older_spellings() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [w, held] : words_) {
+    if (auto m = modern_spelling(w)) out.emplace_back(w, *m);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
 }
 
 std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::string>& loanwords) const {
@@ -227,6 +256,23 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
   // Our everyday words are standard as they stand (রাজবাড়ী, the district's
   // own spelling).
   if (sources(word) & kEveryday) return std::nullopt;
+  // The য doubled after a reph (কার্য্য, সূর্য্য) is the older spelling.
+  if (word.find("র্য্য") != std::string::npos) {
+    std::string m = replace_all(word, "র্য্য", "র্য");
+    if (has(m)) return m;
+  }
+  // ঙ্গ before a vowel sign where ঙ alone is listed (ভাঙ্গা → ভাঙা, আঙ্গুল
+  // → আঙুল) is the older spelling of a word of Bangla stock.
+  for (size_t at = word.find("ঙ্গ"); at != std::string::npos; at = word.find("ঙ্গ", at + 1)) {
+    const size_t after = at + std::string_view("ঙ্গ").size();
+    if (after >= word.size() || tatsama_.matches(word)) continue;
+    std::string_view rest = std::string_view(word).substr(after);
+    size_t pos = 0;
+    const char32_t next = unicode::next_scalar(rest, pos);
+    if (next < 0x09BE || next > 0x09CC) continue;
+    std::string m = word.substr(0, at) + "ঙ" + word.substr(after);
+    if (has(m)) return m;
+  }
   if (word.find(kNnDda) != std::string::npos && !tatsama_.matches(word)) {
     std::string m = replace_all(word, kNnDda, kNDda);
     if (has(m)) return m;

@@ -11,10 +11,10 @@ using namespace zarvik::sources;
 int main(int argc, char** argv) {
   const std::vector<std::string> names{"hunspell", "tesseract", "script",       "ours", "everyday",
                                        "blocked",  "tatsama",   "misspellings", "corpus", "out",
-                                       "distinct",  "misspellings-out", "weak-out", "loanwords"};
+                                       "distinct",  "misspellings-out", "weak-out", "loanwords", "everyday-text", "older-out"};
   auto o = cli::parse(argc, argv,
                       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
-                      "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F",
+                      "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F --everyday-text F --older-out F",
                       names, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
                       WordPatterns::parse(cli::read_file(o.one("tatsama"))));
@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
   std::cerr << "dictionary: misspellings: " << pair_count << " pairs, " << rights_added
             << " right forms in no source; everyday words in no source: " << everyday_added << "\n";
   b.set_counts(count_words(cli::read_file(o.one("corpus"))));
+  b.set_our_counts(count_words(cli::read_file(o.one("everyday-text"))));
   const auto variants = b.find_variant_misspellings(WordPatterns::parse(cli::read_file(o.one("distinct"))));
   std::cerr << "dictionary: misspelt forms found beside their standard words: " << variants.size() << "\n";
   {
@@ -79,6 +80,13 @@ int main(int argc, char** argv) {
     for (const auto& w : b.weak_words(loanwords)) text += w + "\n", ++n;
     cli::write_file(o.one("weak-out"), text);
     std::cerr << "dictionary: words only the OCR lists hold, never in the text: " << n << "\n";
+  }
+  {
+    std::string text = "# Older spellings the lists hold beside their modern forms: older<TAB>modern.\n";
+    const auto older = b.older_spellings();
+    for (const auto& [w, m] : older) text += w + "\t" + m + "\n";
+    cli::write_file(o.one("older-out"), text);
+    std::cerr << "dictionary: older spellings beside their modern forms: " << older.size() << "\n";
   }
   auto groups = b.groups();
   size_t total = 0;

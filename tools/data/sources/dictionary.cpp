@@ -105,7 +105,7 @@ void DictionaryBuilder::fold_misspellings() {
 // A misspelt form differs from its standard word in one place, in one of the
 // ways people commonly slip: a letter the ear cannot tell apart (ন for ণ, ি
 // for ী, ু for ূ, and the reverse), or one that is heard but often left out
-// (a chandrabindu, a ব-ফলা or য-ফলা, র for ড়, an aspirate, a sibilant). Evidence decides which of the
+// (a chandrabindu, a ব-ফলা or য-ফলা, র for ড়, a sibilant). Evidence decides which of the
 // two is standard: the standard word is in hunspell-bn (an edited
 // dictionary), the other only in the OCR lists from web text, and the text
 // never uses the other more. A missing sound needs more: the standard word
@@ -117,8 +117,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     const WordPatterns& distinct) {
   auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF; };
   auto is_vowel = [](char32_t c) {
-    return c == 0x0986 || c == 0x09BE || c == 0x09BF || c == 0x09C0 || c == 0x09C1 || c == 0x09C2 || c == 0x09C7 ||
-           c == 0x09C8 || c == 0x09CB || c == 0x09CC;
+    return (c >= 0x0985 && c <= 0x0994) || c == 0x09BE || c == 0x09BF || c == 0x09C0 || c == 0x09C1 || c == 0x09C2 ||
+           c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
   };
   auto count = [&](const std::string& w) -> uint64_t {
     auto it = counts_.find(w);
@@ -184,15 +184,19 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       if (c == U'ত' && next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'ব' && (i == 0 || u[i - 1] != 0x09CD))
         inserted(U"\u09CD\u09A4", kSpelling);
       if (c == U'র' && (i == 0 || u[i - 1] != 0x09CD) && next != 0x09CD) swapped(U'\u09DC', kSound);
-      // An aspirate typed plain or the reverse (অবস্তা), and a sibilant
-      // swapped (শস্তা): heard differences, so they need the same evidence.
-      static const std::pair<char32_t, char32_t> kAspirates[] = {
-          {U'ক', U'খ'}, {U'গ', U'ঘ'}, {U'চ', U'ছ'}, {U'জ', U'ঝ'}, {U'ট', U'ঠ'},
-          {U'ড', U'ঢ'}, {U'ত', U'থ'}, {U'দ', U'ধ'}, {U'প', U'ফ'}, {U'ব', U'ভ'}};
-      for (auto [plain, aspirate] : kAspirates) {
-        if (c == plain) swapped(aspirate, kSound);
-        if (c == aspirate) swapped(plain, kSound);
+      // ক্ষ written খ as it is said (খতি), and ংগ for ঙ্গ (সংগে).
+      if (c == U'খ') {
+        std::u32string b = u;
+        b.replace(i, 1, U"ক্ষ");
+        consider(std::move(b), kSound);
       }
+      if (c == U'ং' && next == U'গ') {
+        std::u32string b = u;
+        b.replace(i, 1, U"ঙ\u09CD");
+        consider(std::move(b), kSpelling);
+      }
+      // A sibilant swapped (শস্তা, পোষাক): a heard difference. Aspirates
+      // typed plain are too often two words (থাকাই, তাকাই) to be judged so.
       if (c == U'স' || c == U'শ' || c == U'ষ') {
         for (char32_t other : {U'স', U'শ', U'ষ'}) {
           if (other != c) swapped(other, kSound);
@@ -261,17 +265,13 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
     std::string m = replace_all(word, "র্য্য", "র্য");
     if (has(m)) return m;
   }
-  // ঙ্গ before a vowel sign where ঙ alone is listed (ভাঙ্গা → ভাঙা, আঙ্গুল
-  // → আঙুল) is the older spelling of a word of Bangla stock.
+  // ঙ্গ inside a word where ঙ alone is listed (ভাঙ্গা → ভাঙা, আঙ্গুল →
+  // আঙুল) is the older spelling of a word of Bangla stock.
   for (size_t at = word.find("ঙ্গ"); at != std::string::npos; at = word.find("ঙ্গ", at + 1)) {
     const size_t after = at + std::string_view("ঙ্গ").size();
     if (after >= word.size() || tatsama_.matches(word)) continue;
-    std::string_view rest = std::string_view(word).substr(after);
-    size_t pos = 0;
-    const char32_t next = unicode::next_scalar(rest, pos);
-    if (next < 0x09BE || next > 0x09CC) continue;
     std::string m = word.substr(0, at) + "ঙ" + word.substr(after);
-    if (has(m)) return m;
+    if (sources(m) & kHunspell) return m;
   }
   if (word.find(kNnDda) != std::string::npos && !tatsama_.matches(word)) {
     std::string m = replace_all(word, kNnDda, kNDda);

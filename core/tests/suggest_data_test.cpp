@@ -1,6 +1,8 @@
 // The suggestion engine on the full compiled-in data and model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "parser.h"
 #include "suggest.h"
 
@@ -74,6 +76,18 @@ TEST(SuggestData, StandardSpellingBeforeTheMisspeltForm) {
   }
   EXPECT_EQ(suggest::standard_spelling(engine(), "কারন"), "কারণ");
   EXPECT_EQ(suggest::standard_spelling(engine(), "নামায"), "নামাজ");
+}
+
+// Next words come from everyday language: after ভালো the model used to
+// offer interface words (মান, গুনমান, প্যারাগ্রাফ).
+TEST(SuggestData, NextWordsAreEverydayLanguage) {
+  auto next = suggest::next_words(engine(), {"<s>", "ভালো"}, 5);
+  ASSERT_FALSE(next.empty());
+  const std::vector<std::string> everyday = {"আছি", "আছে", "আছেন", "লাগছে", "লাগে", "লাগল", "হয়েছে", "থেকো", "থাকবেন"};
+  EXPECT_NE(std::find_first_of(next.begin(), next.end(), everyday.begin(), everyday.end()), next.end());
+  for (const char* menu : {"মান", "গুনমান", "প্যারাগ্রাফ"}) {
+    EXPECT_EQ(std::find(next.begin(), next.end(), menu), next.end()) << menu;
+  }
 }
 
 }  // namespace

@@ -192,6 +192,16 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         return x;
       },
       [](const std::string& x) { return replace_all(x, "U", "oo"); },
+      // A verb root's ো or ে typed as the উ or ই of its other forms (bujho for
+      // বোঝো as in বুঝি, chino for চেনো as in চিনি): the first vowel only.
+      [](const std::string& x) {
+        for (size_t i = 0; i < x.size() && i < 4; ++i) {
+          if (x[i] == 'O') return x.substr(0, i) + "u" + x.substr(i + 1);
+          if (x[i] == 'e') return x.substr(0, i) + "i" + x.substr(i + 1);
+          if (is_ascii_vowel(x[i])) break;
+        }
+        return x;
+      },
       // The closing vowel typed after a final consonant, as many words are
       // said (boro for বড়, porbo for পড়ব).
       [](const std::string& x) { return !x.empty() && is_roman_consonant(x.back()) ? x + "o" : x; },

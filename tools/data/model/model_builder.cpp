@@ -155,8 +155,11 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         if (o != x && !o.empty() && is_ascii_consonant(o.back())) o += 'o';
         return o;
       },
-      // ক্ষ typed "kh" and জ্ঞ "gy", as they are said.
+      // ক্ষ typed "kh" and জ্ঞ "gy", as they are said, or ক্ষ "ksh" as it is
+      // transliterated; ভ typed "v" (valo, vai).
       [](const std::string& x) { return replace_all(x, "kkh", "kh"); },
+      [](const std::string& x) { return replace_all(x, "kkh", "ksh"); },
+      [](const std::string& x) { return replace_all(x, "bh", "v"); },
       [](const std::string& x) { return replace_all(x, "gg", "gy"); },
       // The doubled ছ typed "chh" (hochhe), or one consonant of a double (acha).
       [](const std::string& x) { return replace_all(x, "cch", "chh"); },

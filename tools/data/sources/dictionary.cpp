@@ -217,7 +217,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::older_spellings() const {
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& [w, held] : words_) {
-    if (auto m = modern_spelling(w)) out.emplace_back(w, *m);
+    auto m = modern_spelling(w);
+    if (!m) continue;
+    // বাঙ্গালী → বাঙালী → বাঙালি: the fix names the last form. Each step
+    // removes a sign or a letter, so the chain ends.
+    while (auto further = modern_spelling(*m)) m = further;
+    out.emplace_back(w, *m);
   }
   std::sort(out.begin(), out.end());
   return out;

@@ -90,6 +90,27 @@ int main(int argc, char** argv) {
     line += vocabulary ? "" : ", not in the model";
     line += "\t";
     for (size_t i = 0; i < s.candidates.size() && i < 4; ++i) line += (i ? " " : "") + s.candidates[i];
+    // The model's view of the first suggestion and of the intended word:
+    // the sentence-start score and the weight in the spelling's roman list.
+    if (model && !s.candidates.empty()) {
+      const auto roman = model::roman_candidates(*model, p.roman);
+      auto view = [&](const std::string& w) {
+        auto id = model->ids.find(w);
+        if (!id) return w + " (not in the model)";
+        const uint32_t start = 0;
+        char buf[64];
+        float weight = 0;
+        for (const auto& r : roman) {
+          if (r.id == *id) {
+            weight = r.weight;
+            break;
+          }
+        }
+        std::snprintf(buf, sizeof buf, " (%.2f, list %.2f)", model::score(*model, {&start, 1}, *id), weight);
+        return w + buf;
+      };
+      line += "\t" + view(s.candidates[0]) + " / " + view(p.intended[0]);
+    }
     misses.push_back(std::move(line));
   }
 

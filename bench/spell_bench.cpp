@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "spell.h"
+#include "text_files.h"
 #include "spell_check.h"
 #include "zarvik/core.h"
 
@@ -24,23 +25,8 @@ using namespace zarvik;
 
 namespace {
 
-std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "cannot read %s\n", path.c_str());
-    std::exit(1);
-  }
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
+using bench::lines;
+using bench::slurp;
 
 // Running text: the generated corpus, the first 4,000 lines.
 const std::string& text() {

@@ -510,6 +510,11 @@ std::string attach_suffix(std::string_view stem, std::string_view suffix) {
   if (is_vowel(last) && takes_ya_before(first_scalar(suffix))) {
     return std::string(stem) + "\u09DF" + std::string(suffix);
   }
+  // After a nasal vowel (গাঁ) the sign joins with য় as after any vowel.
+  if (last == 0x0981 && takes_ya_before(first_scalar(suffix))) {
+    const std::string rest = without_last_char(stem);
+    if (!rest.empty() && is_vowel(last_scalar(rest))) return std::string(stem) + "\u09DF" + std::string(suffix);
+  }
   return std::string(stem) + std::string(suffix);
 }
 
@@ -1000,6 +1005,9 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   std::set<std::string> s3 = s2;
   s3.insert(b.begin(), b.end());
 
+  // A join of stem and suffix can still be malformed (a sign after a
+  // visarga); such a text is no word to offer.
+  for (auto* set : {&s2, &s3}) std::erase_if(*set, [](const std::string& x) { return !suggest::well_formed(x); });
   SpellSuggestions out;
   out.all = rank(w, s3);
   out.suggestions = s2.empty() ? out.all : rank(w, s2);

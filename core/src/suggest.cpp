@@ -3,6 +3,7 @@
 #include "suggest.h"
 
 #include <algorithm>
+#include <array>
 #include <future>
 #include <mutex>
 #include <unordered_set>
@@ -79,25 +80,38 @@ std::optional<std::filesystem::path> learned_path(const std::optional<std::files
   return *folder / "learned.json";
 }
 
-// The bit of `fix_heads` for the text's first two characters (or fewer),
-// which are at most 8 bytes.
-size_t fix_head_bit(std::string_view text) {
-  size_t end = 0;
-  for (int i = 0; i < 2 && end < text.size(); ++i) unicode::next_scalar(text, end);
-  end = std::min(end, text.size());
-  uint64_t bytes = 0;
-  for (size_t i = 0; i < end; ++i) bytes |= uint64_t{static_cast<unsigned char>(text[i])} << (8 * i);
-  return static_cast<size_t>((bytes * 0x9E3779B97F4A7C15ull) >> 32) % kFixHeadBits;
+// FNV-1a, extended a character at a time along a word.
+constexpr uint64_t kStartHashSeed = 0xcbf29ce484222325ull;
+uint64_t extend_start_hash(uint64_t h, std::string_view bytes) {
+  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  return h;
+}
+size_t start_bit(uint64_t h) { return static_cast<size_t>((h ^ (h >> 29)) % kFixStartBits); }
+bool bit_set(const std::vector<uint64_t>& bits, uint64_t h) {
+  const size_t b = start_bit(h);
+  return (bits[b / 64] >> (b % 64)) & 1u;
+}
+void set_bit(std::vector<uint64_t>& bits, uint64_t h) {
+  const size_t b = start_bit(h);
+  bits[b / 64] |= uint64_t{1} << (b % 64);
 }
 
 void fill_fixes(Engine& e, const std::vector<std::pair<std::string, std::string>>& pairs) {
   e.spelling_fixes.clear();
   e.longest_fix = 0;
-  e.fix_heads.reset();
+  std::fill(e.fix_starts.begin(), e.fix_starts.end(), 0);
+  std::fill(e.fix_keys.begin(), e.fix_keys.end(), 0);
   for (const auto& [wrong, right] : pairs) {
     e.spelling_fixes.insert_or_assign(wrong, right);
     e.longest_fix = std::max(e.longest_fix, unicode::scalar_count(wrong));
-    e.fix_heads.set(fix_head_bit(wrong));
+    uint64_t h = kStartHashSeed;
+    for (size_t pos = 0, k = 0; pos < wrong.size(); ++k) {
+      const size_t from = pos;
+      unicode::next_scalar(wrong, pos);
+      h = extend_start_hash(h, std::string_view(wrong).substr(from, pos - from));
+      if (k >= 1) set_bit(e.fix_starts, h);
+    }
+    set_bit(e.fix_keys, h);
   }
 }
 
@@ -257,9 +271,9 @@ std::string fixed_key(const Engine& e, std::string_view text) {
 
 bool is_ascii_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
-// Adds `text` unless it is empty or already accepted.
+// Adds `text` unless it is empty, malformed Bangla or already accepted.
 void push_candidate(std::unordered_set<std::string>& accepted, std::string text, std::vector<std::string>& list) {
-  if (text.empty() || !accepted.insert(text).second) return;
+  if (text.empty() || !well_formed(text) || !accepted.insert(text).second) return;
   list.push_back(std::move(text));
 }
 
@@ -290,29 +304,52 @@ void set_user_dictionary(Engine& e, const std::unordered_map<std::string, std::s
 
 std::optional<std::string> standard_spelling(const Engine& e, std::string_view word) {
   std::shared_lock lock(e.fixes_lock);
-  // A key the word is or starts with (at two characters or more) begins
-  // with the word's first two characters.
-  if (!e.fix_heads.test(fix_head_bit(word))) return std::nullopt;
-  if (auto it = e.spelling_fixes.find(word); it != e.spelling_fixes.end()) return it->second;
-  std::vector<size_t> offsets;
-  for (size_t pos = 0; pos < word.size(); unicode::next_scalar(word, pos)) offsets.push_back(pos);
-  const size_t n = offsets.size();
+  // The starts of the word that may be keys, shortest first; a start whose
+  // bit is clear is no key nor the start of one, which ends the walk. The
+  // whole word is the last start: when the walk gets there it may be a key.
+  struct Split {
+    size_t chars, bytes;
+    const std::string* value;
+  };
+  std::array<Split, 24> found;
+  size_t count = 0, chars = 0, pos = 0;
+  bool whole = true;  // the walk reached the end: the word may be a key
+  uint64_t h = kStartHashSeed;
+  while (pos < word.size()) {
+    const size_t from = pos;
+    unicode::next_scalar(word, pos);
+    ++chars;
+    h = extend_start_hash(h, word.substr(from, pos - from));
+    if (chars < 2) continue;
+    if (!bit_set(e.fix_starts, h)) {
+      whole = false;
+      break;
+    }
+    if (pos >= word.size()) break;
+    if (chars <= e.longest_fix && count < found.size() && bit_set(e.fix_keys, h)) {
+      if (auto it = e.spelling_fixes.find(word.substr(0, pos)); it != e.spelling_fixes.end())
+        found[count++] = {chars, pos, &it->second};
+    }
+  }
+  if (whole && bit_set(e.fix_keys, h)) {
+    if (auto it = e.spelling_fixes.find(word); it != e.spelling_fixes.end()) return it->second;
+  }
+  if (count == 0) return std::nullopt;
+  const size_t n = unicode::scalar_count(word);
   if (n < 3) return std::nullopt;
-  offsets.push_back(word.size());
   std::shared_ptr<const DictionaryData> d;
-  // No key is longer than `longest_fix`, so shorter splits are all there is to try.
-  for (size_t k = std::min(n - 1, e.longest_fix); k >= 2; --k) {
-    auto it = e.spelling_fixes.find(word.substr(0, offsets[k]));
-    if (it == e.spelling_fixes.end()) continue;
-    std::string_view rest = word.substr(offsets[k]);
+  // The longest split first.
+  while (count > 0) {
+    const Split& split = found[--count];
+    std::string_view rest = word.substr(split.bytes);
     if (rest.starts_with("\u09DF") || rest.starts_with("\u09AF\u09BC")) continue;
-    std::string joined = it->second + std::string(rest);
+    std::string joined = *split.value + std::string(rest);
     if (!d) d = phonetic_rules(e);
     if (d->suffix_words.contains(joined)) return joined;
-    if (n - k >= 2 && !joined.empty()) {
-      size_t pos = 0;
-      if (auto key = spell::group_key(unicode::next_scalar(joined, pos))) {
-        auto group = d->group_sets.find(std::string(*key));
+    if (n - split.chars >= 2 && !joined.empty()) {
+      size_t at = 0;
+      if (auto group_key = spell::group_key(unicode::next_scalar(joined, at))) {
+        auto group = d->group_sets.find(std::string(*group_key));
         if (group != d->group_sets.end() && group->second.contains(joined)) return joined;
       }
     }
@@ -412,7 +449,7 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
   if (!postponed.empty()) {
     size_t at = std::min(list.size(), user_word ? size_t{2} : size_t{1});
     for (auto& w : postponed) {
-      if (std::find(list.begin(), list.end(), w) != list.end()) continue;
+      if (std::find(list.begin(), list.end(), w) != list.end() || !well_formed(w)) continue;
       accepted.insert(w);
       list.insert(list.begin() + at++, std::move(w));
     }

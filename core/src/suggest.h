@@ -22,6 +22,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -127,7 +128,7 @@ struct Caches {
 };
 
 using SpellingFixes = std::unordered_map<std::string, std::string, personal::TextHash, std::equal_to<>>;
-inline constexpr size_t kFixHeadBits = 4096;
+inline constexpr size_t kFixStartBits = size_t{1} << 18;
 
 // What an engine is built from. `new_engine` takes the compiled-in parts;
 // tests give small ones.
@@ -164,10 +165,15 @@ struct Engine {
   mutable std::shared_mutex fixes_lock;
   SpellingFixes spelling_fixes;
   size_t longest_fix = 0;  // characters in the longest key
-  // One bit per hash of a key's first two characters: a word whose first two
-  // characters have no bit set neither is a key nor starts with one, which
-  // is the answer for nearly every word the spell checker accepts.
-  std::bitset<kFixHeadBits> fix_heads;
+  // One bit per hash of every start of a key at two characters or more (the
+  // whole key among them): a word's starts are walked from the shortest with
+  // the hash carried along, and the walk ends at the first start whose bit
+  // is clear, for almost every word the second or third character; only a
+  // start whose bit is set is looked up.
+  std::vector<uint64_t> fix_starts = std::vector<uint64_t>(kFixStartBits / 64);
+  // The same for the whole keys alone: a start is looked up only when its
+  // bit is set here too.
+  std::vector<uint64_t> fix_keys = std::vector<uint64_t>(kFixStartBits / 64);
 
   const std::shared_ptr<dictionary_sync::SyncHandle> sync;
   std::mutex revision_lock;  // serialises hand-overs and model swaps
@@ -223,7 +229,14 @@ std::optional<std::string> closest_dictionary_word(Engine& e, std::string_view s
                                                    const std::vector<std::string>& skip, uint64_t limit);
 
 std::vector<uint32_t> context_ids(const model::LanguageModel& m, const std::vector<std::string>& context);
+// The stem and suffix joined as standard spelling joins them; empty when no
+// well-formed join exists (a vowel-sign suffix after a visarga).
 std::string attach_suffix(std::string_view stem, std::string_view suffix);
+// Whether every sign of the Bangla text has something to sit on: a vowel sign
+// or hasant after a consonant (the hasant also after অ or এ, as in অ্যা),
+// ঁ after a letter or vowel sign, ং and ঃ after a letter or sign, and no
+// sign first. Text outside the Bengali block starts afresh.
+bool well_formed(std::string_view text);
 std::string join_ya(std::string_view a, std::string_view b);
 std::string roman_skeleton(std::string_view spelling);
 bool vowel_start_agrees(std::string_view spelling, std::string_view word);

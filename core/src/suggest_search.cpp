@@ -183,7 +183,7 @@ std::vector<ScoredWord> search_dictionary(Engine& e, std::string_view spelling) 
     std::string_view stem = spelling.substr(0, offsets[k]);
     for (const auto& w : exact_search(e, stem)) {
       std::string joined = attach_suffix(w, *bangla);
-      if (!in_result.insert(joined).second) continue;
+      if (joined.empty() || !in_result.insert(joined).second) continue;
       words.push_back(joined);
       aliases.push_back({std::move(joined), std::string(stem), w});
     }
@@ -412,7 +412,9 @@ std::optional<EnglishResult> english_candidates(Engine& e, std::string_view spel
       if (lower[offsets[k] - 1] == 'e') bangla = find_suffix(d, "e" + rest);
       if (bangla == nullptr) bangla = find_suffix(d, rest);
       if (bangla == nullptr) continue;
-      for (const auto& x : it->second.bn) words.push_back(attach_suffix(x, *bangla));
+      for (const auto& x : it->second.bn) {
+        if (auto joined = attach_suffix(x, *bangla); !joined.empty()) words.push_back(std::move(joined));
+      }
       found = true;
     }
   }
@@ -460,12 +462,47 @@ char32_t first_scalar(std::string_view s) {
 
 }  // namespace
 
+bool well_formed(std::string_view text) {
+  auto consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF; };
+  auto vowel = [](char32_t c) { return (c >= 0x0985 && c <= 0x0994) || c == 0x09E0 || c == 0x09E1; };
+  auto sign = [](char32_t c) {
+    return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC || c == 0x09D7 ||
+           c == 0x09E2 || c == 0x09E3;
+  };
+  char32_t before = 0;  // 0: start of a Bangla run
+  for (size_t pos = 0; pos < text.size();) {
+    const char32_t c = unicode::next_scalar(text, pos);
+    const bool bangla = c >= 0x0980 && c <= 0x09FF;
+    if (bangla) {
+      const bool after_consonant = consonant(before) || before == 0x09BC;
+      if (sign(c) && !after_consonant) return false;
+      if (c == 0x09CD && !after_consonant && before != 0x0985 && before != 0x098F) return false;
+      if (c == 0x09BC && !consonant(before)) return false;
+      if (c == 0x0981 && !(after_consonant || vowel(before) || sign(before))) return false;
+      if ((c == 0x0982 || c == 0x0983) && !(after_consonant || vowel(before) || sign(before) || before == 0x0981))
+        return false;
+    }
+    // Joiners sit inside a conjunct (র‍্য) and keep what came before.
+    if (c != 0x200C && c != 0x200D) before = bangla ? c : 0;
+  }
+  return true;
+}
+
 std::string attach_suffix(std::string_view stem, std::string_view suffix) {
   if (suffix.empty()) return std::string(stem);
   if (stem.empty()) return std::string(suffix);
   const char32_t last = last_scalar(stem);
   if (is_bangla_vowel(last) && is_vowel_sign(first_scalar(suffix))) {
     return std::string(stem) + "\u09DF" + std::string(suffix);
+  }
+  // A vowel sign never follows a chandrabindu: after a nasal vowel it joins
+  // with য় as after any vowel (গাঁ, গাঁয়ে); after a visarga there is no join.
+  if (is_vowel_sign(first_scalar(suffix)) && (last == 0x0981 || last == 0x0983)) {
+    std::string_view rest = stem.substr(0, stem.size() - 3);
+    if (last == 0x0981 && !rest.empty() && is_bangla_vowel(last_scalar(rest))) {
+      return std::string(stem) + "\u09DF" + std::string(suffix);
+    }
+    return {};
   }
   if (last == 0x0982) return std::string(stem.substr(0, stem.size() - 3)) + "\u0999" + std::string(suffix);
   if (last == 0x09CE) return std::string(stem.substr(0, stem.size() - 3)) + "\u09A4" + std::string(suffix);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "parser.h"
 
 using namespace zarvik;
@@ -89,8 +91,14 @@ TEST(DictionaryData, CompiledInListsRead) {
   auto excluded = suggest::read_excluded_words(suggest::excluded_words_text());
   EXPECT_EQ(excluded.size(), 20u);
   EXPECT_TRUE(excluded.count("\u09AC\u09C7\u09B6\u09C0"));  // বেশী
+  // Our hand-kept pairs and the misspelt forms the data generator left out.
   auto fixes = suggest::load_spelling_fixes(suggest::spelling_fixes_text());
-  EXPECT_EQ(fixes.size(), 16u);
+  EXPECT_GT(fixes.size(), 1000u);
+  auto has = [&](std::string_view wrong, std::string_view right) {
+    return std::find(fixes.begin(), fixes.end(), std::pair<std::string, std::string>(wrong, right)) != fixes.end();
+  };
+  EXPECT_TRUE(has("\u09AC\u09C7\u09B6\u09C0", "\u09AC\u09C7\u09B6\u09BF"));  // বেশী, বেশি
+  EXPECT_TRUE(has("\u0995\u09BE\u09B0\u09A8", "\u0995\u09BE\u09B0\u09A3"));  // কারন, কারণ
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The suggestion engine on the full compiled-in data and model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "parser.h"
 #include "suggest.h"
 
@@ -45,6 +47,46 @@ TEST(SuggestData, EverydayWordsComeFirst) {
     auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
     ASSERT_FALSE(s.candidates.empty()) << c.roman;
     EXPECT_EQ(s.candidates[0], c.word) << c.roman;
+  }
+}
+
+// Joins of a stem and a suffix (হাঁ and -e) once gave signs with nothing to
+// sit on; every candidate must be well-formed Bangla.
+TEST(SuggestData, EveryCandidateIsWellFormed) {
+  for (const char* roman : {"hae", "hai", "gae", "hyae", "dukhe", "ae", "kae", "chae", "bhaier", "aer"}) {
+    auto s = suggest::build_suggestions(engine(), roman, {}, {"<s>"});
+    for (size_t i = 0; i < s.candidates.size(); ++i) {
+      if (s.candidates[i] == s.phonetic) continue;  // what was typed can always be committed
+      EXPECT_TRUE(suggest::well_formed(s.candidates[i])) << roman << ": " << s.candidates[i];
+    }
+  }
+}
+
+// A misspelt form the word lists hold beside its standard word (কারন for
+// কারণ, খুজে for খুঁজে) gives way to it, and the checker's fixes name it.
+TEST(SuggestData, StandardSpellingBeforeTheMisspeltForm) {
+  struct Case {
+    const char* roman;
+    const char* word;
+  } cases[] = {{"karon", "কারণ"}, {"khuje", "খুঁজে"}, {"porikkha", "পরীক্ষা"}, {"namaj", "নামাজ"}, {"tor", "তোর"}};
+  for (const auto& c : cases) {
+    auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
+    ASSERT_FALSE(s.candidates.empty()) << c.roman;
+    EXPECT_EQ(s.candidates[0], c.word) << c.roman;
+  }
+  EXPECT_EQ(suggest::standard_spelling(engine(), "কারন"), "কারণ");
+  EXPECT_EQ(suggest::standard_spelling(engine(), "নামায"), "নামাজ");
+}
+
+// Next words come from everyday language: after ভালো the model used to
+// offer interface words (মান, গুনমান, প্যারাগ্রাফ).
+TEST(SuggestData, NextWordsAreEverydayLanguage) {
+  auto next = suggest::next_words(engine(), {"<s>", "ভালো"}, 5);
+  ASSERT_FALSE(next.empty());
+  const std::vector<std::string> everyday = {"আছি", "আছে", "আছেন", "লাগছে", "লাগে", "লাগল", "হয়েছে", "থেকো", "থাকবেন"};
+  EXPECT_NE(std::find_first_of(next.begin(), next.end(), everyday.begin(), everyday.end()), next.end());
+  for (const char* menu : {"মান", "গুনমান", "প্যারাগ্রাফ"}) {
+    EXPECT_EQ(std::find(next.begin(), next.end(), menu), next.end()) << menu;
   }
 }
 

@@ -33,8 +33,24 @@ TEST(SuggestText, AttachSuffix) {
       {"কর", "ে", "করে"},        {"কাকা", "র", "কাকার"}, {"ৠ", "ে", "ৠে"},  // U+09E0 is not a vowel here
       {"ৡ", "ে", "ৡয়ে"},                                                    // but U+09E1 is
       {"", "ের", "ের"},          {"কাকা", "", "কাকা"},
+      {"গাঁ", "ে", "গাঁয়ে"},       // a nasal vowel joins as a vowel does
+      {"হ্যাঁ", "ে", "হ্যাঁয়ে"},     {"দুঃ", "ে", ""},  // no sign after a visarga: no join at all
+      {"গাঁ", "র", "গাঁর"},
   };
   for (const auto& c : cases) EXPECT_EQ(suggest::attach_suffix(c.stem, c.suffix), c.joined) << c.stem << c.suffix;
+}
+
+TEST(SuggestText, WellFormed) {
+  struct Case {
+    std::string_view text;
+    bool ok;
+  } cases[] = {
+      {"আমি", true},        {"হ্যাঁ", true},      {"গাঁয়ে", true},  {"র‍্যাব", true},  {"অ্যাপ", true},
+      {"বাংলা", true},      {"দুঃখ", true},       {"কাঁ", true},      {"ab হাঁ", true},  {"", true},
+      {"হাঁে", false},      {"দুঃে", false},      {"আে", false},      {"কাো", false},   {"ে", false},
+      {"ab েক", false},     {"কংে", false},       {"ং", false},       {"্ক", false},    {"ক্্", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(suggest::well_formed(c.text), c.ok) << c.text;
 }
 
 TEST(SuggestText, JoinYa) {

@@ -10,10 +10,11 @@
 using namespace zarvik;
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> names{"dictionary", "corpus", "excluded", "blocked", "misspellings", "out"};
+  const std::vector<std::string> names{"dictionary", "corpus", "excluded", "blocked", "misspellings", "everyday", "everyday-text", "weak", "out"};
   auto o = sources::cli::parse(argc, argv,
                                "zarvik-gen-model --dictionary dictionary.json --corpus corpus.txt "
                                "--excluded excluded-words.txt --blocked blocked-words.txt --misspellings misspellings.tsv "
+                               "--everyday everyday-words.txt --everyday-text everyday-text.txt --weak weak-words.txt "
                                "--out model.zvklm",
                                names, names);
   auto start = std::chrono::steady_clock::now();
@@ -27,6 +28,14 @@ int main(int argc, char** argv) {
   if (!bad.empty()) sources::cli::fail("misspellings: " + bad.front());
   modelgen::Inputs in{corpus, dictionary, suggest::read_excluded_words(sources::cli::read_file(o.one("excluded"))),
                       sources::WordPatterns::parse(sources::cli::read_file(o.one("blocked"))), std::move(misspellings)};
+  for (const auto& line : sources::list_lines(sources::cli::read_file(o.one("everyday")))) {
+    in.everyday.insert(sources::normalize_word(line));
+  }
+  const std::string everyday_text = sources::cli::read_file(o.one("everyday-text"));
+  in.everyday_text = everyday_text;
+  for (const auto& line : sources::list_lines(sources::cli::read_file(o.one("weak")))) {
+    in.weak.insert(sources::normalize_word(line));
+  }
   modelgen::Stats stats;
   auto tables = modelgen::build_model(in, *rules, &error, &stats);
   if (!tables) sources::cli::fail(error);
@@ -45,7 +54,8 @@ int main(int argc, char** argv) {
   std::cerr << "model: " << stats.dictionary_words << " dictionary words, " << stats.corpus_only_words
             << " more from the text; " << stats.tokens << " text words, " << stats.seen_words << " distinct; "
             << stats.unromanized << " words without a roman key; " << stats.misspelt_tokens
-            << " text words read as the right form of a listed misspelling\n"
+            << " text words read as the right form of a listed misspelling; " << stats.everyday_raised
+            << " everyday words raised to the floor; " << stats.weak_words << " weak words\n"
             << "model: discounts " << stats.discounts[0] << " " << stats.discounts[1] << " " << stats.discounts[2]
             << "\n"
             << "model: V " << m->word_count << ", B " << B << ", T " << m->trigram_count << ", E " << E << ", K "

@@ -93,6 +93,133 @@ std::string s_as_sh(std::string_view key) {
   return out;
 }
 
+bool is_roman_consonant(char c) { return is_ascii_consonant(c) && c != 'w' && c != 'y' && c != 'W' && c != 'Y'; }
+
+// The spellings people in Bangladesh commonly type for a word where the
+// rules would want another: each a rewrite of the romanizer's spelling
+// (marks and capitals still in it), applied alone and all together.
+std::vector<std::string> typist_spellings(const std::string& s) {
+  using Rewrite = std::string (*)(const std::string&);
+  static const Rewrite rewrites[] = {
+      // চ typed "ch", as English writes the sound (cha, chai); "c" alone is rare.
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          o += x[i];
+          if (x[i] == 'c' && (i + 1 == x.size() || (x[i + 1] != 'h' && x[i + 1] != 'c'))) o += 'h';
+        }
+        return o;
+      },
+      // য typed "j": the two sound alike.
+      [](const std::string& x) { return replace_all(x, "z", "j"); },
+      // চন্দ্রবিন্দু typed as the "n" it sounds like before a consonant (kandi).
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          if (x[i] == '^' && i + 1 < x.size() && is_roman_consonant(x[i + 1]))
+            o += 'n';
+          else
+            o += x[i];
+        }
+        return o;
+      },
+      // A silent ব-ফলা or য-ফলা left out (sami, jor, sondha).
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          if ((x[i] == 'w' || x[i] == 'y') && i > 0 && is_roman_consonant(x[i - 1]) && i + 1 < x.size() &&
+              !is_ascii_consonant(x[i + 1]))
+            continue;
+          o += x[i];
+        }
+        return o;
+      },
+      // A first-syllable য-ফলা typed as the "e" it sounds like (bepar, besto).
+      [](const std::string& x) {
+        for (size_t i = 1; i + 1 < x.size() && i <= 3; ++i) {
+          if (x[i] == 'y' && is_roman_consonant(x[i - 1]) && (x[i + 1] == 'a' || x[i + 1] == 'o'))
+            return x.substr(0, i) + "e" + x.substr(i + 2);
+        }
+        return x;
+      },
+      // A visarga typed as the doubled consonant it sounds like (dukkho).
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          if (x[i] == ':' && i + 1 < x.size() && is_roman_consonant(x[i + 1])) {
+            o += x[i + 1];
+            continue;
+          }
+          o += x[i];
+        }
+        if (o != x && !o.empty() && is_ascii_consonant(o.back())) o += 'o';
+        return o;
+      },
+      // ক্ষ typed "kh" and জ্ঞ "gy", as they are said, or ক্ষ "ksh" as it is
+      // transliterated; ভ typed "v" (valo, vai).
+      [](const std::string& x) { return replace_all(x, "kkh", "kh"); },
+      [](const std::string& x) { return replace_all(x, "kkh", "ksh"); },
+      [](const std::string& x) { return replace_all(x, "bh", "v"); },
+      [](const std::string& x) { return replace_all(x, "gg", "gy"); },
+      // The doubled ছ typed "chh" (hochhe), or one consonant of a double (acha).
+      [](const std::string& x) { return replace_all(x, "cch", "chh"); },
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          if (i > 0 && x[i] == x[i - 1] && is_roman_consonant(x[i]) && x[i] != 'g') continue;
+          o += x[i];
+        }
+        return o;
+      },
+      // ছ typed "s", as much of Bangladesh says it (ase, kisu, silo).
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          if (x[i] == 'c' && i + 1 < x.size() && x[i + 1] == 'h') {
+            o += 's';
+            ++i;
+            continue;
+          }
+          if (x[i] == 'c' && i + 2 < x.size() && x[i + 1] == 'c' && x[i + 2] == 'h') {
+            o += 's';
+            i += 2;
+            continue;
+          }
+          o += x[i];
+        }
+        return o;
+      },
+      // A final য় after a vowel typed "i" (kothai, hoi), and ূ typed "oo".
+      [](const std::string& x) {
+        if (x.size() >= 2 && x.back() == 'y' && is_ascii_vowel(x[x.size() - 2])) return x.substr(0, x.size() - 1) + "i";
+        return x;
+      },
+      [](const std::string& x) { return replace_all(x, "U", "oo"); },
+      // A verb root's ো or ে typed as the উ or ই of its other forms (bujho for
+      // বোঝো as in বুঝি, chino for চেনো as in চিনি): the first vowel only.
+      [](const std::string& x) {
+        for (size_t i = 0; i < x.size() && i < 4; ++i) {
+          if (x[i] == 'O') return x.substr(0, i) + "u" + x.substr(i + 1);
+          if (x[i] == 'e') return x.substr(0, i) + "i" + x.substr(i + 1);
+          if (is_ascii_vowel(x[i])) break;
+        }
+        return x;
+      },
+      // The closing vowel typed after a final consonant, as many words are
+      // said (boro for বড়, porbo for পড়ব).
+      [](const std::string& x) { return !x.empty() && is_roman_consonant(x.back()) ? x + "o" : x; },
+  };
+  std::vector<std::string> out;
+  std::string all = s;
+  for (Rewrite r : rewrites) {
+    std::string one = r(s);
+    if (one != s) out.push_back(std::move(one));
+    all = r(all);
+  }
+  if (all != s) out.push_back(std::move(all));
+  return out;
+}
+
 }  // namespace
 
 double key_discount(KeyKind kind) {
@@ -100,6 +227,7 @@ double key_discount(KeyKind kind) {
     case KeyKind::Exact:
       return 1.0;
     case KeyKind::Loose:
+    case KeyKind::Typist:
       return 0.5;
     case KeyKind::Sibilant:
       return 0.25;
@@ -128,6 +256,16 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   std::string l = loose(exact.front());
   add(replace_all(l, "sh", "s"), KeyKind::Sibilant);
   add(s_as_sh(l), KeyKind::Sibilant);
+  const auto typed = typist_spellings(*spelling);
+  for (const auto& t : typed) {
+    add(key_letters(t), KeyKind::Typist);
+    add(loose(key_letters(t)), KeyKind::Typist);
+  }
+  if (!typed.empty()) {
+    std::string all = loose(key_letters(typed.back()));
+    add(replace_all(all, "sh", "s"), KeyKind::Typist);
+    add(s_as_sh(all), KeyKind::Typist);
+  }
   return out;
 }
 
@@ -199,6 +337,9 @@ class Builder {
  public:
   Builder(const Inputs& in, Stats& stats) : in_(in), stats_(stats) {}
 
+  // The text's sentences (the everyday text repeated) and the words they
+  // show, with the plain forms of their inflected words.
+  void split_text();
   bool read_dictionary(std::string& error);
   void read_text();
   void estimate_unigrams();
@@ -209,6 +350,8 @@ class Builder {
   model::UnpackedModel take() { return std::move(t_); }
 
  private:
+  bool shown(const std::string& w) const { return shown_.count(w) > 0; }
+
   bool acceptable(const std::string& w) const {
     return sources::is_standard_word(w) && !in_.excluded.count(w) && !in_.blocked.matches(w) &&
            !in_.misspellings.right_of(w);
@@ -220,6 +363,8 @@ class Builder {
   std::vector<std::vector<std::string>> groups_;  // each most likely first
   Vocabulary vocab_;
   std::vector<Sentence> sentences_;  // provisional numbers
+  std::vector<std::vector<std::string>> text_;
+  std::unordered_set<std::string> shown_;
   std::vector<uint64_t> count_;      // by provisional number
   std::vector<double> prob_;         // by provisional number
   std::vector<uint32_t> id_of_;      // provisional number -> id
@@ -240,6 +385,10 @@ bool Builder::read_dictionary(std::string& error) {
     for (const auto& w : list) {
       if (!w.is_string()) return fail(error, "dictionary: group " + key + " holds a value that is not a text");
       std::string word = sources::normalize_word(w.get<std::string>());
+      if (in_.weak.count(word) && !shown(word)) {
+        ++stats_.weak_words;
+        continue;
+      }
       if (acceptable(word)) g.push_back(std::move(word));
     }
   }
@@ -253,8 +402,32 @@ bool Builder::read_dictionary(std::string& error) {
   return true;
 }
 
+const std::string_view kEndings[] = {"ের", "র", "কে", "ে", "তে", "য়", "টা", "টি", "টির", "টার",
+                                    "গুলো", "গুলি", "দের", "রা", "ও", "ই", "েই", "েও"};
+
+// The plain forms `word` may be an inflection of.
+template <class F>
+void each_plain_form(const std::string& word, F&& f) {
+  for (std::string_view e : kEndings) {
+    if (word.size() > e.size() + 3 && word.ends_with(e)) f(word.substr(0, word.size() - e.size()));
+  }
+}
+
+void Builder::split_text() {
+  text_ = text::split_sentences(in_.corpus);
+  const auto everyday = text::split_sentences(in_.everyday_text);
+  for (int i = 0; i < kEverydayTextWeight; ++i) text_.insert(text_.end(), everyday.begin(), everyday.end());
+  for (const auto& s : text_) {
+    for (const auto& raw : s) {
+      std::string w = sources::normalize_word(raw);
+      each_plain_form(w, [&](std::string plain) { shown_.insert(std::move(plain)); });
+      shown_.insert(std::move(w));
+    }
+  }
+}
+
 void Builder::read_text() {
-  for (const auto& s : text::split_sentences(in_.corpus)) {
+  for (const auto& s : text_) {
     Sentence& seq = sentences_.emplace_back();
     for (const auto& raw : s) {
       std::string w = sources::normalize_word(raw);
@@ -274,10 +447,35 @@ void Builder::read_text() {
   }
   stats_.corpus_only_words = vocab_.words.size() - 1 - stats_.dictionary_words;
   count_.assign(vocab_.words.size(), 0);
+  uint64_t tokens = 0;
   for (const auto& seq : sentences_) {
     for (uint32_t w : seq) {
-      if (w != kNone) ++count_[w];
+      if (w != kNone) ++count_[w], ++tokens;
     }
+  }
+  // A word the text shows only inflected (মসজিদে, রবীন্দ্রনাথের) is seen all
+  // the same: its plain form gets half the count of each inflected one, so
+  // the base word typed alone is not ranked below its own forms.
+  std::vector<uint64_t> credit(count_.size(), 0);
+  for (uint32_t w = 1; w < count_.size(); ++w) {
+    if (count_[w] == 0) continue;
+    each_plain_form(vocab_.words[w], [&](const std::string& plain) {
+      auto base = vocab_.number.find(plain);
+      if (base != vocab_.number.end() && base->second != 0) credit[base->second] += (count_[w] + 1) / 2;
+    });
+  }
+  for (uint32_t w = 1; w < count_.size(); ++w) {
+    count_[w] += credit[w];
+    tokens += credit[w];
+  }
+  // Everyday speech is what people type, and the text barely holds it: an
+  // everyday word counts as seen at least once in kEverydayShare words.
+  const auto floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / kEverydayShare));
+  for (const auto& w : in_.everyday) {
+    auto it = vocab_.number.find(w);
+    if (it == vocab_.number.end() || it->second == 0 || count_[it->second] >= floor) continue;
+    count_[it->second] = floor;
+    ++stats_.everyday_raised;
   }
 }
 
@@ -426,7 +624,10 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
   std::map<std::string, std::vector<Listed>> lists;
   for (uint32_t id = 1; id < keys.size(); ++id) {
     if (keys[id].empty()) ++stats_.unromanized;
-    for (const auto& k : keys[id]) lists[k.key].push_back({prob_of_id_[id] * key_discount(k.kind), id});
+    for (const auto& k : keys[id]) {
+      if (k.kind == KeyKind::Typist && id >= kTypistWords) continue;
+      lists[k.key].push_back({prob_of_id_[id] * key_discount(k.kind), id});
+    }
   }
   for (auto& [key, list] : lists) {
     std::stable_sort(list.begin(), list.end(), [](const Listed& a, const Listed& b) { return a.weight > b.weight; });
@@ -446,6 +647,7 @@ std::optional<model::UnpackedModel> build_model(const Inputs& in, const parser::
                                                 Stats* stats_out, unsigned threads) {
   Stats stats;
   Builder b(in, stats);
+  b.split_text();
   std::string why;
   if (!b.read_dictionary(why)) {
     if (error) *error = why;

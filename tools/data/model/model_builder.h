@@ -50,6 +50,7 @@ inline constexpr size_t kMaxRomanEntries = 24;
 enum class KeyKind : uint8_t {
   Exact,     // converts back to the word (case and marks ignored)
   Loose,     // "r" for the reph's "rr", "i" for the long "ee"
+  Typist,    // a common typist's spelling the rules do not convert back (chai for চাই)
   Sibilant,  // "s" for শ/ষ or "sh" for স, on top of the loose spelling
 };
 double key_discount(KeyKind kind);
@@ -79,13 +80,36 @@ struct Inputs {
   std::unordered_set<std::string> excluded;  // words the engine leaves out
   sources::WordPatterns blocked;             // words never to offer
   sources::Misspellings misspellings;        // wrong forms, read as their right forms
+  // Our everyday words: the running text is mostly interface strings, so
+  // each counts as seen at least once in kEverydayShare words of text.
+  std::unordered_set<std::string> everyday;
+  // Our own everyday running text (tools/data/everyday-text.txt), counted
+  // kEverydayTextWeight times: a few thousand words of the language people
+  // type against a hundred thousand of interface strings.
+  std::string_view everyday_text;
+  // Dictionary words only the OCR lists hold, which neither the running text
+  // nor hunspell-bn nor our lists show. Left out of the model unless our
+  // everyday text shows them (or one of their inflected forms): web text's
+  // slips (খুজে, অবস্তা) and rarities would otherwise be offered as words
+  // whenever a typist's spelling converts to them; they stay in the
+  // dictionary, so its search still finds them.
+  std::unordered_set<std::string> weak;
 };
+
+inline constexpr int kEverydayTextWeight = 20;
+
+inline constexpr double kEverydayShare = 2000;
+// Typists' spellings are listed for the most probable words only: the rare
+// words would double the roman lists for little use.
+inline constexpr uint32_t kTypistWords = 60000;
 
 struct Stats {
   size_t dictionary_words = 0;
   size_t corpus_only_words = 0;  // well-formed text words the dictionary lacks
   uint64_t tokens = 0;           // text words in the vocabulary
   uint64_t misspelt_tokens = 0;  // text words read as the right form of a listed misspelling
+  size_t everyday_raised = 0;    // everyday words whose count was raised to the floor
+  size_t weak_words = 0;         // dictionary words left out as weak
   size_t seen_words = 0;
   size_t unromanized = 0;  // words the rules cannot produce: no roman key
   double discounts[3] = {0, 0, 0};  // unigram, bigram, trigram D

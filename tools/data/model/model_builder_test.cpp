@@ -135,6 +135,40 @@ TEST(ModelBuilder, ListedMisspellingsAreReadAsTheirRightForms) {
   EXPECT_TRUE(follows("কারণ", "বলো"));
 }
 
+// What the interface text lacks: our everyday text counts many times over,
+// an everyday word is never rarer than the floor, a word shown only
+// inflected is seen as well, and an OCR-only rarity the texts never show is
+// no word of the model.
+TEST(ModelBuilder, EverydayLanguageAndWeakWords) {
+  Inputs in = fixture_inputs();
+  in.dictionary = R"({"a":["আমি","আমার"],"k":["কথা","কলম","কলমে","কমল"],"t":["তোর","তর"],"m":["মসজিদ"]})";
+  const std::string everyday = "তোর কথা বল\nমসজিদে যাই\n";
+  in.everyday_text = everyday;
+  in.everyday = {"তোর", "কলম"};
+  in.weak = {"তর", "কমল", "মসজিদ"};
+  Stats stats;
+  auto m = open(build(in, &stats));
+  ASSERT_TRUE(m);
+  auto unigram = [&](std::string_view w) { return model::score(*m, {}, id(*m, w)); };
+  // তোর and বল come only from our text, counted many times over: once
+  // there weighs more than আমি four times in the catalogue text.
+  EXPECT_GT(unigram("তোর"), unigram("আমি"));
+  EXPECT_TRUE(m->ids.contains("বল"));
+  // কলম is on the everyday list: counted at the floor though no text shows
+  // it, as likely as জানব, which the text shows once.
+  EXPECT_EQ(stats.everyday_raised, 1u);
+  EXPECT_GE(unigram("কলম"), unigram("জানব"));
+  // মসজিদ is shown only as মসজিদে and kept, with a count of its own; the
+  // weak words no text shows are left out.
+  EXPECT_TRUE(m->ids.contains("মসজিদ"));
+  EXPECT_FALSE(m->ids.contains("তর"));
+  EXPECT_FALSE(m->ids.contains("কমল"));
+  EXPECT_EQ(stats.weak_words, 2u);
+  // Everyday followers: কথা after তোর.
+  auto list = model::bigrams(*m, id(*m, "তোর"));
+  EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](auto e) { return model::word(*m, e.id) == "কথা"; }));
+}
+
 // Bangla words made from an index, all distinct.
 std::string made_up_word(size_t i) {
   static const char32_t consonants[] = {0x0995, 0x0996, 0x0997, 0x0998, 0x099A, 0x099B, 0x099C, 0x099D,
@@ -232,9 +266,43 @@ TEST(ModelBuilder, TypistSpellings) {
       {"সময়", {{"somoy", K::Exact}, {"shomoy", K::Sibilant}}},
       {"দেশ", {{"desh", K::Exact}, {"des", K::Sibilant}}},
   };
-  for (const auto& c : cases) EXPECT_EQ(roman_keys(romanizer_(), rules(), c.word), c.keys) << c.word;
+  // The typists' spellings come on top; the others are exactly these.
+  for (const auto& c : cases) {
+    auto keys = roman_keys(romanizer_(), rules(), c.word);
+    std::erase_if(keys, [](const RomanKey& k) { return k.kind == K::Typist; });
+    EXPECT_EQ(keys, c.keys) << c.word;
+  }
   // Text the rules cannot produce has no key.
   EXPECT_TRUE(roman_keys(romanizer_(), rules(), "abc").empty());
+}
+
+TEST(ModelBuilder, CommonTypistSpellings) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"চাই", "chai"},      // চ typed ch
+      {"যাই", "jai"},       // য typed j
+      {"কাঁদি", "kandi"},    // chandrabindu typed n
+      {"স্বামী", "sami"},     // silent ব-ফলা, long ী typed i
+      {"সন্ধ্যা", "sondha"},  // silent য-ফলা
+      {"ব্যাপার", "bepar"},  // first-syllable য-ফলা typed e
+      {"দুঃখ", "dukkho"},    // visarga typed as a doubled consonant
+      {"ক্ষতি", "khoti"},     // ক্ষ typed kh
+      {"বিজ্ঞান", "bigyan"},  // জ্ঞ typed gy
+      {"আচ্ছা", "acha"},     // one consonant of a double
+      {"কোথায়", "kothai"},   // final য় typed i
+      {"আছে", "ase"},       // ছ typed s
+      {"বড়", "boro"},       // the closing vowel typed
+  };
+  for (const auto& [word, typed] : cases) {
+    auto keys = roman_keys(romanizer_(), rules(), word);
+    auto it = std::find_if(keys.begin(), keys.end(), [&](const RomanKey& k) { return k.key == typed; });
+    ASSERT_NE(it, keys.end()) << word << " " << typed;
+    EXPECT_EQ(it->kind, KeyKind::Typist) << word << " " << typed;
+  }
+  // A typist's spelling never displaces what the rules convert back exactly.
+  auto keys = roman_keys(romanizer_(), rules(), "ছাই");
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.front().key, "chai");
+  EXPECT_EQ(keys.front().kind, KeyKind::Exact);
 }
 
 TEST(ModelBuilder, ScoreBytes) {

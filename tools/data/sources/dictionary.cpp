@@ -1,6 +1,7 @@
 #include "dictionary.h"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 #include "json.h"
@@ -101,6 +102,160 @@ void DictionaryBuilder::fold_misspellings() {
   }
 }
 
+// A misspelt form differs from its standard word in one place, in one of the
+// ways people commonly slip: a letter the ear cannot tell apart (ন for ণ, ি
+// for ী, ু for ূ, and the reverse), or one that is heard but often left out
+// (a chandrabindu, a ব-ফলা or য-ফলা, র for ড়, a sibilant). Evidence decides which of the
+// two is standard: the standard word is in hunspell-bn (an edited
+// dictionary), the other only in the OCR lists from web text, and the text
+// never uses the other more. A missing sound needs more: the standard word
+// is in tesseract's modern list too and the running text uses it, and the
+// other at most a tenth as often, since such pairs are often two words
+// (কাদা, কাঁদা).
+// The modern ি of a final ী (বেশি) and ন্ড (ঠান্ডা) are never taken for slips.
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant_misspellings(
+    const WordPatterns& distinct) {
+  auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF; };
+  auto is_vowel = [](char32_t c) {
+    return (c >= 0x0985 && c <= 0x0994) || c == 0x09BE || c == 0x09BF || c == 0x09C0 || c == 0x09C1 || c == 0x09C2 ||
+           c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
+  };
+  auto count = [&](const std::string& w) -> uint64_t {
+    auto it = counts_.find(w);
+    auto ours = our_counts_.find(w);
+    return (it == counts_.end() ? 0 : it->second) + (ours == our_counts_.end() ? 0 : ours->second);
+  };
+  std::vector<std::pair<std::string, std::string>> found;
+  std::vector<std::string> candidates;
+  for (const auto& [w, held] : words_) {
+    if ((held & (kHunspell | kOurs | kEveryday)) || distinct.matches(w) || tatsama_.matches(w)) continue;
+    candidates.push_back(w);
+  }
+  std::sort(candidates.begin(), candidates.end());
+  for (const auto& a : candidates) {
+    const std::u32string u = unicode::to_utf32(a);
+    if (u.size() < 3) continue;
+    std::optional<std::string> right;
+    // kSpelling: a difference only the eye sees; kSound: one the ear hears;
+    // kNasal: a left-out chandrabindu, whose standard word both edited and
+    // web lists hold.
+    enum Evidence { kSpelling, kSound, kNasal };
+    auto consider = [&](std::u32string b32, Evidence e) {
+      if (right) return;
+      std::string b;
+      for (char32_t x : b32) unicode::append_utf8(b, x);
+      auto it = words_.find(b);
+      if (it == words_.end() || !(it->second & kHunspell) || distinct.matches(b)) return;
+      const bool both = (it->second & kTesseract) != 0;
+      const bool ok = e == kSpelling ? count(a) <= count(b)
+                      : e == kSound  ? both && count(b) > 0 && 10 * count(a) <= count(b)
+                                     : both && (count(a) == 0 || 10 * count(a) <= count(b));
+      if (ok) right = std::move(b);
+    };
+    for (size_t i = 0; i < u.size(); ++i) {
+      const char32_t c = u[i], next = i + 1 < u.size() ? u[i + 1] : 0;
+      auto swapped = [&](char32_t to, Evidence e) {
+        std::u32string b = u;
+        b[i] = to;
+        consider(std::move(b), e);
+      };
+      auto inserted = [&](std::u32string_view part, Evidence e) {
+        std::u32string b = u;
+        b.insert(i + 1, part);
+        consider(std::move(b), e);
+      };
+      if (c == U'ন' && !(next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'ড')) swapped(U'ণ', kSpelling);
+      if (c == U'ণ') swapped(U'ন', kSpelling);
+      // A final ি is the modern spelling unless the word is a learned one
+      // that keeps ী (শিল্পী, কর্মচারী).
+      if (c == U'ি' && i + 1 < u.size()) swapped(U'ী', kSpelling);
+      if (c == U'ি' && i + 1 == u.size()) {
+        std::u32string b = u;
+        b[i] = U'ী';
+        std::string b8;
+        for (char32_t x : b) unicode::append_utf8(b8, x);
+        if (tatsama_.matches(b8)) consider(std::move(b), kSpelling);
+      }
+      if (c == U'ী') swapped(U'ি', kSpelling);
+      if (c == U'ু') swapped(U'ূ', kSpelling);
+      if (c == U'ূ') swapped(U'ু', kSpelling);
+      // A final ত for the খণ্ড-ত (জগত, ভবিষ্যত), and ত্ব for ত্ত্ব (তত্ব).
+      if (c == U'ত' && i + 1 == u.size()) swapped(U'ৎ', kSpelling);
+      if (c == U'ত' && next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'ব' && (i == 0 || u[i - 1] != 0x09CD))
+        inserted(U"\u09CD\u09A4", kSpelling);
+      if (c == U'র' && (i == 0 || u[i - 1] != 0x09CD) && next != 0x09CD) swapped(U'\u09DC', kSound);
+      // ক্ষ written খ as it is said (খতি), and ংগ for ঙ্গ (সংগে).
+      if (c == U'খ') {
+        std::u32string b = u;
+        b.replace(i, 1, U"ক্ষ");
+        consider(std::move(b), kSound);
+      }
+      if (c == U'ং' && next == U'গ') {
+        std::u32string b = u;
+        b.replace(i, 1, U"ঙ\u09CD");
+        consider(std::move(b), kSpelling);
+      }
+      // A sibilant swapped (শস্তা, পোষাক): a heard difference. Aspirates
+      // typed plain are too often two words (থাকাই, তাকাই) to be judged so.
+      if (c == U'স' || c == U'শ' || c == U'ষ') {
+        for (char32_t other : {U'স', U'শ', U'ষ'}) {
+          if (other != c) swapped(other, kSound);
+        }
+      }
+      if (is_vowel(c) && next != U'ঁ') inserted(U"ঁ", kNasal);
+      if (is_consonant(c) && next != 0x09CD && (i == 0 || u[i - 1] != 0x09CD)) {
+        inserted(U"\u09CD\u09AC", kSound);  // ব-ফলা
+        inserted(U"\u09CD\u09AF", kSound);  // য-ফলা
+      }
+    }
+    if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);
+  }
+  fold_misspellings();
+  return found;
+}
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::older_spellings() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& [w, held] : words_) {
+    auto m = modern_spelling(w);
+    if (!m) continue;
+    // বাঙ্গালী → বাঙালী → বাঙালি: the fix names the last form. Each step
+    // removes a sign or a letter, so the chain ends.
+    while (auto further = modern_spelling(*m)) m = further;
+    out.emplace_back(w, *m);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::string>& loanwords) const {
+  // Modern spellings of the older forms hunspell-bn keeps (দরকারি beside
+  // দরকারী), our loanword spellings, and the inflected forms of words the
+  // text or our lists show (তুমিও, বাংলাদেশি) are words in their own right.
+  std::unordered_map<std::string, bool> keep;
+  for (const auto& [w, held] : words_) {
+    if (auto m = modern_spelling(w)) keep[*m] = true;
+  }
+  for (const auto& w : loanwords) keep[normalize_word(w)] = true;
+  static const std::string_view kEndings[] = {"ের", "র", "কে", "ে", "তে", "য়", "টা", "টি", "গুলো", "দের", "রা", "ও",
+                                              "ই", "ি"};
+  auto strong = [&](const std::string& w) {
+    auto it = words_.find(w);
+    return (it != words_.end() && (it->second & (kHunspell | kOurs | kEveryday))) || counts_.count(w);
+  };
+  std::vector<std::string> out;
+  for (const auto& [w, held] : words_) {
+    if ((held & (kHunspell | kOurs | kEveryday)) || counts_.count(w) || keep.count(w)) continue;
+    bool inflected = false;
+    for (std::string_view e : kEndings) {
+      if (w.size() > e.size() + 3 && w.ends_with(e) && strong(w.substr(0, w.size() - e.size()))) inflected = true;
+    }
+    if (!inflected) out.push_back(w);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 unsigned DictionaryBuilder::sources(const std::string& word) const {
   auto it = words_.find(word);
   return it == words_.end() ? 0 : it->second;
@@ -110,6 +265,19 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
   // Our everyday words are standard as they stand (রাজবাড়ী, the district's
   // own spelling).
   if (sources(word) & kEveryday) return std::nullopt;
+  // The য doubled after a reph (কার্য্য, সূর্য্য) is the older spelling.
+  if (word.find("র্য্য") != std::string::npos) {
+    std::string m = replace_all(word, "র্য্য", "র্য");
+    if (has(m)) return m;
+  }
+  // ঙ্গ inside a word where ঙ alone is listed (ভাঙ্গা → ভাঙা, আঙ্গুল →
+  // আঙুল) is the older spelling of a word of Bangla stock.
+  for (size_t at = word.find("ঙ্গ"); at != std::string::npos; at = word.find("ঙ্গ", at + 1)) {
+    const size_t after = at + std::string_view("ঙ্গ").size();
+    if (after >= word.size() || tatsama_.matches(word)) continue;
+    std::string m = word.substr(0, at) + "ঙ" + word.substr(after);
+    if (sources(m) & kHunspell) return m;
+  }
   if (word.find(kNnDda) != std::string::npos && !tatsama_.matches(word)) {
     std::string m = replace_all(word, kNnDda, kNDda);
     if (has(m)) return m;

@@ -51,11 +51,28 @@ class DictionaryBuilder {
   // count goes to its right form.
   void set_counts(std::unordered_map<std::string, uint64_t> counts);
 
+  // Finds the misspelt forms the lists hold beside a standard word, one
+  // letter apart (see dictionary.cpp), adds them to the misspellings and
+  // folds them like ours; `distinct` lists look-alike words that are words
+  // of their own. Call after set_counts. Returns the pairs found.
+  std::vector<std::pair<std::string, std::string>> find_variant_misspellings(const WordPatterns& distinct);
+  // Word counts from our own everyday text: evidence for which of two
+  // spellings is standard, nothing else.
+  void set_our_counts(std::unordered_map<std::string, uint64_t> counts) { our_counts_ = std::move(counts); }
+  // Every older spelling the lists hold beside its modern form (see
+  // modern_spelling), sorted: the engine marks them as not standard.
+  std::vector<std::pair<std::string, std::string>> older_spellings() const;
+  const Misspellings& misspellings() const { return misspellings_; }
+  // The words that only the OCR lists hold (no hunspell-bn, none of ours)
+  // and the running text never shows, sorted.
+  // Not weak: modern spellings of older forms, the given loanword spellings
+  // and inflected forms of well-attested words.
+  std::vector<std::string> weak_words(const std::vector<std::string>& loanwords) const;
   // The lists that hold `word` (Source bits); 0 when none does.
   unsigned sources(const std::string& word) const;
 
   // The modern spelling that `word` is an older form of, when both are in
-  // the lists: a final ী written ি (বেশী → বেশি, also inside a compound whose
+  // the lists: a য doubled after a reph written once (কার্য্য → কার্য), a final ী written ি (বেশী → বেশি, also inside a compound whose
   // first part has that pair: বেশীরভাগ → বেশিরভাগ) or ণ্ড written ন্ড
   // (ঠাণ্ডা → ঠান্ডা), in both cases only for words neither the tatsama list
   // nor our everyday list holds.
@@ -87,6 +104,7 @@ class DictionaryBuilder {
   Misspellings misspellings_;
   std::unordered_map<std::string, unsigned> words_;
   std::unordered_map<std::string, uint64_t> counts_;
+  std::unordered_map<std::string, uint64_t> our_counts_;
 };
 
 // dictionary.json: one JSON object without white space, a member per group.

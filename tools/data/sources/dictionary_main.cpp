@@ -10,10 +10,11 @@ using namespace zarvik::sources;
 
 int main(int argc, char** argv) {
   const std::vector<std::string> names{"hunspell", "tesseract", "script",       "ours", "everyday",
-                                       "blocked",  "tatsama",   "misspellings", "corpus", "out"};
+                                       "blocked",  "tatsama",   "misspellings", "corpus", "out",
+                                       "distinct",  "misspellings-out", "weak-out", "loanwords", "everyday-text", "older-out"};
   auto o = cli::parse(argc, argv,
                       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
-                      "--tatsama F --misspellings F --corpus F --out F",
+                      "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F --everyday-text F --older-out F",
                       names, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
                       WordPatterns::parse(cli::read_file(o.one("tatsama"))));
@@ -47,6 +48,46 @@ int main(int argc, char** argv) {
   std::cerr << "dictionary: misspellings: " << pair_count << " pairs, " << rights_added
             << " right forms in no source; everyday words in no source: " << everyday_added << "\n";
   b.set_counts(count_words(cli::read_file(o.one("corpus"))));
+  b.set_our_counts(count_words(cli::read_file(o.one("everyday-text"))));
+  const auto variants = b.find_variant_misspellings(WordPatterns::parse(cli::read_file(o.one("distinct"))));
+  std::cerr << "dictionary: misspelt forms found beside their standard words: " << variants.size() << "\n";
+  {
+    // Every wrong form with its right one, ours and the found ones: the
+    // model leaves them out and the engine offers the right form instead.
+    std::set<std::pair<std::string, std::string>> all(b.misspellings().pairs().begin(), b.misspellings().pairs().end());
+    std::string text =
+        "# Misspelt forms and their standard spellings, made by zarvik-dictionary from\n"
+        "# tools/data/misspellings.tsv and the forms it finds in the word lists.\n";
+    for (const auto& [wrong, right] : all) text += wrong + "\t" + right + "\n";
+    cli::write_file(o.one("misspellings-out"), text);
+  }
+  {
+    // Words only the OCR lists give and the text never shows, for the model.
+    std::string text = "# Words only the OCR word lists hold and the running text never shows.\n";
+    size_t n = 0;
+    // Our loanword list: English word, tab, its Bangla spellings separated by tabs or commas.
+    std::vector<std::string> loanwords;
+    for (const auto& line : list_lines(cli::read_file(o.one("loanwords")))) {
+      size_t at = line.find('\t');
+      while (at != std::string::npos) {
+        size_t end = line.find_first_of("\t,", at + 1);
+        std::string w = line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+        while (!w.empty() && w.front() == ' ') w.erase(0, 1);
+        if (!w.empty()) loanwords.push_back(w);
+        at = end;
+      }
+    }
+    for (const auto& w : b.weak_words(loanwords)) text += w + "\n", ++n;
+    cli::write_file(o.one("weak-out"), text);
+    std::cerr << "dictionary: words only the OCR lists hold, never in the text: " << n << "\n";
+  }
+  {
+    std::string text = "# Older spellings the lists hold beside their modern forms: older<TAB>modern.\n";
+    const auto older = b.older_spellings();
+    for (const auto& [w, m] : older) text += w + "\t" + m + "\n";
+    cli::write_file(o.one("older-out"), text);
+    std::cerr << "dictionary: older spellings beside their modern forms: " << older.size() << "\n";
+  }
   auto groups = b.groups();
   size_t total = 0;
   for (const auto& g : groups) total += g.second.size();

@@ -47,9 +47,11 @@ int main(int argc, char** argv) {
   EnglishListBuilder b([&](const std::string& bn) { return romanizer.romanize(bn).has_value(); });
 
   size_t own = 0;
+  std::set<std::string> own_words;
   for (const auto& line : list_lines(cli::read_file(o.one("own")))) {
     auto fields = split(line, '\t');
     if (fields.size() < 2) cli::fail("own list: no Bangla spelling in line: " + line);
+    own_words.insert(fields[0]);
     std::vector<std::string> bn;
     for (size_t i = 1; i < fields.size(); ++i) bn.push_back(normalize_word(fields[i]));
     for (const auto& f : b.add_own(fields[0], bn)) std::cerr << "english-words: own list: " << f << "\n";
@@ -100,12 +102,32 @@ int main(int argc, char** argv) {
   for (const auto& e : entries) {
     for (const auto& bn : e.bn) loan_spellings.insert(fold_long_i(bn));
   }
+  // The same when the letters are how people type a common word whose
+  // spelling the rules would want otherwise (fon for ফোন beside the language
+  // Fon, eta for এটা beside the Greek letter): the romanizer's spelling of
+  // the word with capitals and marks dropped. Our own loanwords are chosen
+  // as they stand.
+  std::map<std::string, std::string> typed_common;
+  for (const auto& [word, at] : rank) {
+    if (at >= kCommonRank || unicode::scalar_count(word) < 2 || loan_spellings.count(fold_long_i(word))) continue;
+    auto spelling = romanizer.romanize(word);
+    if (!spelling) continue;
+    std::string key;
+    for (char c : romanizer::plain_letters(*spelling)) {
+      if (c >= 'a' && c <= 'z') key += c;
+    }
+    typed_common.emplace(key, word);
+  }
   size_t flagged = 0;
   for (auto& e : entries) {
     std::string own_bangla = parser::convert(*rules, e.en);
     auto r = rank.find(own_bangla);
     e.bangla_first = r != rank.end() && r->second < kCommonRank && unicode::scalar_count(own_bangla) > 1 &&
                      !loan_spellings.count(fold_long_i(own_bangla));
+    if (auto t = typed_common.find(e.en); !e.bangla_first && t != typed_common.end() && !own_words.count(e.en)) {
+      e.bangla_first = true;
+      own_bangla = t->second;
+    }
     if (e.bangla_first) {
       ++flagged;
       std::cerr << "english-words: Bangla first: " << e.en << " (" << own_bangla << ")\n";

@@ -181,6 +181,15 @@ Misspellings Misspellings::parse(std::string_view text, std::vector<std::string>
   return m;
 }
 
+bool Misspellings::add(const std::string& wrong, const std::string& right) {
+  if (wrong == right || right_.count(wrong) || right_.count(right)) return false;
+  for (const auto& [w, r] : right_) {
+    if (r == wrong) return false;
+  }
+  right_.emplace(wrong, right);
+  return true;
+}
+
 const std::string* Misspellings::right_of(const std::string& word) const {
   auto it = right_.find(word);
   return it == right_.end() ? nullptr : &it->second;

@@ -73,6 +73,9 @@ class Misspellings {
   // The right form of a listed wrong form; null for any other word.
   const std::string* right_of(const std::string& word) const;
   const std::unordered_map<std::string, std::string>& pairs() const { return right_; }
+  // Adds a pair unless it would repeat a wrong form or make a chain (its
+  // right form listed as wrong, or its wrong form the right of another).
+  bool add(const std::string& wrong, const std::string& right);
   size_t size() const { return right_.size(); }
 
  private:

@@ -3,6 +3,8 @@
 // exact output formats.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <algorithm>
 #include <cstring>
 
@@ -265,6 +267,38 @@ TEST(Dictionary, MisspellingsGiveWayToTheirRightFormsAndEverydayWordsRankHigh) {
   // ... and is standard as it stands: no older spelling of its ি form.
   EXPECT_EQ(b.modern_spelling("রাজবাড়ী"), std::nullopt);
   EXPECT_EQ(g["r"], (std::vector<std::string>{"রাজবাড়ী", "রাজবাড়ি"}));
+}
+
+// Slips the web lists hold beside the standard word of an edited list, one
+// letter apart, judged by where each is listed and how often the text uses it.
+TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
+  DictionaryBuilder b({}, WordPatterns::parse("-কারী\n"));
+  b.add_list("কারণ\nখুঁজে\nকাঁদা\nঅধিকারী\nব্যাপার\nজগৎ\nবেশি\nবেশী\nপড়া\nপরা\nশহর\nদিন\n", kHunspell);
+  b.add_list("কারণ\nখুঁজে\nকাঁদা\nব্যাপার\nশহর\n", kTesseract);
+  b.add_list("কারন\nখুজে\nকাদা\nঅধিকারি\nবেপার\nজগত\nবেশী\nপরা\nসহর\nদীন\nকিছুমিছু\n", kScript);
+  b.set_counts({{"খুঁজে", 40}, {"খুজে", 2}, {"কাঁদা", 3}, {"কাদা", 1}, {"শহর", 5}});
+  auto found = b.find_variant_misspellings(WordPatterns::parse("দীন\n"));
+  std::map<std::string, std::string> pairs(found.begin(), found.end());
+  const std::map<std::string, std::string> expected = {
+      {"কারন", "কারণ"},       // ন for ণ: the eye's slip, no count needed
+      {"খুজে", "খুঁজে"},       // a left-out chandrabindu, used a twentieth as often
+      {"অধিকারি", "অধিকারী"},  // a learned word keeps its final ী
+      {"জগত", "জগৎ"},         // the খণ্ড-ত
+      {"সহর", "শহর"},         // a sibilant, with the text's evidence
+  };
+  EXPECT_EQ(pairs, expected);
+  // কাদা is used (a word of its own: mud); বেপার's standard word the text never
+  // shows; বেশী is hunspell's older spelling, not a slip; দীন is listed as a
+  // word of its own.
+  EXPECT_EQ(b.sources("কারন"), 0u);
+  EXPECT_NE(b.sources("কারণ") & kScript, 0u);  // what was known of the slip goes to the word
+  EXPECT_NE(b.sources("কাদা"), 0u);
+  EXPECT_EQ(b.misspellings().size(), 5u);
+  // Web-only words the text never shows are weak, unless they are the modern
+  // form of an older spelling (বেশি is hunspell's, so not at stake here).
+  const auto weak = b.weak_words({});
+  EXPECT_NE(std::find(weak.begin(), weak.end(), "কিছুমিছু"), weak.end());
+  EXPECT_EQ(std::find(weak.begin(), weak.end(), "খুঁজে"), weak.end());
 }
 
 TEST(Dictionary, WritesOneCompactObjectInGroupOrder) {

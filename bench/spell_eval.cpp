@@ -1,0 +1,148 @@
+// How well the spell checker catches real misspellings and leaves correct
+// running text alone, beside hunspell with Debian's Bangla dictionary on the
+// same words.
+//
+//   zarvik_spell_eval [--misses]
+//
+// Misspelling lists (misspelt word, tab, the word meant): how many each
+// checker flags, and how often the word meant is the first suggestion or
+// among the first three. Running texts: how many of their words each checker
+// flags; every word ours flags is listed with its count, so that a real miss
+// of the dictionary can be told from a misspelling in the text. With
+// --misses, the misspellings whose word meant is not in our first three are
+// listed too.
+#include <hunspell.hxx>
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "spell.h"
+#include "text_files.h"
+#include "spell_check.h"
+#include "zarvik/core.h"
+
+using namespace zarvik;
+
+namespace {
+
+using bench::slurp;
+
+// The lines of a text without "#" comments and blank lines.
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  for (auto& line : bench::lines(text)) {
+    if (!line.empty() && line[0] != '#') out.push_back(std::move(line));
+  }
+  return out;
+}
+
+CoreEngine* engine() {
+  static CoreEngine* e = core_engine_new(nullptr);
+  return e;
+}
+
+Hunspell& hunspell() {
+  static Hunspell h("/usr/share/hunspell/bn_BD.aff", "/usr/share/hunspell/bn_BD.dic");
+  return h;
+}
+
+bool ours_flags(const std::string& word) {
+  char* json = core_spell_check(engine(), word.c_str(), "{}");
+  const bool flagged = std::strcmp(json, "[]") != 0;
+  core_string_free(json);
+  return flagged;
+}
+
+std::vector<std::string> ours_suggest(const std::string& word) {
+  std::vector<std::string> out;
+  char* json = core_spell_suggestions(engine(), word.c_str());
+  auto v = nlohmann::json::parse(json);
+  core_string_free(json);
+  for (const auto& s : v["suggestions"]) out.push_back(spell::normalize_nukta(s.get<std::string>()));
+  return out;
+}
+
+size_t rank_of(const std::vector<std::string>& list, const std::string& meant) {
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (spell::normalize_nukta(list[i]) == meant) return i;
+  }
+  return SIZE_MAX;
+}
+
+void misspelling_list(const std::string& name, const std::string& path, bool show_misses) {
+  size_t n = 0, flagged[2] = {0, 0}, first[2] = {0, 0}, top3[2] = {0, 0};
+  std::vector<std::string> misses;
+  for (const auto& line : lines(slurp(path))) {
+    const size_t tab = line.find('\t');
+    if (tab == std::string::npos) continue;
+    // Hunspell's dictionary writes the nukta letters as two code points.
+    const std::string typed = spell::normalize_nukta(line.substr(0, tab));
+    const std::string meant = spell::normalize_nukta(line.substr(tab + 1));
+    ++n;
+    const size_t ours = rank_of(ours_suggest(typed), meant);
+    const size_t theirs = rank_of(hunspell().suggest(typed), meant);
+    flagged[0] += ours_flags(typed);
+    flagged[1] += !hunspell().spell(typed);
+    first[0] += ours == 0, first[1] += theirs == 0;
+    top3[0] += ours < 3, top3[1] += theirs < 3;
+    if (ours >= 3) {
+      const auto got = ours_suggest(typed);
+      std::string line_out = typed + " -> " + meant + ":";
+      for (size_t i = 0; i < got.size() && i < 3; ++i) line_out += " " + got[i];
+      misses.push_back(line_out);
+    }
+  }
+  auto pct = [n](size_t x) { return 100.0 * static_cast<double>(x) / static_cast<double>(n ? n : 1); };
+  std::printf("%s: %zu misspellings\n", name.c_str(), n);
+  std::printf("  flagged      ours %5.1f %%   hunspell %5.1f %%\n", pct(flagged[0]), pct(flagged[1]));
+  std::printf("  meant first  ours %5.1f %%   hunspell %5.1f %%\n", pct(first[0]), pct(first[1]));
+  std::printf("  meant top 3  ours %5.1f %%   hunspell %5.1f %%\n", pct(top3[0]), pct(top3[1]));
+  if (show_misses) {
+    for (const auto& m : misses) std::printf("    miss %s\n", m.c_str());
+  }
+}
+
+void running_text(const std::string& name, const std::string& text) {
+  std::map<std::string, size_t> ours;
+  size_t words = 0, flagged[2] = {0, 0};
+  std::map<std::string, bool> verdict;
+  for (const auto& span : spell::split_words(text)) {
+    const std::string w = spell::normalize_nukta(span.word);
+    ++words;
+    auto it = verdict.find(w);
+    if (it == verdict.end()) it = verdict.emplace(w, ours_flags(w)).first;
+    if (it->second) ++flagged[0], ++ours[w];
+    flagged[1] += !hunspell().spell(w);
+  }
+  std::printf("%s: %zu words, %zu distinct\n", name.c_str(), words, verdict.size());
+  std::printf("  flagged      ours %zu (%zu distinct)   hunspell %zu\n", flagged[0], ours.size(), flagged[1]);
+  std::string list;
+  for (const auto& [w, c] : ours) list += " " + w + (c > 1 ? "x" + std::to_string(c) : "");
+  if (!list.empty()) std::printf("  ours flags:%s\n", list.c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const bool show_misses = argc > 1 && std::strcmp(argv[1], "--misses") == 0;
+  const std::string root = ZARVIK_SOURCE_DIR;
+  core_string_free(core_spell_words(engine()));  // builds the process's checker
+  misspelling_list("everyday misspellings (bench/data/spell-misspellings-everyday.tsv)",
+                   root + "/bench/data/spell-misspellings-everyday.tsv", show_misses);
+  misspelling_list("earlier list (bench/data/spell-misspellings.tsv)", root + "/bench/data/spell-misspellings.tsv",
+                   show_misses);
+  running_text("held-out everyday text (bench/data/spell-running-text.txt)",
+               slurp(root + "/bench/data/spell-running-text.txt"));
+  running_text("our everyday text (tools/data/everyday-text.txt)", slurp(root + "/tools/data/everyday-text.txt"));
+  // klavaro's typing-tutor prose closes the running text the corpus is made of.
+  const std::string corpus = slurp(root + "/data/generated/corpus.txt");
+  const size_t prose = corpus.find("এসেছে বনের মধ্যে");
+  if (prose != std::string::npos) running_text("klavaro prose (end of corpus.txt)", corpus.substr(prose));
+  return 0;
+}

@@ -41,6 +41,13 @@ until xdotool search --name "Try Zarvik" >/dev/null 2>&1; do
   i=\$((i + 1)); [ \$i -gt 500 ] && { echo "FAIL: no window"; cat "$T/try.err"; exit 1; }
   sleep 0.02
 done
+# Type only once the engine is on the bus (the daemon starts it on demand).
+i=0
+until gdbus call --address "\$IBUS_ADDRESS" --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+    --method org.freedesktop.DBus.NameHasOwner com.tovarin.inputmethod.Zarvik 2>/dev/null | grep -q true; do
+  i=\$((i + 1)); [ \$i -gt 1000 ] && { echo "FAIL: the engine did not start"; exit 1; }
+  sleep 0.02
+done
 window=\$(xdotool search --name "Try Zarvik" | head -n 1)
 xdotool windowfocus --sync "\$window" 2>/dev/null || xdotool windowfocus "\$window"
 sleep 1.5

@@ -50,6 +50,11 @@ void extend_context(ComposerState& c, std::string_view more) {
   if (c.context_text->size() > kContextLimit) *c.context_text = std::string(keep_tail(*c.context_text));
 }
 
+void extend_own(ComposerState& c, std::string_view more) {
+  c.own_text += more;
+  if (c.own_text.size() > kContextLimit) c.own_text = std::string(keep_tail(c.own_text));
+}
+
 void drop_cached(ComposerState& c) {
   // A list cached for the empty spelling outlives a commit with its selection.
   if (c.cached && c.cached->roman.empty()) return;
@@ -59,6 +64,23 @@ void drop_cached(ComposerState& c) {
 
 void learn(ComposerState& c, const std::vector<std::string>& context, std::string_view text) {
   if (c.learn && c.options.smart) suggest::learn_from_text(*c.engine, context, text);
+}
+
+// Learns a commit with the words before it that are our own. A commit that
+// finishes the word the text before the caret ends in is learned whole when
+// that word is ours too; a word the client's text began is not learned.
+void learn_commit(ComposerState& c, std::string_view committed) {
+  const std::string& own = c.own_text;
+  if (c.context_text && ends_with_word_letter(*c.context_text) && starts_with_word_letter(committed)) {
+    // `own` is a tail of the context text: the word is ours when all of it lies in that tail.
+    const std::string_view head = text::strip_trailing_word(own);
+    const size_t word = c.context_text->size() - text::strip_trailing_word(*c.context_text).size();
+    if (own.size() - head.size() != word) return;
+    std::vector<std::string> own_words = text::context_words(own);
+    learn(c, text::context_words(head), (own_words.empty() ? std::string() : own_words.back()) + std::string(committed));
+    return;
+  }
+  learn(c, own.empty() ? std::vector<std::string>{} : text::context_words(own), committed);
 }
 
 // A list with the plain conversion only, for when no usable list exists.
@@ -189,51 +211,49 @@ void set_context(ComposerState& c, std::optional<std::string_view> text) {
   }
   c.context_text = std::string(keep_tail(*text));
   c.context_words = text::context_words(*c.context_text);
+  // Our own words stay ours only while the client's text still ends in them.
+  if (!c.context_text->ends_with(c.own_text)) c.own_text.clear();
 }
 
 void clear_context(ComposerState& c) {
   c.context_words.clear();
   c.context_text.reset();
+  c.own_text.clear();
 }
 
 void note_passed_key(ComposerState& c, char32_t key) {
   const std::vector<std::string> sentence_start{std::string(text::kSentenceStart)};
   if (key == kSpace) {
     extend_context(c, " ");
+    extend_own(c, " ");
   } else if (key == kEnter) {
     c.context_words = sentence_start;
     c.context_text.reset();
+    c.own_text.clear();
   } else if (is_special(key)) {
     clear_context(c);
   } else if (unicode::is_white_space(key)) {
     std::string white;
     unicode::append_utf8(white, key);
     extend_context(c, white);
+    extend_own(c, white);
   } else {
     c.context_words = sentence_start;
     c.context_text.reset();
+    c.own_text.clear();
   }
 }
 
 void note_committed_text(ComposerState& c, std::string_view committed) {
+  learn_commit(c, committed);
+  extend_own(c, committed);
   if (c.context_text) {
-    const std::string& before = *c.context_text;
-    std::string joined = before + std::string(committed);
-    std::vector<std::string> words = text::context_words(joined);
-    if (ends_with_word_letter(before) && starts_with_word_letter(committed)) {
-      // The commit finishes the word the context ends in: learn it whole.
-      std::vector<std::string> before_words = text::context_words(before);
-      std::string whole = (before_words.empty() ? std::string() : before_words.back()) + std::string(committed);
-      learn(c, text::context_words(text::strip_trailing_word(before)), whole);
-    } else {
-      learn(c, c.context_words, committed);
-    }
-    c.context_words = std::move(words);
+    std::string joined = *c.context_text + std::string(committed);
+    c.context_words = text::context_words(joined);
     // Only the tail is ever needed; keeping it short keeps each commit cheap.
     c.context_text = std::string(keep_tail(joined));
     return;
   }
-  learn(c, c.context_words, committed);
   std::vector<std::string> words;
   for (auto& sentence : text::split_sentences(committed)) {
     for (auto& w : sentence) words.push_back(std::move(w));
@@ -348,6 +368,7 @@ KeyOutcome handle_key(ComposerState& c, char32_t key, uint32_t modifiers) {
 void insert_text(ComposerState& c, std::string_view text) {
   note_committed_text(c, text);
   extend_context(c, " ");
+  extend_own(c, " ");
 }
 
 std::vector<std::string> next_words(ComposerState& c, size_t count) {

@@ -50,6 +50,11 @@ struct ComposerState {
   std::optional<suggest::Suggestions> cached;
   std::optional<suggest::CommitInfo> last_commit;
   std::optional<std::string> context_text;
+  // The tail of the text before the caret that this composer put there
+  // itself (its commits and the white space typed after them). Only these
+  // words are learned from: the client's own text guides predictions but
+  // never reaches the user's model.
+  std::string own_text;
   suggest::SuggestionOptions options;
   std::shared_ptr<suggest::Engine> engine;
   size_t selected = 0;

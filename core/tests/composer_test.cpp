@@ -212,13 +212,57 @@ TEST_F(Composer, Context) {
   EXPECT_LE(unicode::scalar_count(*state().context_text), composer::kContextLimit);
 }
 
-TEST_F(Composer, ACommitThatFinishesAWordLearnsTheWord) {
+TEST_F(Composer, ACommitThatFinishesOurOwnWordLearnsTheWord) {
   auto& learned = shared_engine()->engine->learned;
   const uint32_t before = personal::word_count(learned, "ভালো");
-  core_composer_set_context(c, "আমি ভা");
+  type_all("bha");
+  hand_in({"ভা"});
+  EXPECT_EQ(take(core_composer_commit(c)), "ভা");
+  core_composer_set_context(c, "আমি ভা");  // the client's text, ending in what we typed
   core_composer_insert_text(c, "লো");
   EXPECT_EQ(personal::word_count(learned, "ভালো"), before + 1);
   EXPECT_EQ(words(), R"(["আমি","ভালো"])");
+}
+
+// Words of the client's text before the caret steer predictions, but the
+// user's model learns only what was typed through us.
+TEST_F(Composer, TheClientsTextIsNeverLearnedFrom) {
+  auto& learned = shared_engine()->engine->learned;
+  auto pair = [&](const char* a, const char* b) { return personal::pair_count(learned, a, b); };
+  auto word = [&](const char* w) { return personal::word_count(learned, w); };
+
+  // a word the client's text began is not learned whole, nor is its fragment
+  const uint32_t whole = word("ঝিনুকমালা"), piece = word("মালা");
+  core_composer_set_context(c, "ঝিনুক");
+  core_composer_insert_text(c, "মালা");
+  EXPECT_EQ(word("ঝিনুকমালা"), whole);
+  EXPECT_EQ(word("মালা"), piece);
+
+  // the client's last word never pairs with ours, though it guides what comes next
+  const uint32_t foreign = pair("ঝিনুক", "বাতাস"), alone = word("বাতাস");
+  core_composer_set_context(c, "সাগর ঝিনুক ");
+  EXPECT_EQ(words(), R"(["সাগর","ঝিনুক"])");
+  core_composer_insert_text(c, "বাতাস");
+  EXPECT_EQ(pair("ঝিনুক", "বাতাস"), foreign);
+  EXPECT_EQ(word("বাতাস"), alone + 1);
+
+  // our own words pair while the client's text still ends in them ...
+  const uint32_t own = pair("বাতাস", "নদী");
+  core_composer_set_context(c, "সাগর ঝিনুক বাতাস ");
+  core_composer_insert_text(c, "নদী");
+  EXPECT_EQ(pair("বাতাস", "নদী"), own + 1);
+  // ... and not once the caret stands after other text
+  const uint32_t moved = pair("নদী", "আকাশ");
+  core_composer_set_context(c, "অন্য নদী ");
+  core_composer_insert_text(c, "আকাশ");
+  EXPECT_EQ(pair("নদী", "আকাশ"), moved);
+
+  // without any text from the client, our commits pair as before
+  core_composer_clear_context(c);
+  const uint32_t plain = pair("আকাশ", "মেঘ");
+  core_composer_insert_text(c, "আকাশ");
+  core_composer_insert_text(c, "মেঘ");
+  EXPECT_EQ(pair("আকাশ", "মেঘ"), plain + 1);
 }
 
 TEST_F(Composer, PredictionsOnlyWhenIdleAndSmart) {

@@ -212,6 +212,119 @@ TEST_F(ViewTest, CandidatesThatLeaveFadeOutFirst) {
   EXPECT_EQ(items->rowCount(), 1);
 }
 
+// Rows of the picture that hold something opaque: the bubble, the crown.
+int opaqueHeight(const QImage& image) {
+  int top = -1, bottom = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) > 250) {
+        if (top < 0) top = y;
+        bottom = y;
+        break;
+      }
+  return top < 0 ? 0 : bottom - top + 1;
+}
+
+QObject* textOfRow(CandidateView& view, int row) {
+  auto* items = static_cast<QAbstractItemModel*>(view.items());
+  return items->data(items->index(row, 0), Qt::UserRole).value<QObject*>()->property("text").value<QObject*>();
+}
+
+// Frames of a film side by side, over a light background.
+QImage filmstrip(const std::vector<QImage>& frames) {
+  double width = 0, height = 0;
+  for (const auto& f : frames) {
+    width += f.deviceIndependentSize().width() + 8;
+    height = std::max(height, f.deviceIndependentSize().height());
+  }
+  const double scale = frames[0].devicePixelRatio();
+  QImage strip(int(width * scale), int(height * scale), QImage::Format_RGB32);
+  strip.setDevicePixelRatio(scale);
+  strip.fill(QColor(236, 238, 241));
+  QPainter p(&strip);
+  double x = 0;
+  for (const auto& f : frames) {
+    p.drawImage(QPointF(x, 0), f);
+    x += f.deviceIndependentSize().width() + 8;
+  }
+  return strip;
+}
+
+TEST_F(ViewTest, MidwayThroughAListChange) {
+  model.setStyle(CandidateStyle::guided);
+  model.withoutAnimation([&] { model.setSuggestions(bangla(3)); });
+  CandidateFilm film(model, measure);
+  std::vector<QImage> frames{film.frame()};
+
+  // The bubble grows on the list's curve (0.28 s) while the new rows come in.
+  model.setSuggestions(bangla(7));
+  int at = 0;
+  for (int ms : {40, 100, 160, 500}) {
+    film.advance(ms - at);
+    at = ms;
+    frames.push_back(film.frame());
+  }
+  const int before = opaqueHeight(frames[0]), midway = opaqueHeight(frames[2]), after = opaqueHeight(frames.back());
+  EXPECT_GT(midway, before + 10);
+  EXPECT_LT(midway, after - 10);
+  EXPECT_EQ(opaqueHeight(film.frame()), after);
+
+  // A text changed in place cross-fades with the one it replaces.
+  Suggestions changed = bangla(7);
+  changed.candidates[2] = "আমরাও";
+  model.setSuggestions(changed);
+  film.advance(100);
+  frames.push_back(film.frame());
+  QObject* text = textOfRow(film.view(), 2);
+  EXPECT_EQ(text->property("previousText").toString().toStdString(), "আমরা");
+  const double vanish = text->property("vanish").toDouble(), appear = text->property("appear").toDouble();
+  EXPECT_GT(vanish, 0.0);
+  EXPECT_LT(vanish, 1.0);
+  EXPECT_NEAR(vanish + appear, 1.0, 1e-9);
+  film.advance(300);
+  EXPECT_EQ(text->property("vanish").toDouble(), 0.0);
+  EXPECT_EQ(text->property("appear").toDouble(), 1.0);
+
+  // The spotlighted word: the old one is gone after the exit's 0.16 s while
+  // the new one still rises on the entrance's 0.36 s.
+  model.withoutAnimation([&] {
+    model.setStyle(CandidateStyle::spotlight);
+    model.setSuggestions(bangla(5, 1));
+  });
+  film.advance(10);
+  std::vector<QImage> spot{film.frame()};
+  model.setSuggestions(bangla(5, 2));
+  QObject* word = nullptr;
+  auto* labels = static_cast<QAbstractItemModel*>(film.view().labels());
+  for (int i = 0; i < labels->rowCount(); ++i) {
+    QObject* l = labels->data(labels->index(i, 0), Qt::UserRole).value<QObject*>();
+    if (l->property("rises").toBool()) word = l;
+  }
+  ASSERT_TRUE(word);
+  EXPECT_EQ(word->property("previousText").toString().toStdString(), words[1]);
+  film.advance(80);
+  spot.push_back(film.frame());
+  EXPECT_GT(word->property("vanish").toDouble(), 0.0);
+  film.advance(120);
+  spot.push_back(film.frame());
+  EXPECT_EQ(word->property("vanish").toDouble(), 0.0);
+  EXPECT_LT(word->property("appear").toDouble(), 1.0);
+  film.advance(300);
+  spot.push_back(film.frame());
+  EXPECT_EQ(word->property("appear").toDouble(), 1.0);
+
+  // Both films, one above the other.
+  const QImage top = filmstrip(frames), bottom = filmstrip(spot);
+  QImage both(std::max(top.width(), bottom.width()), top.height() + bottom.height(), QImage::Format_RGB32);
+  both.setDevicePixelRatio(top.devicePixelRatio());
+  both.fill(QColor(236, 238, 241));
+  QPainter p(&both);
+  p.drawImage(QPointF(0, 0), top);
+  p.drawImage(QPointF(0, top.deviceIndependentSize().height()), bottom);
+  p.end();
+  save(both, "suggestion-window-motion");
+}
+
 TEST(PanelWindowTest, TheCrownMovesOnlyWhileTheWindowIsOnScreen) {
   QtTextMeasure measure;
   CandidateModel model;

@@ -36,9 +36,17 @@ void CandidateView::refresh() {
   // the write was not made with animations off.
   const bool rows = animation.enabled && transitions_;
   const bool slide = rows && input_ && input_->suggestions.selectedIndex != input.suggestions.selectedIndex;
-  if (rows != animateRows_ || slide != animateSelection_) {
+  // A new list moves what stays (the bubble's size, rows that shift) on the
+  // list's curve; a moved selection alone on the slide's.
+  std::optional<MotionCurve> motion;
+  if (rows && input_ && input_->suggestions.candidates != input.suggestions.candidates) motion = motion::shortEntrance;
+  else if (slide) motion = motion::shortSlide;
+  const bool motionChanged = motion.has_value() != layoutMotion_.has_value() ||
+                             (motion && motion->duration != layoutMotion_->duration);
+  if (rows != animateRows_ || slide != animateSelection_ || motionChanged) {
     animateRows_ = rows;
     animateSelection_ = slide;
+    layoutMotion_ = motion;
     emit animationChanged();
   }
   input_ = std::move(input);
@@ -65,8 +73,15 @@ QRectF CandidateView::crown() const {
 
 QColor CandidateView::crownColor() const { return qColor(crownColorValue(model_.crown())); }
 double CandidateView::shadowOpacity() const { return ZarvikPalette{model_.dark()}.shadowOpacity(); }
-QVariantList CandidateView::shownCurve() const {
-  return {shownCurve_.x1, shownCurve_.y1, shownCurve_.x2, shownCurve_.y2, 1.0, 1.0};
+namespace {
+QVariantList bezier(const MotionCurve& c) { return {c.x1, c.y1, c.x2, c.y2, 1.0, 1.0}; }
+}  // namespace
+
+QVariantList CandidateView::shownCurve() const { return bezier(shownCurve_); }
+QVariantList CandidateView::layoutCurve() const { return bezier(layoutMotion_.value_or(motion::shortEntrance)); }
+int CandidateView::highlightMs() const { return animateSelection_ ? int(motion::shortSlide.duration * 1000) : layoutMs(); }
+QVariantList CandidateView::highlightCurve() const {
+  return animateSelection_ ? bezier(motion::shortSlide) : layoutCurve();
 }
 double CandidateView::crownBleed() const { return CrownItem::bleed; }
 double CandidateView::shapeBleed() const { return ShapeItem::bleed; }

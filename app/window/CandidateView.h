@@ -28,6 +28,12 @@ class CandidateView : public QObject {
   Q_PROPERTY(double shadowOpacity READ shadowOpacity NOTIFY lookChanged)
   Q_PROPERTY(bool animateRows READ animateRows NOTIFY animationChanged)
   Q_PROPERTY(bool animateSelection READ animateSelection NOTIFY animationChanged)
+  // How the last write moves what stays: the list's own change (0 when it
+  // does not animate), and the highlight's slide.
+  Q_PROPERTY(int layoutMs READ layoutMs NOTIFY animationChanged)
+  Q_PROPERTY(QVariantList layoutCurve READ layoutCurve NOTIFY animationChanged)
+  Q_PROPERTY(int highlightMs READ highlightMs NOTIFY animationChanged)
+  Q_PROPERTY(QVariantList highlightCurve READ highlightCurve NOTIFY animationChanged)
   Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
   Q_PROPERTY(bool anchorBottom READ anchorBottom NOTIFY shownChanged)
   Q_PROPERTY(int shownDuration READ shownDuration NOTIFY shownChanged)
@@ -53,6 +59,10 @@ class CandidateView : public QObject {
   double shadowOpacity() const;
   bool animateRows() const { return animateRows_; }
   bool animateSelection() const { return animateSelection_; }
+  int layoutMs() const { return layoutMotion_ ? int(layoutMotion_->duration * 1000) : 0; }
+  QVariantList layoutCurve() const;
+  int highlightMs() const;
+  QVariantList highlightCurve() const;
   bool shown() const { return model_.visible(); }
   bool anchorBottom() const { return model_.anchorBottom(); }
   int shownDuration() const { return int(shownCurve_.duration * 1000); }
@@ -94,6 +104,7 @@ class CandidateView : public QObject {
   std::optional<LayoutInput> input_;
   bool transitions_ = true;
   bool animateRows_ = false, animateSelection_ = false, animateShown_ = false;
+  std::optional<MotionCurve> layoutMotion_;
   bool lastShown_ = true, lastAnchorBottom_ = false;
   MotionCurve shownCurve_ = motion::entrance;
   bool lastDark_ = false;

@@ -7,6 +7,8 @@
 #include <QQuickItem>
 #include <QQuickRenderControl>
 #include <QQuickRenderTarget>
+#include <QAnimationDriver>
+#include <QVariantAnimation>
 #include <algorithm>
 #include <cstdio>
 
@@ -77,42 +79,112 @@ void QuickPanelWindow::setFrame(const ScreenRect& frame) {
 void QuickPanelWindow::orderFront() { window_->show(); }
 void QuickPanelWindow::orderOut() { window_->hide(); }
 
-QImage renderCandidates(CandidateModel& model, TextMeasure& measure, double crownTime) {
-  CandidateView view(model, measure, !std::isnan(crownTime));
-  view.setTransitions(false);
-  QQmlContext context(windowEngine().rootContext());
-  context.setContextProperty("view", &view);
-  context.setContextProperty("crownTime", crownTime);
+namespace {
+
+// Time for animations that moves only when told.
+struct ManualAnimationDriver final : QAnimationDriver {
+  qint64 now = 0;
+  qint64 elapsed() const override { return now; }
+};
+
+// The picture takes the scale of the screens, like a window would.
+struct ScaledRenderControl final : QQuickRenderControl {
+  QWindow scaleSource;
+  QWindow* renderWindow(QPoint*) override { return &scaleSource; }
+};
+
+}  // namespace
+
+struct CandidateFilm::State {
+  State(CandidateModel& model, TextMeasure& measure, bool transitions, double crownTime)
+      : view(model, measure, !std::isnan(crownTime)), context(windowEngine().rootContext()), window(&control) {
+    view.setTransitions(transitions);
+    context.setContextProperty("view", &view);
+    context.setContextProperty("crownTime", crownTime);
+  }
+  CandidateView view;
+  QQmlContext context;
+  ScaledRenderControl control;
+  QQuickWindow window;
+  QQuickItem* item = nullptr;
+  std::unique_ptr<ManualAnimationDriver> driver;
+  // Keeps the film's clock running between animations: a stopped clock
+  // starts again from the wall clock, which would jump.
+  QVariantAnimation keepTime;
+  QSize canvas;
+  QImage target;
+};
+
+CandidateFilm::CandidateFilm(CandidateModel& model, TextMeasure& measure, bool transitions, double crownTime) {
   // Drawn by the software renderer straight into a picture with an alpha
   // channel, never shown. (Pictures are made in tests and tools only; the
   // choice of renderer holds for the rest of that process.)
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  // The picture takes the scale of the screens, like a window would.
-  struct Control final : QQuickRenderControl {
-    QWindow scaleSource;
-    QWindow* renderWindow(QPoint*) override { return &scaleSource; }
-  } control;
-  QQuickWindow window(&control);
-  window.setColor(Qt::transparent);
-  QQuickItem* item = load("CandidateContent.qml", &context, window);
-  if (!item) return {};
-  const QSize size(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight())));
-  window.setGeometry(0, 0, size.width(), size.height());
-  window.contentItem()->setSize(size);
-  const qreal scale = qGuiApp->devicePixelRatio();
-  QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(scale);
-  image.fill(Qt::transparent);
-  window.setRenderTarget(QQuickRenderTarget::fromPaintDevice(&image));
+  s_ = std::make_unique<State>(model, measure, transitions, crownTime);
+  if (transitions) {
+    s_->driver = std::make_unique<ManualAnimationDriver>();
+    s_->driver->install();
+    s_->keepTime.setStartValue(0.0);
+    s_->keepTime.setEndValue(1.0);
+    s_->keepTime.setDuration(1000);
+    s_->keepTime.setLoopCount(-1);
+    s_->keepTime.start();
+  }
+  s_->window.setColor(Qt::transparent);
+  s_->item = load("CandidateContent.qml", &s_->context, s_->window);
   // The software renderer needs no graphics device: initialize() has
   // nothing to set up for it and answers false.
-  control.initialize();
-  control.polishItems();
-  control.beginFrame();
-  control.sync();
-  control.render();
-  control.endFrame();
-  return image.convertToFormat(QImage::Format_ARGB32);
+  s_->control.initialize();
+}
+
+CandidateFilm::~CandidateFilm() {
+  s_->keepTime.stop();
+  if (s_->driver) s_->driver->uninstall();
+}
+
+CandidateView& CandidateFilm::view() { return s_->view; }
+
+void CandidateFilm::advance(int ms) {
+  if (!s_->driver) return;
+  // An animation begins two queued steps after it is started.
+  for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+  for (int step = 0; step < ms; step += 10) {
+    s_->driver->now += std::min(10, ms - step);
+    s_->driver->advance();
+  }
+  QCoreApplication::processEvents();
+}
+
+QImage CandidateFilm::frame() {
+  if (!s_->item) return {};
+  // Big enough for the largest content seen, so a shrinking bubble is seen
+  // whole.
+  s_->canvas = s_->canvas.expandedTo(QSize(int(std::ceil(s_->view.contentWidth())), int(std::ceil(s_->view.contentHeight()))));
+  const qreal scale = qGuiApp->devicePixelRatio();
+  // The renderer repaints only what changed since its last picture, so it
+  // draws into one picture for the whole film; a larger one starts afresh.
+  if (s_->window.width() < s_->canvas.width() || s_->window.height() < s_->canvas.height()) {
+    const QSize room = s_->canvas * 2;
+    s_->window.setGeometry(0, 0, room.width(), room.height());
+    s_->window.contentItem()->setSize(room);
+    s_->target = QImage(room * scale, QImage::Format_ARGB32_Premultiplied);
+    s_->target.setDevicePixelRatio(scale);
+    s_->target.fill(Qt::transparent);
+    s_->window.setRenderTarget(QQuickRenderTarget::fromPaintDevice(&s_->target));
+  }
+  s_->control.polishItems();
+  s_->control.beginFrame();
+  s_->control.sync();
+  s_->control.render();
+  s_->control.endFrame();
+  const QSize cut = s_->canvas * scale;
+  QImage picture = s_->target.copy(0, 0, cut.width(), cut.height()).convertToFormat(QImage::Format_ARGB32);
+  picture.setDevicePixelRatio(scale);
+  return picture;
+}
+
+QImage renderCandidates(CandidateModel& model, TextMeasure& measure, double crownTime) {
+  return CandidateFilm(model, measure, false, crownTime).frame();
 }
 
 }  // namespace zarvik::app

@@ -47,6 +47,29 @@ class QuickPanelWindow final : public PanelWindow {
   std::unique_ptr<QQuickWindow> window_;
 };
 
+// The content of a model drawn off screen, picture by picture, while the
+// model changes: what a person sees at each moment of an animation. Time
+// moves only by `advance` (the process's animations follow this film's
+// clock while it lives). Without transitions every change shows at once.
+// Uses the software renderer from then on in this process: for tests and
+// tools.
+class CandidateFilm {
+ public:
+  CandidateFilm(CandidateModel& model, TextMeasure& measure, bool transitions = true,
+                double crownTime = std::nan(""));
+  ~CandidateFilm();
+  CandidateFilm(const CandidateFilm&) = delete;
+  CandidateFilm& operator=(const CandidateFilm&) = delete;
+  void advance(int ms);
+  // Over a clear background, as large as the largest content seen so far.
+  QImage frame();
+  CandidateView& view();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
 // The content of a model drawn off screen, the crown posed at `crownTime`
 // (seconds since 1970; NaN: at rest), over a clear background. Uses the
 // software renderer from then on in this process: for tests and tools.

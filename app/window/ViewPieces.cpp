@@ -30,10 +30,29 @@ FontFacts factsOf(const FontSpec& spec) {
 
 }  // namespace
 
+namespace {
+
+void run(QVariantAnimation& animation, double from, double to, const MotionCurve& curve) {
+  QEasingCurve easing(QEasingCurve::BezierSpline);
+  easing.addCubicBezierSegment({curve.x1, curve.y1}, {curve.x2, curve.y2}, {1, 1});
+  animation.stop();
+  animation.setStartValue(from);
+  animation.setEndValue(to);
+  animation.setDuration(int(curve.duration * 1000));
+  animation.setEasingCurve(easing);
+  animation.start();
+}
+
+}  // namespace
+
 TextPiece::TextPiece(QObject* parent) : QObject(parent) {
   appear_ = 1;
   connect(&fade_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
     appear_ = v.toDouble();
+    emit appearChanged();
+  });
+  connect(&leave_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    vanish_ = v.toDouble();
     emit appearChanged();
   });
 }
@@ -48,21 +67,26 @@ void TextPiece::set(const LaidText& t, bool animate) {
     emit geometryChanged();
   }
   if (all || t.text != last_.text) {
+    if (animate && !all) {
+      // The old text stays drawn while it fades: in step with the new
+      // one's fade-in (the list's own curve), or, for the spotlighted word
+      // that leaves as its successor rises, on the quicker exit.
+      previousText_ = text_;
+      previousColor_ = color_;
+      previousStruck_ = struck_;
+      emit previousChanged();
+      const MotionCurve& curve = t.rises ? motion::entrance : motion::shortEntrance;
+      run(fade_, 0.0, 1.0, curve);
+      run(leave_, 1.0, 0.0, t.rises ? motion::exit : curve);
+    } else if (vanish_ != 0 || appear_ != 1) {
+      fade_.stop();
+      leave_.stop();
+      appear_ = 1;
+      vanish_ = 0;
+      emit appearChanged();
+    }
     text_ = QString::fromStdString(t.text);
     emit textChanged();
-    if (animate && !all) {
-      // The same curve as the list's own change; the spotlighted word
-      // comes on the longer entrance.
-      const MotionCurve& curve = t.rises ? motion::entrance : motion::shortEntrance;
-      QEasingCurve easing(QEasingCurve::BezierSpline);
-      easing.addCubicBezierSegment({curve.x1, curve.y1}, {curve.x2, curve.y2}, {1, 1});
-      fade_.stop();
-      fade_.setStartValue(0.0);
-      fade_.setEndValue(1.0);
-      fade_.setDuration(int(curve.duration * 1000));
-      fade_.setEasingCurve(easing);
-      fade_.start();
-    }
   }
   if (all || !(t.font == last_.font)) {
     const FontFacts f = factsOf(t.font);
@@ -103,16 +127,7 @@ ItemPiece::ItemPiece(QObject* parent) : QObject(parent) {
   });
 }
 
-void ItemPiece::leave() {
-  QEasingCurve easing(QEasingCurve::BezierSpline);
-  easing.addCubicBezierSegment({motion::exit.x1, motion::exit.y1}, {motion::exit.x2, motion::exit.y2}, {1, 1});
-  fade_.stop();
-  fade_.setStartValue(presence_);
-  fade_.setEndValue(0.0);
-  fade_.setDuration(int(motion::exit.duration * 1000));
-  fade_.setEasingCurve(easing);
-  fade_.start();
-}
+void ItemPiece::leave() { run(fade_, presence_, 0.0, motion::exit); }
 
 void ItemPiece::stay() {
   fade_.stop();

@@ -38,6 +38,12 @@ class TextPiece : public QObject {
   ZARVIK_PIECE_PROPERTY(bool, rises, lookChanged)
   // 0 to 1 while a changed text comes in.
   ZARVIK_PIECE_PROPERTY(double, appear, appearChanged)
+  // The text it replaced, fading from 1 to 0 meanwhile: a cross-fade, or
+  // (for the spotlighted word) a quicker fade-out of the word that leaves.
+  ZARVIK_PIECE_PROPERTY(double, vanish, appearChanged)
+  ZARVIK_PIECE_PROPERTY(QString, previousText, previousChanged)
+  ZARVIK_PIECE_PROPERTY(QColor, previousColor, previousChanged)
+  ZARVIK_PIECE_PROPERTY(bool, previousStruck, previousChanged)
   ZARVIK_PIECE_PROPERTY(QString, family, fontChanged)
   ZARVIK_PIECE_PROPERTY(double, pointSize, fontChanged)
   ZARVIK_PIECE_PROPERTY(int, weight, fontChanged)
@@ -52,11 +58,12 @@ class TextPiece : public QObject {
   void lookChanged();
   void fontChanged();
   void appearChanged();
+  void previousChanged();
 
  private:
   LaidText last_;
   bool empty_ = true;
-  QVariantAnimation fade_;
+  QVariantAnimation fade_, leave_;
 };
 
 class ShapePiece : public QObject {

@@ -7,12 +7,13 @@ Item {
     id: content
     width: view.contentWidth
     height: view.contentHeight
+    // The content grows and shrinks with its bubble, so a window standing
+    // above the caret keeps its bottom edge where it is.
+    Behavior on width { enabled: view.layoutMs > 0; NumberAnimation { duration: view.layoutMs; easing.type: Easing.BezierSpline; easing.bezierCurve: view.layoutCurve } }
+    Behavior on height { enabled: view.layoutMs > 0; NumberAnimation { duration: view.layoutMs; easing.type: Easing.BezierSpline; easing.bezierCurve: view.layoutCurve } }
 
     readonly property var entranceCurve: [0.22, 0.61, 0.36, 1.0, 1, 1]
-    readonly property var slideCurve: [0.42, 0.0, 0.22, 1.0, 1, 1]
 
-    // A candidate arriving while the window is shown rises 5 pt into place,
-    // after the ones before it.
     // A candidate arriving while the window is shown rises 5 pt into place,
     // after the ones before it; one leaving fades out.
     component Rise: Item {
@@ -50,13 +51,12 @@ Item {
         }
     }
 
+    // The one highlight slides from the old selection to the new.
     LaidShape {
         z: view.highlightOver ? 2 : 0
         piece: view.highlight
-        Behavior on x { enabled: view.animateSelection; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: content.slideCurve } }
-        Behavior on y { enabled: view.animateSelection; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: content.slideCurve } }
-        Behavior on width { enabled: view.animateSelection; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: content.slideCurve } }
-        Behavior on height { enabled: view.animateSelection; NumberAnimation { duration: 240; easing.type: Easing.BezierSpline; easing.bezierCurve: content.slideCurve } }
+        motionMs: view.highlightMs
+        motionCurve: view.highlightCurve
     }
 
     Repeater {
@@ -80,6 +80,8 @@ Item {
         y: view.crown.y - view.crownBleed * view.crown.width
         width: view.crown.width * (1 + 2 * view.crownBleed)
         height: width
+        Behavior on x { enabled: view.layoutMs > 0; NumberAnimation { duration: view.layoutMs; easing.type: Easing.BezierSpline; easing.bezierCurve: view.layoutCurve } }
+        Behavior on y { enabled: view.layoutMs > 0; NumberAnimation { duration: view.layoutMs; easing.type: Easing.BezierSpline; easing.bezierCurve: view.layoutCurve } }
         color: view.crownColor
         animated: view.animated
         time: crownTime

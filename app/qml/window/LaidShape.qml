@@ -1,9 +1,12 @@
 import QtQuick
 import Zarvik.Window 1.0
 
-// A shape where the layout put it, with room around it for its shadow.
+// A shape where the layout put it, with room around it for its shadow. It
+// moves and resizes on the curve of the change that moved it.
 ShapeItem {
     required property QtObject piece
+    property int motionMs: view.layoutMs
+    property var motionCurve: view.layoutCurve
     visible: piece.present
     x: piece.x - view.shapeBleed
     y: piece.y - view.shapeBleed
@@ -11,4 +14,8 @@ ShapeItem {
     height: piece.height + 2 * view.shapeBleed
     spec: piece.spec
     shadowOpacity: view.shadowOpacity
+    Behavior on x { enabled: motionMs > 0; NumberAnimation { duration: motionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: motionCurve } }
+    Behavior on y { enabled: motionMs > 0; NumberAnimation { duration: motionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: motionCurve } }
+    Behavior on width { enabled: motionMs > 0; NumberAnimation { duration: motionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: motionCurve } }
+    Behavior on height { enabled: motionMs > 0; NumberAnimation { duration: motionMs; easing.type: Easing.BezierSpline; easing.bezierCurve: motionCurve } }
 }

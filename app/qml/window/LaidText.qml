@@ -1,11 +1,12 @@
 import QtQuick
 
 // One line of text where the layout put it, in the font it measured with.
-// A changed text fades in (the spotlighted word also rises 4 pt into place).
-// The strike-through is drawn here, through the middle of the letters: the
-// font's own line sits at the Latin face's height, which in Bangla falls
-// on the headline and disappears into it. Bangla letters stand about 0.45
-// of the size between the baseline and the headline.
+// A changed text cross-fades with the one it replaces (the spotlighted word
+// rises 4 pt into place while the old one fades out). The strike-through
+// is drawn here, through the middle of the letters: the font's own line
+// sits at the Latin face's height, which in Bangla falls on the headline
+// and disappears into it. Bangla letters stand about 0.45 of the size
+// between the baseline and the headline.
 Item {
     id: line
     required property QtObject piece
@@ -13,26 +14,39 @@ Item {
     y: piece.y
     width: piece.width
     height: piece.height
-    opacity: piece.appear
-    readonly property real shift: piece.rises ? 4 * (1 - piece.appear) : 0
+    Behavior on x { enabled: view.layoutMs > 0; NumberAnimation { duration: view.layoutMs; easing.type: Easing.BezierSpline; easing.bezierCurve: view.layoutCurve } }
+    Behavior on y { enabled: view.layoutMs > 0; NumberAnimation { duration: view.layoutMs; easing.type: Easing.BezierSpline; easing.bezierCurve: view.layoutCurve } }
 
-    Text {
-        id: label
-        y: line.shift
-        text: piece.text
-        color: piece.color
-        font.family: piece.family
-        font.pointSize: piece.pointSize
-        font.weight: piece.weight
+    component Struck: Text {
+        id: words
+        property bool struck: false
         textFormat: Text.PlainText
         wrapMode: Text.NoWrap
+        font.family: line.piece.family
+        font.pointSize: line.piece.pointSize
+        font.weight: line.piece.weight
+        Rectangle {
+            visible: words.struck
+            readonly property real thickness: Math.max(1, Math.round(words.font.pixelSize / 16))
+            y: Math.round(words.baselineOffset - 0.22 * words.font.pixelSize - thickness / 2)
+            width: words.contentWidth
+            height: thickness
+            color: words.color
+        }
     }
-    Rectangle {
-        visible: piece.struck
-        readonly property real thickness: Math.max(1, Math.round(label.font.pixelSize / 16))
-        y: line.shift + Math.round(label.baselineOffset - 0.22 * label.font.pixelSize - thickness / 2)
-        width: label.contentWidth
-        height: thickness
-        color: piece.color
+
+    Struck {
+        visible: line.piece.vanish > 0
+        opacity: line.piece.vanish
+        text: line.piece.previousText
+        color: line.piece.previousColor
+        struck: line.piece.previousStruck
+    }
+    Struck {
+        opacity: line.piece.appear
+        y: line.piece.rises ? 4 * (1 - line.piece.appear) : 0
+        text: line.piece.text
+        color: line.piece.color
+        struck: line.piece.struck
     }
 }

@@ -34,7 +34,9 @@
 #include "ServerLock.h"
 #include "SettingsWindow.h"
 #include "SuggestionEngine.h"
+#include "Accessibility.h"
 #include "FocusedApplication.h"
+#include "input/AppWatcher.h"
 #include "ToolRunner.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
@@ -68,6 +70,15 @@ struct Server {
   platform::QtScreens screens;
   QtTextMeasure textMeasure;
   std::string connectionName;
+  // Reads of other applications' accessible carets wait on those
+  // applications: they run here, never on the key path.
+  platform::SerialQueue carets{"com.tovarin.zarvik.caret"};
+  platform::AtspiAccessibility accessibility;
+  platform::X11FocusedApplication focused;
+  // The application in front, as of the last focus change.
+  std::optional<FrontmostApplication> frontmost;
+  bool ownSourceSelected = false;
+  std::unique_ptr<AppWatcher> watcher;
 };
 
 // SIGTERM and SIGINT end the event loop, so pending saves are written.
@@ -245,6 +256,26 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   };
   static PanelDisplay panelDisplay(server->screens);
 
+  // Focus changes reach us as IBus focus-ins; the application in front is
+  // the one that owns the focused window.
+  {
+    AppWatcher::Services w;
+    w.scheduler = &server->scheduler;
+    w.uptime = [] { return platform::SystemClock::shared().now(); };
+    w.frontmost = [server]() -> std::optional<WatchedApplication> {
+      if (!server->frontmost) return std::nullopt;
+      return WatchedApplication{server->frontmost->pid, server->frontmost->bundleIdentifier,
+                                platform::processStartTime(server->frontmost->pid)};
+    };
+    w.ownInputSourceSelected = [server] { return server->ownSourceSelected; };
+    w.servedProcesses = []() -> const std::set<int32_t>& { return ZarvikInputController::servedProcesses(); };
+    w.lastKeyUptime = [] { return ZarvikInputController::lastKeyTime(); };
+    w.inputSourceLeft = [] { ZarvikInputController::inputSourceLeft(); };
+    w.ownIdentifier = "zarvik";
+    w.ownPid = ::getpid();
+    server->watcher = std::make_unique<AppWatcher>(std::move(w));
+  }
+
   IBusFrontend::start([server] {
     ZarvikInputController::Services s;
     if (floatingWindowsAvailable()) s.display = &panelDisplay;
@@ -274,16 +305,34 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     };
     s.onscreenKeyboardVisible = [] { return false; };
     s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
+    s.frontmost = [server] { return server->frontmost; };
+    // Accessible carets are screen positions only where our window is
+    // placed on the desktop itself.
+    if (floatingWindowsAvailable()) s.accessibility = &server->accessibility;
+    s.caretQueue = [server](platform::Scheduler::Task task) { server->carets.async(std::move(task)); };
+    s.dictation = &Dictation::shared();
     return s;
   },
-  [] {
-    static platform::X11FocusedApplication focused;
-    return focused.identity();
-  },
-  // Started by the daemon, the engine process ends with it.
-  [startedByDaemon = hasArgument(args, "--ibus")] {
-    if (startedByDaemon) QCoreApplication::quit();
-  });
+  IBusFrontend::Hooks{
+      [server]() -> std::optional<std::string> {
+        auto process = server->focused.process();
+        std::optional<FrontmostApplication> now;
+        if (process && process->pid > 0) now = FrontmostApplication{process->pid, process->identity};
+        const bool changed = now && (!server->frontmost || server->frontmost->pid != now->pid);
+        server->frontmost = now;
+        if (changed)
+          server->watcher->onAppActivated({now->pid, now->bundleIdentifier, platform::processStartTime(now->pid)});
+        if (!process || process->identity.empty()) return std::nullopt;
+        return process->identity;
+      },
+      [server](bool own) {
+        server->ownSourceSelected = own;
+        server->watcher->onInputSourceChanged();
+      },
+      // Started by the daemon, the engine process ends with it.
+      [startedByDaemon = hasArgument(args, "--ibus")] {
+        if (startedByDaemon) QCoreApplication::quit();
+      }});
 
   LaunchServices services;
   services.settings = [] { ZarvikSettings::shared(); };
@@ -291,7 +340,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   services.refreshFonts = [] { FontLibrary::shared().refresh(); };
   services.startUpdates = [] { ZarvikUpdates::shared().start(); };
   services.pingUsage = [] { ZarvikUsage::ping(); };
-  services.startAppWatcher = [] { startAppWatcher(); };
+  services.startAppWatcher = [server] { server->watcher->start(); };
   services.startClipboardHistory = [] { ClipboardHistory::shared().start(); };
   services.startKeyTap = [] { startKeyTap(); };
   services.engineIsSeeded = [] { return SuggestionEngine::shared()->isSeeded(); };

@@ -41,8 +41,6 @@ struct OnscreenKeyboard {
   void show() {}
 };
 
-// Watches which application is in front; repairs input where needed.
-inline void startAppWatcher() {}
 // Keys while next-word predictions show.
 inline void startKeyTap() {}
 

@@ -2,10 +2,17 @@
 // input method knows of a client that does not name itself.
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 
 namespace zarvik::platform {
+
+struct FocusedProcess {
+  pid_t pid = 0;          // 0 when the window does not tell
+  std::string identity;   // empty when it cannot be told
+};
 
 class FocusedApplication {
  public:
@@ -13,7 +20,13 @@ class FocusedApplication {
   // The application's identity: its window class, which is how desktop
   // entries name most applications; none when it cannot be told.
   virtual std::optional<std::string> identity() = 0;
+  // The process that owns the focused window, with its identity.
+  virtual std::optional<FocusedProcess> process() = 0;
 };
+
+// When a process started, in seconds since 1970; none when it is gone or
+// cannot be read.
+std::optional<double> processStartTime(pid_t pid);
 
 // The X server's active (or focused) window and its WM_CLASS; none on a
 // session without X.
@@ -22,6 +35,7 @@ class X11FocusedApplication final : public FocusedApplication {
   X11FocusedApplication();
   ~X11FocusedApplication() override;
   std::optional<std::string> identity() override;
+  std::optional<FocusedProcess> process() override;
 
  private:
   struct Connection;

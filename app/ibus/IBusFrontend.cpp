@@ -17,9 +17,9 @@ IBusFrontend::ServicesFactory& servicesFactory() {
   return factory;
 }
 
-IBusFrontend::Identify& identify() {
-  static IBusFrontend::Identify identify;
-  return identify;
+IBusFrontend::Hooks& hooks() {
+  static IBusFrontend::Hooks hooks;
+  return hooks;
 }
 
 // Offsets in Unicode characters (as IBus counts) to UTF-16 units (as text
@@ -85,9 +85,8 @@ class IBusClient final : public InputClient {
   // A toolkit that gives its program's name is believed; for the others
   // (Qt gives none, and one context serves all its windows) the focused
   // window tells, at every focus.
-  void identify() {
-    if (!named_.empty() || !app::identify()) return;
-    application_ = app::identify()().value_or("");
+  void identify(const std::optional<std::string>& focusedApplication) {
+    if (named_.empty()) application_ = focusedApplication.value_or("");
   }
   void insertText(const std::string& text) override;
   void setMarkedText(const std::string& text, bool flagged) override;
@@ -386,7 +385,7 @@ void focusIn(IBusEngine* engine, const std::string& path, const std::string& cli
   Context& c = s.context(path, clientName);
   c.client->focused = true;
   c.client->capabilities = engine->client_capabilities;
-  c.client->identify();
+  c.client->identify(hooks().focused ? hooks().focused() : std::nullopt);
   // Clients send the text around the caret only once asked, and only to
   // the context focused at that moment.
   ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
@@ -416,9 +415,15 @@ void engineReset(IBusEngine* engine) {
   if (Context* c = stateOf(engine).currentContext()) c->controller->commitComposition(c->client.get());
 }
 
-void engineEnable(IBusEngine* engine) { ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr); }
+void engineEnable(IBusEngine* engine) {
+  ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
+  if (hooks().selected) hooks().selected(true);
+}
 
-void engineDisable(IBusEngine* engine) { focusOut(engine); }
+void engineDisable(IBusEngine* engine) {
+  if (hooks().selected) hooks().selected(false);
+  focusOut(engine);
+}
 
 void engineSetCursorLocation(IBusEngine* engine, gint x, gint y, gint w, gint h) {
   if (Context* c = stateOf(engine).currentContext()) c->client->caret = Rect{double(x), double(y), double(w), double(h)};
@@ -531,14 +536,13 @@ void serve(IBusBus* bus) {
 
 }  // namespace
 
-bool IBusFrontend::start(ServicesFactory services, Identify identifier, std::function<void()> disconnected) {
+bool IBusFrontend::start(ServicesFactory services, Hooks given) {
   servicesFactory() = std::move(services);
-  identify() = std::move(identifier);
+  hooks() = std::move(given);
   ibus_init();
   static IBusBus* bus = ibus_bus_new();
-  static std::function<void()> onDisconnected = std::move(disconnected);
   g_signal_connect(bus, "disconnected", G_CALLBACK(+[](IBusBus*, gpointer) {
-                     if (onDisconnected) onDisconnected();
+                     if (hooks().disconnected) hooks().disconnected();
                    }),
                    nullptr);
   // A daemon that starts (or restarts) later is served as soon as it is

@@ -20,12 +20,19 @@ class IBusFrontend {
   // Services for each new controller; `display` is filled in per engine.
   using ServicesFactory = std::function<ZarvikInputController::Services()>;
 
-  // The application behind a client that does not name itself.
-  using Identify = std::function<std::optional<std::string>()>;
+  struct Hooks {
+    // Runs at every focus-in, before the controller activates: answers the
+    // application whose window has the focus (used for clients that do not
+    // name themselves).
+    std::function<std::optional<std::string>()> focused;
+    // The user selected this input method (true) or another one (false).
+    std::function<void(bool)> selected;
+    // The daemon went away.
+    std::function<void()> disconnected;
+  };
 
   // False (and nothing running) when no daemon answers.
-  // `disconnected` runs when the daemon goes away.
-  static bool start(ServicesFactory services, Identify identify = {}, std::function<void()> disconnected = {});
+  static bool start(ServicesFactory services, Hooks hooks = {});
 };
 
 }  // namespace zarvik::app

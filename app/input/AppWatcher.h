@@ -1,8 +1,13 @@
 // Watches which application comes to the front and whether keys typed in it
 // reach the input method, and asks for a repair of the application's text
 // input connection where they may not. The rules are the platform's own
-// business; the repairs are an interface: on Linux, IBus toolkits reconnect
-// by themselves, so no repair action exists here.
+// business; the repairs are an interface. On Linux the watcher is fed by
+// IBus focus changes (the application owning the focused window) and by the
+// user switching input methods; an IBus client connects its input context
+// itself at each focus, so the fault the repairs answer does not occur and
+// no repair action is given. Nothing calls the missed-key check there:
+// every key of the focused client reaches the engine, so no key is seen
+// outside it.
 #pragma once
 
 #include <sys/types.h>

@@ -21,6 +21,7 @@ using Kind = Composer::Key::Kind;
 using M = Composer::Modifiers;
 
 ZarvikInputController* activeController = nullptr;
+double lastKey = 0;
 
 std::set<int32_t>& served() {
   static std::set<int32_t> pids;
@@ -63,6 +64,18 @@ ZarvikInputController* ZarvikInputController::active() { return activeController
 
 const std::set<int32_t>& ZarvikInputController::servedProcesses() { return served(); }
 
+double ZarvikInputController::lastKeyTime() { return lastKey; }
+
+void ZarvikInputController::inputSourceLeft() {
+  predictionsShowing = false;
+  ZarvikInputController* c = activeController;
+  if (!c) return;
+  ++c->caretAsk_;
+  c->anchorFromBrowser_ = false;
+  c->dismissPredictions();
+  if (c->services_.display) c->services_.display->hide();
+}
+
 std::shared_ptr<ZarvikInputController> ZarvikInputController::make(Services services) {
   return std::shared_ptr<ZarvikInputController>(new ZarvikInputController(std::move(services)));
 }
@@ -104,6 +117,7 @@ void ZarvikInputController::activate(InputClient* client) {
   wordAnchor_.reset();
   resetCaretState();
   lastCaret_.reset();
+  chromeCorner_.reset();
   applyClientOptions();
 }
 
@@ -122,6 +136,10 @@ void ZarvikInputController::applyClientOptions() {
 }
 
 void ZarvikInputController::deactivate(InputClient* client) {
+  if (services_.dictation) {
+    services_.dictation->targetValid = false;
+    services_.dictation->invalidReason = "Input field deactivated";
+  }
   ++caretAsk_;
   anchorFromBrowser_ = false;
   commitPending(client);
@@ -174,6 +192,15 @@ void ZarvikInputController::dismissPredictions() {
 
 bool ZarvikInputController::handleKey(const Composer::Key& key, Composer::Modifiers modifiers, InputClient* client) {
   if (!client) return false;
+  if (services_.dictation) {
+    if (key.kind() == Kind::escape && services_.dictation->busy()) {
+      services_.dictation->cancel();
+      return true;
+    }
+    services_.dictation->targetValid = false;
+    services_.dictation->invalidReason = "Keyboard input while waiting";
+  }
+  lastKey = now();
   if (auto app = frontmost()) served().insert(app->pid);
   if (isOwnClient(client)) return false;
   // Password and PIN fields: the key is the field's own.
@@ -214,6 +241,8 @@ bool ZarvikInputController::handleKey(const Composer::Key& key, Composer::Modifi
   }
   if (!response.handled) recordPassedKey(k, modifiers, client);
   updateComposition(client);
+  // A shortcut may have moved the caret (a paste, a jump by words).
+  if (anyOf(modifiers, M::command | M::control) && wordAnchor_) scheduleBrowserCaretCheck();
   return response.handled;
 }
 
@@ -481,57 +510,6 @@ void ZarvikInputController::chooseCandidate(int64_t index) {
   currentClient_->setMarkedText("", false);
   commitText(*text, currentClient_);
   updateComposition(currentClient_);
-}
-
-// --- caret ----------------------------------------------------------------
-
-bool isUsableCaretRect(const Rect& r, const std::vector<Rect>& screens) {
-  if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height)) return false;
-  if (r.width < 0 || r.height <= 0 || r.height >= 400.0) return false;
-  for (const auto& s : screens) {
-    if (r.x >= s.x - 2 && r.x <= s.x + s.width + 2 && r.y >= s.y - 2 && r.y <= s.y + s.height + 2) return true;
-  }
-  return false;
-}
-
-std::optional<Rect> ZarvikInputController::clientCaretRect(InputClient* client) const {
-  auto rect = client->caretRect();
-  if (!rect) return std::nullopt;
-  const auto screens = services_.screens ? services_.screens() : std::vector<Rect>{};
-  return isUsableCaretRect(*rect, screens) ? rect : std::nullopt;
-}
-
-std::optional<Rect> ZarvikInputController::anchorFor(InputClient* client) {
-  auto caret = clientCaretRect(client);
-  if (anchorFromBrowser_ && wordAnchor_) {
-    if (caret) {
-      Rect rect = *caret;
-      if (wordCaretResolved_) {
-        // Keep the window at the start of the word while the caret moves
-        // along the same line.
-        const Rect& a = *wordAnchor_;
-        const double overlap = std::min(a.y + a.height, caret->y + caret->height) - std::max(a.y, caret->y);
-        if (overlap >= std::min(a.height, caret->height) / 2) {
-          const double top = std::min(a.y, caret->y), bottom = std::max(a.y + a.height, caret->y + caret->height);
-          rect = Rect{a.x, top, a.width, bottom - top};
-        }
-      }
-      wordCaretResolved_ = true;
-      lastCaret_ = rect;
-      wordAnchor_ = rect;
-    }
-    return wordAnchor_;
-  }
-  Rect rect;
-  if (caret) rect = *caret;
-  else if (lastCaret_) rect = *lastCaret_;
-  else if (auto mouse = services_.mouse ? services_.mouse() : std::nullopt) rect = Rect{mouse->x, mouse->y, 0, 18};
-  else rect = Rect{0, 0, 0, 18};
-  wordCaretResolved_ = caret.has_value();
-  anchorFromBrowser_ = true;
-  wordAnchor_ = rect;
-  if (caret) lastCaret_ = rect;
-  return rect;
 }
 
 // --- menu -----------------------------------------------------------------

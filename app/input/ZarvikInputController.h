@@ -14,11 +14,14 @@
 
 #include "CandidateDisplay.h"
 #include "Composer.h"
+#include "Dictation.h"
 #include "InputClient.h"
 #include "Scheduler.h"
 #include "SuggestionEngine.h"
 
 namespace zarvik::platform {
+class Accessibility;
+class AccessibleElement;
 class Clock;
 class UserDefaults;
 }  // namespace zarvik::platform
@@ -70,6 +73,13 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
     std::function<void()> toggleOnscreenKeyboard;
     std::function<std::optional<std::string>()> readyUpdateVersion;
     std::function<void()> restartToUpdate;
+    // What applications expose to assistive technology, read for a better
+    // caret than the client's; none answers nothing.
+    platform::Accessibility* accessibility = nullptr;
+    // Runs those reads, which may wait on another process, away from the
+    // key path; none runs them at once.
+    std::function<void(platform::Scheduler::Task)> caretQueue;
+    Dictation* dictation = nullptr;
   };
 
   static std::shared_ptr<ZarvikInputController> make(Services services);
@@ -80,6 +90,11 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   // True while next-word predictions are on screen (read off the main thread).
   static std::atomic<bool> predictionsShowing;
   static const std::set<int32_t>& servedProcesses();
+  // When a controller last received a key-down, in clock seconds.
+  static double lastKeyTime();
+  // The user switched to another input method: predictions go, late caret
+  // answers are dropped and the window hides.
+  static void inputSourceLeft();
 
   void activate(InputClient* client);
   void deactivate(InputClient* client);
@@ -90,6 +105,9 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
 
   bool typeRemoteKey(const std::string& text, const std::string& name);
   void insertText(const std::string& text);
+  // Polls the client's caret and asks for the accessible caret a few
+  // times over the next half second.
+  void scheduleBrowserCaretCheck();
 
   std::vector<MenuItem> menu() const;
   void perform(const MenuItem& item);
@@ -121,6 +139,13 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   void applySuggestions(const std::string& roman, const Suggestions& list);
   std::optional<Rect> anchorFor(InputClient* client);
   std::optional<Rect> clientCaretRect(InputClient* client) const;
+  bool isChromiumFrontmost() const;
+  void resolveChromiumCaret(int64_t token);
+  void requestAccessibilityCaret(int attempt);
+  void applyAccessibilityCaret(int64_t token, int32_t pid, std::optional<Rect> strip, std::optional<Rect> caret,
+                               int attempt);
+  bool lateAnswerApplies(int64_t token, int32_t pid) const;
+  void applyLateCaret(Rect rect);
   void resetCaretState();
   double now() const;
   std::optional<FrontmostApplication> frontmost() const;
@@ -137,7 +162,12 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   bool caretGeometryChecked_ = false;
   double lastInsert_ = -1e300;
   std::optional<Rect> lastCaret_;
+  // The focus strip a browser showed on the line of its focused element:
+  // no caret on that line is believed.
+  std::optional<Rect> chromeCorner_;
   int64_t caretAsk_ = 0;
+  int32_t caretApp_ = 0;
+  int caretAttempt_ = 0;
   // The composer's last commit record has not been counted yet; it is
   // counted once, by the insertion of its own word.
   bool outcomePending_ = false;
@@ -147,5 +177,17 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
 // A caret rectangle a client may report: finite, not negative in size, a
 // sane line height, and its origin on (or within 2 points of) a screen.
 bool isUsableCaretRect(const Rect& r, const std::vector<Rect>& screens);
+
+namespace carets {
+// The caret of an accessible text element: the character at the caret
+// offset gives its left edge; failing that, the character before it its
+// right edge. None when neither gives a usable rectangle.
+std::optional<Rect> accessibleCaret(platform::AccessibleElement& element, const std::vector<Rect>& screens);
+// The element's box when it is a thin strip across a line (wider than 40,
+// at most 2 high), as some browsers draw around the focused field.
+std::optional<Rect> focusStrip(platform::AccessibleElement& element);
+// Browsers of the Chromium family, by the identity of their windows.
+bool isChromiumBrowser(const std::string& identity);
+}  // namespace carets
 
 }  // namespace zarvik::app

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <map>
+
 #include "Files.h"
 #include "HistoryModel.h"
 #include "TempFolder.h"
@@ -11,6 +13,7 @@
 #include "UserDefaults.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
+#include "fakes/FakeAccessibility.h"
 #include "fakes/ManualScheduler.h"
 #include "input/ZarvikInputController.h"
 
@@ -54,7 +57,8 @@ class FakeClient final : public InputClient {
     selection = 0;
     log.push_back("delete:" + std::to_string(r.location) + "," + std::to_string(r.length));
   }
-  std::optional<Rect> caretRect() const override { return Rect{100, 200, 2, 20}; }
+  std::optional<Rect> caretRect() const override { return caret_; }
+  std::optional<Rect> caret_ = Rect{100, 200, 2, 20};
   bool isSecret() const override { return secret; }
   bool isPrivate() const override { return privateField; }
   std::string utf8() const { return QString::fromStdU16String(text).toStdString(); }
@@ -65,13 +69,20 @@ class FakeDisplay final : public CandidateDisplay {
   std::vector<Suggestions> shown;
   std::function<void(int64_t)> choose;
   bool isVisible = false;
-  void present(const Suggestions& list, std::function<void(int64_t)> onChoose, Rect) override {
+  std::optional<Rect> anchor;  // where the window stands
+  int moves = 0;
+  void present(const Suggestions& list, std::function<void(int64_t)> onChoose, Rect caret) override {
     shown.push_back(list);
     choose = std::move(onChoose);
     isVisible = true;
+    anchor = caret;
   }
   void hide() override { isVisible = false; }
   bool visible() const override { return isVisible; }
+  void moveAnchor(Rect caret) override {
+    anchor = caret;
+    ++moves;
+  }
 };
 
 class Controller : public ::testing::Test {
@@ -93,6 +104,12 @@ class Controller : public ::testing::Test {
     s.clock = &clock;
     s.defaults = &defaults;
     s.screens = [] { return std::vector<Rect>{{0, 0, 1920, 1080}}; };
+    s.frontmost = [this] { return front; };
+    s.mouse = [] { return Rect{500, 300, 0, 0}; };
+    s.accessibility = &accessibility;
+    // Reads are held until the test lets them run.
+    s.caretQueue = [this](platform::Scheduler::Task task) { caretReads.push_back(std::move(task)); };
+    s.dictation = &dictation;
     controller = ZarvikInputController::make(s);
     controller->activate(&client);
   }
@@ -129,7 +146,24 @@ class Controller : public ::testing::Test {
   std::unique_ptr<HistoryModel> history;
   FakeDisplay display;
   FakeClient client;
+  std::optional<FrontmostApplication> front = FrontmostApplication{40, "org.gnome.TextEditor"};
+  platform::FakeAccessibility accessibility;
+  std::vector<platform::Scheduler::Task> caretReads;
+  struct : Dictation {
+    bool recording = false;
+    int cancels = 0;
+    bool busy() const override { return recording; }
+    void cancel() override { ++cancels; }
+  } dictation;
   std::shared_ptr<ZarvikInputController> controller;
+
+  // Runs the accessible reads asked for so far and delivers their answers.
+  void answerCaretReads() {
+    auto reads = std::move(caretReads);
+    caretReads.clear();
+    for (auto& r : reads) r();
+    scheduler.runPending();
+  }
 };
 
 TEST_F(Controller, TypesWordsAndSpaces) {
@@ -305,6 +339,152 @@ TEST_F(Controller, AbsurdCaretsAreNotUsed) {
   };
   for (const auto& [rect, usable] : cases) EXPECT_EQ(isUsableCaretRect(rect, screens), usable) << rect.x;
   EXPECT_FALSE(isUsableCaretRect({100, 200, 2, 20}, {}));
+}
+
+TEST_F(Controller, TheWindowStandsAtOnceAndMovesToTheAccessibleCaret) {
+  client.caret_.reset();
+  type("a");
+  EXPECT_EQ(display.anchor, (Rect{500, 300, 0, 18}));  // the mouse, for want of any caret
+  auto field = std::make_shared<platform::FakeElement>();
+  field->caret = 3;
+  field->characters[3] = {120, 400, 8, 20};
+  accessibility.focused[40] = field;
+  answerCaretReads();
+  EXPECT_EQ(display.anchor, (Rect{120, 400, 0, 20}));
+  EXPECT_EQ(display.moves, 1);
+  // Later lists of the word keep that anchor; an answer for the same caret does not move it.
+  type("m");
+  EXPECT_EQ(display.anchor, (Rect{120, 400, 0, 20}));
+  answerCaretReads();
+  EXPECT_EQ(display.moves, 1);
+}
+
+TEST_F(Controller, LateAccessibleAnswersAreDropped) {
+  auto field = std::make_shared<platform::FakeElement>();
+  field->caret = 0;
+  field->characters[0] = {700, 700, 8, 20};
+  accessibility.focused[40] = field;
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"a new word began", [this] { type("␣t"); }},
+      {"another application came to the front", [this] { front->pid = 41; }},
+      {"the field lost the focus", [this] { controller->deactivate(&client); }},
+  };
+  for (const auto& [what, meanwhile] : cases) {
+    SCOPED_TRACE(what);
+    front = FrontmostApplication{40, "org.gnome.TextEditor"};
+    controller->activate(&client);
+    caretReads.clear();
+    type("a");
+    ASSERT_EQ(caretReads.size(), 1u);
+    auto firstRead = std::move(caretReads.front());
+    caretReads.clear();
+    meanwhile();
+    const int moves = display.moves;
+    firstRead();
+    scheduler.runPending();
+    EXPECT_EQ(display.moves, moves);
+    EXPECT_NE(display.anchor, (Rect{700, 700, 0, 20}));
+    controller->deactivate(&client);
+  }
+}
+
+TEST_F(Controller, AnUnansweredReadIsRetriedThreeTimes) {
+  type("a");
+  for (int i = 0; i < 6; ++i) {
+    answerCaretReads();
+    scheduler.advance(0.5);
+  }
+  EXPECT_EQ(accessibility.reads, 4);
+  EXPECT_TRUE(display.isVisible);
+}
+
+TEST_F(Controller, ChromiumBrowsersShowNothingBeforeAnAccessibleAnswer) {
+  front = FrontmostApplication{77, "Chromium"};
+  controller->activate(&client);
+
+  // No accessible answer at all: the list appears at the client's caret once the empty answer is in.
+  client.caret_ = Rect{300, 500, 0, 20};
+  type("a");
+  EXPECT_TRUE(display.shown.empty());
+  answerCaretReads();
+  EXPECT_EQ(display.anchor, client.caret_);
+  type("␣");
+
+  // The browser draws a focus strip and reports the caret on its line.
+  display = FakeDisplay{};
+  auto field = std::make_shared<platform::FakeElement>();
+  field->box = platform::Screens::Rect{10, 100, 300, 1};
+  field->caret = 5;
+  field->characters[5] = {200, 400, 8, 20};
+  accessibility.focused[77] = field;
+  client.caret_ = Rect{10, 100, 0, 20};
+  type("k");
+  EXPECT_TRUE(display.shown.empty());
+  answerCaretReads();
+  EXPECT_EQ(display.anchor, (Rect{200, 400, 0, 20}));
+  EXPECT_TRUE(display.isVisible);
+  // Carets on the strip's line count as none from now on.
+  type("i");
+  EXPECT_EQ(display.anchor, (Rect{200, 400, 0, 20}));
+}
+
+TEST(Carets, AccessibleCaretRoutes) {
+  const std::vector<Rect> screens = {{0, 0, 1920, 1080}};
+  struct Case {
+    const char* what;
+    std::optional<int64_t> caret;
+    std::map<int64_t, platform::Screens::Rect> characters;
+    std::optional<Rect> expected;
+  };
+  const Case cases[] = {
+      {"the character at the caret gives its left edge", 2, {{2, {50, 60, 8, 20}}}, Rect{50, 60, 0, 20}},
+      {"at the end of the text, the one before it its right edge", 4, {{4, {0, 0, 0, 0}}, {3, {70, 60, 8, 20}}},
+       Rect{78, 60, 0, 20}},
+      {"at the start, the first character is tried twice", 0, {{0, {-50, 60, 8, 20}}}, std::nullopt},
+      {"a box off every screen is no caret", 1, {{1, {5000, 60, 8, 20}}, {0, {5000, 60, 8, 20}}}, std::nullopt},
+      {"no caret offset", std::nullopt, {{0, {50, 60, 8, 20}}}, std::nullopt},
+      {"no boxes", 3, {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    platform::FakeElement e;
+    e.caret = c.caret;
+    e.characters = c.characters;
+    EXPECT_EQ(carets::accessibleCaret(e, screens), c.expected);
+  }
+  const std::pair<platform::Screens::Rect, bool> strips[] = {
+      {{10, 100, 300, 1}, true}, {{10, 100, 40, 1}, false}, {{10, 100, 300, 3}, false}};
+  for (const auto& [box, strip] : strips) {
+    platform::FakeElement e;
+    e.box = box;
+    EXPECT_EQ(carets::focusStrip(e).has_value(), strip) << box.width << "x" << box.height;
+  }
+  EXPECT_TRUE(carets::isChromiumBrowser("Google-chrome"));
+  EXPECT_TRUE(carets::isChromiumBrowser("chromium"));
+  EXPECT_FALSE(carets::isChromiumBrowser("firefox-esr"));
+}
+
+TEST_F(Controller, EscapeStopsARunningDictationAndKeysInvalidateItsTarget) {
+  dictation.targetValid = true;
+  type("a");
+  EXPECT_FALSE(dictation.targetValid);
+  EXPECT_EQ(dictation.invalidReason, "Keyboard input while waiting");
+  dictation.recording = true;
+  EXPECT_EQ(type("⎋"), std::vector<bool>{true});
+  EXPECT_EQ(dictation.cancels, 1);
+  EXPECT_TRUE(controller->composer().isComposing());  // the key did nothing else
+  dictation.targetValid = true;
+  controller->deactivate(&client);
+  EXPECT_EQ(dictation.invalidReason, "Input field deactivated");
+}
+
+TEST_F(Controller, LeavingTheInputMethodDismissesPredictions) {
+  type("ami␣");
+  ASSERT_FALSE(controller->predictions().empty());
+  ZarvikInputController::inputSourceLeft();
+  EXPECT_TRUE(controller->predictions().empty());
+  EXPECT_FALSE(ZarvikInputController::predictionsShowing);
+  EXPECT_FALSE(display.isVisible);
 }
 
 }  // namespace

@@ -5,42 +5,18 @@ set -u
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 try="$1"
 components="$2"
-T=$(mktemp -d /tmp/zx.XXXXXX)
-xvfb=""
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  rm -rf "$T"
-}
-trap cleanup EXIT
+helper="$(cd "$(dirname "$0")" && pwd)/private_display.sh"
+. "$helper"
 export ZARVIK_DICTIONARY_SYNC_DISABLED=1
-export HOME=$T/home XDG_CONFIG_HOME=$T/config XDG_CACHE_HOME=$T/cache XDG_DATA_HOME=$T/data XDG_RUNTIME_DIR=$T/run
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" && mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export ZARVIK_SKIP_INSTALLER=1 ZARVIK_SESSION_LOG=1
-unset WAYLAND_DISPLAY QT_QPA_PLATFORM
-display=""
-for n in 91 92 93 94 95 96 97 98; do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-done
-[ -n "$display" ] || { echo "FAIL: no free display"; exit 1; }
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
-xvfb=$!
-export DISPLAY="$display"
-i=0
-until xdotool getmouselocation >/dev/null 2>&1; do
-  i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: Xvfb did not start"; exit 1; }
-  sleep 0.02
-done
+start_xvfb 91 92 93 94 95 96 97 98
 
 # Inside the session: open the window, type into it, read what it holds.
 cat >"$T/inside.sh" <<INSIDE
 #!/bin/sh
+. "$helper"
 "$try" --echo >"$T/text.out" 2>"$T/try.err" &
 app=\$!
-i=0
-until xdotool search --name "Try Zarvik" >/dev/null 2>&1; do
-  i=\$((i + 1)); [ \$i -gt 500 ] && { echo "FAIL: no window"; cat "$T/try.err"; exit 1; }
-  sleep 0.02
-done
 # Type only once the engine is on the bus (the daemon starts it on demand).
 i=0
 until gdbus call --address "\$IBUS_ADDRESS" --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
@@ -48,8 +24,7 @@ until gdbus call --address "\$IBUS_ADDRESS" --dest org.freedesktop.DBus --object
   i=\$((i + 1)); [ \$i -gt 1000 ] && { echo "FAIL: the engine did not start"; exit 1; }
   sleep 0.02
 done
-window=\$(xdotool search --name "Try Zarvik" | head -n 1)
-xdotool windowfocus --sync "\$window" 2>/dev/null || xdotool windowfocus "\$window"
+focus_window "Try Zarvik" || { cat "$T/try.err"; exit 1; }
 sleep 1.5
 for key in a m i; do xdotool key --delay 60 "\$key"; sleep 0.15; done
 sleep 1

@@ -89,9 +89,8 @@ void BM_KeyRoad(benchmark::State& state) {
   s.scheduler = &direct;
   s.suggestions = &suggestions;
   s.screens = [] { return std::vector<Rect>{{0, 0, 1920, 1080}}; };
-  // With an application known in front (argument 1), each word's first list
-  // also asks for the accessible caret (answered at once here, with none).
-  if (state.range(0) == 1) s.frontmost = [] { return FrontmostApplication{1, "org.example.Editor"}; };
+  // An application known in front, as the desktop tells it.
+  s.frontmost = [] { return FrontmostApplication{1, "org.example.Editor"}; };
   auto controller = ZarvikInputController::make(s);
   Field field;
   controller->activate(&field);
@@ -124,6 +123,6 @@ void BM_KeyRoad(benchmark::State& state) {
   writes.drain();
   fs::remove_all(folder);
 }
-BENCHMARK(BM_KeyRoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+BENCHMARK(BM_KeyRoad)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

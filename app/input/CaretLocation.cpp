@@ -1,6 +1,6 @@
 // Where the suggestion window is anchored for the word being typed: the
 // client's caret when it is plausible, else the last good one or the
-// mouse; refined later by the caret the application exposes to assistive
+// mouse, refined later by the caret the application exposes to assistive
 // technology, read away from the key path. Browsers of the Chromium family
 // may draw a thin focus strip and report the caret on its line: nothing is
 // shown there before an accessible answer, and no caret on that line is
@@ -119,8 +119,12 @@ std::optional<Rect> ZarvikInputController::anchorFor(InputClient* client) {
     anchorFromBrowser_ = true;
     if (caret) lastCaret_ = rect;
     wordAnchor_ = rect;
+    // Elsewhere the accessible caret is the fallback for a client that
+    // gives no usable caret: where one is given, the two may be measured
+    // in different pixels (a scaled desktop), and the client's is the one
+    // its own toolkit keeps right.
     if (chromium) scheduleBrowserCaretCheck();
-    else requestAccessibilityCaret(0);
+    else if (!caret) requestAccessibilityCaret(0);
   }
   if (chromium && (!caretGeometryChecked_ || sameLine(chromeCorner_, rect))) return std::nullopt;
   return rect;

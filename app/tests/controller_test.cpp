@@ -342,9 +342,12 @@ TEST_F(Controller, AbsurdCaretsAreNotUsed) {
 }
 
 TEST_F(Controller, TheWindowStandsAtOnceAndMovesToTheAccessibleCaret) {
+  // A client that gives a usable caret is believed: nothing else is read.
+  type("a␣");
+  EXPECT_TRUE(caretReads.empty());
   client.caret_.reset();
   type("a");
-  EXPECT_EQ(display.anchor, (Rect{500, 300, 0, 18}));  // the mouse, for want of any caret
+  EXPECT_EQ(display.anchor, (Rect{100, 200, 2, 20}));  // the last good caret, for want of one
   auto field = std::make_shared<platform::FakeElement>();
   field->caret = 3;
   field->characters[3] = {120, 400, 8, 20};
@@ -369,12 +372,14 @@ TEST_F(Controller, LateAccessibleAnswersAreDropped) {
       {"another application came to the front", [this] { front->pid = 41; }},
       {"the field lost the focus", [this] { controller->deactivate(&client); }},
   };
+  client.caret_.reset();
   for (const auto& [what, meanwhile] : cases) {
     SCOPED_TRACE(what);
     front = FrontmostApplication{40, "org.gnome.TextEditor"};
     controller->activate(&client);
     caretReads.clear();
     type("a");
+    EXPECT_EQ(display.anchor, (Rect{500, 300, 0, 18}));  // no caret known yet: the mouse
     ASSERT_EQ(caretReads.size(), 1u);
     auto firstRead = std::move(caretReads.front());
     caretReads.clear();
@@ -389,6 +394,7 @@ TEST_F(Controller, LateAccessibleAnswersAreDropped) {
 }
 
 TEST_F(Controller, AnUnansweredReadIsRetriedThreeTimes) {
+  client.caret_.reset();
   type("a");
   for (int i = 0; i < 6; ++i) {
     answerCaretReads();

@@ -138,6 +138,7 @@ TEST(Words, NormalisationAndStandardLetters) {
   const std::pair<std::string, std::string> normalised[] = {
       {"অক্টোপাস্\u200C", "অক্টোপাস"},
       {"লট্\u200Cকেছিল", "লটকেছিল"},
+      {"উত্\u200Cপাদন", "উৎপাদন"},  // the খণ্ড-ত as it was written before it had a letter
       {"জা" + kDecomposedYa + "গা", "জা" + kYa + "গা"},
       {"\u09A1\u09BC\u09BC", "\u09DC\u09BC"},
       {"র\u200D্যাব", "র্যাব"},

@@ -213,10 +213,14 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
         }
       }
       if (is_vowel(c) && next != U'ঁ') inserted(U"ঁ", kNasal);
-      if (is_consonant(c) && next != 0x09CD && (i == 0 || u[i - 1] != 0x09CD)) {
-        inserted(U"\u09CD\u09AC", kSound);  // ব-ফলা
+      if (is_consonant(c) && next != 0x09CD) {
+        // A ব-ফলা after a conjunct is never left out; a য-ফলা is (সন্ধা).
+        if (i == 0 || u[i - 1] != 0x09CD) inserted(U"\u09CD\u09AC", kSound);  // ব-ফলা
         inserted(U"\u09CD\u09AF", kSound);  // য-ফলা
       }
+      // A ব-ফলা for a ম-ফলা or the reverse: both only double the letter
+      // before them, so the ear cannot tell them apart (স্বরণ, স্মরণ).
+      if (i > 0 && u[i - 1] == 0x09CD && (c == U'ব' || c == U'ম')) swapped(c == U'ব' ? U'ম' : U'ব', kSpelling);
       // Slips inside the word only (past its first letter, where two
       // words a letter apart are rarest): a conjunct written apart (আহবান,
       // কমপিউটার) or a double letter written once (উতর), and a plain letter

@@ -141,6 +141,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
   for (const auto& a : candidates) {
     const std::u32string u = unicode::to_utf32(a);
     if (u.size() < 3) continue;
+    const bool script_only = words_.at(a) == kScript;
     std::optional<std::string> right;
     // kSpelling: a difference only the eye sees; kSound: one the ear hears;
     // kNasal: a left-out chandrabindu, whose standard word both edited and
@@ -235,6 +236,17 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
           if (c == plain) swapped(aspirate, kSound);
           if (c == aspirate) swapped(plain, kSound);
         }
+      }
+    }
+    // Last, a vowel sign left out inside a word that only the script list,
+    // the noisiest, holds (মবাইল): there a sign less is rarely a word of its
+    // own.
+    for (size_t i = 0; !right && script_only && i + 1 < u.size(); ++i) {
+      if (!is_consonant(u[i]) || !is_consonant(u[i + 1])) continue;
+      for (char32_t sign : {U'া', U'ি', U'ী', U'ু', U'ূ', U'ে', U'ো'}) {
+        std::u32string b = u;
+        b.insert(i + 1, 1, sign);
+        consider(std::move(b), kSlip);
       }
     }
     if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);

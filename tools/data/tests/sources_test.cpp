@@ -309,10 +309,10 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
 TEST(Dictionary, FindsSlipsInsideWords) {
   DictionaryBuilder b({}, {});
   b.add_list("অবস্থা\nইচ্ছা\nস্মরণ\nসন্ধ্যা\n", kHunspell);
-  b.add_list("আহ্বান\nউত্তর\nঅবস্থা\nইচ্ছা\nক্লিক\nকম্পিউটার\nসম্মান\nসন্ধ্যা\n", kTesseract);
-  b.add_list("আহবান\nউতর\nঅবস্তা\nইচ্চা\nকলিক\nকমপিউটার\nসমমান\nস্বরণ\nসন্ধা\n", kScript);
+  b.add_list("আহ্বান\nউত্তর\nঅবস্থা\nইচ্ছা\nক্লিক\nকম্পিউটার\nসম্মান\nসন্ধ্যা\nমোবাইল\nকালাম\nকলাম\n", kTesseract);
+  b.add_list("আহবান\nউতর\nঅবস্তা\nইচ্চা\nকলিক\nকমপিউটার\nসমমান\nস্বরণ\nসন্ধা\nমবাইল\nকলাম\n", kScript);
   b.set_counts({{"আহ্বান", 3}, {"উত্তর", 36}, {"অবস্থা", 12}, {"ইচ্ছা", 4}, {"ক্লিক", 90}, {"কম্পিউটার", 2},
-                {"সম্মান", 9}, {"সমমান", 1}, {"সন্ধ্যা", 1}});
+                {"সম্মান", 9}, {"সমমান", 1}, {"সন্ধ্যা", 1}, {"মোবাইল", 9}, {"কালাম", 40}});
   auto found = b.find_variant_misspellings({});
   std::map<std::string, std::string> pairs(found.begin(), found.end());
   const std::map<std::string, std::string> expected = {
@@ -322,7 +322,9 @@ TEST(Dictionary, FindsSlipsInsideWords) {
       {"ইচ্চা", "ইচ্ছা"},
       {"স্বরণ", "স্মরণ"},    // a ব-ফলা for the ম-ফলা: both only double the letter
       {"সন্ধা", "সন্ধ্যা"},   // a য-ফলা left out after a conjunct
+      {"মবাইল", "মোবাইল"},   // a vowel sign left out, in a word only the script list holds
   };
+  // কলাম, which tesseract's Bangla list holds too, is no slip for কালাম;
   // কলিক (colic) is a word beside ক্লিক: the first letter is never taken
   // apart; কম্পিউটার is too rare in the text to speak for it; the text uses
   // সমমান.

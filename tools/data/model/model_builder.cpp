@@ -220,6 +220,22 @@ std::vector<std::string> typist_spellings(const std::string& s) {
   return out;
 }
 
+// The spelling without the unsounded "o" that the rules need to keep two
+// consonants apart after a syllable (kOnoTa for কোনটা, cinote for চিনতে):
+// people type the word as they say it (konta, chinte).
+std::string without_unsounded_o(const std::string& x) {
+  std::string o;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (x[i] == 'o' && i >= 2 && i + 1 < x.size() && is_roman_consonant(x[i - 1]) && is_roman_consonant(x[i + 1])) {
+      size_t j = i - 1;
+      while (j > 0 && is_roman_consonant(x[j])) --j;
+      if (is_ascii_vowel(x[j])) continue;
+    }
+    o += x[i];
+  }
+  return o;
+}
+
 }  // namespace
 
 double key_discount(KeyKind kind) {
@@ -256,7 +272,13 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   std::string l = loose(exact.front());
   add(replace_all(l, "sh", "s"), KeyKind::Sibilant);
   add(s_as_sh(l), KeyKind::Sibilant);
-  const auto typed = typist_spellings(*spelling);
+  auto typed = typist_spellings(*spelling);
+  if (std::string said = without_unsounded_o(*spelling); said != *spelling) {
+    auto more = typist_spellings(said);
+    typed.insert(typed.begin(), std::move(said));
+    // The combination of every rewrite stays last.
+    typed.insert(typed.end() - (typed.size() > 1 ? 1 : 0), more.begin(), more.end());
+  }
   for (const auto& t : typed) {
     add(key_letters(t), KeyKind::Typist);
     add(loose(key_letters(t)), KeyKind::Typist);

@@ -209,13 +209,26 @@ std::vector<std::string> typist_spellings(const std::string& s) {
       // said (boro for বড়, porbo for পড়ব).
       [](const std::string& x) { return !x.empty() && is_roman_consonant(x.back()) ? x + "o" : x; },
   };
+  // The habits of a whole way of typing, which a typist keeps in every word
+  // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the
+  // doubled consonant: shuvechha for শুভেচ্ছা, sovab for স্বভাব), also
+  // together; the other rewrites are choices made word by word.
+  static const size_t habits[] = {0, 1, 3, 5, 6, 8, 9, 10};
   std::vector<std::string> out;
-  std::string all = s;
-  for (Rewrite r : rewrites) {
-    std::string one = r(s);
-    if (one != s) out.push_back(std::move(one));
-    all = r(all);
+  std::string all = s, habitual = s;
+  size_t habits_used = 0;
+  for (size_t i = 0; i < std::size(rewrites); ++i) {
+    std::string one = rewrites[i](s);
+    if (one != s) {
+      out.push_back(std::move(one));
+      if (std::find(std::begin(habits), std::end(habits), i) != std::end(habits)) {
+        habitual = rewrites[i](habitual);
+        ++habits_used;
+      }
+    }
+    all = rewrites[i](all);
   }
+  if (habits_used > 1) out.push_back(std::move(habitual));
   if (all != s) out.push_back(std::move(all));
   return out;
 }

@@ -209,15 +209,44 @@ std::vector<std::string> typist_spellings(const std::string& s) {
       // said (boro for বড়, porbo for পড়ব).
       [](const std::string& x) { return !x.empty() && is_roman_consonant(x.back()) ? x + "o" : x; },
   };
+  // The habits of a whole way of typing, which a typist keeps in every word
+  // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the
+  // doubled consonant: shuvechha for শুভেচ্ছা, sovab for স্বভাব), also
+  // together; the other rewrites are choices made word by word.
+  static const size_t habits[] = {0, 1, 3, 5, 6, 8, 9, 10};
   std::vector<std::string> out;
-  std::string all = s;
-  for (Rewrite r : rewrites) {
-    std::string one = r(s);
-    if (one != s) out.push_back(std::move(one));
-    all = r(all);
+  std::string all = s, habitual = s;
+  size_t habits_used = 0;
+  for (size_t i = 0; i < std::size(rewrites); ++i) {
+    std::string one = rewrites[i](s);
+    if (one != s) {
+      out.push_back(std::move(one));
+      if (std::find(std::begin(habits), std::end(habits), i) != std::end(habits)) {
+        habitual = rewrites[i](habitual);
+        ++habits_used;
+      }
+    }
+    all = rewrites[i](all);
   }
+  if (habits_used > 1) out.push_back(std::move(habitual));
   if (all != s) out.push_back(std::move(all));
   return out;
+}
+
+// The spelling without the unsounded "o" that the rules need to keep two
+// consonants apart after a syllable (kOnoTa for কোনটা, cinote for চিনতে):
+// people type the word as they say it (konta, chinte).
+std::string without_unsounded_o(const std::string& x) {
+  std::string o;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (x[i] == 'o' && i >= 2 && i + 1 < x.size() && is_roman_consonant(x[i - 1]) && is_roman_consonant(x[i + 1])) {
+      size_t j = i - 1;
+      while (j > 0 && is_roman_consonant(x[j])) --j;
+      if (is_ascii_vowel(x[j])) continue;
+    }
+    o += x[i];
+  }
+  return o;
 }
 
 }  // namespace
@@ -256,7 +285,13 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   std::string l = loose(exact.front());
   add(replace_all(l, "sh", "s"), KeyKind::Sibilant);
   add(s_as_sh(l), KeyKind::Sibilant);
-  const auto typed = typist_spellings(*spelling);
+  auto typed = typist_spellings(*spelling);
+  if (std::string said = without_unsounded_o(*spelling); said != *spelling) {
+    auto more = typist_spellings(said);
+    typed.insert(typed.begin(), std::move(said));
+    // The combination of every rewrite stays last.
+    typed.insert(typed.end() - (typed.size() > 1 ? 1 : 0), more.begin(), more.end());
+  }
   for (const auto& t : typed) {
     add(key_letters(t), KeyKind::Typist);
     add(loose(key_letters(t)), KeyKind::Typist);

@@ -291,6 +291,10 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"কোথায়", "kothai"},   // final য় typed i
       {"আছে", "ase"},       // ছ typed s
       {"বড়", "boro"},       // the closing vowel typed
+      {"কোনটা", "konta"},    // no "o" between the consonants of two syllables
+      {"চিনতে", "chinte"},   // ... and with চ typed ch
+      {"শুভেচ্ছা", "shuvechha"},  // habits together: ভ typed v, the doubled ছ typed chh
+      {"স্বভাব", "sovab"},        // ... a silent ব-ফলা left out and ভ typed v
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);

@@ -15,6 +15,12 @@ constexpr std::string_view kLongI = "\u09C0";   // ী
 constexpr std::string_view kShortI = "\u09BF";  // ি
 constexpr std::string_view kNnDda = "\u09A3\u09CD\u09A1";  // ণ্ড
 constexpr std::string_view kNDda = "\u09A8\u09CD\u09A1";   // ন্ড
+// A slip of the hand is taken for one only when the text never uses it and
+// uses its word this often: two forms a letter apart are often two words.
+constexpr uint64_t kSlipEvidence = 3;
+constexpr std::pair<char32_t, char32_t> kAspirates[] = {
+    {U'ক', U'খ'}, {U'গ', U'ঘ'}, {U'চ', U'ছ'}, {U'জ', U'ঝ'}, {U'ট', U'ঠ'},
+    {U'ড', U'ঢ'}, {U'ত', U'থ'}, {U'দ', U'ধ'}, {U'প', U'ফ'}, {U'ব', U'ভ'}};
 
 // The sign of each vowel group but "a".
 const std::map<std::string_view, std::string_view>& vowel_signs() {
@@ -135,21 +141,26 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
   for (const auto& a : candidates) {
     const std::u32string u = unicode::to_utf32(a);
     if (u.size() < 3) continue;
+    const bool script_only = words_.at(a) == kScript;
     std::optional<std::string> right;
     // kSpelling: a difference only the eye sees; kSound: one the ear hears;
     // kNasal: a left-out chandrabindu, whose standard word both edited and
-    // web lists hold.
-    enum Evidence { kSpelling, kSound, kNasal };
+    // web lists hold; kSlip: a conjunct written apart or a double letter
+    // written once, judged by use alone, as loanwords (কম্পিউটার) are in no
+    // edited list.
+    enum Evidence { kSpelling, kSound, kNasal, kSlip };
     auto consider = [&](std::u32string b32, Evidence e) {
       if (right) return;
       std::string b;
       for (char32_t x : b32) unicode::append_utf8(b, x);
       auto it = words_.find(b);
-      if (it == words_.end() || !(it->second & kHunspell) || distinct.matches(b)) return;
-      const bool both = (it->second & kTesseract) != 0;
+      if (it == words_.end() || distinct.matches(b)) return;
+      const bool edited = (it->second & kHunspell) != 0, modern = (it->second & kTesseract) != 0;
+      if (!edited && e != kSlip) return;
       const bool ok = e == kSpelling ? count(a) <= count(b)
-                      : e == kSound  ? both && count(b) > 0 && 10 * count(a) <= count(b)
-                                     : both && (count(a) == 0 || 10 * count(a) <= count(b));
+                      : e == kSound  ? modern && count(b) > 0 && 10 * count(a) <= count(b)
+                      : e == kNasal  ? modern && (count(a) == 0 || 10 * count(a) <= count(b))
+                                     : modern && count(a) == 0 && count(b) >= kSlipEvidence;
       if (ok) right = std::move(b);
     };
     for (size_t i = 0; i < u.size(); ++i) {
@@ -203,9 +214,39 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
         }
       }
       if (is_vowel(c) && next != U'ঁ') inserted(U"ঁ", kNasal);
-      if (is_consonant(c) && next != 0x09CD && (i == 0 || u[i - 1] != 0x09CD)) {
-        inserted(U"\u09CD\u09AC", kSound);  // ব-ফলা
+      if (is_consonant(c) && next != 0x09CD) {
+        // A ব-ফলা after a conjunct is never left out; a য-ফলা is (সন্ধা).
+        if (i == 0 || u[i - 1] != 0x09CD) inserted(U"\u09CD\u09AC", kSound);  // ব-ফলা
         inserted(U"\u09CD\u09AF", kSound);  // য-ফলা
+      }
+      // A ব-ফলা for a ম-ফলা or the reverse: both only double the letter
+      // before them, so the ear cannot tell them apart (স্বরণ, স্মরণ).
+      if (i > 0 && u[i - 1] == 0x09CD && (c == U'ব' || c == U'ম')) swapped(c == U'ব' ? U'ম' : U'ব', kSpelling);
+      // Slips inside the word only (past its first letter, where two
+      // words a letter apart are rarest): a conjunct written apart (আহবান,
+      // কমপিউটার) or a double letter written once (উতর), and a plain letter
+      // for its aspirate or the reverse (অবস্তা, ইচ্চা), which the ear barely
+      // tells apart in a cluster.
+      if (i > 0 && is_consonant(c) && is_consonant(next)) {
+        inserted(U"\u09CD", kSlip);
+        if (next != c) inserted(std::u32string{0x09CD, c}, kSlip);
+      }
+      if (i > 0 && u[i - 1] == 0x09CD) {
+        for (const auto& [plain, aspirate] : kAspirates) {
+          if (c == plain) swapped(aspirate, kSound);
+          if (c == aspirate) swapped(plain, kSound);
+        }
+      }
+    }
+    // Last, a vowel sign left out inside a word that only the script list,
+    // the noisiest, holds (মবাইল): there a sign less is rarely a word of its
+    // own.
+    for (size_t i = 0; !right && script_only && i + 1 < u.size(); ++i) {
+      if (!is_consonant(u[i]) || !is_consonant(u[i + 1])) continue;
+      for (char32_t sign : {U'া', U'ি', U'ী', U'ু', U'ূ', U'ে', U'ো'}) {
+        std::u32string b = u;
+        b.insert(i + 1, 1, sign);
+        consider(std::move(b), kSlip);
       }
     }
     if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);

@@ -44,6 +44,11 @@ std::string normalize_text(std::string_view text) {
 
 std::string normalize_word(std::string_view word) {
   std::string s = normalize_text(word);
+  // ত with a shown hasant is how the খণ্ড-ত was written before it had a
+  // letter of its own (উত্‌পাদন): dropping the hasant would leave a plain ত.
+  static constexpr std::string_view kOldKhandaTa = "\u09A4\u09CD\u200C";
+  for (size_t at = s.find(kOldKhandaTa); at != std::string::npos; at = s.find(kOldKhandaTa, at))
+    s.replace(at, kOldKhandaTa.size(), "\u09CE");
   erase_all(s, kHasantZwnj);
   erase_all(s, kZwnj);
   return s;

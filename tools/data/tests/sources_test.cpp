@@ -138,6 +138,7 @@ TEST(Words, NormalisationAndStandardLetters) {
   const std::pair<std::string, std::string> normalised[] = {
       {"অক্টোপাস্\u200C", "অক্টোপাস"},
       {"লট্\u200Cকেছিল", "লটকেছিল"},
+      {"উত্\u200Cপাদন", "উৎপাদন"},  // the খণ্ড-ত as it was written before it had a letter
       {"জা" + kDecomposedYa + "গা", "জা" + kYa + "গা"},
       {"\u09A1\u09BC\u09BC", "\u09DC\u09BC"},
       {"র\u200D্যাব", "র্যাব"},
@@ -299,6 +300,35 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   const auto weak = b.weak_words({});
   EXPECT_NE(std::find(weak.begin(), weak.end(), "কিছুমিছু"), weak.end());
   EXPECT_EQ(std::find(weak.begin(), weak.end(), "খুঁজে"), weak.end());
+}
+
+// Slips inside a word: a conjunct written apart, a double letter written
+// once, a plain letter for the aspirate of a cluster (past the first letter),
+// a ফলা swapped or left out after a conjunct.
+// Taken only for a form the text never uses beside a word that it does use.
+TEST(Dictionary, FindsSlipsInsideWords) {
+  DictionaryBuilder b({}, {});
+  b.add_list("অবস্থা\nইচ্ছা\nস্মরণ\nসন্ধ্যা\n", kHunspell);
+  b.add_list("আহ্বান\nউত্তর\nঅবস্থা\nইচ্ছা\nক্লিক\nকম্পিউটার\nসম্মান\nসন্ধ্যা\nমোবাইল\nকালাম\nকলাম\n", kTesseract);
+  b.add_list("আহবান\nউতর\nঅবস্তা\nইচ্চা\nকলিক\nকমপিউটার\nসমমান\nস্বরণ\nসন্ধা\nমবাইল\nকলাম\n", kScript);
+  b.set_counts({{"আহ্বান", 3}, {"উত্তর", 36}, {"অবস্থা", 12}, {"ইচ্ছা", 4}, {"ক্লিক", 90}, {"কম্পিউটার", 2},
+                {"সম্মান", 9}, {"সমমান", 1}, {"সন্ধ্যা", 1}, {"মোবাইল", 9}, {"কালাম", 40}});
+  auto found = b.find_variant_misspellings({});
+  std::map<std::string, std::string> pairs(found.begin(), found.end());
+  const std::map<std::string, std::string> expected = {
+      {"আহবান", "আহ্বান"},  // a conjunct written apart
+      {"উতর", "উত্তর"},     // a double letter written once
+      {"অবস্তা", "অবস্থা"},  // the plain letter for the aspirate
+      {"ইচ্চা", "ইচ্ছা"},
+      {"স্বরণ", "স্মরণ"},    // a ব-ফলা for the ম-ফলা: both only double the letter
+      {"সন্ধা", "সন্ধ্যা"},   // a য-ফলা left out after a conjunct
+      {"মবাইল", "মোবাইল"},   // a vowel sign left out, in a word only the script list holds
+  };
+  // কলাম, which tesseract's Bangla list holds too, is no slip for কালাম;
+  // কলিক (colic) is a word beside ক্লিক: the first letter is never taken
+  // apart; কম্পিউটার is too rare in the text to speak for it; the text uses
+  // সমমান.
+  EXPECT_EQ(pairs, expected);
 }
 
 TEST(Dictionary, WritesOneCompactObjectInGroupOrder) {

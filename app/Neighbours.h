@@ -2,7 +2,9 @@
 // yet: each keeps its place in the launch order and does nothing so far.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zarvik::app {
 
@@ -31,8 +33,18 @@ struct ZarvikAccount {
 
 // Recent copied items for the picker tray.
 struct ClipboardHistory {
+  // One copied text or picture; two entries are the same entry when their
+  // ids are, whatever they hold.
+  struct Item {
+    std::string id;
+    std::optional<std::string> text;
+    std::optional<std::string> imageData;
+    std::optional<std::string> imageType;
+  };
   static ClipboardHistory& shared();
   void start() {}
+  // Newest first.
+  std::vector<Item> items;
 };
 
 // The floating on-screen keyboard.

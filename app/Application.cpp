@@ -27,6 +27,7 @@
 #include "LaunchSequence.h"
 #include "Navigation.h"
 #include "Neighbours.h"
+#include "OnscreenKeyboard.h"
 #include "OpenCommand.h"
 #include "Paths.h"
 #include "QtText.h"
@@ -200,6 +201,17 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                            [] { return ZarvikSettings::shared().appTheme(); },
                            [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
 
+  // The on-screen keyboard types through the controller of the field in
+  // use, like a typed key.
+  OnscreenKeyboard::install({server->defaults.get(), &server->screens,
+                             [](const std::string& text, const std::string& key) -> std::optional<bool> {
+                               auto* controller = ZarvikInputController::active();
+                               if (!controller) return std::nullopt;
+                               return controller->typeRemoteKey(text, key);
+                             },
+                             [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+                             {}});
+
   CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
                            [] {
                              const auto& s = ZarvikSettings::shared();
@@ -272,8 +284,8 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.showSettings = [](std::optional<std::string> page) {
       SettingsWindow::shared().show(page ? zarvikSection(*page) : std::nullopt);
     };
-    s.onscreenKeyboardVisible = [] { return false; };
-    s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
+    s.onscreenKeyboardVisible = [] { return OnscreenKeyboard::shared().visible(); };
+    s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().toggle(); };
     return s;
   },
   [] {

@@ -35,12 +35,6 @@ struct ClipboardHistory {
   void start() {}
 };
 
-// The floating on-screen keyboard.
-struct OnscreenKeyboard {
-  static OnscreenKeyboard& shared();
-  void show() {}
-};
-
 // Watches which application is in front; repairs input where needed.
 inline void startAppWatcher() {}
 // Keys while next-word predictions show.

@@ -6,6 +6,7 @@
 #include <QQuickView>
 #include <cstdio>
 
+#include "UIFonts.h"
 #include "UserDefaults.h"
 
 namespace zarvik::app {
@@ -61,8 +62,8 @@ void OnscreenKeyboard::show() {
 }
 
 void OnscreenKeyboard::makePanel() {
+  registerUIFonts();
   engine_ = std::make_unique<QQmlEngine>();
-  if (context_.prepareEngine) context_.prepareEngine(*engine_);
   model_ = std::make_unique<OnscreenKeysModel>(OnscreenGroup::all(), context_.typist);
   panel_ = std::make_unique<QQuickView>(engine_.get(), nullptr);
   panel_->rootContext()->setContextProperty("keys", model_.get());
@@ -81,10 +82,12 @@ void OnscreenKeyboard::makePanel() {
   std::optional<platform::Screens::Rect> frame;
   const auto screens = context_.screens ? context_.screens->screens() : std::vector<platform::Screens::Screen>{};
   if (context_.defaults) {
+    // Kept as its top left corner in screen points (y up), so a panel of
+    // another height comes back with its top where the user left it.
     if (auto saved = context_.defaults->object(frameKey); saved && saved->is_object()) {
-      const auto x = saved->find("x"), y = saved->find("y");
-      if (x != saved->end() && y != saved->end() && x->is_number() && y->is_number()) {
-        platform::Screens::Rect r{x->get<double>(), y->get<double>(), w, h};
+      const auto x = saved->find("x"), top = saved->find("top");
+      if (x != saved->end() && top != saved->end() && x->is_number() && top->is_number()) {
+        platform::Screens::Rect r{x->get<double>(), top->get<double>() - h, w, h};
         // A position on a screen that is gone would leave the panel unseen.
         for (const auto& s : screens)
           if (intersects(r, s.frame)) frame = r;
@@ -104,7 +107,7 @@ void OnscreenKeyboard::saveFrame() {
   if (!context_.defaults || !context_.screens || !panel_) return;
   const auto r = context_.screens->toWindowRect(
       {double(panel_->x()), double(panel_->y()), double(panel_->width()), double(panel_->height())});
-  context_.defaults->set(frameKey, nlohmann::json{{"x", r.x}, {"y", r.y}});
+  context_.defaults->set(frameKey, nlohmann::json{{"x", r.x}, {"top", r.y + r.height}});
 }
 
 }  // namespace zarvik::app

@@ -33,8 +33,6 @@ class OnscreenKeyboard {
     platform::Screens* screens = nullptr;
     OnscreenKeysModel::Typist typist;
     std::function<bool()> systemPrefersDark;
-    // Makes the window's engine ready (fonts, types) before the panel loads.
-    std::function<void(QQmlEngine&)> prepareEngine;
   };
   static constexpr const char* title = "Zarvik On-screen Keyboard";
   static constexpr const char* frameKey = "ZarvikOnscreenKeyboard";

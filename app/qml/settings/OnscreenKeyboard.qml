@@ -19,6 +19,7 @@ Rectangle {
     component KeyCap: Item {
         id: cap
         property var key
+        objectName: "key-" + key.label
         width: key.width
         height: keys.unit
         Rectangle {  // the hard shadow; the cap sinks onto it while pressed
@@ -58,7 +59,7 @@ Rectangle {
         Text {
             text: section.title
             font.family: Theme.uiFamily
-            font.pixelSize: 9.5
+            font.pixelSize: 10
             font.weight: Font.DemiBold
             font.letterSpacing: 0.6
             color: Theme.muted

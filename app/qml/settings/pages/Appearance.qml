@@ -19,6 +19,7 @@ Page {
     component ThemeControl: Rectangle {
         id: control
         property string setting
+        objectName: "theme-" + setting
         width: 240
         height: 28
         radius: 7
@@ -30,6 +31,7 @@ Page {
                 model: ["system", "light", "dark"]
                 Rectangle {
                     required property string modelData
+                    objectName: control.setting + "-" + modelData
                     readonly property bool chosen: settings[control.setting] === modelData
                     width: (control.width - 4) / 3
                     height: control.height - 4
@@ -110,6 +112,7 @@ Page {
                 detail: "Zarvik's color in every suggestion style. Navy is the original."
                 last: true
                 CrownColorPicker {
+                    objectName: "crownPicker"
                     selection: settings.crownColor
                     onPicked: (color) => settings.crownColor = color
                 }

@@ -30,8 +30,9 @@ Page {
                 id: inputButtons
                 anchors.right: parent.right
                 spacing: 8
-                PillButton { kind: "plain"; text: "Paste"; onClicked: page.pageModel.paste() }
+                PillButton { objectName: "paste"; kind: "plain"; text: "Paste"; onClicked: page.pageModel.paste() }
                 PillButton {
+                    objectName: "clear"
                     kind: "plain"
                     text: "Clear"
                     enabled: page.pageModel && page.pageModel.unicode.length > 0
@@ -58,6 +59,7 @@ Page {
             Eyebrow { id: outputTitle; anchors.verticalCenter: parent.verticalCenter; text: "Bijoy (SutonnyMJ)" }
             PillButton {
                 id: copyButton
+                objectName: "copy"
                 anchors.right: parent.right
                 kind: "primary"
                 text: page.pageModel && page.pageModel.copied ? "Copied" : "Copy"

@@ -22,6 +22,7 @@ Row {
             id: swatch
             required property var modelData
             readonly property bool chosen: picker.selection === modelData.id
+            objectName: "crown-" + modelData.id
             width: 28
             height: 28
             Accessible.role: Accessible.RadioButton

@@ -19,6 +19,7 @@ Page {
         property string badge
         property string detail
         readonly property bool selected: settings.typingMode === mode
+        objectName: "mode-" + mode
         width: parent ? parent.width : 0
         height: cardRow.height + 32
         radius: 12
@@ -97,6 +98,7 @@ Page {
     // A switch bound straight to the named setting.
     component SettingSwitch: Toggle {
         property string setting
+        objectName: "switch-" + setting
         checked: settings[setting] === true
         onToggled: settings[setting] = checked
     }
@@ -151,6 +153,7 @@ Page {
                                 model: [-1, 1]
                                 Item {
                                     required property int modelData
+                                    objectName: modelData < 0 ? "stepDown" : "stepUp"
                                     width: 23
                                     height: 24
                                     Text {
@@ -186,6 +189,7 @@ Page {
                 detail: page.pageModel ? page.pageModel.picksText : ""
                 last: true
                 PillButton {
+                    objectName: "clearPicks"
                     kind: "plain"
                     text: "Clear"
                     enabled: page.pageModel && page.pageModel.hasPicks
@@ -220,6 +224,7 @@ Page {
                 title: "What Zarvik learned"
                 detail: page.pageModel ? page.pageModel.learnedText : ""
                 PillButton {
+                    objectName: "clearLearned"
                     kind: "plain"
                     text: "Clear"
                     enabled: page.pageModel && page.pageModel.hasLearned

@@ -54,6 +54,7 @@ Rectangle {
 
     component Cap: Item {
         id: key
+        objectName: "cap"
         property string label
         property var legends: ["", "", "", ""]
         property var bangla: [true, true, true, true]
@@ -93,18 +94,18 @@ Rectangle {
         property int corner
         property real base
         readonly property Item cap: parent
-        readonly property bool top: corner < 2
-        readonly property bool leading: corner === 0 || corner === 2
+        readonly property bool atTop: corner < 2
+        readonly property bool atLeading: corner === 0 || corner === 2
         readonly property bool banglaFace: cap.bangla[corner] !== false
         text: cap.legends[corner] || ""
         visible: text.length > 0
-        x: leading ? 0.1 * cap.width : cap.width - 0.1 * cap.width - width
-        y: top ? 0.06 * cap.height : cap.height - 0.06 * cap.height - height
+        x: atLeading ? 0.1 * cap.width : cap.width - 0.1 * cap.width - width
+        y: atTop ? 0.06 * cap.height : cap.height - 0.06 * cap.height - height
         // Half the row, or all of it when the other corner is empty.
         width: ((cap.legends[corner ^ 1] || "").length > 0 ? 0.4 : 0.8) * cap.width
-        height: top ? 0.45 * cap.height : 0.5 * cap.height
-        horizontalAlignment: leading ? Text.AlignLeft : Text.AlignRight
-        verticalAlignment: top ? Text.AlignTop : Text.AlignBottom
+        height: atTop ? 0.45 * cap.height : 0.5 * cap.height
+        horizontalAlignment: atLeading ? Text.AlignLeft : Text.AlignRight
+        verticalAlignment: atTop ? Text.AlignTop : Text.AlignBottom
         wrapMode: Text.NoWrap
         fontSizeMode: Text.Fit
         minimumPixelSize: Math.max(1, Math.floor(0.4 * font.pixelSize))

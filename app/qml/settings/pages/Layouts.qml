@@ -16,6 +16,7 @@ Page {
     title: "Keyboard layouts"
     subtitle: "Type with Zidi Phonetic or one of Zidi's fixed layouts. Switch any time from the Zarvik input menu on your desktop's panel."
     accessory: PillButton {
+        objectName: "onscreenKeyboard"
         kind: "plain"
         text: "On-screen keyboard"
         onClicked: page.pageModel.showOnscreenKeyboard()
@@ -27,6 +28,7 @@ Page {
         property string name
         property string detail
         readonly property bool selected: settings.keyboardLayout === layoutId
+        objectName: "layout-" + layoutId
         height: Math.max(64, cardRow.height + 28)
         radius: 12
         color: selected ? Theme.surface : Theme.card
@@ -108,6 +110,7 @@ Page {
 
     component SettingSwitch: Toggle {
         property string setting
+        objectName: "switch-" + setting
         checked: settings[setting] === true
         onToggled: settings[setting] = checked
     }
@@ -149,6 +152,7 @@ Page {
                     text: (page.shown.name || "") + " layout"
                 }
                 PillButton {
+                    objectName: "useLayout"
                     anchors.verticalCenter: parent.verticalCenter
                     visible: page.hasDiagram && page.shown.id !== settings.keyboardLayout
                     kind: "plain"
@@ -187,6 +191,7 @@ Page {
             Legend { swatch: "ঌ"; text: "With AltGr"; accent: true }
         }
         KeyboardDiagram {
+            objectName: "diagram"
             width: parent.width
             geometry: page.pageModel
             caps: page.hasDiagram ? page.pageModel.caps(page.shown.id) : []

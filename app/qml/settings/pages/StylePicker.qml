@@ -6,14 +6,13 @@ import ".."
 
 Grid {
     id: picker
-    // The smallest column width, or a fixed number of columns.
+    // The smallest column width; a page may set `columns` instead.
     property real minimum: 330
-    property int fixedColumns: 0
     // Light or dark for the pictures, as the window theme setting says.
     readonly property bool previewDark: settings.windowTheme === "dark" || (settings.windowTheme === "system" && Theme.dark)
 
     width: parent ? parent.width : 700
-    columns: fixedColumns > 0 ? fixedColumns : Math.max(1, Math.floor((width + 12) / (minimum + 12)))
+    columns: Math.max(1, Math.floor((width + 12) / (minimum + 12)))
     columnSpacing: 12
     rowSpacing: 12
     readonly property real cardWidth: (width - (columns - 1) * columnSpacing) / columns

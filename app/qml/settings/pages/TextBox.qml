@@ -61,7 +61,7 @@ Rectangle {
         contentHeight: shown.contentHeight
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: reader.contentHeight > reader.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
         TextEdit {
             id: shown
             width: reader.width

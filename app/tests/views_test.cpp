@@ -27,11 +27,13 @@
 #include "OffscreenScreen.h"
 #include "SettingsWindow.h"
 #include "TempFolder.h"
+#include "TestEngine.h"
 #include "UserDefaults.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
 #include "fakes/FakeInputSources.h"
 #include "fakes/ManualScheduler.h"
+#include "settings/GuidePage.h"
 #include "settings/HomePage.h"
 #include "settings/IconProvider.h"
 #include "settings/SettingsBridges.h"
@@ -83,6 +85,7 @@ class SettingsWindowTest : public ::testing::Test {
       s.profileName = [this] { return profile; };
       s.fullUserName = [] { return std::string("Rahim Uddin"); };
       s.creditsFile = credits;
+      if (withEngine) s.engine = [] { return zarvik::testing::testEngine(); };
       return s;
     };
     context.lastUpdateCheck = [this] { return lastCheck; };
@@ -131,6 +134,7 @@ class SettingsWindowTest : public ::testing::Test {
   std::optional<std::string> staged;
   std::optional<std::string> profile;
   std::string credits;
+  bool withEngine = false;
 };
 
 TEST_F(SettingsWindowTest, ShowsThePageAskedForInEitherAppearance) {
@@ -272,6 +276,7 @@ TEST_F(SettingsWindowTest, EveryPageDrawsCleanlyAtEverySizeInEitherAppearance) {
   const char* folder = std::getenv("ZARVIK_RENDER_DIR");
   auto previous = qInstallMessageHandler(collectWarnings);
   viewWarnings().clear();
+  withEngine = true;
   auto& w = open(ZarvikSection::home);
   stats->setDaily({{"2026-01-01", 1234}});
   const QSize sizes[] = {{SettingsWindow::minimumWidth, SettingsWindow::minimumHeight},
@@ -311,6 +316,28 @@ TEST_F(SettingsWindowTest, EveryPageDrawsCleanlyAtEverySizeInEitherAppearance) {
     p.end();
     EXPECT_TRUE(sheet.save(QString(folder) + "/settings-window.png"));
   }
+}
+
+TEST_F(SettingsWindowTest, GuideShowsWhatTheRulesInForceGive) {
+  withEngine = true;
+  open(ZarvikSection::guide);
+  auto chip = [&](const char* key) {
+    auto* item = find(QString("chip-") + key);
+    return item ? findIn(item, "chipBangla")->property("text").toString() : QString();
+  };
+  EXPECT_EQ(chip("t"), "ত");
+  EXPECT_EQ(chip("T"), "ট");
+  EXPECT_EQ(chip("123"), "১২৩");
+  // A key the rules leave alone comes back as it was typed.
+  GuideModel guide(window->services());
+  EXPECT_EQ(guide.convert("#"), "#");
+  EXPECT_EQ(guide.convert(""), "");
+  // য় may come precomposed or as য and nukta: the same text.
+  EXPECT_EQ(find("example")->property("text").toString().normalized(QString::NormalizationForm_C),
+            QString("আমি বাংলায় গান গাই।").normalized(QString::NormalizationForm_C));
+  // Without an engine every chip shows its own key.
+  GuideModel bare(PageServices{});
+  EXPECT_EQ(bare.convert("kh"), "kh");
 }
 
 TEST_F(SettingsWindowTest, AScreenSmallerThanTheMinimumStillGetsAUsableWindow) {
@@ -476,6 +503,26 @@ TEST_F(SettingsWindowTest, MenuHasTheRestartItemOnlyWhileAnUpdateIsStaged) {
   EXPECT_EQ(menu->property("restartTitle").toString(), "");
 }
 
+TEST_F(SettingsWindowTest, CtrlQClosesTheWindowOnlyAndTheNextShowBuildsANewOne) {
+  sources.enabled = {"xkb:us::eng", "zarvik"};
+  sources.current = "zarvik";
+  auto& w = open(ZarvikSection::fonts);
+  w.switchAwayFromOwnInputSource();
+  w.window()->setGeometry(QRect(40, 50, 1000, 700));
+  settle();
+  QTest::keyClick(w.window(), Qt::Key_Q, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(w.window(), nullptr);
+  EXPECT_EQ(sources.current, "zarvik");
+  EXPECT_FALSE(defaults.boolForKey("switchedFromZarvik"));
+  // Reopened with no page: the same page, where the last window was.
+  w.show(std::nullopt);
+  settle();
+  ASSERT_NE(w.window(), nullptr);
+  EXPECT_EQ(Navigation::shared().section(), ZarvikSection::fonts);
+  EXPECT_EQ(w.window()->geometry(), QRect(40, 50, 1000, 700));
+}
+
 TEST_F(SettingsWindowTest, AShowChecksForUpdatesOnlyWhenTheLastCheckIsOld) {
   lastCheck = clock.now() - 600;
   auto& w = open();
@@ -524,9 +571,7 @@ TEST(Icons, DrawInTheAskedColourAndLeaveASpaceWhenMissing) {
 }  // namespace zarvik::app
 
 int main(int argc, char** argv) {
-  const QString screen = zarvik::testing::useDesktopSizedOffscreenScreen();
-  QGuiApplication app(argc, argv);
-  QFile::remove(screen);
+  zarvik::testing::DesktopSizedApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -24,6 +24,19 @@ namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
+// Calls back when the application's palette changes; dies with its parent.
+class PaletteWatch : public QObject {
+ public:
+  PaletteWatch(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) changed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+};
+
 // Where the window was when it last closed, kept across launches.
 constexpr const char* frameKey = "ZarvikSettingsWindow";
 
@@ -224,6 +237,11 @@ QQuickWindow* SettingsWindow::makeWindow() {
   });
   window_ = window;
   if (context_.appTheme) applyAppearance(context_.appTheme());
+  // Following the system: the desktop's switch between light and dark
+  // reaches an open window as a new application palette.
+  qGuiApp->installEventFilter(new PaletteWatch(window, [this] {
+    if (context_.appTheme && context_.appTheme() == WindowTheme::system) applyAppearance(WindowTheme::system);
+  }));
   if (qEnvironmentVariableIsSet("ZARVIK_SESSION_LOG")) logSession(window);
   return window;
 }

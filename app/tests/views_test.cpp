@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -74,7 +75,7 @@ class SettingsWindowTest : public ::testing::Test {
     context.defaults = &defaults;
     context.inputSources = &sources;
     context.appTheme = [this] { return theme; };
-    context.systemPrefersDark = [] { return false; };
+    context.systemPrefersDark = [this] { return systemDark; };
     context.services = [this] {
       PageServices s;
       s.settings = settings.get();
@@ -135,6 +136,7 @@ class SettingsWindowTest : public ::testing::Test {
   std::optional<std::string> profile;
   std::string credits;
   bool withEngine = false;
+  bool systemDark = false;
 };
 
 TEST_F(SettingsWindowTest, ShowsThePageAskedForInEitherAppearance) {
@@ -151,6 +153,15 @@ TEST_F(SettingsWindowTest, ShowsThePageAskedForInEitherAppearance) {
   const QImage dark = render(w);
   EXPECT_EQ(QColor(dark.pixel(paper)), QColor(32, 32, 32));
   EXPECT_EQ(Navigation::shared().section(), ZarvikSection::dictionary);
+  // Following the system, the window turns with the desktop's palette.
+  theme = WindowTheme::system;
+  w.applyAppearance(WindowTheme::light);
+  QPalette night;
+  night.setColor(QPalette::Window, Qt::black);
+  systemDark = true;
+  QGuiApplication::setPalette(night);
+  EXPECT_EQ(QColor(render(w).pixel(paper)), QColor(32, 32, 32));
+  QGuiApplication::setPalette(QPalette());
   // A show with no page keeps the current one; a page given switches.
   w.show(std::nullopt);
   EXPECT_EQ(Navigation::shared().section(), ZarvikSection::dictionary);
@@ -262,14 +273,18 @@ TEST_F(SettingsWindowTest, ViewsReadSettingsInRangeAndWritesReachTheFile) {
 
 
 // Warnings the views print while they load and lay out: a binding that
-// fails, a property that does not exist, a file that does not load.
+// fails, a property that does not exist, a file that does not load, text
+// shaped with the wrong font.
 QStringList& viewWarnings() {
   static QStringList warnings;
   return warnings;
 }
 
 void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type != QtDebugMsg && type != QtInfoMsg && message.contains("qrc:/zarvik/settings")) viewWarnings() << message;
+  // Bangla shaped with a font that cannot shape it warns too.
+  if (type != QtDebugMsg && type != QtInfoMsg &&
+      (message.contains("qrc:/zarvik/settings") || message.contains("OpenType support missing")))
+    viewWarnings() << message;
 }
 
 TEST_F(SettingsWindowTest, EveryPageDrawsCleanlyAtEverySizeInEitherAppearance) {

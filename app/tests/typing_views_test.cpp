@@ -332,7 +332,7 @@ TEST_F(TypingPages, Pictures) {
       w.window()->resize(size);
       for (WindowTheme t : {WindowTheme::light, WindowTheme::dark}) {
         w.applyAppearance(t);
-        settle(500);  // the previews' rows have come in
+        settle(1000);  // the previews' rows have come in
         const QImage image = w.window()->grabWindow();
         image.save(QString("%1/%2-%3-%4.png").arg(folder).arg(QString::fromUtf8(rawValue(section).data())).arg(size.width())
                        .arg(QString::fromUtf8(rawValue(t).data())));

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -14,9 +15,16 @@
 #include <filesystem>
 
 #include "AppearancePage.h"
+#include "OffscreenScreen.h"
 #include "Bijoy.h"
 #include "CandidateModel.h"
 #include "ConverterPage.h"
+#include "SettingsWindow.h"
+#include "ZarvikStats.h"
+#include "Clock.h"
+#include <QClipboard>
+#include <QEventLoop>
+#include <QTimer>
 #include "Files.h"
 #include "SuggestionEngine.h"
 #include "UserDefaults.h"
@@ -114,14 +122,74 @@ void BM_ConverterLargePaste(benchmark::State& state) {
 }
 BENCHMARK(BM_ConverterLargePaste)->Arg(16 * 1024)->Arg(256 * 1024)->Arg(2 * 1024 * 1024)->Unit(benchmark::kMillisecond);
 
+// A long paste into the converter page of a real settings window: how long
+// the window's thread is held by the paste, how soon the next frame (the
+// input laid out) follows, and how soon the converted text is drawn.
+void BM_ConverterPagePaste(benchmark::State& state) {
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "zarvik-converter-bench";
+  std::filesystem::create_directories(folder);
+  platform::MemoryUserDefaults defaults;
+  platform::files::FileWriter writer;
+  ZarvikSettings settings({folder, &defaults, &writer, {}, {}, {}});
+  ZarvikStats stats({folder, &defaults, &writer, &platform::SystemClock::shared()});
+  SettingsWindow::Context context;
+  context.defaults = &defaults;
+  context.appTheme = [] { return WindowTheme::light; };
+  context.services = [&] {
+    PageServices s;
+    s.settings = &settings;
+    s.stats = &stats;
+    return s;
+  };
+  SettingsWindow window(std::move(context));
+  window.show(ZarvikSection::converter);
+  auto waitForFrame = [&] {
+    QEventLoop loop;
+    auto c = QObject::connect(window.window(), &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    loop.exec();
+    QObject::disconnect(c);
+  };
+  waitForFrame();
+  QObject* loader = window.window()->findChild<QObject*>("pageLoader");
+  QObject* page = loader ? loader->property("item").value<QObject*>() : nullptr;
+  QObject* model = page ? page->property("pageModel").value<QObject*>() : nullptr;
+  if (!model) {
+    state.SkipWithError("no converter page");
+    return;
+  }
+  QGuiApplication::clipboard()->setText(QString::fromStdString(paste(size_t(state.range(0)))));
+  double held = 0, inputShown = 0, outputShown = 0;
+  for (auto _ : state) {
+    QMetaObject::invokeMethod(model, "clear");
+    waitForFrame();
+    QElapsedTimer t;
+    t.start();
+    QMetaObject::invokeMethod(model, "paste");
+    held += t.nsecsElapsed() / 1e6;
+    waitForFrame();
+    inputShown += t.nsecsElapsed() / 1e6;
+    while (model->property("converting").toBool()) QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    waitForFrame();
+    outputShown += t.nsecsElapsed() / 1e6;
+  }
+  state.counters["paste_call_ms"] = held / double(state.iterations());
+  state.counters["input_drawn_ms"] = inputShown / double(state.iterations());
+  state.counters["output_drawn_ms"] = outputShown / double(state.iterations());
+  window.close();
+  writer.flush();
+}
+BENCHMARK(BM_ConverterPagePaste)->Arg(16 * 1024)->Arg(256 * 1024)->Unit(benchmark::kMillisecond)->Iterations(5);
+
 }  // namespace
 }  // namespace zarvik::app
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  const QString screen = zarvik::testing::useDesktopSizedOffscreenScreen();
   qputenv("ZARVIK_DICTIONARY_SYNC_DISABLED", "1");
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);
+  QFile::remove(screen);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   return 0;

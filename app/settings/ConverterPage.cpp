@@ -34,9 +34,10 @@ QString ConverterPage::note() const {
 }
 
 void ConverterPage::setUnicode(const QString& text) {
-  const bool changed = text != unicode_;
+  // The editor hands back what it was given: that text is converted already.
+  if (text == unicode_) return;
   unicode_ = text;
-  if (changed) emit unicodeChanged();
+  emit unicodeChanged();
   const uint64_t generation = ++*latest_;
   std::string utf8 = text.toStdString();
   if (utf8.empty() || utf8.size() <= immediateBytes || !context_.worker || !context_.mainQueue) {

@@ -72,6 +72,7 @@ Page {
                 Text {
                     textFormat: Text.StyledText
                     text: "আমি বাংলায় গান <u>গাই</u>"
+                    font.family: Theme.banglaFamily
                     font.pixelSize: page.fontSize
                     color: Theme.ink
                 }

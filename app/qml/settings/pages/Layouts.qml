@@ -73,7 +73,8 @@ Page {
                 }
                 Text {
                     width: parent.width
-                    text: card.detail
+                    textFormat: Theme.hasBangla(card.detail) ? Text.RichText : Text.PlainText
+                    text: Theme.hasBangla(card.detail) ? Theme.withBangla(card.detail) : card.detail
                     font: Theme.ui(12)
                     color: Theme.muted
                     wrapMode: Text.Wrap

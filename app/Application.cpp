@@ -29,6 +29,8 @@
 #include "LaunchSequence.h"
 #include "Navigation.h"
 #include "Neighbours.h"
+#include "AppearancePage.h"
+#include "OnscreenKeyboard.h"
 #include "OpenCommand.h"
 #include "Paths.h"
 #include "QtText.h"
@@ -245,10 +247,24 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.version = ZARVIK_VERSION;
     s.fullUserName = [] { return fullUserName(); };
     s.creditsFile = creditsFile();
+    s.showOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
     return s;
   };
   window.now = [] { return platform::SystemClock::shared().now(); };
   SettingsWindow::install(std::move(window));
+
+  // The style cards of the settings pages show what this engine suggests.
+  setPreviewEngine([] { return SuggestionEngine::shared(); });
+
+  // The on-screen keyboard types through the controller of the field in
+  // use, like a typed key.
+  OnscreenKeyboard::install({server->defaults.get(), &server->screens,
+                             [](const std::string& text, const std::string& key) -> std::optional<bool> {
+                               auto* controller = ZarvikInputController::active();
+                               if (!controller) return std::nullopt;
+                               return controller->typeRemoteKey(text, key);
+                             },
+                             [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
 
   CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
                            [] {
@@ -342,8 +358,8 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.showSettings = [](std::optional<std::string> page) {
       SettingsWindow::shared().show(page ? zarvikSection(*page) : std::nullopt);
     };
-    s.onscreenKeyboardVisible = [] { return false; };
-    s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
+    s.onscreenKeyboardVisible = [] { return OnscreenKeyboard::shared().visible(); };
+    s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().toggle(); };
     s.frontmost = [server] { return server->frontmost; };
     // Accessible carets are screen positions only where our window is
     // placed on the desktop itself.

@@ -22,9 +22,4 @@ ClipboardHistory& ClipboardHistory::shared() {
   return history;
 }
 
-OnscreenKeyboard& OnscreenKeyboard::shared() {
-  static OnscreenKeyboard keyboard;
-  return keyboard;
-}
-
 }  // namespace zarvik::app

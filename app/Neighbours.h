@@ -47,12 +47,6 @@ struct ClipboardHistory {
   std::vector<Item> items;
 };
 
-// The floating on-screen keyboard.
-struct OnscreenKeyboard {
-  static OnscreenKeyboard& shared();
-  void show() {}
-};
-
 // Keys while next-word predictions show.
 inline void startKeyTap() {}
 

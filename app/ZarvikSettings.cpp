@@ -188,8 +188,7 @@ void ZarvikSettings::saveEnglishWord(const EnglishWord& word) {
   if (context_.engine) context_.engine()->setEnglishEdits(values_.englishEdits);
 }
 
-double ZarvikSettings::effectiveFontSize() const {
-  const double size = values_.record.fontSize;
+double ZarvikSettings::drawableFontSize(double size) {
   if (!std::isfinite(size)) return StoredSettings{}.fontSize;
   return std::clamp(size, minFontSize, maxFontSize);
 }

@@ -109,7 +109,9 @@ class ZarvikSettings {
   bool loading() const { return loading_; }
 
   // fontSize held to what the window can draw.
-  double effectiveFontSize() const;
+  double effectiveFontSize() const { return drawableFontSize(values_.record.fontSize); }
+  // Any size (a number or not) held to what the window can draw.
+  static double drawableFontSize(double size);
   // History retention in seconds, 0 for none, never overflowing.
   int64_t retentionSeconds() const;
 

@@ -3,8 +3,13 @@
 #include <map>
 
 #include "AboutPage.h"
+#include "AppearancePage.h"
+#include "ConverterPage.h"
 #include "GuidePage.h"
 #include "HomePage.h"
+#include "KeyboardLayout.h"
+#include "KeyboardPage.h"
+#include "LayoutsPage.h"
 
 namespace zarvik::app {
 
@@ -18,6 +23,12 @@ const std::map<QString, Factory>& factories() {
       {"home", [](const PageServices& s) -> QObject* { return new HomeModel(s); }},
       {"guide", [](const PageServices& s) -> QObject* { return new GuideModel(s); }},
       {"about", [](const PageServices& s) -> QObject* { return new AboutModel(s); }},
+      {"keyboard", [](const PageServices& s) -> QObject* { return new KeyboardPage(s.settings, s.engine); }},
+      {"layouts", [](const PageServices& s) -> QObject* {
+         return new LayoutsPage(s.settings, KeyboardLayout::all(), s.showOnscreenKeyboard);
+       }},
+      {"appearance", [](const PageServices& s) -> QObject* { return new AppearancePage(s.settings, s.engine); }},
+      {"converter", [](const PageServices&) -> QObject* { return new ConverterPage(ConverterPage::Context::forProcess()); }},
   };
   return table;
 }

@@ -67,6 +67,8 @@ struct PageServices {
   std::string creditsFile;
   // The application's version, as the About page shows it.
   std::string version;
+  // Opens the floating on-screen keyboard, or brings it to the front.
+  std::function<void()> showOnscreenKeyboard;
 };
 
 // The page's model (owned by the caller), or null when the page has none.

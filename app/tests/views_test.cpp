@@ -179,7 +179,9 @@ TEST_F(SettingsWindowTest, SidebarSwitchesPagesAndEachPageStartsAfresh) {
     click(find("sidebar-" + name));
     EXPECT_EQ(Navigation::shared().section(), s) << name.toStdString();
     ASSERT_NE(page(), nullptr) << name.toStdString();
-    EXPECT_EQ(page()->property("title").toString().toStdString(), std::string(title(s)));
+    // Pages carry the sidebar's title, but for the layouts page's longer one.
+    const std::string expected = s == ZarvikSection::layouts ? "Keyboard layouts" : std::string(title(s));
+    EXPECT_EQ(page()->property("title").toString().toStdString(), expected);
     EXPECT_TRUE(find("sidebar-" + name)->property("selected").toBool());
   }
   click(find("sidebar-about"));

@@ -32,9 +32,15 @@ Item {
             anchors.fill: parent
             anchors.margins: 1
             readonly property string current: navigation.section
+            // The page now loaded: a second call for it while the window is
+            // made would load it again and drop what it has taken (a text
+            // handed over by the open command).
+            property string loaded
             onCurrentChanged: show()
             Component.onCompleted: show()
             function show() {
+                if (loaded === current && item) return
+                loaded = current
                 const model = settingsWindow.pageModel(current)
                 const source = settingsWindow.pageSource(current)
                 if (model) setSource(source, { pageModel: model })

@@ -13,6 +13,7 @@
 #include <QCursor>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -39,6 +40,9 @@
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
 #include "linux/DBusNotificationBus.h"
+#include "linux/QtClipboard.h"
+#include "ClipboardHistory.h"
+#include "PicturePaste.h"
 #include "linux/FileUserDefaults.h"
 #include "linux/LinuxWorkspace.h"
 #include "linux/QtScheduler.h"
@@ -67,6 +71,8 @@ struct Server {
   platform::SerialQueue utility{"com.tovarin.zarvik.utility"};
   platform::QtScreens screens;
   QtTextMeasure textMeasure;
+  std::unique_ptr<platform::QtClipboard> clipboard;
+  platform::XTestKeyPoster keys;
   std::string connectionName;
 };
 
@@ -211,6 +217,19 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                              return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens);
                            }});
 
+  // The clipboard history starts with the launch; pictures reach the
+  // application typed in through the clipboard and a posted Ctrl+V.
+  server->clipboard = std::make_unique<platform::QtClipboard>();
+  ClipboardHistory::install({server->clipboard.get(), &server->scheduler, &platform::SystemClock::shared(), [] {
+                               static platform::X11FocusedApplication focused;
+                               const auto id = focused.identity();
+                               const auto& excluded = ZarvikSettings::shared().excludedApps();
+                               return id && std::find(excluded.begin(), excluded.end(), *id) != excluded.end();
+                             }});
+  PicturePaste::install({server->clipboard.get(), &server->keys, &server->scheduler,
+                         [] { return &ClipboardHistory::shared(); },
+                         [](const std::string& note) { CandidatePanel::shared().showNote(note); }});
+
   quitOnSignals();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [server] {
     if (HistoryModel::sharedExists()) {
@@ -227,10 +246,14 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   // The suggestion window where the session lets us place one.
   struct PanelDisplay final : CandidateDisplay {
     explicit PanelDisplay(platform::Screens& screens) : screens_(screens) {}
-    void present(const Suggestions& list, std::function<void(int64_t)> onChoose, Rect caret) override {
+    void present(const Suggestions& list, const std::optional<RichRow>& rich, std::function<void(int64_t)> onChoose,
+                 std::function<void(const RichAction&)> onRich, Rect caret) override {
       CandidatePanel::shared().presentCandidates(
-          list, std::nullopt, [onChoose = std::move(onChoose)](int index) { onChoose(index); }, {}, points(caret));
+          list, rich, [onChoose = std::move(onChoose)](int index) { onChoose(index); }, std::move(onRich),
+          points(caret));
     }
+    bool showsRichRow() const override { return true; }
+    void showNote(const std::string& text) override { CandidatePanel::shared().showNote(text); }
     void hide() override { CandidatePanel::shared().hide(); }
     bool visible() const override { return CandidatePanel::shared().panelVisible(); }
     void moveAnchor(Rect caret) override { CandidatePanel::shared().moveAnchor(points(caret)); }

@@ -17,11 +17,6 @@ ZarvikAccount& ZarvikAccount::shared() {
   return account;
 }
 
-ClipboardHistory& ClipboardHistory::shared() {
-  static ClipboardHistory history;
-  return history;
-}
-
 OnscreenKeyboard& OnscreenKeyboard::shared() {
   static OnscreenKeyboard keyboard;
   return keyboard;

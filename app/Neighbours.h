@@ -29,12 +29,6 @@ struct ZarvikAccount {
   void handleSignInCallback(const std::string&) {}
 };
 
-// Recent copied items for the picker tray.
-struct ClipboardHistory {
-  static ClipboardHistory& shared();
-  void start() {}
-};
-
 // The floating on-screen keyboard.
 struct OnscreenKeyboard {
   static OnscreenKeyboard& shared();

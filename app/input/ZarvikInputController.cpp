@@ -373,11 +373,11 @@ void ZarvikInputController::showPredictions() {
   std::weak_ptr<bool> alive = alive_;
   if (services_.display)
     services_.display->present(
-        list,
+        list, std::nullopt,
         [this, alive](int64_t index) {
           if (alive.lock() && currentClient_) pickPrediction(index, currentClient_);
         },
-        *wordAnchor_);
+        {}, *wordAnchor_);
 }
 
 void ZarvikInputController::pickPrediction(int64_t index, InputClient* client) {
@@ -466,11 +466,11 @@ void ZarvikInputController::showCandidates(const Suggestions& list, InputClient*
   std::weak_ptr<bool> alive = alive_;
   if (services_.display)
     services_.display->present(
-        list,
+        list, std::nullopt,
         [this, alive](int64_t index) {
           if (alive.lock()) chooseCandidate(index);
         },
-        *rect);
+        {}, *rect);
 }
 
 void ZarvikInputController::chooseCandidate(int64_t index) {

@@ -63,13 +63,22 @@ class FakeClient final : public InputClient {
 class FakeDisplay final : public CandidateDisplay {
  public:
   std::vector<Suggestions> shown;
+  std::vector<std::optional<RichRow>> rows;
+  std::vector<std::string> notes;
   std::function<void(int64_t)> choose;
+  std::function<void(const RichAction&)> act;
   bool isVisible = false;
-  void present(const Suggestions& list, std::function<void(int64_t)> onChoose, Rect) override {
+  bool rich = true;
+  void present(const Suggestions& list, const std::optional<RichRow>& row, std::function<void(int64_t)> onChoose,
+               std::function<void(const RichAction&)> onRich, Rect) override {
     shown.push_back(list);
+    rows.push_back(row);
     choose = std::move(onChoose);
+    act = std::move(onRich);
     isVisible = true;
   }
+  bool showsRichRow() const override { return rich; }
+  void showNote(const std::string& text) override { notes.push_back(text); }
   void hide() override { isVisible = false; }
   bool visible() const override { return isVisible; }
 };

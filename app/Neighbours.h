@@ -2,7 +2,9 @@
 // yet: each keeps its place in the launch order and does nothing so far.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace zarvik::app {
 

@@ -43,6 +43,7 @@
 #include "linux/QtClipboard.h"
 #include "ClipboardHistory.h"
 #include "PicturePaste.h"
+#include "TrayContents.h"
 #include "linux/FileUserDefaults.h"
 #include "linux/LinuxWorkspace.h"
 #include "linux/QtScheduler.h"
@@ -295,6 +296,13 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.showSettings = [](std::optional<std::string> page) {
       SettingsWindow::shared().show(page ? zarvikSection(*page) : std::nullopt);
     };
+    s.matchWord = [](const std::string& word, const std::vector<std::string>& candidates) {
+      return matchWord(word, candidates);
+    };
+    s.trayItems = [server](const RichRow& row, TrayTab tab) { return trayItems(row, tab, *server->defaults); };
+    s.rememberEmoji = [server](const std::string& e) { rememberEmoji(e, *server->defaults); };
+    s.rememberKaomoji = [server](const std::string& k) { rememberKaomoji(k, *server->defaults); };
+    s.paste = &PicturePaste::shared();
     s.onscreenKeyboardVisible = [] { return false; };
     s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
     return s;

@@ -297,6 +297,7 @@ TEST_F(PanelTest, ClicksReachTheLatestCallback) {
 struct TrayTest : PanelTest {
   RecordingWindow* tray = nullptr;
   double trayW = 468, trayH = 300;
+  bool held = false;
   std::vector<std::pair<ScreenRect, bool>> slides;
 
   void SetUp() override {
@@ -329,6 +330,7 @@ struct TrayTest : PanelTest {
           return made;
         };
     c.measureTray = [this](const RichRow&) { return std::pair{trayW, trayH}; };
+    c.trayShowing = [this](bool on) { held = on; };
     panel = std::make_unique<CandidatePanel>(std::move(c));
   }
   static RichRow row(std::optional<TrayTab> tab) {
@@ -367,9 +369,11 @@ TEST_F(TrayTest, OpensUnderTheCardWithASixPointGapAndClosesWithTheRow) {
   EXPECT_NEAR((tray->frame.maxY() - 14), cardBottom() - 6, 1e-9);
   EXPECT_NEAR(tray->frame.x, window->frame.x + trayInset(CandidateStyle::guided, 18), 1e-9);
   EXPECT_EQ(tray->frame.width, trayW);
+  EXPECT_TRUE(held);
 
   presentRow(std::nullopt);
   EXPECT_FALSE(panel->model().trayShown());
+  EXPECT_FALSE(held);
   scheduler.advance(0.19);
   EXPECT_TRUE(tray->shown);
   scheduler.advance(0.02);

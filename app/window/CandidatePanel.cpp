@@ -282,6 +282,7 @@ void CandidatePanel::layoutTray(bool animated) {
     trayFrame_ = target;
     trayWindow().setFrame(target);
     trayWindow().orderFront();
+    if (context_.trayShowing) context_.trayShowing(true);
     context_.scheduler->post([this, alive = alive_, token] {
       if (*alive && trayToken_ == token) model_.withAnimation(motion::entrance, [&] { model_.setTrayShown(true); });
     });
@@ -304,6 +305,7 @@ void CandidatePanel::trayShrinkCheck(uint64_t token, double w, double h) {
 void CandidatePanel::hideTray() {
   if (!trayOnScreen()) return;
   const uint64_t token = ++trayToken_;
+  if (context_.trayShowing) context_.trayShowing(false);
   model_.withAnimation(motion::exit, [&] { model_.setTrayShown(false); });
   context_.scheduler->after(trayOrderOutDelay, [this, alive = alive_, token] {
     if (*alive && trayToken_ == token) trayWindow().orderOut();

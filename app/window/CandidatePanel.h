@@ -65,6 +65,9 @@ class CandidatePanel {
     // needs (the transparent margin included) for a row with an open tab.
     std::function<std::unique_ptr<PanelWindow>(CandidateModel&)> makeTrayWindow;
     std::function<std::pair<double, double>(const RichRow&)> measureTray;
+    // Told when the tray comes up and when it goes, so what it lists stays
+    // put while the user picks from it.
+    std::function<void(bool)> trayShowing;
   };
 
   // The window's transparent margin, taken off the caret gap.

@@ -44,6 +44,7 @@
 #include "ClipboardHistory.h"
 #include "PicturePaste.h"
 #include "TrayContents.h"
+#include "TrayWindow.h"
 #include "linux/FileUserDefaults.h"
 #include "linux/LinuxWorkspace.h"
 #include "linux/QtScheduler.h"
@@ -216,7 +217,20 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                            [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
                            [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
                              return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens);
-                           }});
+                           },
+                           [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
+                             return std::make_unique<QuickTrayWindow>(
+                                 model, server->textMeasure,
+                                 [server](const RichRow& row, TrayTab tab) {
+                                   return traySections(row, tab, *server->defaults);
+                                 },
+                                 server->screens);
+                           },
+                           [server](const RichRow& row) {
+                             const TrayTab tab = row.tray ? row.tray->tab : TrayTab::emoji;
+                             return traySize(row, traySections(row, tab, *server->defaults), server->textMeasure);
+                           },
+                           [](bool showing) { ClipboardHistory::shared().setHeld(showing); }});
 
   // The clipboard history starts with the launch; pictures reach the
   // application typed in through the clipboard and a posted Ctrl+V.

@@ -26,6 +26,9 @@ enum class FontWeight { regular, medium, semibold, bold };
 struct FontSpec {
   double size = 18;
   FontWeight weight = FontWeight::regular;
+  // Emoji in their colour face: left to fallback, some come out as black
+  // text symbols.
+  bool emoji = false;
   bool operator==(const FontSpec&) const = default;
 };
 

@@ -15,10 +15,8 @@
 
 namespace zarvik::app {
 
-namespace {
-
-QQuickItem* load(const char* file, QQmlContext* context, QQuickWindow& window) {
-  QQmlComponent component(&windowEngine(), QUrl(QString("qrc:/zarvik/window/") + file));
+QQuickItem* loadView(const char* file, QQmlContext* context, QQuickWindow& window) {
+  QQmlComponent component(&windowEngine(), QUrl(QString("qrc:/zarvik/") + file));
   QObject* object = component.create(context);
   auto* item = qobject_cast<QQuickItem*>(object);
   if (!item) {
@@ -32,8 +30,6 @@ QQuickItem* load(const char* file, QQmlContext* context, QQuickWindow& window) {
   item->setParent(&window);
   return item;
 }
-
-}  // namespace
 
 bool floatingWindowsAvailable() {
   const QString platform = QGuiApplication::platformName();
@@ -57,7 +53,7 @@ QuickPanelWindow::QuickPanelWindow(CandidateModel& model, TextMeasure& measure, 
   window_ = std::make_unique<QQuickWindow>();
   window_->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
   window_->setColor(Qt::transparent);
-  if (QQuickItem* root = load("CandidateCanvas.qml", context_.get(), *window_)) {
+  if (QQuickItem* root = loadView("window/CandidateCanvas.qml", context_.get(), *window_)) {
     QObject::connect(window_.get(), &QWindow::widthChanged, root, [root](int w) { root->setWidth(w); });
     QObject::connect(window_.get(), &QWindow::heightChanged, root, [root](int h) { root->setHeight(h); });
   }
@@ -83,6 +79,11 @@ QImage renderCandidates(CandidateModel& model, TextMeasure& measure, double crow
   QQmlContext context(windowEngine().rootContext());
   context.setContextProperty("view", &view);
   context.setContextProperty("crownTime", crownTime);
+  return renderView("window/CandidateContent.qml", context,
+                    [&view] { return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight()))); });
+}
+
+QImage renderView(const char* file, QQmlContext& context, const std::function<QSize()>& size) {
   // Drawn by the software renderer straight into a picture with an alpha
   // channel, never shown. (Pictures are made in tests and tools only; the
   // choice of renderer holds for the rest of that process.)
@@ -94,13 +95,13 @@ QImage renderCandidates(CandidateModel& model, TextMeasure& measure, double crow
   } control;
   QQuickWindow window(&control);
   window.setColor(Qt::transparent);
-  QQuickItem* item = load("CandidateContent.qml", &context, window);
+  QQuickItem* item = loadView(file, &context, window);
   if (!item) return {};
-  const QSize size(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight())));
-  window.setGeometry(0, 0, size.width(), size.height());
-  window.contentItem()->setSize(size);
+  const QSize pixels = size();
+  window.setGeometry(0, 0, pixels.width(), pixels.height());
+  window.contentItem()->setSize(pixels);
   const qreal scale = qGuiApp->devicePixelRatio();
-  QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+  QImage image(pixels * scale, QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(scale);
   image.fill(Qt::transparent);
   window.setRenderTarget(QQuickRenderTarget::fromPaintDevice(&image));

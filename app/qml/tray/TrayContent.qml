@@ -54,7 +54,11 @@ Item {
         }
         function jumpTo(top) { slideTo(top) }
 
-        TrayLayer { parts: trayView.scrolled }
+        TrayLayer {
+            parts: trayView.scrolled
+            bandTop: scroll.contentY - 40
+            bandBottom: scroll.contentY + scroll.height + 40
+        }
         MouseArea {
             width: scroll.contentWidth
             height: scroll.contentHeight

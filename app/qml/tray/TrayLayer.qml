@@ -4,12 +4,18 @@ import Zarvik.Window 1.0
 // One layer of the tray's layout: shapes, texts, glyphs, pictures and
 // copied pictures where the layout put them.
 Item {
-    id: layer
+    id: part
     required property var parts
+    // Parts wholly outside this band are not drawn (the scrolled layer sets
+    // it to what its viewport shows), so a long tab costs only what shows.
+    property real bandTop: -1e9
+    property real bandBottom: 1e9
+    function inBand(d) { return d.y + d.height >= bandTop && d.y <= bandBottom }
 
     Repeater {
-        model: layer.parts.shapes
+        model: part.parts.shapes
         ShapeItem {
+            visible: part.inBand(modelData)
             x: modelData.x - 18
             y: modelData.y - 18
             width: modelData.width + 36
@@ -19,8 +25,9 @@ Item {
         }
     }
     Repeater {
-        model: layer.parts.glyphs
+        model: part.parts.glyphs
         TrayIconItem {
+            visible: part.inBand(modelData)
             x: modelData.x
             y: modelData.y
             width: modelData.width
@@ -30,8 +37,9 @@ Item {
         }
     }
     Repeater {
-        model: layer.parts.texts
+        model: part.parts.texts
         Text {
+            visible: part.inBand(modelData)
             x: Math.round(modelData.x)
             y: Math.round(modelData.y)
             width: modelData.width
@@ -46,8 +54,9 @@ Item {
         }
     }
     Repeater {
-        model: layer.parts.clips
+        model: part.parts.clips
         ClipPictureItem {
+            visible: part.inBand(modelData)
             x: modelData.x
             y: modelData.y
             width: modelData.width

@@ -107,11 +107,3 @@ BENCHMARK(BM_ClipboardPollUnchanged)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 }  // namespace zarvik::app
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  return 0;
-}

@@ -180,15 +180,33 @@ void ZarvikInputController::pickRichChip(int64_t index, InputClient* client, boo
 void ZarvikInputController::pastePicture(const RichItem& item, InputClient* client) {
   // The picture is made and read before anything of the typed word goes;
   // the word is removed only once the picture is on the clipboard.
-  const Services::Picture picture = services_.picture ? services_.picture(item) : Services::Picture{};
-  if (picture.bytes.empty()) {
-    note(picture.error.empty() ? "This picture could not be made." : picture.error);
-    return;
-  }
-  if (!services_.paste) return;
-  std::weak_ptr<bool> alive = alive_;
-  services_.paste->pastePicture(picture.bytes, picture.type, fileURL(picture.file), [&] {
-    if (alive.lock()) removeTypedWord(client);
+  auto paste = [this, client](const Services::Picture& picture) {
+    if (picture.bytes.empty()) {
+      note(picture.error.empty() ? "This picture could not be made." : picture.error);
+      return;
+    }
+    if (!services_.paste) return;
+    std::weak_ptr<bool> alive = alive_;
+    services_.paste->pastePicture(picture.bytes, picture.type, fileURL(picture.file), [&] {
+      if (alive.lock()) removeTypedWord(client);
+    });
+  };
+  if (!services_.picture) return paste({});
+  if (!services_.background || !services_.scheduler) return paste(services_.picture(item));
+  // Drawing a card for the first time takes a moment: it is made off the
+  // thread that takes the keys, and pasted only if the user is still where
+  // the pick was made.
+  std::weak_ptr<ZarvikInputController> weak = weak_from_this();
+  auto make = services_.picture;
+  auto* scheduler = services_.scheduler;
+  const std::string roman = composer_.roman();
+  services_.background->async([weak, make, scheduler, item, roman, client, paste] {
+    Services::Picture picture = make(item);
+    scheduler->post([weak, picture = std::move(picture), roman, client, paste] {
+      auto self = weak.lock();
+      if (!self || self->currentClient_ != client || self->composer_.roman() != roman) return;
+      paste(picture);
+    });
   });
 }
 

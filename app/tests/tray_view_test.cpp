@@ -131,12 +131,11 @@ TEST_F(TrayViewTest, ClicksNameTabsCellsAndSections) {
   ASSERT_EQ(actions.size(), 2u);
   EXPECT_EQ(actions[0], (RichAction{RichAction::Tab{TrayTab::sticker}}));
   EXPECT_EQ(actions[1], (RichAction{RichAction::Pick{7}}));
-  // A category chip scrolls its section's header to the top.
-  const auto chip = std::find_if(L.chromeHits.begin(), L.chromeHits.end(),
-                                 [](const TrayLayout::Hit& h) { return h.kind == TrayLayout::Hit::Kind::section; });
-  ASSERT_NE(chip, L.chromeHits.end());
-  auto [sx, sy] = centre(std::next(chip)->box);
-  EXPECT_EQ(view.clickChrome(sx, sy), L.sectionTops[1]);
+  // A category chip scrolls its section's header to the top; every
+  // section has one, however far the strip reaches.
+  ASSERT_EQ(L.stripHits.size(), L.sectionTops.size());
+  auto [sx, sy] = centre(L.stripHits.back().box);
+  EXPECT_EQ(view.clickStrip(sx, sy), L.sectionTops.back());
   EXPECT_EQ(actions.size(), 2u);
 }
 

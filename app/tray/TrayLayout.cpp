@@ -104,22 +104,22 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
   const double areaTop = y;
   double contentTop = y;
   if (open == TrayTab::kaomoji) {
-    double cx = x0;
+    double cx = 0;
     for (size_t i = 0; i < sections.size(); ++i) {
       const std::string& t = sections[i].title;
       LaidText label = b.text(t.rfind("For ", 0) == 0 ? "For you" : t, {11, FontWeight::semibold}, p.candidateText(), 0, 0);
       const double w = label.box.width + 16, h = 22;
-      if (cx + w <= x0 + tray::areaWidth) {
-        Rgba fill = p.bubbleOutline();
-        fill.a = 0.5;
-        L.chrome.shapes.push_back(shape(LaidShape::Kind::capsule, {cx, y, w, h}, 0, fill));
-        label.box.x = cx + 8;
-        label.box.y = y + (h - label.box.height) / 2;
-        L.chrome.texts.push_back(label);
-        L.chromeHits.push_back({TrayLayout::Hit::Kind::section, {cx, y, w, h}, int64_t(i)});
-      }
+      Rgba fill = p.bubbleOutline();
+      fill.a = 0.5;
+      L.strip.shapes.push_back(shape(LaidShape::Kind::capsule, {cx, 0, w, h}, 0, fill));
+      label.box.x = cx + 8;
+      label.box.y = (h - label.box.height) / 2;
+      L.strip.texts.push_back(label);
+      L.stripHits.push_back({TrayLayout::Hit::Kind::section, {cx, 0, w, h}, int64_t(i)});
       cx += w + 4;
     }
+    L.stripBox = {x0, y, tray::areaWidth, 22};
+    L.stripWidth = std::max(0.0, cx - 4);
     contentTop = y + 22 + 8;
   }
   const double grid = tray::gridHeight(sections, open);

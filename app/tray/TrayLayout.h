@@ -31,6 +31,11 @@ struct TrayLayout {
   double width = 0, height = 0;
   TrayLayer chrome;    // fixed: frame, tabs, strip, hint, empty state
   TrayLayer scrolled;  // inside the scroll area
+  // The kaomoji tab's strip of category chips, scrolled sideways; its
+  // layer's coordinates are from the strip's leading edge.
+  TrayLayer strip;
+  Box stripBox;
+  double stripWidth = 0;
   Box viewport;        // the scroll area; empty on a tab without sections
   double contentHeight = 0;
   bool scrollIndicator = false;
@@ -41,7 +46,7 @@ struct TrayLayout {
     Box box;
     int64_t value = 0;
   };
-  std::vector<Hit> chromeHits, cellHits;
+  std::vector<Hit> chromeHits, cellHits, stripHits;
   std::vector<double> sectionTops;  // in the scrolled content
   // The selected cell's box in the scrolled content, when there is one.
   std::optional<Box> selected;

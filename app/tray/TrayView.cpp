@@ -83,6 +83,7 @@ void TrayView::refresh() {
   ++layouts_;
   chrome_ = layerMap(layout_.chrome);
   scrolled_ = layerMap(layout_.scrolled);
+  strip_ = layerMap(layout_.strip);
   tab_ = QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size()));
   emit layoutChanged();
 }
@@ -101,10 +102,15 @@ QRectF TrayView::selected() const {
 double TrayView::clickChrome(double x, double y) {
   for (const auto& hit : layout_.chromeHits) {
     if (!inside(hit.box, x, y)) continue;
-    if (hit.kind == TrayLayout::Hit::Kind::section) return layout_.sectionTops.at(size_t(hit.value));
     if (model_.onRich) model_.onRich(RichAction{RichAction::Tab{allTrayTabs[size_t(hit.value)]}});
     return -1;
   }
+  return -1;
+}
+
+double TrayView::clickStrip(double x, double y) const {
+  for (const auto& hit : layout_.stripHits)
+    if (inside(hit.box, x, y)) return layout_.sectionTops.at(size_t(hit.value));
   return -1;
 }
 

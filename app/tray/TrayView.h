@@ -18,6 +18,9 @@ class TrayView : public QObject {
   Q_PROPERTY(double contentHeight READ contentHeight NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap chrome READ chrome NOTIFY layoutChanged)
   Q_PROPERTY(QVariantMap scrolled READ scrolled NOTIFY layoutChanged)
+  Q_PROPERTY(QVariantMap strip READ strip NOTIFY layoutChanged)
+  Q_PROPERTY(QRectF stripBox READ stripBox NOTIFY layoutChanged)
+  Q_PROPERTY(double stripWidth READ stripWidth NOTIFY layoutChanged)
   Q_PROPERTY(QRectF viewport READ viewport NOTIFY layoutChanged)
   Q_PROPERTY(double scrollHeight READ scrollHeight NOTIFY layoutChanged)
   Q_PROPERTY(bool scrollIndicator READ scrollIndicator NOTIFY layoutChanged)
@@ -35,6 +38,9 @@ class TrayView : public QObject {
   double contentHeight() const { return layout_.height; }
   QVariantMap chrome() const { return chrome_; }
   QVariantMap scrolled() const { return scrolled_; }
+  QVariantMap strip() const { return strip_; }
+  QRectF stripBox() const { return {layout_.stripBox.x, layout_.stripBox.y, layout_.stripBox.width, layout_.stripBox.height}; }
+  double stripWidth() const { return layout_.stripWidth; }
   QRectF viewport() const;
   double scrollHeight() const { return layout_.contentHeight; }
   bool scrollIndicator() const { return layout_.scrollIndicator; }
@@ -51,6 +57,8 @@ class TrayView : public QObject {
   // its section to scroll to, else -1.
   Q_INVOKABLE double clickChrome(double x, double y);
   Q_INVOKABLE void clickContent(double x, double y);
+  // A click in the category strip: the top of the chip's section, or -1.
+  Q_INVOKABLE double clickStrip(double x, double y) const;
 
  signals:
   void layoutChanged();
@@ -64,7 +72,7 @@ class TrayView : public QObject {
   std::function<double()> now_;
   TrayLayout layout_;
   std::optional<std::pair<RichRow, bool>> input_;
-  QVariantMap chrome_, scrolled_;
+  QVariantMap chrome_, scrolled_, strip_;
   QString tab_;
   bool lastShown_ = false, lastAbove_ = false;
   int layouts_ = 0;

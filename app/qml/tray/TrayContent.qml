@@ -13,9 +13,30 @@ Item {
 
     MouseArea {
         anchors.fill: parent
-        onClicked: (mouse) => {
-            const top = trayView.clickChrome(mouse.x, mouse.y)
-            if (top >= 0) scroll.jumpTo(top)
+        onClicked: (mouse) => trayView.clickChrome(mouse.x, mouse.y)
+    }
+
+    // The category chips, scrolled sideways; a chip scrolls its section's
+    // header to the top.
+    Flickable {
+        x: trayView.stripBox.x
+        y: trayView.stripBox.y
+        width: trayView.stripBox.width
+        height: trayView.stripBox.height
+        visible: height > 0
+        clip: true
+        contentWidth: trayView.stripWidth
+        contentHeight: height
+        flickableDirection: Flickable.HorizontalFlick
+        boundsBehavior: Flickable.StopAtBounds
+        TrayLayer { parts: trayView.strip }
+        MouseArea {
+            width: trayView.stripWidth
+            height: parent.height
+            onClicked: (mouse) => {
+                const top = trayView.clickStrip(mouse.x, mouse.y)
+                if (top >= 0) scroll.jumpTo(top)
+            }
         }
     }
 

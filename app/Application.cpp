@@ -45,6 +45,7 @@
 #include "PicturePaste.h"
 #include "TrayContents.h"
 #include "TrayWindow.h"
+#include "PictureCache.h"
 #include "linux/FileUserDefaults.h"
 #include "linux/LinuxWorkspace.h"
 #include "linux/QtScheduler.h"
@@ -317,6 +318,18 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.rememberEmoji = [server](const std::string& e) { rememberEmoji(e, *server->defaults); };
     s.rememberKaomoji = [server](const std::string& k) { rememberKaomoji(k, *server->defaults); };
     s.paste = &PicturePaste::shared();
+    s.picture = [](const RichItem& item) {
+      PictureOutcome made;
+      if (item.kind == RichItem::Kind::sticker) {
+        if (auto spec = StickerSpec::find(item.value)) made = renderStickerPNG(*spec);
+      } else if (auto spec = GifSpec::find(item.value)) {
+        made = renderStickerGIF(*spec);
+      }
+      ZarvikInputController::Services::Picture p;
+      if (made.picture) p = {made.picture->file.string(), made.picture->bytes, made.picture->type, ""};
+      else p.error = made.error.empty() ? "This picture is not in Zarvik's collection." : made.error;
+      return p;
+    };
     s.onscreenKeyboardVisible = [] { return false; };
     s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
     return s;

@@ -86,6 +86,8 @@ TEST(MatchWord, TriesTheTypedTextThenThreeCandidates) {
     std::string matchWord;
   };
   const std::string decomposed = "ভাল\u09C7\u09BEবাসি";  // ো in two parts
+  std::string huge;  // 5,000 graphemes, each a decomposed vowel sign on its letter
+  for (int i = 0; i < 5000; ++i) huge += "ল\u09C7\u09BE";
   const Case cases[] = {
       {"valobasi", {valobasi, valobasa}, "love", valobasi},
       {"LOL", {}, "laugh", "LOL"},
@@ -100,6 +102,7 @@ TEST(MatchWord, TriesTheTypedTextThenThreeCandidates) {
       {" valobasi", {}, "", ""},  // the typed text is not trimmed
       {"\U0001F44D\U0001F3FD", {"\U0001F1E7\U0001F1E9"}, "", ""},
       {"", {}, "", ""},
+      {huge, {huge, huge + "!", "\u0964" + huge}, "", ""},
   };
   for (const Case& c : cases) {
     const RichMatch m = matchWord(c.word, c.candidates);
@@ -170,14 +173,16 @@ TEST(TraySections, EmojiTabMergesRecentsIntoPopular) {
   ASSERT_EQ(titles(sections), std::vector<std::string>{"Recent and popular"});
   EXPECT_EQ(values(sections[0].items), strings(popularEmoji()));
 
+  const std::string flag = "\U0001F1E7\U0001F1E9", family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
+  rememberEmoji(flag, defaults);           // popular
   rememberEmoji("\U0001F525", defaults);  // popular, 10th
-  rememberEmoji("\U0001F600", defaults);  // not popular
+  rememberEmoji(family, defaults);         // not popular, joined with zero-width joiners
   sections = traySections(none, TrayTab::emoji, defaults, {});
   const auto shown = values(sections[0].items);
   ASSERT_EQ(shown.size(), 65u);
-  EXPECT_EQ(shown[0], "\U0001F600");
-  EXPECT_EQ(shown[1], "\U0001F525");
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3), (std::vector<std::string>{family, "\U0001F525", flag}));
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "\U0001F525"), 1);
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), flag), 1);
 
   RichRow love;
   love.match = matchWord("valobasi", {valobasi});

@@ -140,7 +140,7 @@ TEST_F(ViewTest, TheRichRowBesideEveryStyle) {
   row.selection = 1;  // the second emoji chip
   row.tray = RichRow::TrayState{TrayTab::sticker, 0};
   model.setRich(row);
-  std::vector<QImage> shots;
+  std::vector<QImage> lightShots, darkShots;
   for (CandidateStyle style : allStyles)
     for (bool dark : {false, true})
       for (bool above : {false, true}) {
@@ -164,9 +164,10 @@ TEST_F(ViewTest, TheRichRowBesideEveryStyle) {
         const double body = layout.crown.y;
         const double chips = capsule->box.y;
         if (style != CandidateStyle::whisper) EXPECT_EQ(chips < body, above) << name;
-        if (!dark) shots.push_back(onBackground(image, false));
+        if (!above) (dark ? darkShots : lightShots).push_back(image);
         save(onBackground(image, dark), name);
       }
+  save(composite(lightShots, darkShots), "rich-row");
   model.setAnchorBottom(false);
   model.setStyle(CandidateStyle::guided);
   CandidateView view(model, measure, false);

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <cmath>
 #include <functional>
 
 #include "CandidateModel.h"
@@ -29,6 +30,8 @@ class TrayView : public QObject {
   Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
   Q_PROPERTY(bool above READ above NOTIFY shownChanged)
   Q_PROPERTY(double shadowOpacity READ shadowOpacity NOTIFY layoutChanged)
+  // The animated pictures' phase: NaN follows the clock (live windows).
+  Q_PROPERTY(double phase READ phase CONSTANT)
  public:
   using Sections = std::function<std::vector<TraySection>(const RichRow&, TrayTab)>;
   TrayView(CandidateModel& model, TextMeasure& measure, Sections sections, std::function<double()> now,
@@ -49,6 +52,8 @@ class TrayView : public QObject {
   bool shown() const { return model_.trayShown(); }
   bool above() const { return model_.trayAbove(); }
   double shadowOpacity() const { return ZarvikPalette{model_.dark()}.shadowOpacity(); }
+  double phase() const { return phase_; }
+  void setPhase(double phase) { phase_ = phase; }
   const TrayLayout& layout() const { return layout_; }
   int layouts() const { return layouts_; }
 
@@ -76,6 +81,7 @@ class TrayView : public QObject {
   QString tab_;
   bool lastShown_ = false, lastAbove_ = false;
   int layouts_ = 0;
+  double phase_ = std::nan("");
 };
 
 // The size the tray needs for a row, its margin included.

@@ -61,6 +61,7 @@ void QuickTrayWindow::orderOut() { window_->hide(); }
 
 QImage renderTray(CandidateModel& model, TextMeasure& measure, const TrayView::Sections& sections, double now) {
   TrayView view(model, measure, sections, [now] { return now; });
+  view.setPhase(0.35);
   QQmlContext context(windowEngine().rootContext());
   context.setContextProperty("trayView", &view);
   return renderView("tray/TrayContent.qml", context, [&view] {

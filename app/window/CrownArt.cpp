@@ -30,7 +30,7 @@ const QPainterPath& crownSilhouette() {
   return path;
 }
 
-void paintCrown(QPainter& p, const QRectF& square, const QColor& color, const CrownPose& pose) {
+void paintCrown(QPainter& p, const QRectF& square, const QColor& color, const CrownPose& pose, const QColor& eyes) {
   const double k = square.width() / 100.0;
   p.save();
   p.setRenderHint(QPainter::Antialiasing);
@@ -44,13 +44,19 @@ void paintCrown(QPainter& p, const QRectF& square, const QColor& color, const Cr
   p.setBrush(color);
   p.drawPath(crownSilhouette());
   p.translate(pose.gazeX() / k, -pose.gazeY() / k);
-  p.setBrush(Qt::white);
+  p.setBrush(eyes);
   for (const CrownEye& eye : crownEyes) {
     const double cy = 100 - eye.centreY;
     const double h = eye.height * pose.eyeScale;
     p.drawEllipse(QRectF(eye.centreX - eye.width / 2, cy - h / 2, eye.width, h));
   }
   p.restore();
+}
+
+void CrownArt::paint(QPainter& painter, const QPointF& topLeft) const {
+  CrownPose pose;
+  pose.eyeScale = blink;
+  paintCrown(painter, QRectF(topLeft, QSizeF(size, size)), color, pose, eyes);
 }
 
 }  // namespace zarvik::app

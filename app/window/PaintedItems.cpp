@@ -16,6 +16,7 @@
 
 #include "CrownArt.h"
 #include "CrownPose.h"
+#include "PictureItems.h"
 
 namespace zarvik::app {
 
@@ -202,13 +203,38 @@ void ShapeItem::paint(QPainter* painter) {
   paintShape(*painter, shape_, QRectF(bleed, bleed, width() - 2 * bleed, height() - 2 * bleed), shadowOpacity_);
 }
 
-CrownItem::CrownItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
-  setAntialiasing(true);
+SeenTicker::SeenTicker(QQuickItem* item, int intervalMs) : item_(item) {
   timer_.setTimerType(Qt::PreciseTimer);
-  timer_.setInterval(16);
-  connect(&timer_, &QTimer::timeout, this, [this] { update(); });
-  connect(this, &QQuickItem::visibleChanged, this, &CrownItem::updateTimer);
+  timer_.setInterval(intervalMs);
+  QObject::connect(&timer_, &QTimer::timeout, item, [item] { item->update(); });
+  itemVisibility_ = QObject::connect(item, &QQuickItem::visibleChanged, item, [this] { refresh(); });
+  // An item made with a parent already in a scene missed its scene change.
+  sceneChanged(item->window());
 }
+
+SeenTicker::~SeenTicker() {
+  QObject::disconnect(itemVisibility_);
+  QObject::disconnect(windowVisibility_);
+}
+
+void SeenTicker::setWanted(bool wanted) {
+  wanted_ = wanted;
+  refresh();
+}
+
+void SeenTicker::sceneChanged(QQuickWindow* window) {
+  QObject::disconnect(windowVisibility_);
+  if (window) windowVisibility_ = QObject::connect(window, &QWindow::visibleChanged, item_, [this] { refresh(); });
+  refresh();
+}
+
+void SeenTicker::refresh() {
+  const bool run = wanted_ && item_->isVisible() && item_->window() && item_->window()->isVisible();
+  if (run && !timer_.isActive()) timer_.start();
+  if (!run && timer_.isActive()) timer_.stop();
+}
+
+CrownItem::CrownItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void CrownItem::setColor(const QColor& c) {
   if (c == color_) return;
@@ -220,7 +246,7 @@ void CrownItem::setColor(const QColor& c) {
 void CrownItem::setAnimated(bool a) {
   if (a == animated_) return;
   animated_ = a;
-  updateTimer();
+  ticker_.setWanted(a);
   update();
   emit changed();
 }
@@ -233,19 +259,7 @@ void CrownItem::setTime(double t) {
 
 void CrownItem::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickPaintedItem::itemChange(change, data);
-  if (change == ItemSceneChange) {
-    disconnect(windowVisibility_);
-    if (data.window)
-      windowVisibility_ = connect(data.window, &QWindow::visibleChanged, this, &CrownItem::updateTimer);
-    updateTimer();
-  }
-}
-
-void CrownItem::updateTimer() {
-  // Redraws only while someone can see them: no timer in a hidden window.
-  const bool run = animated_ && isVisible() && window() && window()->isVisible();
-  if (run && !timer_.isActive()) timer_.start();
-  if (!run && timer_.isActive()) timer_.stop();
+  if (change == ItemSceneChange) ticker_.sceneChanged(data.window);
 }
 
 void CrownItem::paint(QPainter* painter) {
@@ -266,6 +280,7 @@ void registerWindowTypes() {
   qmlRegisterType<CrownItem>("Zarvik.Window", 1, 0, "CrownItem");
   qmlRegisterType<TrayIconItem>("Zarvik.Window", 1, 0, "TrayIconItem");
   qmlRegisterType<ClipPictureItem>("Zarvik.Window", 1, 0, "ClipPictureItem");
+  registerPictureTypes();
 }
 
 }  // namespace zarvik::app

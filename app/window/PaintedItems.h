@@ -47,6 +47,28 @@ class ShapeItem : public QQuickPaintedItem {
   double shadowOpacity_ = 0;
 };
 
+// Redraws an item at an interval while it wants to and can be seen: never
+// while the item or its window is hidden. Its item forwards its scene
+// changes to it.
+class SeenTicker {
+ public:
+  SeenTicker(QQuickItem* item, int intervalMs);
+  // The item outlives its members: its last signals must not reach us.
+  ~SeenTicker();
+  SeenTicker(const SeenTicker&) = delete;
+  SeenTicker& operator=(const SeenTicker&) = delete;
+  void setWanted(bool wanted);
+  void sceneChanged(QQuickWindow* window);
+  bool running() const { return timer_.isActive(); }
+
+ private:
+  void refresh();
+  QQuickItem* item_;
+  QTimer timer_;
+  bool wanted_ = false;
+  QMetaObject::Connection windowVisibility_, itemVisibility_;
+};
+
 class CrownItem : public QQuickPaintedItem {
   Q_OBJECT
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
@@ -66,7 +88,7 @@ class CrownItem : public QQuickPaintedItem {
   void setTime(double t);
   void paint(QPainter* painter) override;
   // Whether the loops are running now (they never run unseen).
-  bool running() const { return timer_.isActive(); }
+  bool running() const { return ticker_.running(); }
 
  signals:
   void changed();
@@ -75,12 +97,10 @@ class CrownItem : public QQuickPaintedItem {
   void itemChange(ItemChange change, const ItemChangeData& data) override;
 
  private:
-  void updateTimer();
   QColor color_{0, 74, 155};
   bool animated_ = false;
   double time_ = std::nan("");
-  QTimer timer_;
-  QMetaObject::Connection windowVisibility_;
+  SeenTicker ticker_{this, 16};
 };
 
 // Makes ShapeItem and CrownItem known to QML as Zarvik.Window 1.0.

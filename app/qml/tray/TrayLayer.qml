@@ -54,6 +54,29 @@ Item {
         }
     }
     Repeater {
+        model: part.parts.thumbs
+        Item {
+            visible: part.inBand(modelData)
+            x: modelData.x
+            y: modelData.y
+            width: modelData.width
+            height: modelData.height
+            StickerItem {
+                anchors.fill: parent
+                visible: modelData.sticker
+                stickerId: modelData.sticker ? modelData.id : ""
+                zoom: modelData.zoom
+            }
+            GifItem {
+                anchors.fill: parent
+                visible: !modelData.sticker
+                gifId: modelData.sticker ? "" : modelData.id
+                zoom: modelData.zoom
+                phase: trayView.phase
+            }
+        }
+    }
+    Repeater {
         model: part.parts.clips
         ClipPictureItem {
             visible: part.inBand(modelData)

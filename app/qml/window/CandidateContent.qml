@@ -104,6 +104,29 @@ Item {
         }
     }
 
+    Repeater {
+        model: view.richThumbs
+        Item {
+            z: 1
+            x: modelData.x
+            y: modelData.y
+            width: modelData.width
+            height: modelData.height
+            StickerItem {
+                anchors.fill: parent
+                visible: modelData.sticker
+                stickerId: modelData.sticker ? modelData.id : ""
+                zoom: modelData.zoom
+            }
+            GifItem {
+                anchors.fill: parent
+                visible: !modelData.sticker
+                gifId: modelData.sticker ? "" : modelData.id
+                zoom: modelData.zoom
+            }
+        }
+    }
+
     CrownItem {
         z: 3
         x: view.crown.x - view.crownBleed * view.crown.width

@@ -1,0 +1,100 @@
+#include "PictureItems.h"
+
+#include <QDateTime>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QtQml>
+
+#include "PictureArt.h"
+
+namespace zarvik::app {
+
+namespace {
+
+// Centres art of `size` in `box` and zooms it about the box's centre.
+void placeArt(QPainter& p, const QRectF& box, QSizeF size, double zoom) {
+  p.translate(box.center());
+  p.scale(zoom, zoom);
+  p.translate(-size.width() / 2, -size.height() / 2);
+}
+
+}  // namespace
+
+StickerItem::StickerItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void StickerItem::setStickerId(const QString& id) {
+  if (id == id_) return;
+  id_ = id;
+  const auto spec = StickerSpec::find(id.toStdString());
+  natural_ = spec ? StickerArt{*spec, 1}.size() : QSizeF();
+  update();
+  emit changed();
+}
+
+void StickerItem::setZoom(double zoom) {
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  update();
+  emit changed();
+}
+
+void StickerItem::paint(QPainter* painter) {
+  const auto spec = StickerSpec::find(id_.toStdString());
+  if (!spec) return;
+  painter->save();
+  placeArt(*painter, boundingRect(), natural_, zoom_);
+  StickerArt{*spec, 1}.paint(*painter);
+  painter->restore();
+}
+
+GifItem::GifItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+
+void GifItem::setGifId(const QString& id) {
+  if (id == id_) return;
+  id_ = id;
+  updateTicker();
+  update();
+  emit changed();
+}
+
+void GifItem::setZoom(double zoom) {
+  if (zoom == zoom_) return;
+  zoom_ = zoom;
+  update();
+  emit changed();
+}
+
+void GifItem::setPhase(double phase) {
+  phase_ = phase;
+  updateTicker();
+  update();
+  emit changed();
+}
+
+void GifItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickPaintedItem::itemChange(change, data);
+  if (change == ItemSceneChange) ticker_.sceneChanged(data.window);
+}
+
+void GifItem::updateTicker() { ticker_.setWanted(std::isnan(phase_) && GifSpec::find(id_.toStdString())); }
+
+void GifItem::paint(QPainter* painter) {
+  const auto spec = GifSpec::find(id_.toStdString());
+  if (!spec) return;
+  const double t =
+      std::isnan(phase_) ? gifPreviewPhase(QDateTime::currentMSecsSinceEpoch() / 1000.0) : phase_;
+  painter->save();
+  placeArt(*painter, boundingRect(), {GifScene::width, GifScene::height}, zoom_);
+  GifScene{*spec, t}.paint(*painter);
+  painter->restore();
+}
+
+void registerPictureTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  qmlRegisterType<StickerItem>("Zarvik.Window", 1, 0, "StickerItem");
+  qmlRegisterType<GifItem>("Zarvik.Window", 1, 0, "GifItem");
+}
+
+}  // namespace zarvik::app

@@ -4,6 +4,8 @@
 // made this way).
 #include <gtest/gtest.h>
 
+#include "OffscreenMain.h"
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
@@ -148,10 +150,4 @@ TEST_F(TrayViewTest, Ages) {
 }  // namespace
 }  // namespace zarvik::app
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return offscreenTestMain(argc, argv); }

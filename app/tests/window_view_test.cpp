@@ -4,6 +4,8 @@
 // docs/suggestion-window.png is made this way).
 #include <gtest/gtest.h>
 
+#include "OffscreenMain.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -316,10 +318,4 @@ TEST(PanelWindowTest, AClickOnACandidateReachesTheCallbackAtOnce) {
 }  // namespace
 }  // namespace zarvik::app
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return offscreenTestMain(argc, argv); }

@@ -3,7 +3,10 @@
 // be written reported in words.
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <QBuffer>
 #include <QImage>
@@ -59,7 +62,6 @@ TEST(PictureCache, StickerDrawnOnceThenReused) {
   EXPECT_EQ(decoded.width(), int(std::ceil(points.width() * 3 - 1e-9)));  // three pixels a point
   EXPECT_EQ(decoded.height(), int(std::ceil(points.height() * 3 - 1e-9)));
 
-  const auto inode = fs::status(first.picture->file);
   const auto written = fs::last_write_time(first.picture->file);
   const PictureOutcome second = cache.sticker(love);
   ASSERT_TRUE(second.picture);
@@ -72,7 +74,6 @@ TEST(PictureCache, StickerDrawnOnceThenReused) {
   EXPECT_TRUE(cache.sticker(*StickerSpec::find("thanks")).picture);
   EXPECT_TRUE(fs::exists(temp.path / "Art" / "zarvik-thanks-v1.gif"));
   EXPECT_TRUE(fs::exists(temp.path / "Art" / "zarvik-thanks-v1.png"));
-  (void)inode;
 }
 
 TEST(PictureCache, AnimatedCardIsThirtyFramesLoopingEveryTwoSeconds) {
@@ -180,7 +181,7 @@ TEST(PictureCache, BrokenOrStaleFilesAreDrawnAgain) {
     EXPECT_TRUE(entry.path().extension() == ".png" || entry.path().extension() == ".gif") << entry.path();
 }
 
-TEST(PictureCache, FolderThatCannotBeWrittenGivesAClearError) {
+TEST(PictureCache, FolderBlockedOrFullGivesAClearError) {
   TempFolder temp;
   overwrite(temp.path / "Art", "a file where the folder should be");
   const PictureCache blocked(temp.path / "Art");
@@ -190,6 +191,26 @@ TEST(PictureCache, FolderThatCannotBeWrittenGivesAClearError) {
         << outcome.error;
   }
   EXPECT_EQ(readAll(temp.path / "Art"), "a file where the folder should be");  // the user's file untouched
+
+  // A disk that fills up mid-write: the cached file in place stays whole
+  // and no half-written file is left beside it.
+  const PictureCache cache(temp.path / "Full");
+  const GifSpec rain = *GifSpec::find("rain");
+  const std::string before = cache.gif(rain).picture->bytes;
+  overwrite(cache.gifFile(rain), before.substr(0, 100));  // damaged, so it is drawn again
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  setrlimit(RLIMIT_FSIZE, &small);
+  const PictureOutcome full = cache.gif(rain);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(full.picture);
+  EXPECT_NE(full.error.find("File too large"), std::string::npos) << full.error;
+  EXPECT_EQ(readAll(cache.gifFile(rain)), before.substr(0, 100));
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path / "Full"), fs::directory_iterator()), 1);
+  EXPECT_EQ(cache.gif(rain).picture->bytes, before);  // room again: drawn and kept
 
   platform::Environment env{{"HOME", temp.path.string()}, {"XDG_CACHE_HOME", (temp.path / "cache").string()}};
   EXPECT_EQ(PictureCache::artFolder(platform::Paths(env)),

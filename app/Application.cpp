@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -45,6 +46,12 @@
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
 #include "linux/DBusNotificationBus.h"
+#include "linux/QtClipboard.h"
+#include "ClipboardHistory.h"
+#include "PicturePaste.h"
+#include "TrayContents.h"
+#include "TrayWindow.h"
+#include "PictureCache.h"
 #include "linux/FileUserDefaults.h"
 #include "linux/LinuxWorkspace.h"
 #include "linux/QtScheduler.h"
@@ -91,6 +98,8 @@ struct Server {
   platform::SerialQueue utility{"com.tovarin.zarvik.utility"};
   platform::QtScreens screens;
   QtTextMeasure textMeasure;
+  std::unique_ptr<platform::QtClipboard> clipboard;
+  platform::XTestKeyPoster keys;
   std::string connectionName;
   // Reads of other applications' accessible carets wait on those
   // applications: they run here, never on the key path.
@@ -275,7 +284,33 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                            [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
                            [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
                              return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens);
-                           }});
+                           },
+                           [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
+                             return std::make_unique<QuickTrayWindow>(
+                                 model, server->textMeasure,
+                                 [server](const RichRow& row, TrayTab tab) {
+                                   return traySections(row, tab, *server->defaults);
+                                 },
+                                 server->screens);
+                           },
+                           [server](const RichRow& row) {
+                             const TrayTab tab = row.tray ? row.tray->tab : TrayTab::emoji;
+                             return traySize(row, traySections(row, tab, *server->defaults), server->textMeasure);
+                           },
+                           [](bool showing) { ClipboardHistory::shared().setHeld(showing); }});
+
+  // The clipboard history starts with the launch; pictures reach the
+  // application typed in through the clipboard and a posted Ctrl+V.
+  server->clipboard = std::make_unique<platform::QtClipboard>();
+  ClipboardHistory::install({server->clipboard.get(), &server->scheduler, &platform::SystemClock::shared(), [] {
+                               static platform::X11FocusedApplication focused;
+                               const auto id = focused.identity();
+                               const auto& excluded = ZarvikSettings::shared().excludedApps();
+                               return id && std::find(excluded.begin(), excluded.end(), *id) != excluded.end();
+                             }});
+  PicturePaste::install({server->clipboard.get(), &server->keys, &server->scheduler,
+                         [] { return &ClipboardHistory::shared(); },
+                         [](const std::string& note) { CandidatePanel::shared().showNote(note); }});
 
   quitOnSignals();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [server] {
@@ -293,10 +328,14 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   // The suggestion window where the session lets us place one.
   struct PanelDisplay final : CandidateDisplay {
     explicit PanelDisplay(platform::Screens& screens) : screens_(screens) {}
-    void present(const Suggestions& list, std::function<void(int64_t)> onChoose, Rect caret) override {
+    void present(const Suggestions& list, const std::optional<RichRow>& rich, std::function<void(int64_t)> onChoose,
+                 std::function<void(const RichAction&)> onRich, Rect caret) override {
       CandidatePanel::shared().presentCandidates(
-          list, std::nullopt, [onChoose = std::move(onChoose)](int index) { onChoose(index); }, {}, points(caret));
+          list, rich, [onChoose = std::move(onChoose)](int index) { onChoose(index); }, std::move(onRich),
+          points(caret));
     }
+    bool showsRichRow() const override { return true; }
+    void showNote(const std::string& text) override { CandidatePanel::shared().showNote(text); }
     void hide() override { CandidatePanel::shared().hide(); }
     bool visible() const override { return CandidatePanel::shared().panelVisible(); }
     void moveAnchor(Rect caret) override { CandidatePanel::shared().moveAnchor(points(caret)); }
@@ -366,6 +405,25 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     if (floatingWindowsAvailable()) s.accessibility = &server->accessibility;
     s.caretQueue = [server](platform::Scheduler::Task task) { server->carets.async(std::move(task)); };
     s.dictation = &Dictation::shared();
+    s.matchWord = [](const std::string& word, const std::vector<std::string>& candidates) {
+      return matchWord(word, candidates);
+    };
+    s.trayItems = [server](const RichRow& row, TrayTab tab) { return trayItems(row, tab, *server->defaults); };
+    s.rememberEmoji = [server](const std::string& e) { rememberEmoji(e, *server->defaults); };
+    s.rememberKaomoji = [server](const std::string& k) { rememberKaomoji(k, *server->defaults); };
+    s.paste = &PicturePaste::shared();
+    s.picture = [](const RichItem& item) {
+      PictureOutcome made;
+      if (item.kind == RichItem::Kind::sticker) {
+        if (auto spec = StickerSpec::find(item.value)) made = renderStickerPNG(*spec);
+      } else if (auto spec = GifSpec::find(item.value)) {
+        made = renderStickerGIF(*spec);
+      }
+      ZarvikInputController::Services::Picture p;
+      if (made.picture) p = {made.picture->file.string(), made.picture->bytes, made.picture->type, ""};
+      else p.error = made.error.empty() ? "This picture is not in Zarvik's collection." : made.error;
+      return p;
+    };
     return s;
   },
   IBusFrontend::Hooks{

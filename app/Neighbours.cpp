@@ -17,9 +17,4 @@ ZarvikAccount& ZarvikAccount::shared() {
   return account;
 }
 
-ClipboardHistory& ClipboardHistory::shared() {
-  static ClipboardHistory history;
-  return history;
-}
-
 }  // namespace zarvik::app

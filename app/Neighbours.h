@@ -31,22 +31,6 @@ struct ZarvikAccount {
   void handleSignInCallback(const std::string&) {}
 };
 
-// Recent copied items for the picker tray.
-struct ClipboardHistory {
-  // One copied text or picture; two entries are the same entry when their
-  // ids are, whatever they hold.
-  struct Item {
-    std::string id;
-    std::optional<std::string> text;
-    std::optional<std::string> imageData;
-    std::optional<std::string> imageType;
-  };
-  static ClipboardHistory& shared();
-  void start() {}
-  // Newest first.
-  std::vector<Item> items;
-};
-
 // Keys while next-word predictions show.
 inline void startKeyTap() {}
 

@@ -41,7 +41,8 @@ struct Shown final : CandidateDisplay {
   std::condition_variable cv;
   bool got = false;
   Clock::time_point at;
-  void present(const Suggestions&, std::function<void(int64_t)>, Rect) override {
+  void present(const Suggestions&, const std::optional<RichRow>&, std::function<void(int64_t)>,
+               std::function<void(const RichAction&)>, Rect) override {
     std::lock_guard lock(m);
     at = Clock::now();
     got = true;

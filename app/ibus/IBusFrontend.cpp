@@ -120,7 +120,8 @@ class IBusClient final : public InputClient {
 class LookupTableDisplay final : public CandidateDisplay {
  public:
   explicit LookupTableDisplay(IBusEngine* engine) : engine_(engine) {}
-  void present(const Suggestions& list, std::function<void(int64_t)> onChoose, Rect) override {
+  void present(const Suggestions& list, const std::optional<RichRow>&, std::function<void(int64_t)> onChoose,
+               std::function<void(const RichAction&)>, Rect) override {
     onChoose_ = std::move(onChoose);
     IBusLookupTable* table = ibus_lookup_table_new(std::max<guint>(1, guint(list.candidates.size())), 0, TRUE, FALSE);
     for (const auto& c : list.candidates) ibus_lookup_table_append_candidate(table, ibus_text_new_from_string(c.c_str()));
@@ -161,12 +162,15 @@ class RoutedDisplay final : public CandidateDisplay {
  public:
   RoutedDisplay(CandidateDisplay* window, LookupTableDisplay* table, const IBusClient* client)
       : window_(window), table_(table), client_(client) {}
-  void present(const Suggestions& list, std::function<void(int64_t)> onChoose, Rect caret) override {
+  void present(const Suggestions& list, const std::optional<RichRow>& rich, std::function<void(int64_t)> onChoose,
+               std::function<void(const RichAction&)> onRich, Rect caret) override {
     CandidateDisplay* now = current();
     CandidateDisplay* other = now == window_ ? static_cast<CandidateDisplay*>(table_) : window_;
     if (other && other->visible()) other->hide();
-    now->present(list, std::move(onChoose), caret);
+    now->present(list, rich, std::move(onChoose), std::move(onRich), caret);
   }
+  bool showsRichRow() const override { return current()->showsRichRow(); }
+  void showNote(const std::string& text) override { current()->showNote(text); }
   void hide() override {
     table_->hide();
     if (window_) window_->hide();

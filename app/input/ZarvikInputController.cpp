@@ -213,10 +213,17 @@ bool ZarvikInputController::handleKey(const Composer::Key& key, Composer::Modifi
   activeController = this;
   if (!composer_.isComposing()) applyClientOptions();
 
+  // The tray, open over next-word predictions, takes the keys first.
+  if (!composer_.isComposing() && !predictions_.empty() && rich_.tray) {
+    if (handleCandidateKey(key, modifiers, client)) return true;
+  }
   if (!composer_.isComposing() && !predictions_.empty()) {
     if (handlePredictionKey(key, modifiers, client)) return true;
   }
   const bool windowShown = services_.display && services_.display->visible();
+  if (composer_.isComposing() && windowShown) {
+    if (handleCandidateKey(key, modifiers, client)) return true;
+  }
   Composer::Key k = key;
   if ((k.kind() == Kind::left || k.kind() == Kind::right) && modifiers.rawValue == 0 && composer_.isComposing() &&
       windowShown && services_.settings().candidateStyle() != CandidateStyle::guided)
@@ -402,9 +409,12 @@ void ZarvikInputController::showPredictions() {
   std::weak_ptr<bool> alive = alive_;
   if (services_.display)
     services_.display->present(
-        list,
+        list, richSuggestionsEnabled() ? std::optional<RichRow>(rich_) : std::nullopt,
         [this, alive](int64_t index) {
           if (alive.lock() && currentClient_) pickPrediction(index, currentClient_);
+        },
+        [this, alive](const RichAction& action) {
+          if (alive.lock()) handleRichAction(action);
         },
         *wordAnchor_);
 }
@@ -464,6 +474,13 @@ void ZarvikInputController::updateComposition(InputClient* client) {
     return;
   }
   client->setMarkedText("", false);
+  // Idle, the row follows the last word before the caret.
+  const std::string word = contextWord().value_or("");
+  if (!(rich_.roman.empty() && rich_.match.word == word)) {
+    RichRow row;
+    if (richSuggestionsEnabled() && !word.empty() && services_.matchWord) row.match = services_.matchWord("", {word});
+    rich_ = std::move(row);
+  }
   predictionSelection_.reset();
   showPredictions();
   if (predictions_.empty() && services_.display) services_.display->hide();
@@ -486,6 +503,12 @@ void ZarvikInputController::applySuggestions(const std::string& roman, const Sug
 void ZarvikInputController::showCandidates(const Suggestions& list, InputClient* client) {
   const std::string marked = composer_.preedit();
   if (!marked.empty() && list.isNotStandard(marked)) markComposition(marked, client);
+  if (rich_.roman != list.roman) {
+    RichRow row;
+    row.roman = list.roman;
+    if (richSuggestionsEnabled() && services_.matchWord) row.match = services_.matchWord(list.roman, list.candidates);
+    rich_ = std::move(row);
+  }
   if (list.candidates.empty()) {
     if (services_.display) services_.display->hide();
     return;
@@ -495,9 +518,12 @@ void ZarvikInputController::showCandidates(const Suggestions& list, InputClient*
   std::weak_ptr<bool> alive = alive_;
   if (services_.display)
     services_.display->present(
-        list,
+        list, richSuggestionsEnabled() ? std::optional<RichRow>(rich_) : std::nullopt,
         [this, alive](int64_t index) {
           if (alive.lock()) chooseCandidate(index);
+        },
+        [this, alive](const RichAction& action) {
+          if (alive.lock()) handleRichAction(action);
         },
         *rect);
 }

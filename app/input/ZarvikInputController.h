@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CandidateDisplay.h"
+#include "TrayContents.h"
 #include "Composer.h"
 #include "Dictation.h"
 #include "InputClient.h"
@@ -29,6 +30,7 @@ class UserDefaults;
 namespace zarvik::app {
 
 class HistoryModel;
+class PicturePaste;
 class ZarvikSettings;
 class ZarvikStats;
 
@@ -80,6 +82,21 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
     // key path; none runs them at once.
     std::function<void(platform::Scheduler::Task)> caretQueue;
     Dictation* dictation = nullptr;
+    // The rich row and the tray: what a word and its candidates match, the
+    // cells of a tray tab, remembering picked emoji and kaomoji, the cached
+    // picture of a sticker or animated picture chip, pasting pictures, and
+    // dictation. Without `matchWord` the row stays empty.
+    std::function<RichMatch(const std::string& word, const std::vector<std::string>& candidates)> matchWord;
+    std::function<std::vector<TrayItem>(const RichRow&, TrayTab)> trayItems;
+    std::function<void(const std::string&)> rememberEmoji, rememberKaomoji;
+    // The picture's bytes as a file for the clipboard; when it cannot be
+    // made, no bytes and a sentence for the user.
+    struct Picture {
+      std::string file, bytes, type, error;
+    };
+    std::function<Picture(const RichItem&)> picture;
+    PicturePaste* paste = nullptr;
+    std::function<void()> startDictation;
   };
 
   static std::shared_ptr<ZarvikInputController> make(Services services);
@@ -118,6 +135,8 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   std::optional<int64_t> predictionSelection() const { return predictionSelection_; }
   InputClient* currentClient() const { return currentClient_; }
   void chooseCandidate(int64_t index);
+  const RichRow& rich() const { return rich_; }
+  void handleRichAction(const RichAction& action);
 
  private:
   explicit ZarvikInputController(Services services);
@@ -128,6 +147,15 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   void commitText(const std::string& text, InputClient* client);
   std::optional<std::pair<std::string, std::string>> historyTarget(InputClient* client);
   void recordPassedKey(const Composer::Key& key, Composer::Modifiers modifiers, InputClient* client);
+  bool richSuggestionsEnabled() const;
+  bool handleCandidateKey(const Composer::Key& key, Composer::Modifiers modifiers, InputClient* client);
+  void reshow(InputClient* client);
+  void pickRichChip(int64_t index, InputClient* client, bool appendSpace);
+  void pickRichItem(InputClient* client);
+  void removeTypedWord(InputClient* client);
+  void pastePicture(const RichItem& item, InputClient* client);
+  void note(const std::string& text);
+  std::optional<std::string> contextWord() const;
   bool handlePredictionKey(const Composer::Key& key, Composer::Modifiers modifiers, InputClient* client);
   void showPredictions();
   void pickPrediction(int64_t index, InputClient* client);
@@ -156,6 +184,7 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   InputClient* currentClient_ = nullptr;
   std::vector<std::string> predictions_;
   std::optional<int64_t> predictionSelection_;
+  RichRow rich_;
   std::optional<Rect> wordAnchor_;
   bool anchorFromBrowser_ = false;
   bool wordCaretResolved_ = false;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,7 +66,9 @@ class FakeClient final : public InputClient {
 };
 
 struct ControllerRig {
-  explicit ControllerRig(CandidateDisplay* display = nullptr) {
+  // `more` adds the services a test needs beyond these.
+  explicit ControllerRig(CandidateDisplay* display = nullptr,
+                         const std::function<void(ZarvikInputController::Services&)>& more = {}) {
     settings = std::make_unique<ZarvikSettings>(
         ZarvikSettings::Context{tmp.path(), &defaults, &writer, [] { return zarvik::testing::testEngine(); }, {}, {}});
     stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
@@ -88,6 +91,7 @@ struct ControllerRig {
     // Reads are held until the test lets them run.
     s.caretQueue = [this](platform::Scheduler::Task task) { caretReads.push_back(std::move(task)); };
     s.dictation = &dictation;
+    if (more) more(s);
     controller = ZarvikInputController::make(s);
   }
 

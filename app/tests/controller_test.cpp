@@ -14,7 +14,11 @@
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
 #include "fakes/FakeAccessibility.h"
+#include "fakes/FakeClipboard.h"
 #include "fakes/ManualScheduler.h"
+#include "ClipboardHistory.h"
+#include "PicturePaste.h"
+#include "TrayContents.h"
 #include "input/ZarvikInputController.h"
 #include "ControllerRig.h"
 
@@ -26,16 +30,25 @@ using Key = Composer::Key;
 class FakeDisplay final : public CandidateDisplay {
  public:
   std::vector<Suggestions> shown;
+  std::vector<std::optional<RichRow>> rows;
+  std::vector<std::string> notes;
   std::function<void(int64_t)> choose;
+  std::function<void(const RichAction&)> act;
   bool isVisible = false;
   std::optional<Rect> anchor;  // where the window stands
   int moves = 0;
-  void present(const Suggestions& list, std::function<void(int64_t)> onChoose, Rect caret) override {
+  bool rich = true;
+  void present(const Suggestions& list, const std::optional<RichRow>& row, std::function<void(int64_t)> onChoose,
+               std::function<void(const RichAction&)> onRich, Rect caret) override {
     shown.push_back(list);
+    rows.push_back(row);
     choose = std::move(onChoose);
+    act = std::move(onRich);
     isVisible = true;
     anchor = caret;
   }
+  bool showsRichRow() const override { return rich; }
+  void showNote(const std::string& text) override { notes.push_back(text); }
   void hide() override { isVisible = false; }
   bool visible() const override { return isVisible; }
   void moveAnchor(Rect caret) override {
@@ -46,7 +59,22 @@ class FakeDisplay final : public CandidateDisplay {
 
 class Controller : public ::testing::Test, protected ControllerRig {
  protected:
-  Controller() : ControllerRig(&display) { controller->activate(&client); }
+  Controller()
+      : ControllerRig(&display, [this](ZarvikInputController::Services& s) {
+        s.matchWord = [](const std::string& w, const std::vector<std::string>& c) { return matchWord(w, c); };
+        s.trayItems = [this](const RichRow& row, TrayTab tab) { return trayItems(row, tab, defaults, clips.items); };
+        s.rememberEmoji = [this](const std::string& e) { rememberEmoji(e, defaults); };
+        s.rememberKaomoji = [this](const std::string& k) { rememberKaomoji(k, defaults); };
+        s.picture = [this](const RichItem& item) {
+          ZarvikInputController::Services::Picture p;
+          if (item.value == "love") p = {"/cache/zarvik-love-v1.png", "PNG bytes", PicturePaste::pngType, ""};
+          else p.error = "The picture could not be drawn.";
+          return p;
+        };
+        s.paste = &paste;
+      }) {
+    controller->activate(&client);
+  }
 
   // Types keys; "␣" is Space, "⏎" Enter, "⇥" Tab, "↓" Down, "⌫" Backspace,
   // "⎋" Escape. Answers of the suggestion queue arrive afterwards.
@@ -62,6 +90,9 @@ class Controller : public ::testing::Test, protected ControllerRig {
         case U'↓': key = Key::down(); break;
         case U'⌫': key = Key::backspace(); break;
         case U'⎋': key = Key::escape(); break;
+        case U'↑': key = Key::up(); break;
+        case U'→': key = Key::right(); break;
+        case U'←': key = Key::left(); break;
         default: key = Key::character(QString::fromStdU32String(std::u32string(1, c)).toStdString());
       }
       handled.push_back(controller->handleKey(key, {}, &client));
@@ -72,6 +103,11 @@ class Controller : public ::testing::Test, protected ControllerRig {
 
   FakeDisplay display;
   FakeClient client;
+  platform::FakeClipboard clipboard;
+  platform::FakeKeyPoster keys;
+  ClipboardHistory clips{{&clipboard, &scheduler, &clock, {}}};
+  PicturePaste paste{{&clipboard, &keys, &scheduler, [this] { return &clips; },
+                      [this](const std::string& n) { display.showNote(n); }}};
 };
 
 TEST_F(Controller, TypesWordsAndSpaces) {
@@ -401,6 +437,182 @@ TEST_F(Controller, LeavingTheInputMethodDismissesPredictions) {
   EXPECT_FALSE(display.isVisible);
 }
 
+
+// Types a word and moves the selection to its last candidate.
+struct Rich : Controller {
+  void typeToLastCandidate(const std::string& word) {
+    type(word);
+    const auto n = display.shown.back().candidates.size();
+    ASSERT_GT(n, 0u);
+    for (int64_t i = display.shown.back().selectedIndex; i < int64_t(n) - 1; ++i) type("↓");
+    ASSERT_EQ(display.shown.back().selectedIndex, int64_t(n) - 1);
+  }
+  const RichRow& row() { return *display.rows.back(); }
+};
+
+TEST_F(Rich, TheRowFollowsTheSpellingAndDownWalksIntoItsChips) {
+  type("love");
+  ASSERT_TRUE(display.rows.back());
+  EXPECT_EQ(row().roman, "love");
+  EXPECT_EQ(row().match.emoji.front(), "❤️");
+  typeToLastCandidate("");
+  EXPECT_EQ(type("↓"), std::vector<bool>{true});
+  EXPECT_EQ(row().selection, 0);
+  type("↓↓↓↓↓↓");  // past the emoji and the two pictures
+  EXPECT_EQ(row().selection, 6);
+  type("↑↑↑↑↑↑↑");  // back before the first chip: the list again
+  EXPECT_FALSE(row().selection);
+  // In the guided style Right reaches the composer until a chip is selected.
+  type("↓");
+  EXPECT_EQ(row().selection, 0);
+  type("→");
+  EXPECT_EQ(row().selection, 1);
+  type("⎋");
+  EXPECT_FALSE(row().selection);
+  EXPECT_FALSE(client.marked.empty());
+}
+
+TEST_F(Rich, EmojiChipsReplaceTheTypedWord) {
+  struct Case {
+    std::string key;  // "" for a click
+    std::string text;
+  };
+  const Case cases[] = {{"␣", "❤️ "}, {"⏎", "❤️"}, {"", "❤️"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    client = FakeClient{};
+    controller->deactivate(nullptr);
+    controller->activate(&client);
+    typeToLastCandidate("love");
+    if (c.key.empty()) {
+      display.act(RichAction{RichAction::Item{0}});
+    } else {
+      type("↓");
+      EXPECT_EQ(type(c.key), std::vector<bool>{true});
+    }
+    EXPECT_EQ(client.utf8(), c.text);
+    EXPECT_EQ(client.marked, "");
+  }
+  EXPECT_EQ(defaults.stringArrayForKey("recentEmoji"), std::vector<std::string>{"❤️"});
+}
+
+TEST_F(Rich, TheTrayOpensMovesSwitchesAndPicksByKeys) {
+  type("thanks");
+  const int64_t shortcuts = int64_t(row().items().size()) - 5;
+  display.act(RichAction{RichAction::Item{shortcuts + 3}});  // the kaomoji shortcut
+  ASSERT_TRUE(row().tray);
+  EXPECT_EQ(row().tray->tab, TrayTab::kaomoji);
+  struct Step {
+    std::string keys;
+    TrayTab tab;
+    int64_t index;
+  };
+  const Step steps[] = {{"↓", TrayTab::kaomoji, 3}, {"→→", TrayTab::kaomoji, 5}, {"↑↑↑", TrayTab::kaomoji, 0},
+                        {"←", TrayTab::kaomoji, 0}, {"⇥", TrayTab::clipboard, 0}, {"⇥", TrayTab::emoji, 0},
+                        {"↓↓", TrayTab::emoji, 16}};
+  for (const auto& st : steps) {
+    SCOPED_TRACE(st.keys);
+    EXPECT_EQ(type(st.keys), std::vector<bool>(QString::fromStdString(st.keys).toStdU32String().size(), true));
+    ASSERT_TRUE(row().tray);
+    EXPECT_EQ(row().tray->tab, st.tab);
+    EXPECT_EQ(row().tray->index, st.index);
+  }
+  const TrayItem cell = trayItems(row(), TrayTab::emoji, defaults, {})[16];
+  type("␣");
+  EXPECT_EQ(client.utf8(), cell.value);
+  EXPECT_EQ(client.marked, "");
+
+  // The kaomoji tab picked with a click; the pick is remembered.
+  type("thanks");
+  display.act(RichAction{RichAction::Tab{TrayTab::kaomoji}});
+  const std::string kaomoji = trayItems(row(), TrayTab::kaomoji, defaults, {})[1].value;
+  display.act(RichAction{RichAction::Pick{1}});
+  EXPECT_EQ(client.utf8(), cell.value + kaomoji);
+  EXPECT_EQ(defaults.stringArrayForKey("recentKaomoji"), std::vector<std::string>{kaomoji});
+}
+
+TEST_F(Rich, TheTrayClosesByItsChipEscapeOtherKeysAndModifiers) {
+  type("ami");
+  const int64_t emojiShortcut = int64_t(row().items().size()) - 5;
+  display.act(RichAction{RichAction::Item{emojiShortcut}});
+  EXPECT_TRUE(row().tray);
+  display.act(RichAction{RichAction::Item{emojiShortcut}});
+  EXPECT_FALSE(row().tray);
+  display.act(RichAction{RichAction::Pick{0}});  // nothing is open: nothing happens
+  EXPECT_EQ(client.utf8(), "");
+
+  display.act(RichAction{RichAction::Tab{TrayTab::gif}});
+  type("⎋");
+  EXPECT_FALSE(row().tray);
+  EXPECT_EQ(client.marked, "আমি");  // the row stays, the spelling too
+
+  display.act(RichAction{RichAction::Tab{TrayTab::gif}});
+  EXPECT_FALSE(controller->handleKey(Key::character("v"), {Composer::Modifiers::control}, &client));
+  EXPECT_FALSE(controller->rich().tray);
+
+  // Ctrl committed the word; the tray opens over the next-word predictions,
+  // and any other key closes it and is typed.
+  display.act(RichAction{RichAction::Tab{TrayTab::gif}});
+  EXPECT_TRUE(controller->rich().tray);
+  type("o");
+  EXPECT_FALSE(controller->rich().tray);
+  EXPECT_EQ(controller->composer().roman(), "o");
+}
+
+TEST_F(Rich, APicturePickKeepsTheTypedWordUntilThePictureIsOnTheClipboard) {
+  clipboard.copy({{"text/plain", "the user's copy"}});
+  type("love");
+  const int64_t sticker = int64_t(row().match.emoji.size());
+  ASSERT_EQ(row().items()[size_t(sticker)].value, "love");
+  display.act(RichAction{RichAction::Item{sticker}});
+  EXPECT_EQ(client.marked, "");
+  EXPECT_EQ(clipboard.data("image/png"), "PNG bytes");
+  EXPECT_EQ(clipboard.data("text/uri-list"), "file:///cache/zarvik-love-v1.png\r\n");
+  scheduler.advance(2);
+  EXPECT_EQ(keys.posted, 1);
+  EXPECT_EQ(clipboard.text(), "the user's copy");
+
+  // A picture that cannot be made, or a clipboard that refuses it: the word
+  // stays and a note says why.
+  type("love");
+  display.act(RichAction{RichAction::Item{sticker + 1}});  // the animated picture
+  EXPECT_EQ(display.notes.back(), "The picture could not be drawn.");
+  EXPECT_NE(client.marked, "");
+  clipboard.refuseWrites = true;
+  display.act(RichAction{RichAction::Item{sticker}});
+  EXPECT_EQ(display.notes.back(), PicturePaste::refusedNote);
+  EXPECT_NE(client.marked, "");
+  EXPECT_EQ(keys.posted, 1);
+}
+
+TEST_F(Rich, ACopiedTextFollowsTheCommittedWord) {
+  clipboard.copy({{"text/plain", "copied text"}});
+  scheduler.advance(1);
+  clips.pollPasteboard();
+  ASSERT_EQ(clips.items.size(), 1u);
+  type("ami");
+  display.act(RichAction{RichAction::Tab{TrayTab::clipboard}});
+  display.act(RichAction{RichAction::Pick{0}});
+  EXPECT_EQ(client.utf8(), "আমি copied text");
+}
+
+TEST_F(Rich, SwitchedOffOrOnIBussTableThereIsNoRow) {
+  for (bool viaDefaults : {true, false}) {
+    SCOPED_TRACE(viaDefaults);
+    if (viaDefaults) defaults.setBool("richSuggestions", false);
+    else {
+      defaults.remove("richSuggestions");
+      display.rich = false;
+    }
+    client = FakeClient{};
+    controller->deactivate(nullptr);
+    controller->activate(&client);
+    typeToLastCandidate("love");
+    EXPECT_FALSE(display.rows.back());
+    type("↓");  // wraps or stays in the list: never a chip
+    EXPECT_FALSE(controller->rich().selection);
+  }
+}
 }  // namespace
 }  // namespace zarvik::app
 

@@ -43,13 +43,15 @@ struct PanelTest : ::testing::Test {
   void SetUp() override {
     screens.list = {{{0, 0, 1200, 800}, {0, 0, 1200, 770}}};
     screens.mainBottom = 800;
-    panel = std::make_unique<CandidatePanel>(CandidatePanel::Context{
-        &scheduler, &screens, &measure, [this] { return appearance; }, [this] { return systemDark; },
-        [this](CandidateModel&) {
-          auto w = std::make_unique<RecordingWindow>();
-          window = w.get();
-          return w;
-        }});
+    panel = std::make_unique<CandidatePanel>(context());
+  }
+  CandidatePanel::Context context() {
+    return {&scheduler, &screens, &measure, [this] { return appearance; }, [this] { return systemDark; },
+            [this](CandidateModel&) {
+              auto w = std::make_unique<RecordingWindow>();
+              window = w.get();
+              return w;
+            }};
   }
   void present(const Suggestions& s, ScreenRect caret) {
     panel->presentCandidates(s, std::nullopt, [](int) {}, [](const RichAction&) {}, caret);
@@ -287,6 +289,162 @@ TEST_F(PanelTest, ClicksReachTheLatestCallback) {
   EXPECT_EQ(first, -1);
   EXPECT_EQ(second, 2);
   panel->model().onRich(RichAction{RichAction::Dictation{}});  // a missing callback does nothing
+}
+
+
+// The tray beside the suggestions: a window of its own with a fixed
+// measured size, placed against the suggestion card.
+struct TrayTest : PanelTest {
+  RecordingWindow* tray = nullptr;
+  double trayW = 468, trayH = 300;
+  bool held = false;
+  std::vector<std::pair<ScreenRect, bool>> slides;
+
+  void SetUp() override {
+    PanelTest::SetUp();
+    CandidatePanel::Context c = context();
+    c.makeTrayWindow =
+        [this](CandidateModel&) {
+          struct Sliding final : PanelWindow {
+            TrayTest* test;
+            RecordingWindow* inner;
+            bool onScreen() const override { return inner->onScreen(); }
+            void setFrame(const ScreenRect& f) override {
+              inner->setFrame(f);
+              test->slides.push_back({f, false});
+            }
+            void orderFront() override { inner->orderFront(); }
+            void orderOut() override { inner->orderOut(); }
+            void slideTo(const ScreenRect& f, const MotionCurve& c) override {
+              EXPECT_EQ(c.duration, 0.4);
+              inner->setFrame(f);
+              test->slides.push_back({f, true});
+            }
+            std::unique_ptr<RecordingWindow> owned = std::make_unique<RecordingWindow>();
+          };
+          std::unique_ptr<PanelWindow> made = std::make_unique<Sliding>();
+          auto* w = static_cast<Sliding*>(made.get());
+          w->test = this;
+          w->inner = w->owned.get();
+          tray = w->inner;
+          return made;
+        };
+    c.measureTray = [this](const RichRow&) { return std::pair{trayW, trayH}; };
+    c.trayShowing = [this](bool on) { held = on; };
+    panel = std::make_unique<CandidatePanel>(std::move(c));
+  }
+  static RichRow row(std::optional<TrayTab> tab) {
+    RichRow r;
+    r.roman = "ami";
+    if (tab) r.tray = RichRow::TrayState{*tab, 0};
+    return r;
+  }
+  void presentRow(std::optional<TrayTab> tab, ScreenRect caret = {400, 500, 2, 20}) {
+    panel->presentCandidates(someSuggestions(3), row(tab), [](int) {}, [](const RichAction&) {}, caret);
+  }
+  // The suggestion card's bottom and top edges on screen.
+  double cardBottom() const {
+    const ScreenRect f = window->frame;
+    const double contentY = panel->anchor()->below ? f.maxY() - naturalHeight() : f.minY();
+    return contentY + 14;
+  }
+  double naturalHeight() const {
+    FixedMeasure m;
+    return layoutCandidates(panel->measureModel().layoutInput(), m).height;
+  }
+};
+
+TEST_F(TrayTest, OpensUnderTheCardWithASixPointGapAndClosesWithTheRow) {
+  presentRow(std::nullopt);
+  scheduler.runPending();
+  EXPECT_FALSE(tray);
+  presentRow(TrayTab::sticker);
+  ASSERT_TRUE(tray);
+  EXPECT_TRUE(tray->shown);
+  EXPECT_FALSE(panel->model().trayShown());
+  scheduler.runPending();
+  EXPECT_TRUE(panel->model().trayShown());
+  EXPECT_FALSE(panel->model().trayAbove());
+  // The tray card's top edge 6 pt under the suggestion card's bottom edge.
+  EXPECT_NEAR((tray->frame.maxY() - 14), cardBottom() - 6, 1e-9);
+  EXPECT_NEAR(tray->frame.x, window->frame.x + trayInset(CandidateStyle::guided, 18), 1e-9);
+  EXPECT_EQ(tray->frame.width, trayW);
+  EXPECT_TRUE(held);
+
+  presentRow(std::nullopt);
+  EXPECT_FALSE(panel->model().trayShown());
+  EXPECT_FALSE(held);
+  scheduler.advance(0.19);
+  EXPECT_TRUE(tray->shown);
+  scheduler.advance(0.02);
+  EXPECT_FALSE(tray->shown);
+
+  // A note closes it and keeps it closed.
+  presentRow(TrayTab::emoji);
+  scheduler.runPending();
+  panel->showNote("note");
+  scheduler.advance(0.25);
+  EXPECT_FALSE(tray->shown);
+}
+
+TEST_F(TrayTest, SidesFollowTheRoomAndChangeOnlyByEnteringAgain) {
+  // Suggestions above a caret near the bottom; no room under them either.
+  presentRow(TrayTab::emoji, {400, 60, 2, 20});
+  scheduler.runPending();
+  EXPECT_FALSE(panel->anchor()->below);
+  EXPECT_TRUE(panel->model().trayAbove());
+  EXPECT_NEAR(tray->frame.y + 14, (window->frame.maxY() - 14) + 6, 1e-9);
+
+  // Room below the suggestions now; the tray keeps above while it fits there.
+  presentRow(TrayTab::gif, {400, 300, 2, 20});
+  scheduler.runPending();
+  EXPECT_TRUE(panel->model().trayAbove());
+  EXPECT_EQ(tray->fronts, 1);
+
+  // No room above any more: it re-enters below, never sliding across.
+  slides.clear();
+  presentRow(TrayTab::gif, {400, 700, 2, 20});
+  EXPECT_FALSE(panel->model().trayAbove());
+  EXPECT_FALSE(panel->model().trayShown());
+  EXPECT_EQ(tray->fronts, 2);
+  ASSERT_FALSE(slides.empty());
+  EXPECT_FALSE(slides.back().second);
+}
+
+TEST_F(TrayTest, SlidesWithTheCaretGrowsAtOnceAndShrinksLater) {
+  presentRow(TrayTab::emoji);
+  scheduler.runPending();
+  slides.clear();
+  panel->moveAnchor({500, 480, 2, 20});
+  ASSERT_EQ(slides.size(), 1u);
+  EXPECT_TRUE(slides[0].second);
+
+  trayH = 360;
+  presentRow(TrayTab::kaomoji, {500, 480, 2, 20});
+  EXPECT_EQ(tray->frame.height, 360);
+  trayH = 200;
+  presentRow(TrayTab::emoji, {500, 480, 2, 20});
+  EXPECT_EQ(tray->frame.height, 360);
+  scheduler.advance(0.44);
+  EXPECT_EQ(tray->frame.height, 360);
+  scheduler.advance(0.02);
+  EXPECT_EQ(tray->frame.height, 200);
+
+  // Pushed left against the screen's right edge.
+  panel->moveAnchor({1150, 480, 2, 20});
+  EXPECT_NEAR(tray->frame.maxX(), 1200, 1e-9);
+}
+
+TEST_F(TrayTest, HidingTheWindowClosesTheTrayAndALayoutVoidsItsOrderOut) {
+  presentRow(TrayTab::emoji);
+  scheduler.runPending();
+  panel->hide();
+  EXPECT_FALSE(panel->model().trayShown());
+  scheduler.advance(0.1);
+  presentRow(TrayTab::emoji);
+  scheduler.advance(0.5);
+  EXPECT_TRUE(tray->shown);
+  EXPECT_TRUE(panel->model().trayShown());
 }
 
 }  // namespace

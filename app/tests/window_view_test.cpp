@@ -4,6 +4,8 @@
 // docs/suggestion-window.png is made this way).
 #include <gtest/gtest.h>
 
+#include "OffscreenMain.h"
+
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -13,11 +15,14 @@
 #include <QElapsedTimer>
 #include <QTest>
 #include <cstdlib>
+#include <numeric>
 
 #include "CandidateView.h"
+#include "Composite.h"
 #include "CandidateWindow.h"
 #include "PaintedItems.h"
 #include "QtText.h"
+#include "TrayContents.h"
 #include "CandidatePanel.h"
 #include "fakes/FakeScreens.h"
 #include "fakes/ManualScheduler.h"
@@ -128,6 +133,58 @@ TEST_F(ViewTest, TheNoteAndTheCrownOverTime) {
   save(strip, "crown-times");
 }
 
+TEST_F(ViewTest, TheRichRowBesideEveryStyle) {
+  Suggestions s = bangla(4, 1);
+  s.roman = "valobasi";
+  RichRow row;
+  row.roman = s.roman;
+  row.match = matchWord("valobasi", s.candidates);
+  row.selection = 1;  // the second emoji chip
+  row.tray = RichRow::TrayState{TrayTab::sticker, 0};
+  model.setRich(row);
+  std::vector<QImage> lightShots, darkShots;
+  for (CandidateStyle style : allStyles)
+    for (bool dark : {false, true})
+      for (bool above : {false, true}) {
+        model.setAnchorBottom(above);
+        const QImage image = draw(style, dark, s);
+        const std::string name = std::string("rich-") + std::string(rawValue(style)) + (dark ? "-dark" : "-light") +
+                                 (above ? "-above" : "-below");
+        const CandidateLayout layout = layoutCandidates(model.layoutInput(), measure);
+        // The selected chip's capsule shows in the selection blue by its
+        // leading edge, clear of its number.
+        const auto capsule = std::find_if(layout.rich.shapes.begin(), layout.rich.shapes.end(), [](const LaidShape& sh) {
+          return sh.kind == LaidShape::Kind::capsule && sh.fill == Rgba::bytes(18, 163, 234);
+        });
+        ASSERT_NE(capsule, layout.rich.shapes.end()) << name;
+        const QColor blue = image.pixelColor(int(capsule->box.x + 4), int(capsule->box.y + capsule->box.height / 2));
+        EXPECT_NEAR(blue.red(), 18, 4) << name;
+        EXPECT_NEAR(blue.blue(), 234, 4) << name;
+        // Chips are numbered on from the candidates.
+        EXPECT_EQ(layout.rich.texts.front().text, "5") << name;
+        // The style body stays nearest the caret.
+        const double body = layout.crown.y;
+        const double chips = capsule->box.y;
+        if (style != CandidateStyle::whisper) EXPECT_EQ(chips < body, above) << name;
+        if (!above) (dark ? darkShots : lightShots).push_back(image);
+        save(onBackground(image, dark), name);
+      }
+  save(composite(lightShots, darkShots), "rich-row");
+  model.setAnchorBottom(false);
+  model.setStyle(CandidateStyle::guided);
+  CandidateView view(model, measure, false);
+  const auto& hits = view.layout().rich.hits;
+  ASSERT_EQ(hits.size(), row.items().size());
+  std::vector<int64_t> clicked;
+  model.onRich = [&](const RichAction& a) { clicked.push_back(std::get<RichAction::Item>(a.what).index); };
+  for (const auto& hit : hits) view.act(view.richAt(hit.box.x + hit.box.width / 2, hit.box.y + hit.box.height / 2));
+  std::sort(clicked.begin(), clicked.end());
+  std::vector<int64_t> all(row.items().size());
+  std::iota(all.begin(), all.end(), 0);
+  EXPECT_EQ(clicked, all);
+  model.setRich(std::nullopt);
+}
+
 TEST_F(ViewTest, CompositeOfAllStyles) {
   std::vector<QImage> light, dark;
   const double moment = 978307200.0 + 1200 + 0.8;
@@ -136,26 +193,7 @@ TEST_F(ViewTest, CompositeOfAllStyles) {
     light.push_back(draw(style, false, bangla(5), moment));
     dark.push_back(draw(style, true, bangla(5), moment));
   }
-  // Laid out in points, whatever the pictures' scale.
-  auto size = [](const QImage& i) { return i.deviceIndependentSize(); };
-  double width = 16, height = 0;
-  for (size_t i = 0; i < light.size(); ++i) {
-    width += std::max(size(light[i]).width(), size(dark[i]).width()) + 16;
-    height = std::max({height, size(light[i]).height(), size(dark[i]).height()});
-  }
-  const double scale = light[0].devicePixelRatio();
-  QImage all(int(width * scale), int((2 * height + 48) * scale), QImage::Format_RGB32);
-  all.setDevicePixelRatio(scale);
-  all.fill(QColor(236, 238, 241));
-  QPainter p(&all);
-  p.fillRect(QRectF(0, height + 24, width, height + 24), QColor(40, 42, 48));
-  double x = 16;
-  for (size_t i = 0; i < light.size(); ++i) {
-    p.drawImage(QPointF(x, 12), light[i]);
-    p.drawImage(QPointF(x, height + 36), dark[i]);
-    x += std::max(size(light[i]).width(), size(dark[i]).width()) + 16;
-  }
-  p.end();
+  const QImage all = composite(light, dark);
   save(all, "suggestion-window");
 }
 
@@ -393,10 +431,4 @@ TEST(PanelWindowTest, AClickOnACandidateReachesTheCallbackAtOnce) {
 }  // namespace
 }  // namespace zarvik::app
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QGuiApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
+int main(int argc, char** argv) { return offscreenTestMain(argc, argv); }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QTimer>
+#include <QKeyEvent>
 #include <QWindow>
 #include <cstdlib>
 #include <regex>
@@ -16,6 +17,7 @@
 #include "CandidatePanel.h"
 #include "CandidateWindow.h"
 #include "QtText.h"
+#include "linux/QtClipboard.h"
 #include "linux/QtScheduler.h"
 #include "linux/QtScreens.h"
 
@@ -111,6 +113,33 @@ TEST(SuggestionWindowOnX11, StandsAtTheCaretFlipsNearTheBottomAndHides) {
   wait(400);
   EXPECT_FALSE(inspect(shown->window()->winId()).mapped);
   EXPECT_FALSE(panel.panelVisible());
+}
+
+// The paste shortcut posted through XTest reaches the focused window as
+// Ctrl+V, and our clipboard writes are ours alone in the change count.
+TEST(X11Paste, CtrlVReachesTheFocusedWindowAndOurWritesCountOnce) {
+  struct Keys final : QWindow {
+    std::vector<std::pair<int, Qt::KeyboardModifiers>> pressed;
+    void keyPressEvent(QKeyEvent* e) override { pressed.push_back({e->key(), e->modifiers()}); }
+  } target;
+  target.setGeometry(100, 100, 200, 100);
+  target.show();
+  target.requestActivate();
+  wait(300);
+  platform::XTestKeyPoster keys;
+  ASSERT_TRUE(keys.available());
+  ASSERT_TRUE(keys.postPaste());
+  wait(300);
+  ASSERT_FALSE(target.pressed.empty());
+  EXPECT_EQ(target.pressed.back().first, Qt::Key_V);
+  EXPECT_EQ(target.pressed.back().second, Qt::ControlModifier);
+
+  platform::QtClipboard clipboard;
+  const int64_t before = clipboard.changeCount();
+  EXPECT_TRUE(clipboard.write({{"image/png", "bytes"}, {"text/uri-list", "file:///tmp/a.png\r\n"}}));
+  wait(200);
+  EXPECT_EQ(clipboard.changeCount(), before + 1);
+  EXPECT_EQ(clipboard.data("image/png"), "bytes");
 }
 
 }  // namespace

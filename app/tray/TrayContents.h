@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Neighbours.h"
+#include "ClipboardHistory.h"
 #include "RichRow.h"
 
 namespace zarvik::platform {

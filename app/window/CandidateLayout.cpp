@@ -1,5 +1,7 @@
 #include "CandidateLayout.h"
 
+#include "PictureCatalogue.h"
+
 #include <algorithm>
 #include <string>
 
@@ -118,6 +120,118 @@ ListBody measureList(const Context& c, double padV, double minWidth, double spac
   return body;
 }
 
+
+// --- the rich row ---------------------------------------------------------
+
+Rgba chipSelection() { return Rgba::bytes(18, 163, 234); }
+Rgba dividerColor(const ZarvikPalette& p) { return p.dark ? Rgba::bytes(43, 68, 89) : Rgba::bytes(229, 229, 229); }
+
+void translate(CandidateLayout::Rich& r, double dx, double dy) {
+  auto move = [&](Box& b) {
+    b.x += dx;
+    b.y += dy;
+  };
+  for (auto& s : r.shapes) move(s.box);
+  for (auto& t : r.texts) move(t.box);
+  for (auto& g : r.glyphs) move(g.box);
+  for (auto& t : r.thumbs) move(t.box);
+  for (auto& h : r.hits) move(h.box);
+}
+
+// The chips (emoji, divider, the five tray buttons) with their top-left
+// corner at the origin; returns their size.
+std::pair<double, double> richChips(const Context& c, const RichRow& row, int words, CandidateLayout::Rich& out) {
+  const double s = c.s;
+  const FontSpec numberFont{std::max(0.6 * s, 10.0), FontWeight::bold}, emojiFont{1.05 * s, FontWeight::regular, true};
+  struct Chip {
+    TextSize number, emoji;
+    double ascent, descent, width, height;
+  };
+  std::vector<Chip> chips;
+  double height = 30;
+  for (size_t i = 0; i < row.match.emoji.size(); ++i) {
+    Chip chip;
+    chip.number = c.measure.measure(std::to_string(words + int(i) + 1), numberFont);
+    chip.emoji = c.measure.measure(row.match.emoji[i], emojiFont);
+    chip.ascent = std::max(chip.number.ascent, chip.emoji.ascent);
+    chip.descent = std::max(chip.number.descent, chip.emoji.descent);
+    chip.width = 8 + chip.number.width + 4 + chip.emoji.width + 8;
+    chip.height = chip.ascent + chip.descent + 2 * 0.14 * s;
+    height = std::max(height, chip.height);
+    chips.push_back(chip);
+  }
+  double x = 0;
+  for (size_t i = 0; i < chips.size(); ++i) {
+    const Chip& chip = chips[i];
+    const bool selected = row.selection && *row.selection == int64_t(i);
+    const Box box{x, (height - chip.height) / 2, chip.width, chip.height};
+    if (selected) {
+      LaidShape capsule;
+      capsule.kind = LaidShape::Kind::capsule;
+      capsule.box = box;
+      capsule.fill = chipSelection();
+      out.shapes.push_back(capsule);
+    }
+    const double baseline = box.y + 0.14 * s + chip.ascent;
+    out.texts.push_back(c.text(std::to_string(words + int(i) + 1), numberFont,
+                               selected ? Rgba{1, 1, 1, 0.85} : c.p.muted(), x + 8, baseline - chip.number.ascent,
+                               chip.number));
+    out.texts.push_back(c.text(row.match.emoji[i], emojiFont, c.p.text(), x + 8 + chip.number.width + 4,
+                               baseline - chip.emoji.ascent, chip.emoji));
+    out.hits.push_back({box, int64_t(i)});
+    x += chip.width + 2;
+  }
+  if (!chips.empty()) {
+    out.shapes.push_back(rounded({x + 3, (height - 22) / 2, 2, 22}, 1, dividerColor(c.p), {0, 0, 0, 0}, 0));
+    x += 8 + 2;
+  }
+  const int64_t first = int64_t(row.match.emoji.size() + row.pictureItems().size());
+  for (size_t i = 0; i < allTrayTabs.size(); ++i) {
+    const TrayTab tab = allTrayTabs[i];
+    const int64_t index = first + int64_t(i);
+    const bool selected = row.selection && *row.selection == index;
+    const bool open = !selected && row.tray && row.tray->tab == tab;
+    const Box box{x, (height - 30) / 2, 30, 30};
+    if (selected || open)
+      out.shapes.push_back(rounded(box, 9, selected ? chipSelection() : c.p.highlight(), {0, 0, 0, 0}, 0));
+    out.glyphs.push_back({box, tab, selected ? Rgba{1, 1, 1, 1} : c.p.accent()});
+    out.hits.push_back({box, index});
+    x += 30 + 1;
+  }
+  return {x - 1, height};
+}
+
+// Whether the catalogue draws the picture, and its box at height h.
+std::optional<double> thumbWidth(const RichItem& item, double h) {
+  if (item.kind == RichItem::Kind::sticker && StickerSpec::find(item.value)) return 120 * h / 96;
+  if (item.kind == RichItem::Kind::gif && GifSpec::find(item.value)) return 240 * h / 170;
+  return std::nullopt;
+}
+
+// The picture row with its top-left corner at the origin; returns its size.
+std::pair<double, double> peekRow(const Context& c, const RichRow& row, CandidateLayout::Rich& out) {
+  const auto pictures = row.pictureItems();
+  const int64_t first = int64_t(row.match.emoji.size());
+  CandidateLayout::Rich cells;
+  double x = 5;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    const auto w = thumbWidth(pictures[i], 50);
+    const Box cell{x, 5, w.value_or(0) + 6, 56};
+    const int64_t index = first + int64_t(i);
+    const bool selected = row.selection && *row.selection == index;
+    if (selected) cells.shapes.push_back(rounded(cell, 11, c.p.highlight(), chipSelection(), 2));
+    if (w) cells.thumbs.push_back({{x + 3, 8, *w, 50}, pictures[i], 50 / (pictures[i].kind == RichItem::Kind::sticker ? 96.0 : 170.0)});
+    cells.hits.push_back({cell, index});
+    x += cell.width + 5;
+  }
+  const double width = x - 5 + 5, height = 66;
+  out.shapes.push_back(rounded({0, 0, width, height}, 15, c.p.bubbleFill(), dividerColor(c.p), 2));
+  for (auto& sh : cells.shapes) out.shapes.push_back(sh);
+  for (auto& t : cells.thumbs) out.thumbs.push_back(t);
+  for (auto& h : cells.hits) out.hits.push_back(h);
+  return {width, height};
+}
+
 void guided(const Context& c, CandidateLayout& L) {
   const double s = c.s, crown = 2.1 * s;
   const ListBody list = measureList(c, 0.18 * s, 7 * s - 30, 4);
@@ -169,6 +283,19 @@ void whisper(const Context& c, CandidateLayout& L) {
     contentH = std::max(contentH, chip.height);
     chips.push_back(chip);
   }
+  // The rich chips follow the candidates inside the same bubble, after a
+  // divider.
+  CandidateLayout::Rich rich;
+  double richX = 0, richH = 0;
+  if (c.in.rich) {
+    const double start = contentW + (c.count() > 0 ? 4 : 0);
+    rich.shapes.push_back(rounded({start + 3, 0, 2, 22}, 1, dividerColor(c.p), {0, 0, 0, 0}, 0));
+    richX = start + 8 + 4;
+    const auto [w, h] = richChips(c, *c.in.rich, c.count(), rich);
+    richH = h;
+    contentW = richX + w;
+    contentH = std::max({contentH, h, 22.0});
+  }
   const double bubbleW = contentW + 23, bubbleH = contentH + 10;
   const double rowH = std::max(crown, bubbleH);
   const double bx = windowMargin + crown + 6, by = windowMargin + (rowH - bubbleH) / 2;
@@ -195,6 +322,21 @@ void whisper(const Context& c, CandidateLayout& L) {
     }
     L.items.push_back(std::move(item));
     x += chip.width + 4;
+  }
+  if (c.in.rich) {
+    const double top = by + 5 + (contentH - richH) / 2;
+    rich.shapes.front().box.y = by + 5 + (contentH - 22) / 2;
+    rich.shapes.front().box.x += bx + 17;
+    for (size_t i = 1; i < rich.shapes.size(); ++i) rich.shapes[i].box.x += bx + 17 + richX, rich.shapes[i].box.y += top;
+    CandidateLayout::Rich moved;
+    moved.texts = std::move(rich.texts);
+    moved.glyphs = std::move(rich.glyphs);
+    moved.hits = std::move(rich.hits);
+    translate(moved, bx + 17 + richX, top);
+    L.rich.shapes = std::move(rich.shapes);
+    L.rich.texts = std::move(moved.texts);
+    L.rich.glyphs = std::move(moved.glyphs);
+    L.rich.hits = std::move(moved.hits);
   }
   L.width = 2 * windowMargin + crown + 6 + bubbleW;
   L.height = 2 * windowMargin + rowH;
@@ -375,6 +517,77 @@ void note(const Context& c, const std::string& text, CandidateLayout& L) {
   L.height = 2 * windowMargin + rowH;
 }
 
+
+// Moves everything the style laid out down by dy.
+void shiftStyle(CandidateLayout& L, double dy) {
+  auto move = [dy](Box& b) { b.y += dy; };
+  move(L.crown);
+  for (auto& s : L.shapes) move(s.box);
+  for (auto& i : L.items) {
+    move(i.box);
+    move(i.background.box);
+    move(i.number.box);
+    move(i.text.box);
+  }
+  move(L.highlight.box);
+  for (auto& t : L.labels) move(t.box);
+  for (auto& h : L.extraHits) move(h.box);
+  translate(L.rich, 0, dy);
+}
+
+// The chips line and the picture line beside the style's body: under it,
+// chips first, when the window hangs under the caret; over it, pictures
+// first, when it stands above, so the body is always nearest the caret.
+void placeRichLines(const Context& c, const RichRow& row, CandidateLayout& L) {
+  const double x = windowMargin + trayInset(c.in.style, c.s);
+  CandidateLayout::Rich chips, peek;
+  std::optional<std::pair<double, double>> chipSize, peekSize;
+  if (c.in.style != CandidateStyle::whisper) {
+    auto [w, h] = richChips(c, row, c.count(), chips);
+    translate(chips, 6, 4);
+    chips.shapes.insert(chips.shapes.begin(),
+                        [&] {
+                          LaidShape capsule;
+                          capsule.kind = LaidShape::Kind::capsule;
+                          capsule.box = {0, 0, w + 12, h + 8};
+                          capsule.fill = c.p.bubbleFill();
+                          capsule.stroke = c.p.bubbleOutline();
+                          capsule.strokeWidth = 2;
+                          return capsule;
+                        }());
+    chipSize = std::pair{w + 12, h + 8};
+  }
+  if (!row.pictureItems().empty()) peekSize = peekRow(c, row, peek);
+  if (!chipSize && !peekSize) return;
+  const double bodyH = L.height - 2 * windowMargin;
+  double extra = 0, width = L.width - 2 * windowMargin;
+  for (auto* size : {&chipSize, &peekSize})
+    if (*size) {
+      extra += (*size)->second + 6;
+      width = std::max(width, x - windowMargin + (*size)->first);
+    }
+  auto add = [&](CandidateLayout::Rich& part, double y) {
+    translate(part, x, y);
+    for (auto& v : part.shapes) L.rich.shapes.push_back(v);
+    for (auto& v : part.texts) L.rich.texts.push_back(v);
+    for (auto& v : part.glyphs) L.rich.glyphs.push_back(v);
+    for (auto& v : part.thumbs) L.rich.thumbs.push_back(v);
+    for (auto& v : part.hits) L.rich.hits.push_back(v);
+  };
+  if (c.in.anchorBottom) {
+    shiftStyle(L, extra);
+    double y = windowMargin;
+    if (peekSize) add(peek, y), y += peekSize->second + 6;
+    if (chipSize) add(chips, y);
+  } else {
+    double y = windowMargin + bodyH + 6;
+    if (chipSize) add(chips, y), y += chipSize->second + 6;
+    if (peekSize) add(peek, y);
+  }
+  L.width = 2 * windowMargin + width;
+  L.height += extra;
+}
+
 }  // namespace
 
 CandidateLayout layoutCandidates(const LayoutInput& in, TextMeasure& measure) {
@@ -391,6 +604,7 @@ CandidateLayout layoutCandidates(const LayoutInput& in, TextMeasure& measure) {
     case CandidateStyle::perched: perched(c, L); break;
     case CandidateStyle::cards: cards(c, L); break;
   }
+  if (in.rich) placeRichLines(c, *in.rich, L);
   return L;
 }
 

@@ -26,6 +26,9 @@ enum class FontWeight { regular, medium, semibold, bold };
 struct FontSpec {
   double size = 18;
   FontWeight weight = FontWeight::regular;
+  // Emoji in their colour face: left to fallback, some come out as black
+  // text symbols.
+  bool emoji = false;
   bool operator==(const FontSpec&) const = default;
 };
 
@@ -114,9 +117,38 @@ struct CandidateLayout {
     int index = 0;
   };
   std::vector<Hit> extraHits;
-  // Where the rows of the picker tray go once they are drawn.
-  std::optional<Box> chipsRow, pictureRow;
+
+  // The rich row: its shapes (the chips capsule, selections, the divider,
+  // the button fills, the picture row) in drawing order, the chips' texts,
+  // the tray shortcut glyphs, the picture thumbnails, and what a click on
+  // each part reports (its index in the row's items).
+  struct Glyph {
+    Box box;
+    TrayTab tab = TrayTab::emoji;
+    Rgba color;
+    bool operator==(const Glyph&) const = default;
+  };
+  struct Thumb {
+    Box box;
+    RichItem item;
+    double zoom = 1;
+    bool operator==(const Thumb&) const = default;
+  };
+  struct RichHit {
+    Box box;
+    int64_t index = 0;
+    bool operator==(const RichHit&) const = default;
+  };
+  struct Rich {
+    std::vector<LaidShape> shapes;
+    std::vector<LaidText> texts;
+    std::vector<Glyph> glyphs;
+    std::vector<Thumb> thumbs;
+    std::vector<RichHit> hits;
+    bool operator==(const Rich&) const = default;
+  } rich;
 };
+
 
 // The model's suggestions as the styles read them: a selected chip of the
 // rich row takes the selection and the non-standard marks away.

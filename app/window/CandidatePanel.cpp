@@ -222,15 +222,94 @@ void CandidatePanel::showNote(const std::string& text) {
   });
 }
 
-// The tray window opens beside the suggestions once the picker tray is
-// built; until then there is never a tray to lay out.
-void CandidatePanel::layoutTray(bool) { hideTray(); }
+PanelWindow& CandidatePanel::trayWindow() {
+  if (!trayWindow_) trayWindow_ = context_.makeTrayWindow(model_);
+  return *trayWindow_;
+}
+
+bool CandidatePanel::trayOnScreen() const { return trayWindow_ && trayWindow_->onScreen(); }
+
+void CandidatePanel::layoutTray(bool animated) {
+  const auto& rich = model_.rich();
+  if (!anchor_ || !rich || !rich->tray || model_.note() || !windowOnScreen() || !context_.makeTrayWindow ||
+      !context_.measureTray || !measureModel_.rich()) {
+    hideTray();
+    return;
+  }
+  const auto [nw, nh] = context_.measureTray(*measureModel_.rich());
+  bool entering;
+  if (trayOnScreen() && model_.trayShown()) {
+    trayW_ = std::max(trayW_, nw);
+    trayH_ = std::max(trayH_, nh);
+    entering = false;
+  } else {
+    trayW_ = nw;
+    trayH_ = nh;
+    entering = true;
+  }
+  const uint64_t token = ++trayToken_;
+  context_.scheduler->after(shrinkDelay, [this, alive = alive_, token, nw, nh] {
+    if (*alive) trayShrinkCheck(token, nw, nh);
+  });
+
+  // The suggestion content inside its window, and the visible cards 14 pt
+  // inside their windows.
+  const ScreenRect& F = frame_;
+  const ScreenRect& V = anchor_->visible;
+  const double cy = anchor_->below ? F.maxY() - naturalH_ : F.minY();
+  const ScreenRect C{F.minX(), cy, naturalW_, naturalH_};
+  const double h = trayH_ - 2 * margin;
+  const bool belowFit = (C.minY() + margin) - (h + trayGap) >= V.minY();
+  const bool aboveFit = (C.maxY() - margin) + h + trayGap <= V.maxY();
+  bool below;
+  if (entering || !model_.trayAbove()) below = belowFit || !aboveFit;
+  else below = belowFit && !aboveFit;
+  const bool sideChanged = !entering && below == model_.trayAbove();
+
+  const Appearance a = currentAppearance();
+  double x = C.minX() + trayInset(a.style, a.fontSize);
+  x = std::max(x, V.minX());
+  x = std::min(x, V.maxX() - trayW_);
+  // The two windows overlap by their margins less the gap between the
+  // cards: 14 + 14 - 6.
+  const ScreenRect target{x, below ? C.minY() + 22 - trayH_ : C.maxY() - 22, trayW_, trayH_};
+
+  if (entering || sideChanged) {
+    model_.withoutAnimation([&] {
+      model_.setTrayShown(false);
+      model_.setTrayAbove(!below);
+    });
+    trayFrame_ = target;
+    trayWindow().setFrame(target);
+    trayWindow().orderFront();
+    if (context_.trayShowing) context_.trayShowing(true);
+    context_.scheduler->post([this, alive = alive_, token] {
+      if (*alive && trayToken_ == token) model_.withAnimation(motion::entrance, [&] { model_.setTrayShown(true); });
+    });
+    return;
+  }
+  const bool moved = trayFrame_.x != target.x || trayFrame_.y != target.y;
+  trayFrame_ = target;
+  if (animated && moved) trayWindow().slideTo(target, motion::slide);
+  else trayWindow().setFrame(target);
+}
+
+void CandidatePanel::trayShrinkCheck(uint64_t token, double w, double h) {
+  if (trayToken_ != token || !trayOnScreen()) return;
+  if (trayW_ == w && trayH_ == h) return;
+  trayW_ = w;
+  trayH_ = h;
+  layoutTray(false);
+}
 
 void CandidatePanel::hideTray() {
-  if (model_.trayShown()) {
-    ++trayToken_;
-    model_.withAnimation(motion::exit, [&] { model_.setTrayShown(false); });
-  }
+  if (!trayOnScreen()) return;
+  const uint64_t token = ++trayToken_;
+  if (context_.trayShowing) context_.trayShowing(false);
+  model_.withAnimation(motion::exit, [&] { model_.setTrayShown(false); });
+  context_.scheduler->after(trayOrderOutDelay, [this, alive = alive_, token] {
+    if (*alive && trayToken_ == token) trayWindow().orderOut();
+  });
 }
 
 }  // namespace zarvik::app

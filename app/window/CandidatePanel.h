@@ -40,6 +40,8 @@ class PanelWindow {
   // Brings it up without taking focus from the application typed in.
   virtual void orderFront() = 0;
   virtual void orderOut() = 0;
+  // Moves it to the frame along the curve; at once where it cannot slide.
+  virtual void slideTo(const ScreenRect& frame, const MotionCurve&) { setFrame(frame); }
 };
 
 class CandidatePanel {
@@ -59,12 +61,22 @@ class CandidatePanel {
     std::function<bool()> systemPrefersDark;
     // Makes the window over the shown model, on first use.
     std::function<std::unique_ptr<PanelWindow>(CandidateModel&)> makeWindow;
+    // The tray's window over the same model, and the size its content
+    // needs (the transparent margin included) for a row with an open tab.
+    std::function<std::unique_ptr<PanelWindow>(CandidateModel&)> makeTrayWindow;
+    std::function<std::pair<double, double>(const RichRow&)> measureTray;
+    // Told when the tray comes up and when it goes, so what it lists stays
+    // put while the user picks from it.
+    std::function<void(bool)> trayShowing;
   };
 
   // The window's transparent margin, taken off the caret gap.
   static constexpr double margin = windowMargin;
   static constexpr double hiddenOffset = 5, shrinkDelay = 0.45, orderOutDelay = 0.18, noteTime = 2.6,
                           noteClearDelay = 0.2;
+  // The tray: its order-out after a hide, and the 6 pt between the two
+  // visible cards.
+  static constexpr double trayOrderOutDelay = 0.2, trayGap = 6;
 
   struct Anchor {
     ScreenRect caret;
@@ -96,6 +108,9 @@ class CandidatePanel {
   double canvasWidth() const { return canvasW_; }
   double canvasHeight() const { return canvasH_; }
   const ScreenRect& frame() const { return frame_; }
+  // The tray window: on screen, its frame, and its size kept while shown.
+  bool trayOnScreen() const;
+  const ScreenRect& trayFrame() const { return trayFrame_; }
 
   // Carets the panel will place against: finite and on any plausible desktop.
   static bool plausibleCaret(const ScreenRect& caret);
@@ -113,11 +128,15 @@ class CandidatePanel {
   void layoutTray(bool animated);
   void hideTray();
   PanelWindow& window();
+  PanelWindow& trayWindow();
+  void trayShrinkCheck(uint64_t token, double w, double h);
   Appearance currentAppearance() const;
 
   Context context_;
   CandidateModel model_, measureModel_;
-  std::unique_ptr<PanelWindow> window_;
+  std::unique_ptr<PanelWindow> window_, trayWindow_;
+  double trayW_ = 0, trayH_ = 0;
+  ScreenRect trayFrame_;
   std::vector<std::string> lastCandidates_;
   double canvasW_ = 0, canvasH_ = 0, naturalW_ = 0, naturalH_ = 0;
   uint64_t resizeToken_ = 0, hideToken_ = 0, trayToken_ = 0;

@@ -12,7 +12,7 @@ CandidateView::CandidateView(CandidateModel& model, TextMeasure& measure, bool a
   connect(&model_, &CandidateModel::changed, this, &CandidateView::refresh);
   lastShown_ = model_.visible();
   lastAnchorBottom_ = model_.anchorBottom();
-  for (QObject* piece : std::initializer_list<QObject*>{&items_, &labels_, &bubble_, &highlight_})
+  for (QObject* piece : std::initializer_list<QObject*>{&items_, &labels_, &richTexts_, &bubble_, &highlight_})
     QQmlEngine::setObjectOwnership(piece, QQmlEngine::CppOwnership);
   refresh();
   // What the view starts with is there at once.
@@ -29,8 +29,9 @@ void CandidateView::refresh() {
     emit shownChanged();
   }
   LayoutInput input = model_.layoutInput();
-  // The side the window stands on does not change what is drawn inside.
-  input.anchorBottom = false;
+  // The side the window stands on changes only where the rich row's lines
+  // go.
+  if (!input.rich) input.anchorBottom = false;
   if (input_ && *input_ == input) return;
   // New rows enter one after another and the highlight slides only when
   // the write was not made with animations off.
@@ -57,6 +58,32 @@ void CandidateView::refresh() {
   highlight_.set(layout_.highlight);
   labels_.updateTexts(layout_.labels, rows);
   items_.updateItems(layout_.items, rows);
+  richTexts_.updateTexts(layout_.rich.texts, false);
+  if (!(before.rich == layout_.rich) || layouts_ == 1) {
+    auto box = [](const Box& b) { return QVariantMap{{"x", b.x}, {"y", b.y}, {"width", b.width}, {"height", b.height}}; };
+    richShapes_.clear();
+    for (const auto& shape : layout_.rich.shapes) {
+      QVariantMap m = box(shape.box);
+      m["spec"] = shapeSpec(shape);
+      richShapes_.push_back(m);
+    }
+    richGlyphs_.clear();
+    for (const auto& g : layout_.rich.glyphs) {
+      QVariantMap m = box(g.box);
+      m["tab"] = QString::fromUtf8(rawValue(g.tab).data(), qsizetype(rawValue(g.tab).size()));
+      m["color"] = qColor(g.color);
+      richGlyphs_.push_back(m);
+    }
+    richThumbs_.clear();
+    for (const auto& t : layout_.rich.thumbs) {
+      QVariantMap m = box(t.box);
+      m["sticker"] = t.item.kind == RichItem::Kind::sticker;
+      m["id"] = QString::fromStdString(t.item.value);
+      m["zoom"] = t.zoom;
+      richThumbs_.push_back(m);
+    }
+    emit richChanged();
+  }
   if (before.width != layout_.width || before.height != layout_.height) emit sizeChanged();
   if (!(before.crown == layout_.crown) || before.highlightOver != layout_.highlightOver || layouts_ == 1 ||
       input_->dark != lastDark_ || input_->crown != lastCrown_) {
@@ -93,6 +120,16 @@ int CandidateView::candidateAt(double x, double y) const {
   for (const auto& hit : layout_.extraHits)
     if (x >= hit.box.x && x < hit.box.maxX() && y >= hit.box.y && y < hit.box.maxY()) return hit.index;
   return -1;
+}
+
+int CandidateView::richAt(double x, double y) const {
+  for (const auto& hit : layout_.rich.hits)
+    if (x >= hit.box.x && x < hit.box.maxX() && y >= hit.box.y && y < hit.box.maxY()) return int(hit.index);
+  return -1;
+}
+
+void CandidateView::act(int index) {
+  if (index >= 0 && model_.onRich) model_.onRich(RichAction{RichAction::Item{index}});
 }
 
 void CandidateView::choose(int index) {

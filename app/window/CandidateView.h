@@ -20,6 +20,11 @@ class CandidateView : public QObject {
   Q_PROPERTY(QObject* labels READ labels CONSTANT)
   Q_PROPERTY(QObject* bubble READ bubble CONSTANT)
   Q_PROPERTY(QObject* highlight READ highlight CONSTANT)
+  // The rich row: its shapes, texts, tray glyphs and picture thumbnails.
+  Q_PROPERTY(QVariantList richShapes READ richShapes NOTIFY richChanged)
+  Q_PROPERTY(QObject* richTexts READ richTexts CONSTANT)
+  Q_PROPERTY(QVariantList richGlyphs READ richGlyphs NOTIFY richChanged)
+  Q_PROPERTY(QVariantList richThumbs READ richThumbs NOTIFY richChanged)
   Q_PROPERTY(double contentWidth READ contentWidth NOTIFY sizeChanged)
   Q_PROPERTY(double contentHeight READ contentHeight NOTIFY sizeChanged)
   Q_PROPERTY(QRectF crown READ crown NOTIFY lookChanged)
@@ -51,6 +56,10 @@ class CandidateView : public QObject {
   QObject* labels() { return &labels_; }
   QObject* bubble() { return &bubble_; }
   QObject* highlight() { return &highlight_; }
+  QVariantList richShapes() const { return richShapes_; }
+  QObject* richTexts() { return &richTexts_; }
+  QVariantList richGlyphs() const { return richGlyphs_; }
+  QVariantList richThumbs() const { return richThumbs_; }
   double contentWidth() const { return layout_.width; }
   double contentHeight() const { return layout_.height; }
   QRectF crown() const;
@@ -81,6 +90,10 @@ class CandidateView : public QObject {
   // A click at a point of the content: the candidate's position, or -1.
   Q_INVOKABLE int candidateAt(double x, double y) const;
   Q_INVOKABLE void choose(int index);
+  // A click at a point of the rich row: the chip's index in the row's
+  // items, or -1; act() reports it.
+  Q_INVOKABLE int richAt(double x, double y) const;
+  Q_INVOKABLE void act(int index);
   // Whole re-layouts made so far (unchanged input makes none), and the
   // candidate rows whose drawing the last one changed.
   int layouts() const { return layouts_; }
@@ -91,6 +104,7 @@ class CandidateView : public QObject {
   void lookChanged();
   void animationChanged();
   void shownChanged();
+  void richChanged();
 
  private:
   void refresh();
@@ -98,7 +112,8 @@ class CandidateView : public QObject {
   CandidateModel& model_;
   TextMeasure& measure_;
   bool animated_;
-  PieceList items_, labels_;
+  PieceList items_, labels_, richTexts_;
+  QVariantList richShapes_, richGlyphs_, richThumbs_;
   ShapePiece bubble_, highlight_;
   CandidateLayout layout_;
   std::optional<LayoutInput> input_;

@@ -17,10 +17,8 @@
 
 namespace zarvik::app {
 
-namespace {
-
-QQuickItem* load(const char* file, QQmlContext* context, QQuickWindow& window) {
-  QQmlComponent component(&windowEngine(), QUrl(QString("qrc:/zarvik/window/") + file));
+QQuickItem* loadView(const char* file, QQmlContext* context, QQuickWindow& window) {
+  QQmlComponent component(&windowEngine(), QUrl(QString("qrc:/zarvik/") + file));
   QObject* object = component.create(context);
   auto* item = qobject_cast<QQuickItem*>(object);
   if (!item) {
@@ -34,8 +32,6 @@ QQuickItem* load(const char* file, QQmlContext* context, QQuickWindow& window) {
   item->setParent(&window);
   return item;
 }
-
-}  // namespace
 
 bool floatingWindowsAvailable() {
   const QString platform = QGuiApplication::platformName();
@@ -59,7 +55,7 @@ QuickPanelWindow::QuickPanelWindow(CandidateModel& model, TextMeasure& measure, 
   window_ = std::make_unique<QQuickWindow>();
   window_->setFlags(Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
   window_->setColor(Qt::transparent);
-  if (QQuickItem* root = load("CandidateCanvas.qml", context_.get(), *window_)) {
+  if (QQuickItem* root = loadView("window/CandidateCanvas.qml", context_.get(), *window_)) {
     QObject::connect(window_.get(), &QWindow::widthChanged, root, [root](int w) { root->setWidth(w); });
     QObject::connect(window_.get(), &QWindow::heightChanged, root, [root](int h) { root->setHeight(h); });
   }
@@ -131,7 +127,7 @@ CandidateFilm::CandidateFilm(CandidateModel& model, TextMeasure& measure, bool t
     s_->keepTime.start();
   }
   s_->window.setColor(Qt::transparent);
-  s_->item = load("CandidateContent.qml", &s_->context, s_->window);
+  s_->item = loadView("window/CandidateContent.qml", &s_->context, s_->window);
   // The software renderer needs no graphics device: initialize() has
   // nothing to set up for it and answers false.
   s_->control.initialize();
@@ -185,6 +181,35 @@ QImage CandidateFilm::frame() {
 
 QImage renderCandidates(CandidateModel& model, TextMeasure& measure, double crownTime) {
   return CandidateFilm(model, measure, false, crownTime).frame();
+}
+
+QImage renderView(const char* file, QQmlContext& context, const std::function<QSize()>& size) {
+  // Drawn by the software renderer straight into a picture with an alpha
+  // channel, never shown. (Pictures are made in tests and tools only; the
+  // choice of renderer holds for the rest of that process.)
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  ScaledRenderControl control;
+  QQuickWindow window(&control);
+  window.setColor(Qt::transparent);
+  QQuickItem* item = loadView(file, &context, window);
+  if (!item) return {};
+  const QSize pixels = size();
+  window.setGeometry(0, 0, pixels.width(), pixels.height());
+  window.contentItem()->setSize(pixels);
+  const qreal scale = qGuiApp->devicePixelRatio();
+  QImage image(pixels * scale, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(scale);
+  image.fill(Qt::transparent);
+  window.setRenderTarget(QQuickRenderTarget::fromPaintDevice(&image));
+  // The software renderer needs no graphics device: initialize() has
+  // nothing to set up for it and answers false.
+  control.initialize();
+  control.polishItems();
+  control.beginFrame();
+  control.sync();
+  control.render();
+  control.endFrame();
+  return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 }  // namespace zarvik::app

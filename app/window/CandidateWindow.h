@@ -8,6 +8,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 #include "CandidatePanel.h"
@@ -74,5 +75,11 @@ class CandidateFilm {
 // (seconds since 1970; NaN: at rest), over a clear background. Uses the
 // software renderer from then on in this process: for tests and tools.
 QImage renderCandidates(CandidateModel& model, TextMeasure& measure, double crownTime = std::nan(""));
+
+// A view of the window engine's resources loaded into a window as its
+// content; null when it does not load (printed once).
+QQuickItem* loadView(const char* file, QQmlContext* context, QQuickWindow& window);
+// A view drawn off screen at the size `size` answers once it is loaded.
+QImage renderView(const char* file, QQmlContext& context, const std::function<QSize()>& size);
 
 }  // namespace zarvik::app

@@ -1,5 +1,8 @@
 #include "PaintedItems.h"
 
+#include "ClipPictureItem.h"
+#include "TrayIcons.h"
+
 #include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
@@ -275,6 +278,8 @@ void registerWindowTypes() {
   done = true;
   qmlRegisterType<ShapeItem>("Zarvik.Window", 1, 0, "ShapeItem");
   qmlRegisterType<CrownItem>("Zarvik.Window", 1, 0, "CrownItem");
+  qmlRegisterType<TrayIconItem>("Zarvik.Window", 1, 0, "TrayIconItem");
+  qmlRegisterType<ClipPictureItem>("Zarvik.Window", 1, 0, "ClipPictureItem");
   registerPictureTypes();
 }
 

@@ -21,11 +21,12 @@ QFont windowFont(const FontSpec& spec) {
     case FontWeight::semibold: font.setWeight(QFont::DemiBold); break;
     case FontWeight::bold: font.setWeight(QFont::Bold); break;
   }
+  if (spec.emoji) font.setFamily("Noto Color Emoji");
   return font;
 }
 
 TextSize QtTextMeasure::measure(std::string_view text, const FontSpec& font) {
-  Key key{std::string(text), font.size, font.weight};
+  Key key{std::string(text), font.size, font.weight, font.emoji};
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   QTextLayout layout(QString::fromUtf8(text.data(), qsizetype(text.size())), windowFont(font));
   layout.beginLayout();

@@ -26,6 +26,7 @@ class QtTextMeasure final : public TextMeasure {
     std::string text;
     double size;
     FontWeight weight;
+    bool emoji;
     bool operator==(const Key&) const = default;
   };
   struct KeyHash {

@@ -1,0 +1,153 @@
+// The picker tray drawn off screen: every tab in both appearances, with
+// its sizes from the fixed metrics, and what its clicks report. With
+// ZARVIK_RENDER_DIR set the pictures are written there (docs/tray.png is
+// made this way).
+#include <gtest/gtest.h>
+
+#include "OffscreenMain.h"
+
+#include <QBuffer>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QQuickWindow>
+
+#include "ClipboardHistory.h"
+#include "Composite.h"
+#include "QtText.h"
+#include "TrayWindow.h"
+#include "UserDefaults.h"
+#include "WindowFixtures.h"
+
+namespace zarvik::app {
+namespace {
+
+constexpr double now = 1'780'000'000;
+
+void save(const QImage& image, const std::string& name) {
+  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR"))
+    EXPECT_TRUE(image.save(QString(folder) + "/" + QString::fromStdString(name) + ".png"));
+}
+
+struct TrayViewTest : ::testing::Test {
+  QtTextMeasure measure;
+  platform::MemoryUserDefaults defaults;
+  CandidateModel model;
+  std::vector<ClipboardHistory::Item> clips;
+
+  TrayViewTest() {
+    QImage picture(120, 80, QImage::Format_ARGB32);
+    picture.fill(QColor(230, 120, 60));
+    ClipboardHistory::Item image;
+    image.id = "clip-3";
+    image.imageData = "png";
+    image.imageType = "image/png";
+    image.image = picture;
+    image.date = now - 7200;
+    ClipboardHistory::shared().items = {image};
+    clips = {ClipboardHistory::Item{"clip-1", "https://example.org/a/very/long/address/that/does/not/fit/in/the/row/at/all",
+                                    {}, {}, {}, now - 30},
+             ClipboardHistory::Item{"clip-2", "two lines\nof copied text", {}, {}, {}, now - 600}, image};
+  }
+  TrayView::Sections sections() {
+    return [this](const RichRow& row, TrayTab tab) { return traySections(row, tab, defaults, clips); };
+  }
+  RichRow row(TrayTab tab, int64_t index, const std::string& word = "valobasi") {
+    RichRow r;
+    r.roman = word;
+    r.match = matchWord(word, {});
+    r.tray = RichRow::TrayState{tab, index};
+    return r;
+  }
+};
+
+TEST_F(TrayViewTest, EveryTabInBothAppearances) {
+  rememberKaomoji("(^_^)", defaults);
+  std::vector<QImage> light, dark;
+  for (TrayTab tab : allTrayTabs)
+    for (bool isDark : {false, true}) {
+      model.setDark(isDark);
+      model.setRich(row(tab, 1));
+      const QImage image = renderTray(model, measure, sections(), now);
+      const std::string name = std::string("tray-") + std::string(rawValue(tab)) + (isDark ? "-dark" : "-light");
+      ASSERT_FALSE(image.isNull()) << name;
+      const TrayLayout L = layoutTray(*model.rich(), sections()(*model.rich(), tab), isDark, now, measure);
+      EXPECT_NEAR(image.deviceIndependentSize().width(), L.width, 1) << name;
+      // The panel is 440 pt of content and 10 pt of padding on each side.
+      EXPECT_EQ(L.chrome.shapes.front().box.width, 460) << name;
+      // The selected cell (the second) carries its highlight.
+      ASSERT_TRUE(L.selected) << name;
+      EXPECT_EQ(L.cellHits[1].box, *L.selected) << name;
+      (isDark ? dark : light).push_back(image);
+      save(image, name);
+    }
+  const QImage all = composite(light, dark, 12);
+  save(all, "tray");
+}
+
+TEST_F(TrayViewTest, HeightsComeFromCountsAndEmptyTabsSaySo) {
+  struct Case {
+    TrayTab tab;
+    std::string word;
+    std::vector<ClipboardHistory::Item> clips;
+    double area;  // the content area's height
+  };
+  const Case cases[] = {
+      // No match, no recents: one section of 64 emoji, 8 rows, beyond 240.
+      {TrayTab::emoji, "zzz", {}, 240},
+      // One sticker section of 16: 20 + 4 rows of 97, beyond 240.
+      {TrayTab::sticker, "zzz", {}, 240},
+      // Two copies: 20 + 2 × 45 + 4.
+      {TrayTab::clipboard, "zzz", {clips[0], clips[1]}, 114},
+      {TrayTab::clipboard, "zzz", {}, 60},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(rawValue(c.tab)));
+    clips = c.clips;
+    const RichRow r = row(c.tab, 0, c.word);
+    const auto s = sections()(r, c.tab);
+    const TrayLayout L = layoutTray(r, s, false, now, measure);
+    if (s.empty()) {
+      EXPECT_EQ(L.viewport.height, 0);
+      const bool sentence = std::any_of(L.chrome.texts.begin(), L.chrome.texts.end(), [](const LaidText& t) {
+        return t.text.rfind("Things you copy show up here.", 0) == 0;
+      });
+      EXPECT_TRUE(sentence);
+    } else {
+      EXPECT_EQ(L.viewport.height, c.area);
+      EXPECT_EQ(L.scrollIndicator, c.area == 240);
+    }
+  }
+}
+
+TEST_F(TrayViewTest, ClicksNameTabsCellsAndSections) {
+  model.setRich(row(TrayTab::kaomoji, 0));
+  std::vector<RichAction> actions;
+  model.onRich = [&](const RichAction& a) { actions.push_back(a); };
+  TrayView view(model, measure, sections(), [] { return now; });
+  const TrayLayout& L = view.layout();
+  const auto centre = [](const Box& b) { return std::pair{b.x + b.width / 2, b.y + b.height / 2}; };
+  auto [tx, ty] = centre(L.chromeHits[1].box);
+  EXPECT_LT(view.clickChrome(tx, ty), 0);
+  auto [cx, cy] = centre(L.cellHits[7].box);
+  view.clickContent(cx, cy);
+  ASSERT_EQ(actions.size(), 2u);
+  EXPECT_EQ(actions[0], (RichAction{RichAction::Tab{TrayTab::sticker}}));
+  EXPECT_EQ(actions[1], (RichAction{RichAction::Pick{7}}));
+  // A category chip scrolls its section's header to the top; every
+  // section has one, however far the strip reaches.
+  ASSERT_EQ(L.stripHits.size(), L.sectionTops.size());
+  auto [sx, sy] = centre(L.stripHits.back().box);
+  EXPECT_EQ(view.clickStrip(sx, sy), L.sectionTops.back());
+  EXPECT_EQ(actions.size(), 2u);
+}
+
+TEST_F(TrayViewTest, Ages) {
+  const std::pair<double, std::string> cases[] = {{59, "now"},     {60, "1 min"},   {3599, "59 min"},
+                                                  {3600, "1 hr"},  {172800, "48 hr"}, {-5, "now"}};
+  for (const auto& [age, label] : cases) EXPECT_EQ(clipAge(now - age, now), label) << age;
+}
+
+}  // namespace
+}  // namespace zarvik::app
+
+int main(int argc, char** argv) { return offscreenTestMain(argc, argv); }

@@ -1,0 +1,25 @@
+// A copied picture's thumbnail in the tray's clipboard tab, looked up by
+// the entry's id in the clipboard history, fitted and rounded.
+#pragma once
+
+#include <QQuickPaintedItem>
+
+namespace zarvik::app {
+
+class ClipPictureItem : public QQuickPaintedItem {
+  Q_OBJECT
+  Q_PROPERTY(QString clipId READ clipId WRITE setClipId NOTIFY changed)
+ public:
+  explicit ClipPictureItem(QQuickItem* parent = nullptr);
+  QString clipId() const { return id_; }
+  void setClipId(const QString& id);
+  void paint(QPainter* painter) override;
+
+ signals:
+  void changed();
+
+ private:
+  QString id_;
+};
+
+}  // namespace zarvik::app

@@ -13,7 +13,6 @@
 #include "Files.h"
 #include "Navigation.h"
 #include "SpellPage.h"
-#include "SpellTextView.h"
 #include "UserDefaults.h"
 #include "ZarvikSettings.h"
 #include "text_files.h"
@@ -102,14 +101,7 @@ void BM_SpellPageEditWithTextView(benchmark::State& state) {
   QQmlComponent component(&engine);
   component.setData("import QtQuick\nTextEdit { width: 600; wrapMode: TextEdit.Wrap }", {});
   std::unique_ptr<QQuickItem> editor(qobject_cast<QQuickItem*>(component.create()));
-  app::SpellTextView view;
-  view.setEditor(editor.get());
-  QObject::connect(&view, &app::SpellTextView::edited, &page, &app::SpellPage::setText);
-  QObject::connect(&page, &app::SpellPage::marksChanged, &view, [&] {
-    view.setMarks(page.marks());
-    view.setCurrent(page.currentRange());
-  });
-  QObject::connect(&page, &app::SpellPage::textChanged, &view, [&] { view.setText(page.text()); });
+  page.textView()->setEditor(editor.get());
   edits(state, page,
         {[&](qsizetype at, const QString& letter) {
            QMetaObject::invokeMethod(editor.get(), "insert", Q_ARG(int, int(at)), Q_ARG(QString, letter));

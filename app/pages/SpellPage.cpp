@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QTimer>
-#include <QVariantMap>
 #include <algorithm>
 
 #include "Navigation.h"
@@ -30,7 +29,14 @@ SpellPage::SpellPage(QObject* parent)
     : SpellPage(SpellChecker::shared(), ZarvikSettings::shared(), Navigation::shared(), parent) {}
 
 SpellPage::SpellPage(SpellChecker& checker, ZarvikSettings& settings, Navigation& navigation, QObject* parent)
-    : QObject(parent), checker_(checker), settings_(settings), navigation_(navigation) {
+    : QObject(parent),
+      checker_(checker),
+      settings_(settings),
+      navigation_(navigation),
+      textView_(new SpellTextView(this)) {
+  connect(textView_, &SpellTextView::edited, this, &SpellPage::setText);
+  connect(this, &SpellPage::textChanged, textView_, [this] { textView_->setText(text_); });
+  connect(this, &SpellPage::marksChanged, textView_, [this] { textView_->setMarks(marks(), currentRange()); });
   myWords_ = strings(checker_.words());
   // The stores outlive every page; a page that is gone hears nothing more.
   QPointer<SpellPage> self(this);
@@ -92,16 +98,16 @@ int SpellPage::remaining() const {
                                         [&](const Range& m) { return !ignored(m.word); }));
 }
 
-QVariantList SpellPage::marks() const {
-  QVariantList out;
+std::vector<SpellTextView::Range> SpellPage::marks() const {
+  std::vector<SpellTextView::Range> out;
   for (const auto& m : misspellings_)
-    if (!ignored(m.word)) out << QVariantMap{{"start", m.start}, {"length", m.end - m.start}};
+    if (!ignored(m.word)) out.push_back({m.start, m.end - m.start});
   return out;
 }
 
-QVariantList SpellPage::currentRange() const {
+std::optional<SpellTextView::Range> SpellPage::currentRange() const {
   auto c = current();
-  return c ? QVariantList{c->start, c->end} : QVariantList{};
+  return c ? std::optional<SpellTextView::Range>({c->start, c->end - c->start}) : std::nullopt;
 }
 
 QString SpellPage::currentWord() const {

@@ -7,11 +7,11 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <optional>
 #include <vector>
 
 #include "SpellChecker.h"
+#include "SpellTextView.h"
 
 namespace zarvik::app {
 
@@ -22,10 +22,9 @@ class SpellPage : public QObject {
   Q_OBJECT
   Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
   Q_PROPERTY(int remaining READ remaining NOTIFY marksChanged)
-  Q_PROPERTY(QVariantList marks READ marks NOTIFY marksChanged)
   Q_PROPERTY(bool hasCurrent READ hasCurrent NOTIFY marksChanged)
-  // [start, end] of the current misspelling, or empty.
-  Q_PROPERTY(QVariantList currentRange READ currentRange NOTIFY marksChanged)
+  // The text view the page keeps in line with its text and marks.
+  Q_PROPERTY(QObject* textView READ textView CONSTANT)
   Q_PROPERTY(QString currentWord READ currentWord NOTIFY marksChanged)
   Q_PROPERTY(QStringList shownSuggestions READ shownSuggestions NOTIFY suggestionsChanged)
   Q_PROPERTY(bool offersMore READ offersMore NOTIFY suggestionsChanged)
@@ -48,9 +47,11 @@ class SpellPage : public QObject {
   void setText(const QString& text);
 
   int remaining() const;
-  QVariantList marks() const;
+  // The ranges of the words not ignored, in text order.
+  std::vector<SpellTextView::Range> marks() const;
   bool hasCurrent() const { return current().has_value(); }
-  QVariantList currentRange() const;
+  std::optional<SpellTextView::Range> currentRange() const;
+  SpellTextView* textView() const { return textView_; }
   QString currentWord() const;
   // The short list, or the full one once "More…" was pressed.
   QStringList shownSuggestions() const;
@@ -131,6 +132,7 @@ class SpellPage : public QObject {
   QStringList myWords_;
   std::optional<QString> selectedFor_;
   int checks_ = 0;
+  SpellTextView* textView_;
 };
 
 }  // namespace zarvik::app

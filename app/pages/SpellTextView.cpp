@@ -119,7 +119,6 @@ void SpellTextView::setEditor(QQuickItem* editor) {
 void SpellTextView::setText(const QString& text) {
   if (text == text_) return;
   text_ = text;
-  emit textChanged();
   pushText();
   update();
 }
@@ -140,44 +139,20 @@ void SpellTextView::pullText() {
   const QString typed = editor_->property("text").toString();
   if (typed == text_) return;
   text_ = typed;
-  emit textChanged();
   emit edited(text_);
   update();
 }
 
-QVariantList SpellTextView::marks() const {
-  QVariantList out;
-  for (const auto& m : marks_) out << QVariantMap{{"start", m.start}, {"length", m.length}};
-  return out;
-}
-
-void SpellTextView::setMarks(const QVariantList& marks) {
-  marks_.clear();
-  for (const auto& v : marks) {
-    const auto m = v.toMap();
-    marks_.push_back({m.value("start").toInt(), m.value("length").toInt()});
-  }
-  emit marksChanged();
-  update();
-}
-
-QVariantList SpellTextView::current() const {
-  return current_ ? QVariantList{current_->start, current_->start + current_->length} : QVariantList{};
-}
-
-void SpellTextView::setCurrent(const QVariantList& range) {
-  std::optional<Range> next;
-  if (range.size() == 2) next = Range{range[0].toInt(), range[1].toInt() - range[0].toInt()};
-  if (next == current_) return;
-  current_ = next;
-  emit marksChanged();
+void SpellTextView::setMarks(std::vector<Range> marks, std::optional<Range> current) {
+  marks_ = std::move(marks);
+  current_ = current;
   update();
 }
 
 void SpellTextView::setDark(bool dark) {
   if (dark == dark_) return;
   dark_ = dark;
-  emit marksChanged();
+  emit darkChanged();
   if (highlighter_) highlighter_->set(drawnMarks_, drawnCurrent_, dark_);
 }
 

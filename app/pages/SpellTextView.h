@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
-#include <QVariantList>
 #include <optional>
 #include <vector>
 
@@ -24,12 +23,7 @@ class SpellTextView : public QObject {
   Q_OBJECT
   // A TextEdit or TextArea.
   Q_PROPERTY(QQuickItem* editor READ editor WRITE setEditor NOTIFY editorChanged)
-  Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
-  // {start, length} in UTF-16 code units.
-  Q_PROPERTY(QVariantList marks READ marks WRITE setMarks NOTIFY marksChanged)
-  // [start, end] of the range being corrected, or empty.
-  Q_PROPERTY(QVariantList current READ current WRITE setCurrent NOTIFY marksChanged)
-  Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY marksChanged)
+  Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
 
  public:
   struct Range {
@@ -46,10 +40,9 @@ class SpellTextView : public QObject {
   // The page's text: put into the editor only when it differs in any code
   // unit, so the caret and the undo history survive typing.
   void setText(const QString& text);
-  QVariantList marks() const;
-  void setMarks(const QVariantList& marks);
-  QVariantList current() const;
-  void setCurrent(const QVariantList& range);
+  // The ranges to underline (in text order) and the one being corrected,
+  // in UTF-16 code units.
+  void setMarks(std::vector<Range> marks, std::optional<Range> current);
   bool dark() const { return dark_; }
   void setDark(bool dark);
 
@@ -58,8 +51,7 @@ class SpellTextView : public QObject {
 
  signals:
   void editorChanged();
-  void textChanged();
-  void marksChanged();
+  void darkChanged();
   // The editor was typed in; the page takes the text.
   void edited(const QString& text);
   // The view should bring this range into sight.

@@ -44,7 +44,7 @@ TEST_F(SpellPageTest, ChecksOncePerChangeAndCountsWhatIsLeft) {
   EXPECT_EQ(p->remaining(), 3);
   EXPECT_EQ(p->marks().size(), 3);
   EXPECT_EQ(p->currentWord(), kobi);
-  EXPECT_EQ(p->currentRange(), (QVariantList{4, 7}));
+  EXPECT_EQ(p->currentRange(), (SpellTextView::Range{4, 3}));
   EXPECT_EQ(p->changeTo().toStdString(), checker.suggestions(kobi.toStdString()).suggestions.at(0));
   // The same text again is no change and no check.
   p->setText(p->text());
@@ -97,7 +97,7 @@ TEST_F(SpellPageTest, ChangeReplacesTheCurrentWordAndMovesOnPastIt) {
   auto p = page();
   p->setText("😀" + kobi + " " + shit + " " + kobi);
   // Ranges count UTF-16 code units: the emoji takes two.
-  EXPECT_EQ(p->currentRange(), (QVariantList{2, 5}));
+  EXPECT_EQ(p->currentRange(), (SpellTextView::Range{2, 3}));
   p->setChangeTo("");
   p->change();
   EXPECT_EQ(p->text(), "😀" + kobi + " " + shit + " " + kobi);
@@ -221,10 +221,7 @@ TEST_F(SpellPageTest, SurvivesLoneMarksEmojiMixedScriptsAndBrokenText) {
   for (const auto& t : texts) {
     SCOPED_TRACE(t.toStdString());
     p->setText(t);
-    for (const auto& m : p->marks()) {
-      const auto r = m.toMap();
-      EXPECT_TRUE(text::isScalarRange(p->text(), r["start"].toInt(), r["start"].toInt() + r["length"].toInt()));
-    }
+    for (const auto& m : p->marks()) EXPECT_TRUE(text::isScalarRange(p->text(), m.start, m.start + m.length));
     if (p->hasCurrent()) {
       p->setChangeTo("বদল");
       p->changeAll();
@@ -232,6 +229,27 @@ TEST_F(SpellPageTest, SurvivesLoneMarksEmojiMixedScriptsAndBrokenText) {
     p->ignore();
     p->ignoreAll();
   }
+}
+
+TEST_F(SpellPageTest, TheEditorAndThePageStayInLine) {
+  QQmlEngine engine;
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\nTextEdit { textFormat: TextEdit.PlainText }", {});
+  std::unique_ptr<QQuickItem> editor(qobject_cast<QQuickItem*>(component.create()));
+  auto p = page();
+  p->textView()->setEditor(editor.get());
+  // Typed: checked once, marked in the editor.
+  QMetaObject::invokeMethod(editor.get(), "insert", Q_ARG(int, 0), Q_ARG(QString, "আমি " + kobi));
+  EXPECT_EQ(p->text(), "আমি " + kobi);
+  EXPECT_EQ(p->remaining(), 1);
+  EXPECT_EQ(p->textView()->drawnMarks(), (std::vector<SpellTextView::Range>{{4, 3}}));
+  EXPECT_EQ(p->textView()->drawnCurrent(), (SpellTextView::Range{4, 3}));
+  // Changed by the page: the editor follows, and the marks with it.
+  p->setChangeTo("কবি");
+  p->change();
+  EXPECT_EQ(editor->property("text").toString(), "আমি কবি");
+  EXPECT_TRUE(p->textView()->drawnMarks().empty());
+  EXPECT_FALSE(p->textView()->drawnCurrent());
 }
 
 TEST(TextRules, RangesMustFitTheTextAndKeepCharactersWhole) {
@@ -264,11 +282,7 @@ class SpellTextViewTest : public ::testing::Test {
         for (int i = f.start; i < f.start + f.length; ++i) out.push_back(i);
     return out;
   }
-  static QVariantList marks(std::initializer_list<std::pair<int, int>> ranges) {
-    QVariantList out;
-    for (auto [start, length] : ranges) out << QVariantMap{{"start", start}, {"length", length}};
-    return out;
-  }
+  using Range = SpellTextView::Range;
 
   QQmlEngine engine;
   std::unique_ptr<QQuickItem> editor;
@@ -301,14 +315,14 @@ TEST_F(SpellTextViewTest, TypingComesOutAndThePagesTextGoesInKeepingTheCaret) {
 
 TEST_F(SpellTextViewTest, MarksThatFitAreUnderlinedAndStaleOnesSkipped) {
   view.setText("abc def");
-  view.setMarks(marks({{0, 3}, {4, 3}, {6, 4}}));
+  view.setMarks({{0, 3}, {4, 3}, {6, 4}}, std::nullopt);
   EXPECT_EQ(view.drawnMarks(), (std::vector<SpellTextView::Range>{{0, 3}, {4, 3}}));
   EXPECT_EQ(underlined(), (std::vector<int>{0, 1, 2, 4, 5, 6}));
   // The marks are the layout's only: the text stays plain.
   EXPECT_EQ(document()->toPlainText(), "abc def");
   view.setText("abc");
   EXPECT_EQ(view.drawnMarks(), (std::vector<SpellTextView::Range>{{0, 3}}));
-  view.setMarks(marks({{2, 4}}));
+  view.setMarks({{2, 4}}, std::nullopt);
   EXPECT_TRUE(view.drawnMarks().empty());
   EXPECT_TRUE(underlined().empty());
 }
@@ -316,19 +330,19 @@ TEST_F(SpellTextViewTest, MarksThatFitAreUnderlinedAndStaleOnesSkipped) {
 TEST_F(SpellTextViewTest, ScrollsToACurrentRangeOnceAndAgainWhenItReturns) {
   QSignalSpy scrolls(&view, &SpellTextView::scrollRequested);
   view.setText("abc def ghi");
-  view.setCurrent({4, 7});
-  view.setCurrent({4, 7});
+  view.setMarks({}, Range{4, 3});
+  view.setMarks({}, Range{4, 3});
   EXPECT_EQ(scrolls.count(), 1);
   EXPECT_EQ(view.drawnCurrent(), (SpellTextView::Range{4, 3}));
-  view.setCurrent({8, 11});
+  view.setMarks({}, Range{8, 3});
   EXPECT_EQ(scrolls.count(), 2);
   // Gone, then back: scrolled to again.
-  view.setCurrent({});
+  view.setMarks({}, std::nullopt);
   EXPECT_FALSE(view.drawnCurrent());
-  view.setCurrent({8, 11});
+  view.setMarks({}, Range{8, 3});
   EXPECT_EQ(scrolls.count(), 3);
   // A range past the end is neither highlighted nor scrolled to.
-  view.setCurrent({9, 20});
+  view.setMarks({}, Range{9, 11});
   EXPECT_FALSE(view.drawnCurrent());
   EXPECT_EQ(scrolls.count(), 3);
 }

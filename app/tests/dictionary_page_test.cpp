@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 #include <nlohmann/json.hpp>
 
-#include "DictionaryPage.h"
-#include "EnglishWords.h"
+#include "settings/DictionaryPage.h"
+#include "settings/EnglishWords.h"
 #include "PageFixture.h"
-#include "TextRules.h"
+#include "settings/TextRules.h"
 
 namespace zarvik::app {
 namespace {

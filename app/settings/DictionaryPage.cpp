@@ -6,6 +6,7 @@
 
 #include "EnglishWords.h"
 #include "Navigation.h"
+#include "PageModels.h"
 #include "SuggestionEngine.h"
 #include "TextRules.h"
 #include "ZarvikSettings.h"
@@ -70,24 +71,27 @@ void WordEditor::handOver() {
   if (onSave_) onSave_(finished);
 }
 
-DictionaryPage::DictionaryPage(QObject* parent)
-    : DictionaryPage(ZarvikSettings::shared(), Navigation::shared(), SuggestionEngine::shared(), parent) {}
+DictionaryPage* DictionaryPage::make(const PageServices& s) {
+  if (!s.settings || !s.navigation) return nullptr;
+  return new DictionaryPage(*s.settings, *s.navigation, s.engine ? s.engine() : nullptr);
+}
 
 DictionaryPage::DictionaryPage(ZarvikSettings& settings, Navigation& navigation,
                                std::shared_ptr<SuggestionEngine> engine, QObject* parent)
     : QObject(parent), settings_(settings), navigation_(navigation), engine_(std::move(engine)) {
   english_ = new EnglishWordsTab(settings_, engine_, [this](const EnglishWord& w) { editEnglishWord(w); }, this);
-  // The stores outlive every page; a page that is gone hears nothing more.
+  // The settings store keeps its observers for good: a page that is gone
+  // hears nothing more.
   QPointer<DictionaryPage> self(this);
   settings_.observe([self](std::string_view property) {
     if (self && property == "userWords") emit self->wordsChanged();
   });
-  navigation_.observe([self](std::string_view property) {
-    if (self && property == "dictionaryTab") emit self->tabChanged();
+  navigationToken_ = navigation_.observe([this](std::string_view property) {
+    if (property == "dictionaryTab") emit tabChanged();
   });
 }
 
-DictionaryPage::~DictionaryPage() = default;
+DictionaryPage::~DictionaryPage() { navigation_.unobserve(navigationToken_); }
 
 QVariantList DictionaryPage::words() const {
   const auto& list = settings_.userWords();

@@ -21,6 +21,7 @@ namespace zarvik::app {
 
 class Navigation;
 class ZarvikSettings;
+struct PageServices;
 
 // The sheet that adds or changes one user word. It stores nothing itself:
 // Save hands the finished word to the page.
@@ -73,8 +74,8 @@ class DictionaryPage : public QObject {
   Q_PROPERTY(QObject* english READ english CONSTANT)
 
  public:
-  // The shared stores unless a test hands in its own.
-  explicit DictionaryPage(QObject* parent = nullptr);
+  // None without the settings store or the navigation.
+  static DictionaryPage* make(const PageServices& services);
   DictionaryPage(ZarvikSettings& settings, Navigation& navigation, std::shared_ptr<SuggestionEngine> engine,
                  QObject* parent = nullptr);
   ~DictionaryPage() override;
@@ -111,6 +112,7 @@ class DictionaryPage : public QObject {
   WordEditor* editor_ = nullptr;
   EnglishEditor* englishEditor_ = nullptr;
   EnglishWordsTab* english_ = nullptr;
+  size_t navigationToken_ = 0;
 };
 
 }  // namespace zarvik::app

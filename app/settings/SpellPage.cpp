@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "Navigation.h"
+#include "PageModels.h"
 #include "TextRules.h"
 #include "ZarvikSettings.h"
 
@@ -25,8 +26,11 @@ QStringList strings(const std::vector<std::string>& list) {
 
 }  // namespace
 
-SpellPage::SpellPage(QObject* parent)
-    : SpellPage(SpellChecker::shared(), ZarvikSettings::shared(), Navigation::shared(), parent) {}
+SpellPage* SpellPage::make(const PageServices& s) {
+  SpellChecker* checker = s.spellChecker ? s.spellChecker() : nullptr;
+  if (!checker || !s.settings || !s.navigation) return nullptr;
+  return new SpellPage(*checker, *s.settings, *s.navigation);
+}
 
 SpellPage::SpellPage(SpellChecker& checker, ZarvikSettings& settings, Navigation& navigation, QObject* parent)
     : QObject(parent),
@@ -38,11 +42,12 @@ SpellPage::SpellPage(SpellChecker& checker, ZarvikSettings& settings, Navigation
   connect(this, &SpellPage::textChanged, textView_, [this] { textView_->setText(text_); });
   connect(this, &SpellPage::marksChanged, textView_, [this] { textView_->setMarks(marks(), currentRange()); });
   myWords_ = strings(checker_.words());
-  // The stores outlive every page; a page that is gone hears nothing more.
-  QPointer<SpellPage> self(this);
-  navigation_.observe([self](std::string_view property) {
-    if (self && property == "incomingText") self->takeIncomingText();
+  navigationToken_ = navigation_.observe([this](std::string_view property) {
+    if (property == "incomingText") takeIncomingText();
   });
+  // The settings store keeps its observers for good: a page that is gone
+  // hears nothing more.
+  QPointer<SpellPage> self(this);
   settings_.observe([self](std::string_view property) {
     if (!self || !property.starts_with("spellIgnore")) return;
     emit self->optionsChanged();
@@ -50,6 +55,8 @@ SpellPage::SpellPage(SpellChecker& checker, ZarvikSettings& settings, Navigation
   });
   takeIncomingText();
 }
+
+SpellPage::~SpellPage() { navigation_.unobserve(navigationToken_); }
 
 void SpellPage::setText(const QString& text) {
   // Code units compared exactly: a text that is only canonically equal is

@@ -17,6 +17,7 @@ namespace zarvik::app {
 
 class Navigation;
 class ZarvikSettings;
+struct PageServices;
 
 class SpellPage : public QObject {
   Q_OBJECT
@@ -37,9 +38,10 @@ class SpellPage : public QObject {
   Q_PROPERTY(bool ignoreAncient READ ignoreAncient WRITE setIgnoreAncient NOTIFY optionsChanged)
 
  public:
-  // The shared stores unless a test hands in its own.
-  explicit SpellPage(QObject* parent = nullptr);
+  // None without the spell checker, the settings store or the navigation.
+  static SpellPage* make(const PageServices& services);
   SpellPage(SpellChecker& checker, ZarvikSettings& settings, Navigation& navigation, QObject* parent = nullptr);
+  ~SpellPage() override;
 
   const QString& text() const { return text_; }
   // Typing: the text is checked once for each change; the same text again
@@ -133,6 +135,7 @@ class SpellPage : public QObject {
   std::optional<QString> selectedFor_;
   int checks_ = 0;
   SpellTextView* textView_;
+  size_t navigationToken_ = 0;
 };
 
 }  // namespace zarvik::app

@@ -217,6 +217,12 @@ TEST_F(PagesViewTest, TheEnglishTabOpensByTheOpenCommandWithItsNotices) {
   ASSERT_TRUE(notice && notice->isVisible());
   EXPECT_EQ(notice->width(), find("emptyNotice")->parentItem()->width());
   EXPECT_EQ(findIn(notice, "noticeTitle")->property("text").toString(), "No English word “zzzzq”");
+  // A search text that looks like markup is shown as typed.
+  dictionary->english()->setQuery("<b>x</b>");
+  settle();
+  EXPECT_EQ(findIn(notice, "noticeTitle")->property("textFormat").toInt(), 0 /* Text.PlainText */);
+  EXPECT_EQ(findIn(notice, "noticeTitle")->property("text").toString(), "No English word “<b>x</b>”");
+  dictionary->english()->setQuery("zzzzq");
   settings.setEnglishWords(false);
   settle();
   EXPECT_TRUE(shown("englishOffNotice"));

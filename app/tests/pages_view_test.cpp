@@ -176,9 +176,12 @@ TEST_F(PagesViewTest, TheDictionaryListsTheWordsAndEditsThemInItsSheet) {
   // 500 words; a row's buttons only while the pointer is over it; a double
   // click opens the row's word.
   std::vector<UserWord> many = settings.userWords();
-  for (int i = 0; i < 499; ++i) many.push_back(UserWord::make("word" + std::to_string(i), "শব্দ " + std::to_string(i)));
+  for (int i = 0; i < 498; ++i) many.push_back(UserWord::make("word" + std::to_string(i), "শব্দ " + std::to_string(i)));
+  many.push_back(UserWord::make("<b>bold</b>", "<i>x</i>"));
   settings.setUserWords(many);
   settle();
+  // Words are shown as typed, never as markup.
+  EXPECT_EQ(find("rowSpelling")->property("textFormat").toInt(), 0 /* Text.PlainText */);
   auto* buttons = find("rowButtons");
   ASSERT_NE(buttons, nullptr);
   EXPECT_FALSE(buttons->isVisible());

@@ -95,6 +95,7 @@ Page {
                     id: word
                     objectName: "currentWord"
                     text: page.pageModel ? page.pageModel.currentWord : ""
+                    textFormat: Text.PlainText
                     font.family: Theme.banglaFamily
                     font.pixelSize: 22
                     font.weight: Font.DemiBold
@@ -125,6 +126,7 @@ Page {
                             id: chipText
                             anchors.centerIn: parent
                             text: modelData
+                            textFormat: Text.PlainText
                             font: Theme.banglaFont
                             color: parent.chosen ? Theme.inverseInk : Theme.ink
                         }

@@ -5,11 +5,13 @@
 #include "AboutPage.h"
 #include "AppearancePage.h"
 #include "ConverterPage.h"
+#include "DictionaryPage.h"
 #include "GuidePage.h"
 #include "HomePage.h"
 #include "KeyboardLayout.h"
 #include "KeyboardPage.h"
 #include "LayoutsPage.h"
+#include "SpellPage.h"
 
 namespace zarvik::app {
 
@@ -29,6 +31,8 @@ const std::map<QString, Factory>& factories() {
        }},
       {"appearance", [](const PageServices& s) -> QObject* { return new AppearancePage(s.settings, s.engine); }},
       {"converter", [](const PageServices&) -> QObject* { return new ConverterPage(ConverterPage::Context::forProcess()); }},
+      {"dictionary", [](const PageServices& s) -> QObject* { return DictionaryPage::make(s); }},
+      {"spell", [](const PageServices& s) -> QObject* { return SpellPage::make(s); }},
   };
   return table;
 }

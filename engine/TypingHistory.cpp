@@ -43,4 +43,6 @@ void TypingHistory::deleteAll() { core_history_clear(handle_); }
 
 void TypingHistory::prune(Moment cutoff) { core_history_prune(handle_, secondsSince1970(cutoff)); }
 
+bool TypingHistory::recoveredFromDamage() const { return core_history_recovered(handle_) != 0; }
+
 }  // namespace zarvik

@@ -36,6 +36,8 @@ class TypingHistory {
   void deleteAll();
   // Deletes every entry that ended before the cut-off.
   void prune(Moment cutoff);
+  // A damaged file was kept aside and a new history started.
+  bool recoveredFromDamage() const;
 
  private:
   CoreHistory* handle_;

@@ -180,6 +180,11 @@ void core_history_prune(CoreHistory* history, double cutoff) {
   });
 }
 
+int core_history_recovered(CoreHistory* history) {
+  return ffi_objects::guarded("core_history_recovered",
+                              [&]() -> int { return history && history->store->recovered() ? 1 : 0; });
+}
+
 CoreRecorder* core_recorder_new(double idle_limit) {
   return ffi_objects::guarded("core_recorder_new",
                               [&]() -> CoreRecorder* { return new CoreRecorder{history::Recorder(idle_limit)}; });

@@ -184,6 +184,7 @@ TEST_F(HistoryFiles, AFileThatIsNotADatabaseIsKeptAsideAndAFreshOneStarted) {
   std::ofstream(file, std::ios::binary) << junk;
   CoreHistory* h = core_history_open(file.c_str());
   ASSERT_NE(h, nullptr);
+  EXPECT_EQ(core_history_recovered(h), 1);
   EXPECT_EQ(core_history_add(h, entry(1, 2, "a", "A", "নতুন").c_str()), 1);
   EXPECT_EQ(core_history_count(h), 1u);
   core_history_free(h);
@@ -225,6 +226,8 @@ TEST_F(HistoryFiles, DamageFoundByAReadOrAnAddRestartsTheHistory) {
         core_history_add(h, entry(1, 2, "b", "B", text).c_str());
     }
     EXPECT_EQ(aside_names(root_).size(), 1u) << reaching;
+    EXPECT_EQ(core_history_recovered(h), 1) << reaching;
+    EXPECT_EQ(core_history_recovered(nullptr), 0);
     const int64_t id = core_history_add(h, entry(5, 6, "c", "C", "পরে").c_str());
     EXPECT_GT(id, 0) << reaching;
     EXPECT_EQ(take(core_history_search(h, "পরে", 10, 0)).find("পরে") != std::string::npos, true) << reaching;

@@ -229,6 +229,9 @@ void core_history_delete(CoreHistory *history, int64_t id);
 void core_history_clear(CoreHistory *history);
 /* Deletes every row that ended before the cut-off (seconds since 1970). */
 void core_history_prune(CoreHistory *history, double cutoff);
+/* 1 when the database was found damaged, kept aside as "<name>.bad-<time>"
+ * and replaced by a new one since it was opened (or while opening); else 0. */
+int core_history_recovered(CoreHistory *history);
 
 /* ---- History recorder ---------------------------------------------------
  * Cuts committed text into sessions, one application at a time; a pause

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <QPalette>
 #include <QQuickWindow>
 #include <QCursor>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 #include <cstdio>
@@ -49,6 +51,24 @@ namespace zarvik::app {
 namespace {
 
 using platform::Paths;
+
+// The user's full name from the account database: the first field of the
+// comment, as desktops show it.
+std::string fullUserName() {
+  const passwd* entry = getpwuid(getuid());
+  if (!entry || !entry->pw_gecos) return {};
+  std::string gecos = entry->pw_gecos;
+  return gecos.substr(0, gecos.find(','));
+}
+
+// The credits beside the program in the build tree, or where it is
+// installed.
+std::string creditsFile() {
+  const QString program = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {program + "/CREDITS.md", program + "/../share/zarvik/CREDITS.md"})
+    if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).canonicalFilePath().toStdString();
+  return {};
+}
 
 constexpr const char* defaultConnectionName = "com.tovarin.inputmethod.Zarvik_Connection";
 
@@ -196,9 +216,28 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                          },
                          [] { return std::cref(ZarvikSettings::shared()); }, &server->scheduler,
                          &platform::SystemClock::shared(), &server->workspace, &server->historyWrites});
-  SettingsWindow::install({server->defaults.get(), server->inputSources.get(), "zarvik",
-                           [] { return ZarvikSettings::shared().appTheme(); },
-                           [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
+  SettingsWindow::Context window;
+  window.defaults = server->defaults.get();
+  window.inputSources = server->inputSources.get();
+  window.appTheme = [] { return ZarvikSettings::shared().appTheme(); };
+  window.systemPrefersDark = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; };
+  window.services = [server] {
+    PageServices s;
+    s.settings = &ZarvikSettings::shared();
+    s.stats = &ZarvikStats::shared();
+    s.history = &HistoryModel::shared();
+    s.navigation = &Navigation::shared();
+    s.inputSources = server->inputSources.get();
+    s.engine = [] { return SuggestionEngine::shared(); };
+    s.openUrl = [server](const std::string& url) { server->tools.start({"xdg-open", url}); };
+    s.openFile = [server](const std::string& file) { server->tools.start({"xdg-open", file}); };
+    s.version = ZARVIK_VERSION;
+    s.fullUserName = [] { return fullUserName(); };
+    s.creditsFile = creditsFile();
+    return s;
+  };
+  window.now = [] { return platform::SystemClock::shared().now(); };
+  SettingsWindow::install(std::move(window));
 
   CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
                            [] {

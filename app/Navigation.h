@@ -24,7 +24,20 @@ inline constexpr std::array<std::string_view, 13> sectionTitles = {
     "Home", "History", "Insights", "Dictation", "Keyboard", "Layouts", "Appearance",
     "Bangla fonts", "Dictionary", "Spell checker", "Bijoy converter", "Typing guide", "About Zarvik"};
 
+// Icon files of the settings window's own icon set, one per page.
+inline constexpr std::array<std::string_view, 13> sectionIcons = {
+    "layout-grid", "history", "chart-column", "mic", "keyboard", "grid-3x2", "type-outline",
+    "type", "book-a", "badge-check", "arrow-left-right", "list", "info"};
+
+// The pages of the sidebar's main list: Home to the guide without dictation,
+// which only openers reach. About has its own item at the sidebar's foot.
+inline constexpr std::array<ZarvikSection, 11> sidebarSections = {
+    ZarvikSection::home,       ZarvikSection::history, ZarvikSection::insights, ZarvikSection::keyboard,
+    ZarvikSection::layouts,    ZarvikSection::appearance, ZarvikSection::fonts, ZarvikSection::dictionary,
+    ZarvikSection::spell,      ZarvikSection::converter, ZarvikSection::guide};
+
 inline std::string_view title(ZarvikSection s) { return sectionTitles[static_cast<size_t>(s)]; }
+inline std::string_view icon(ZarvikSection s) { return sectionIcons[static_cast<size_t>(s)]; }
 inline std::string_view rawValue(ZarvikSection s) { return sectionNames[static_cast<size_t>(s)]; }
 // Exact match of a raw name.
 inline std::optional<ZarvikSection> zarvikSection(std::string_view name) {
@@ -41,7 +54,14 @@ class Navigation {
   }
 
   using Observer = std::function<void(std::string_view property)>;
-  void observe(Observer observer) { observers_.push_back(std::move(observer)); }
+  // The token lets an observer that ends before the process leave.
+  size_t observe(Observer observer) {
+    observers_.emplace_back(++lastToken_, std::move(observer));
+    return lastToken_;
+  }
+  void unobserve(size_t token) {
+    std::erase_if(observers_, [token](const auto& entry) { return entry.first == token; });
+  }
 
   ZarvikSection section() const { return section_; }
   bool showShare() const { return showShare_; }
@@ -59,14 +79,17 @@ class Navigation {
   template <class T>
   void set(T& field, T value, std::string_view property) {
     field = std::move(value);
-    for (const auto& observer : observers_) observer(property);
+    // A copy: an observer may leave while being told.
+    const auto observers = observers_;
+    for (const auto& [token, observer] : observers) observer(property);
   }
   ZarvikSection section_ = ZarvikSection::home;
   bool showShare_ = false;
   int64_t shareCard_ = 0;
   int64_t dictionaryTab_ = 0;
   std::optional<std::string> incomingText_;
-  std::vector<Observer> observers_;
+  std::vector<std::pair<size_t, Observer>> observers_;
+  size_t lastToken_ = 0;
 };
 
 }  // namespace zarvik::app

@@ -3,58 +3,106 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
+#include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <nlohmann/json.hpp>
 
 #include "InputSources.h"
 #include "ProcessWide.h"
 #include "UserDefaults.h"
+#include "settings/IconProvider.h"
+#include "settings/SettingsBridges.h"
+#include "settings/UIFonts.h"
 
 namespace zarvik::app {
 
 namespace {
 
-// The sidebar's main list: every page from Home to the guide but dictation,
-// which only openers reach; "About" stands at its foot.
-const std::array<ZarvikSection, 12> sidebar = {
-    ZarvikSection::home,       ZarvikSection::history,    ZarvikSection::insights, ZarvikSection::keyboard,
-    ZarvikSection::layouts,    ZarvikSection::appearance, ZarvikSection::fonts,    ZarvikSection::dictionary,
-    ZarvikSection::spell,      ZarvikSection::converter,  ZarvikSection::guide,    ZarvikSection::about};
-
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Where the window was when it last closed, kept across launches.
+constexpr const char* frameKey = "ZarvikSettingsWindow";
 
 }  // namespace
 
-SettingsWindowModel::SettingsWindowModel(Navigation& navigation) : navigation_(navigation) {
-  navigation_.observe([this](std::string_view property) {
-    if (property == "section") emit changed();
+SettingsWindowModel::SettingsWindowModel(SettingsWindow& owner, Navigation& navigation)
+    : owner_(owner), navigation_(navigation) {
+  token_ = navigation_.observe([this](std::string_view property) {
+    if (property == "section") emit sectionChanged();
   });
 }
 
+SettingsWindowModel::~SettingsWindowModel() { navigation_.unobserve(token_); }
+
 QString SettingsWindowModel::section() const { return q(rawValue(navigation_.section())); }
-QString SettingsWindowModel::title() const { return q(app::title(navigation_.section())); }
 
 QStringList SettingsWindowModel::sidebarNames() const {
   QStringList names;
-  for (auto s : sidebar) names << q(rawValue(s));
+  for (auto s : sidebarSections) names << q(rawValue(s));
   return names;
 }
 
-QStringList SettingsWindowModel::sidebarTitles() const {
-  QStringList titles;
-  for (auto s : sidebar) titles << q(app::title(s));
-  return titles;
+QString SettingsWindowModel::title(const QString& page) const {
+  auto s = zarvikSection(page.toStdString());
+  return s ? q(app::title(*s)) : QString();
+}
+
+QString SettingsWindowModel::icon(const QString& page) const {
+  auto s = zarvikSection(page.toStdString());
+  return s ? q(app::icon(*s)) : QString();
+}
+
+QString SettingsWindowModel::pageSource(const QString& page) const {
+  if (!zarvikSection(page.toStdString())) return {};
+  return QStringLiteral("pages/") + page.left(1).toUpper() + page.mid(1) + QStringLiteral(".qml");
+}
+
+QObject* SettingsWindowModel::pageModel(const QString& page) {
+  QObject* model = makePageModel(page, owner_.services());
+  if (model) QQmlEngine::setObjectOwnership(model, QQmlEngine::JavaScriptOwnership);
+  return model;
 }
 
 void SettingsWindowModel::setDark(bool dark) {
   if (dark_ == dark) return;
   dark_ = dark;
-  emit changed();
+  emit darkChanged();
 }
 
-void SettingsWindowModel::select(const QString& name) {
-  if (auto s = zarvikSection(name.toStdString())) navigation_.setSection(*s);
+void SettingsWindowModel::setRestartTitle(const QString& title) {
+  if (restartTitle_ == title) return;
+  restartTitle_ = title;
+  emit restartTitleChanged();
+}
+
+void SettingsWindowModel::select(const QString& page) {
+  if (auto s = zarvikSection(page.toStdString())) navigation_.setSection(*s);
+}
+
+void SettingsWindowModel::openUrl(const QString& url) {
+  const auto& services = owner_.services();
+  if (services.openUrl && (url.startsWith("https://") || url.startsWith("http://")))
+    services.openUrl(url.toStdString());
+}
+
+void SettingsWindowModel::beginSignIn(bool signUp) {
+  if (const auto& begin = owner_.services().beginSignIn) begin(signUp);
+}
+
+void SettingsWindowModel::close() { owner_.close(); }
+
+void SettingsWindowModel::hide() {
+  if (auto* w = owner_.window()) w->showMinimized();
+}
+
+void SettingsWindowModel::showAbout() { owner_.show(ZarvikSection::about); }
+void SettingsWindowModel::showKeyboard() { owner_.show(ZarvikSection::keyboard); }
+
+void SettingsWindowModel::restartToUpdate() {
+  QMetaObject::invokeMethod(this, [this] { owner_.restartToUpdate(); }, Qt::QueuedConnection);
 }
 
 void SettingsWindow::install(Context context) { ProcessWide<SettingsWindow>::install(std::move(context)); }
@@ -65,26 +113,149 @@ bool SettingsWindow::sharedExists() { return ProcessWide<SettingsWindow>::exists
 
 SettingsWindow::SettingsWindow(Context context) : context_(std::move(context)) {}
 
-SettingsWindow::~SettingsWindow() = default;
+SettingsWindow::~SettingsWindow() {
+  // The views go first: they hold on to the models below.
+  engine_.reset();
+}
+
+const PageServices& SettingsWindow::services() {
+  if (!services_) {
+    services_ = context_.services ? context_.services() : PageServices{};
+    if (!services_->navigation) services_->navigation = &Navigation::shared();
+    if (!services_->inputSources) services_->inputSources = context_.inputSources;
+  }
+  return *services_;
+}
+
+SettingsMap& SettingsWindow::settingsMap() {
+  if (!settingsMap_) settingsMap_ = std::make_unique<SettingsMap>(services().settings);
+  return *settingsMap_;
+}
+
+NavigationModel& SettingsWindow::navigationModel() {
+  if (!navigationModel_) navigationModel_ = std::make_unique<NavigationModel>(*services().navigation);
+  return *navigationModel_;
+}
+
+StatsModel& SettingsWindow::statsModel() {
+  if (!statsModel_) statsModel_ = std::make_unique<StatsModel>(services().stats);
+  return *statsModel_;
+}
 
 void SettingsWindow::show(std::optional<ZarvikSection> section) {
   if (section) Navigation::shared().setSection(*section);
   if (!window_) {
-    model_ = std::make_unique<SettingsWindowModel>(Navigation::shared());
-    engine_ = std::make_unique<QQmlApplicationEngine>();
-    engine_->rootContext()->setContextProperty("settingsWindow", model_.get());
-    engine_->load(QUrl(QStringLiteral("qrc:/zarvik/SettingsWindow.qml")));
-    const auto roots = engine_->rootObjects();
-    window_ = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
-    if (!window_) {
-      std::fputs("zarvik: the settings window could not be made\n", stderr);
-      return;
-    }
-    if (context_.appTheme) applyAppearance(context_.appTheme());
+    registerUIFonts();
+    window_ = makeWindow();
+    if (!window_) return;
   }
+  // A fresh menu has no restart item until the queued refresh below.
+  if (model_) model_->setRestartTitle({});
+  QObject* queue = window_;
+  QMetaObject::invokeMethod(queue, [this] { updateRestartMenuItem(); }, Qt::QueuedConnection);
   window_->show();
   window_->raise();
+  QMetaObject::invokeMethod(
+      queue,
+      [this] {
+        if (!context_.lastUpdateCheck || !context_.checkForUpdates) return;
+        const double now = context_.now ? context_.now() : 0;
+        if (now - context_.lastUpdateCheck() > updateCheckAge) context_.checkForUpdates();
+      },
+      Qt::QueuedConnection);
+  // No control of the page holds the focus when the window comes up.
+  if (window_->contentItem()) window_->contentItem()->forceActiveFocus();
   window_->requestActivate();
+}
+
+QQuickWindow* SettingsWindow::makeWindow() {
+  if (!model_) model_ = std::make_unique<SettingsWindowModel>(*this, Navigation::shared());
+  engine_ = std::make_unique<QQmlApplicationEngine>();
+  engine_->addImageProvider(QStringLiteral("icon"), new IconProvider);
+  auto* context = engine_->rootContext();
+  context->setContextProperty("settingsWindow", model_.get());
+  context->setContextProperty("settings", &settingsMap());
+  context->setContextProperty("navigation", &navigationModel());
+  context->setContextProperty("stats", &statsModel());
+  engine_->load(QUrl(QStringLiteral("qrc:/zarvik/settings/SettingsWindow.qml")));
+  const auto roots = engine_->rootObjects();
+  auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+  if (!window) {
+    std::fputs("zarvik: the settings window could not be made\n", stderr);
+    engine_.reset();
+    return nullptr;
+  }
+  // Centred at the default size, held to the screen it opens on; a frame
+  // kept from the last window replaces that.
+  QRect frame(0, 0, defaultWidth, defaultHeight);
+  if (auto* screen = window->screen()) {
+    const QRect area = screen->availableGeometry();
+    frame.setSize(frame.size().boundedTo(area.size()));
+    frame.moveCenter(area.center());
+  }
+  if (context_.defaults) {
+    if (auto saved = context_.defaults->object(frameKey); saved && saved->is_array() && saved->size() == 4) {
+      try {
+        const QRect kept((*saved)[0].get<int>(), (*saved)[1].get<int>(), (*saved)[2].get<int>(),
+                         (*saved)[3].get<int>());
+        if (kept.width() >= minimumWidth && kept.height() >= minimumHeight) frame = kept;
+      } catch (const nlohmann::json::exception&) {
+      }
+    }
+  }
+  window->setGeometry(frame);
+  QObject::connect(window, &QWindow::activeChanged, window, [this, window] {
+    if (window != window_) return;
+    if (window->isActive()) switchAwayFromOwnInputSource();
+    else restoreInputSource();
+  });
+  // Closed by its button, the menu or the desktop: the window goes away
+  // and the next show builds a new one.
+  QObject::connect(window, &QWindow::visibleChanged, window, [this, window](bool visible) {
+    if (!visible && window == window_) windowClosed();
+  });
+  window_ = window;
+  if (context_.appTheme) applyAppearance(context_.appTheme());
+  if (qEnvironmentVariableIsSet("ZARVIK_SESSION_LOG")) logSession(window);
+  return window;
+}
+
+// For tests that drive the real window from outside: where each sidebar
+// item is once the window is drawn, and every page it shows.
+void SettingsWindow::logSession(QQuickWindow* window) {
+  auto logPage = [this] { std::fprintf(stderr, "zarvik: page %s\n", model_->section().toUtf8().constData()); };
+  QObject::connect(model_.get(), &SettingsWindowModel::sectionChanged, window, logPage);
+  logPage();
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = QObject::connect(window, &QQuickWindow::frameSwapped, window, [window, connection] {
+    QObject::disconnect(*connection);
+    std::function<void(QQuickItem*)> visit = [&visit](QQuickItem* item) {
+      if (item->objectName().startsWith("sidebar-")) {
+        const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        std::fprintf(stderr, "zarvik: sidebar %s %d %d\n", item->objectName().mid(8).toUtf8().constData(),
+                     int(c.x()), int(c.y()));
+      }
+      for (auto* child : item->childItems()) visit(child);
+    };
+    visit(window->contentItem());
+    std::fflush(stderr);
+  });
+}
+
+void SettingsWindow::windowClosed() {
+  if (!window_) return;
+  restoreInputSource();
+  if (context_.defaults) {
+    const QRect g = window_->geometry();
+    context_.defaults->set(frameKey, nlohmann::json::array({g.x(), g.y(), g.width(), g.height()}));
+  }
+  window_ = nullptr;
+  // The views are torn down once the close has finished unwinding.
+  if (auto* engine = engine_.release()) engine->deleteLater();
+}
+
+void SettingsWindow::close() {
+  if (window_) window_->close();
 }
 
 void SettingsWindow::applyAppearance(WindowTheme theme) {
@@ -94,10 +265,39 @@ void SettingsWindow::applyAppearance(WindowTheme theme) {
   model_->setDark(dark);
 }
 
+void SettingsWindow::updateRestartMenuItem() {
+  if (!model_ || !window_) return;
+  model_->setRestartTitle({});
+  if (!context_.stagedUpdate) return;
+  if (auto version = context_.stagedUpdate())
+    model_->setRestartTitle(QStringLiteral("Restart to Update to Zarvik ") + q(*version));
+}
+
+void SettingsWindow::restartToUpdate() {
+  if (context_.restartToUpdate) context_.restartToUpdate();
+}
+
+void SettingsWindow::switchAwayFromOwnInputSource() {
+  auto* sources = context_.inputSources;
+  if (!sources || context_.engineName.empty()) return;
+  const auto current = sources->currentEngine();
+  if (!current || *current != context_.engineName) return;
+  // The user's own keyboard layouts are IBus's "xkb:" engines.
+  const auto enabled = sources->enabledEngines();
+  auto plain = std::find_if(enabled.begin(), enabled.end(), [](const std::string& e) { return e.rfind("xkb:", 0) == 0; });
+  if (plain == enabled.end()) return;
+  if (!sources->selectEngine(*plain)) return;
+  if (context_.defaults) context_.defaults->set("switchedFromZarvik", true);
+}
+
 void SettingsWindow::restoreInputSource() {
   if (!context_.defaults || !context_.defaults->boolForKey("switchedFromZarvik")) return;
-  context_.defaults->setBool("switchedFromZarvik", false);
-  if (context_.inputSources) context_.inputSources->selectEngine(context_.engineName);
+  context_.defaults->set("switchedFromZarvik", false);
+  auto* sources = context_.inputSources;
+  if (!sources) return;
+  const auto enabled = sources->enabledEngines();
+  if (std::find(enabled.begin(), enabled.end(), context_.engineName) != enabled.end())
+    sources->selectEngine(context_.engineName);
 }
 
 }  // namespace zarvik::app

@@ -1,5 +1,7 @@
 #include "ZarvikStats.h"
 
+#include <limits>
+
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
@@ -171,8 +173,12 @@ void ZarvikStats::recordOutcome(const Composer::CommitInfo& info) {
 }
 
 int64_t ZarvikStats::totalWords() const {
+  // A hand-edited or damaged file may hold counts whose sum does not fit;
+  // the total stops at the largest count rather than wrapping negative.
   int64_t total = 0;
-  for (const auto& [day, count] : values_.daily) total += count;
+  for (const auto& [day, count] : values_.daily)
+    if (__builtin_add_overflow(total, count, &total))
+      total = count > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
   return total;
 }
 

@@ -15,6 +15,10 @@ class InputSources {
   virtual ~InputSources() = default;
   virtual std::optional<std::string> currentEngine() = 0;
   virtual bool selectEngine(const std::string& name) = 0;
+  // The engines the user has turned on, in the user's order.
+  virtual std::vector<std::string> enabledEngines() = 0;
+  // Adds the engine to the end of the user's list; false when it could not.
+  virtual bool enableEngine(const std::string& name) = 0;
 };
 
 // IBus's global engine, through its command-line tool.
@@ -23,6 +27,8 @@ class IBusInputSources final : public InputSources {
   explicit IBusInputSources(ToolRunner& tools) : tools_(tools) {}
   std::optional<std::string> currentEngine() override;
   bool selectEngine(const std::string& name) override;
+  std::vector<std::string> enabledEngines() override;
+  bool enableEngine(const std::string& name) override;
 
  private:
   ToolRunner& tools_;

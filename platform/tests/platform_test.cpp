@@ -239,5 +239,35 @@ TEST(InputSources, SelectsTheIBusEngineByName) {
   EXPECT_EQ(sources.currentEngine(), std::nullopt);
 }
 
+TEST(InputSources, ReadsTheEnginesTheUserTurnedOn) {
+  RecordingToolRunner tools;
+  IBusInputSources sources(tools);
+  const std::pair<std::string, std::vector<std::string>> cases[] = {
+      {"['xkb:us::eng', 'zarvik']\n", {"xkb:us::eng", "zarvik"}},
+      {"@as []\n", {}},
+      {"['xkb:us::eng', 'unterminated\n", {"xkb:us::eng"}},
+  };
+  for (const auto& [output, engines] : cases) {
+    tools.answer = {0, output};
+    EXPECT_EQ(sources.enabledEngines(), engines) << output;
+  }
+  tools.answer = {1, "['zarvik']"};
+  EXPECT_TRUE(sources.enabledEngines().empty());
+}
+
+TEST(InputSources, TurnsAnEngineOnByAddingItToTheList) {
+  RecordingToolRunner tools;
+  IBusInputSources sources(tools);
+  tools.answer = {0, "['xkb:us::eng']\n"};
+  EXPECT_TRUE(sources.enableEngine("zarvik"));
+  ASSERT_EQ(tools.calls.size(), 2u);
+  EXPECT_EQ(tools.calls[1], (std::vector<std::string>{"gsettings", "set", "org.freedesktop.ibus.general",
+                                                      "preload-engines", "['xkb:us::eng', 'zarvik']"}));
+  // A name that could break out of the list is never written.
+  tools.calls.clear();
+  for (const char* name : {"a', 'b", "--help", "", "x]"}) EXPECT_FALSE(sources.enableEngine(name)) << name;
+  EXPECT_TRUE(tools.calls.empty());
+}
+
 }  // namespace
 }  // namespace zarvik::platform

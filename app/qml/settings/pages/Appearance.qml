@@ -1,0 +1,4 @@
+import QtQuick
+import ".."
+
+PendingPage { title: "Appearance" }

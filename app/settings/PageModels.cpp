@@ -1,0 +1,32 @@
+#include "PageModels.h"
+
+#include <map>
+
+#include "AboutPage.h"
+#include "GuidePage.h"
+#include "HomePage.h"
+
+namespace zarvik::app {
+
+namespace {
+
+using Factory = std::function<QObject*(const PageServices&)>;
+
+// One line per page that has a model of its own, by the page's raw name.
+const std::map<QString, Factory>& factories() {
+  static const std::map<QString, Factory> table = {
+      {"home", [](const PageServices& s) -> QObject* { return new HomeModel(s); }},
+      {"guide", [](const PageServices& s) -> QObject* { return new GuideModel(s); }},
+      {"about", [](const PageServices& s) -> QObject* { return new AboutModel(s); }},
+  };
+  return table;
+}
+
+}  // namespace
+
+QObject* makePageModel(const QString& page, const PageServices& services) {
+  auto it = factories().find(page);
+  return it == factories().end() ? nullptr : it->second(services);
+}
+
+}  // namespace zarvik::app

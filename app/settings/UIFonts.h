@@ -1,0 +1,21 @@
+// The interface fonts the settings window and the on-screen keyboard ask for
+// by family name ("Figtree"), shipped inside the program.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zarvik::app {
+
+// Registers with this process every file of the folder whose extension is
+// exactly "ttf" and gives the families they brought; a missing or unreadable
+// folder or file adds nothing.
+QStringList registerFontFolder(const QString& folder);
+
+// The bundled fonts, once per process: a later call does nothing, even when
+// the first one found nothing.
+void registerUIFonts();
+// Where the bundled fonts lie.
+inline constexpr const char* uiFontsFolder = ":/zarvik/UIFonts";
+
+}  // namespace zarvik::app

@@ -229,6 +229,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.navigation = &Navigation::shared();
     s.inputSources = server->inputSources.get();
     s.engine = [] { return SuggestionEngine::shared(); };
+    s.spellChecker = [] { return &SpellChecker::shared(); };
     s.openUrl = [server](const std::string& url) { server->tools.start({"xdg-open", url}); };
     s.openFile = [server](const std::string& file) { server->tools.start({"xdg-open", file}); };
     s.version = ZARVIK_VERSION;

@@ -1,136 +1,122 @@
-// The History and Insights pages over a history of 100,000 sessions: a
-// search per keystroke from the key to the list's new entries, and the
-// Insights page from its creation to its filled figures, with the time the
-// window's thread itself spends meanwhile.
+// The spell checker page on a text of 5,000 words: what one edit costs, from
+// the changed text to the new marks, with and without the text view that
+// draws them.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <QGuiApplication>
-#include <chrono>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <filesystem>
+#include <memory>
 
 #include "Files.h"
-#include "HistoryModel.h"
-#include "HistoryPage.h"
-#include "InsightsPage.h"
 #include "Navigation.h"
-#include "Scheduler.h"
+#include "settings/SpellPage.h"
 #include "UserDefaults.h"
 #include "ZarvikSettings.h"
-#include "ZarvikStats.h"
-#include "fakes/ManualScheduler.h"
-#include "history_sessions.h"
+#include "text_files.h"
 
 namespace fs = std::filesystem;
 using namespace zarvik;
-using namespace zarvik::app;
 
 namespace {
 
-constexpr int kSessions = 100000;
+// The everyday running text, repeated to 5,000 words, with a few misspelt
+// words in every paragraph so the marks are many.
+QString fiveThousandWords() {
+  const auto lines = bench::lines(bench::slurp(ZARVIK_SOURCE_DIR "/bench/data/spell-running-text.txt"));
+  QString text;
+  int words = 0;
+  while (words < 5000) {
+    for (const auto& line : lines) {
+      if (line.empty() || line[0] == '#') continue;
+      const QString l = QString::fromStdString(line);
+      text += l + QStringLiteral(" কবী শিত\n");
+      words += static_cast<int>(l.split(' ', Qt::SkipEmptyParts).size()) + 2;
+      if (words >= 5000) break;
+    }
+  }
+  return text;
+}
 
-class Fixture {
- public:
-  static Fixture& get() {
-    static Fixture f;
-    return f;
+struct Stores {
+  fs::path folder = fs::temp_directory_path() / ("zarvik-pages-bench-" + std::to_string(::getpid()));
+  platform::MemoryUserDefaults defaults;
+  platform::files::FileWriter writer;
+  std::shared_ptr<SuggestionEngine> engine = SuggestionEngine::create(std::make_shared<SelectionMemory>(std::nullopt));
+  std::unique_ptr<app::ZarvikSettings> settings;
+  std::unique_ptr<SpellChecker> checker;
+  app::Navigation navigation;
+  Stores() {
+    fs::create_directories(folder);
+    settings = std::make_unique<app::ZarvikSettings>(
+        app::ZarvikSettings::Context{folder, &defaults, &writer, [this] { return engine; }, {}, {}});
+    checker = std::make_unique<SpellChecker>(engine, folder / "spelling-words.json");
   }
-  HistoryModel& model() { return *model_; }
-  ZarvikStats& stats() { return *stats_; }
-  ZarvikSettings& settings() { return *settings_; }
-  ~Fixture() {
-    model_.reset();
-    fs::remove_all(folder_);
+  ~Stores() {
+    writer.flush();
+    fs::remove_all(folder);
   }
-
- private:
-  Fixture() : clock_(1'767'000'000), scheduler_(clock_), writes_("bench.history") {
-    folder_ = fs::temp_directory_path() / ("zarvik-pages-bench-" + std::to_string(::getpid()));
-    fs::create_directories(folder_);
-    bench::Sessions sessions;
-    bench::fillHistory(folder_ / "history.sqlite", kSessions, sessions);
-    settings_ = std::make_unique<ZarvikSettings>(ZarvikSettings::Context{folder_, &defaults_, &writer_, {}, {}, {}});
-    stats_ = std::make_unique<ZarvikStats>(ZarvikStats::Context{folder_, &defaults_, &writer_, &clock_});
-    std::map<std::string, int64_t> daily;
-    for (int d = 0; d < 365; ++d) daily[dayKey(civilDay(20'089 + d))] = 40 + d % 300;
-    stats_->setDaily(daily);
-    model_ = std::make_unique<HistoryModel>(HistoryModel::Context{
-        [this] { return std::make_unique<TypingHistory>(folder_ / "history.sqlite"); },
-        [this]() -> const ZarvikSettings& { return *settings_; }, &scheduler_, &clock_, nullptr, &writes_});
-  }
-  fs::path folder_;
-  platform::MemoryUserDefaults defaults_;
-  platform::files::FileWriter writer_;
-  platform::ManualClock clock_;
-  platform::ManualScheduler scheduler_;
-  platform::SerialQueue writes_;
-  std::unique_ptr<ZarvikSettings> settings_;
-  std::unique_ptr<ZarvikStats> stats_;
-  std::unique_ptr<HistoryModel> model_;
 };
 
-// What a user types into the search field, one keystroke at a time: a
-// common word, a rare one, and letters that match nothing (every row read).
-void BM_HistorySearchPerKeystroke(benchmark::State& state) {
-  auto& f = Fixture::get();
-  HistoryPage page({&f.model(), &f.settings(), nullptr, "en_US"});
-  const std::vector<QString> typed = {"ক",  "কা",  "কাল", "ম",     "মি",     "মিন",  "x",   "xy",
-                                      "xyz", "xyzq", "App", "মিনতি", "ভা", "ভাল", "ok", "meeting"};
-  size_t i = 0;
-  double found = 0;
-  for (auto _ : state) {
-    page.setQuery(typed[i++ % typed.size()]);
-    page.settle();
-    found += page.shownCount();
-  }
-  state.counters["rows"] = static_cast<double>(f.model().total());
-  state.counters["shown_avg"] = found / static_cast<double>(state.iterations());
+Stores& stores() {
+  static Stores s;
+  return s;
 }
-BENCHMARK(BM_HistorySearchPerKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The slowest keystroke: a query that matches nothing reads every row.
-void BM_HistorySearchNoMatchKeystroke(benchmark::State& state) {
-  auto& f = Fixture::get();
-  HistoryPage page({&f.model(), &f.settings(), nullptr, "en_US"});
-  int i = 0;
-  for (auto _ : state) {
-    page.setQuery(QString("xyzzy%1").arg(i++ % 2));
-    page.settle();
-  }
-}
-BENCHMARK(BM_HistorySearchNoMatchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One keystroke in the middle of the text, then taken back: two edits.
+struct Keystroke {
+  std::function<void(qsizetype at, const QString& letter)> type;
+  std::function<void(qsizetype at)> erase;
+};
 
-// From making the page to its filled figures; main_thread_ms is what the
-// window's own thread spent of it (the rest runs beside it).
-void BM_InsightsOpenToFilled(benchmark::State& state) {
-  auto& f = Fixture::get();
-  Navigation navigation;
-  double mainThread = 0;
+void edits(benchmark::State& state, app::SpellPage& page, const Keystroke& key) {
+  const QString text = fiveThousandWords();
+  page.setText(text);
+  const qsizetype middle = text.size() / 2;
   for (auto _ : state) {
-    const auto start = std::chrono::steady_clock::now();
-    InsightsPage page({&f.model(), &f.stats(), &navigation, "en_US", {}});
-    page.appear();  // comes on screen: merged with the load the creation asked for
-    mainThread += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    page.settle();
-    if (!page.loaded()) state.SkipWithError("not loaded");
-    const auto texts = page.texts();
-    const auto words = page.topWords();
-    const auto weeks = page.calendar(17, 0);
-    benchmark::DoNotOptimize(texts);
-    benchmark::DoNotOptimize(words);
-    benchmark::DoNotOptimize(weeks);
+    key.type(middle, QStringLiteral("ক"));
+    key.erase(middle);
   }
-  state.counters["main_thread_ms"] = mainThread / static_cast<double>(state.iterations());
-  state.counters["rows"] = static_cast<double>(f.model().total());
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.counters["marks"] = static_cast<double>(page.remaining());
 }
-BENCHMARK(BM_InsightsOpenToFilled)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_SpellPageEdit(benchmark::State& state) {
+  auto& s = stores();
+  app::SpellPage page(*s.checker, *s.settings, s.navigation);
+  edits(state, page,
+        {[&](qsizetype at, const QString& letter) { page.setText(QString(page.text()).insert(at, letter)); },
+         [&](qsizetype at) { page.setText(QString(page.text()).remove(at, 1)); }});
+}
+BENCHMARK(BM_SpellPageEdit)->Unit(benchmark::kMillisecond);
+
+// The same edits typed into a real text editor: the page checks, and the
+// view draws the new marks.
+void BM_SpellPageEditWithTextView(benchmark::State& state) {
+  auto& s = stores();
+  app::SpellPage page(*s.checker, *s.settings, s.navigation);
+  QQmlEngine engine;
+  QQmlComponent component(&engine);
+  component.setData("import QtQuick\nTextEdit { width: 600; wrapMode: TextEdit.Wrap }", {});
+  std::unique_ptr<QQuickItem> editor(qobject_cast<QQuickItem*>(component.create()));
+  page.textView()->setEditor(editor.get());
+  edits(state, page,
+        {[&](qsizetype at, const QString& letter) {
+           QMetaObject::invokeMethod(editor.get(), "insert", Q_ARG(int, int(at)), Q_ARG(QString, letter));
+         },
+         [&](qsizetype at) {
+           QMetaObject::invokeMethod(editor.get(), "remove", Q_ARG(int, int(at)), Q_ARG(int, int(at) + 1));
+         }});
+}
+BENCHMARK(BM_SpellPageEditWithTextView)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
   ::setenv("ZARVIK_DICTIONARY_SYNC_DISABLED", "1", 1);
-  // Listing the tests runs this too, without the tests' environment.
-  ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -3,8 +3,10 @@
 #include <map>
 
 #include "AboutPage.h"
+#include "DictionaryPage.h"
 #include "GuidePage.h"
 #include "HomePage.h"
+#include "SpellPage.h"
 
 namespace zarvik::app {
 
@@ -18,6 +20,8 @@ const std::map<QString, Factory>& factories() {
       {"home", [](const PageServices& s) -> QObject* { return new HomeModel(s); }},
       {"guide", [](const PageServices& s) -> QObject* { return new GuideModel(s); }},
       {"about", [](const PageServices& s) -> QObject* { return new AboutModel(s); }},
+      {"dictionary", [](const PageServices& s) -> QObject* { return DictionaryPage::make(s); }},
+      {"spell", [](const PageServices& s) -> QObject* { return SpellPage::make(s); }},
   };
   return table;
 }

@@ -16,6 +16,7 @@ class InputSources;
 }
 
 namespace zarvik {
+class SpellChecker;
 class SuggestionEngine;
 }
 
@@ -52,6 +53,8 @@ struct PageServices {
   platform::InputSources* inputSources = nullptr;
   std::string engineName = "zarvik";
   std::function<std::shared_ptr<SuggestionEngine>()> engine;
+  // The process's spell checker over that engine and the user's words file.
+  std::function<SpellChecker*()> spellChecker;
   // Opens a web address in the user's browser.
   std::function<void(const std::string&)> openUrl;
   // Opens a file in the user's application for its kind.

@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "HistoryModel.h"
 #include "InputSources.h"
 #include "ProcessWide.h"
 #include "UserDefaults.h"
+#include "settings/AppIcons.h"
 #include "settings/IconProvider.h"
 #include "settings/SettingsBridges.h"
 #include "settings/UIFonts.h"
@@ -172,6 +174,10 @@ QQuickWindow* SettingsWindow::makeWindow() {
   if (!model_) model_ = std::make_unique<SettingsWindowModel>(*this, Navigation::shared());
   engine_ = std::make_unique<QQmlApplicationEngine>();
   engine_->addImageProvider(QStringLiteral("icon"), new IconProvider);
+  engine_->addImageProvider(QStringLiteral("appicon"), new AppIcons([this](const std::string& appID) {
+                              auto* history = services().history;
+                              return history ? history->appIcon(appID) : std::nullopt;
+                            }));
   auto* context = engine_->rootContext();
   context->setContextProperty("settingsWindow", model_.get());
   context->setContextProperty("settings", &settingsMap());

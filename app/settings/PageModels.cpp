@@ -5,7 +5,9 @@
 #include "AboutPage.h"
 #include "DictionaryPage.h"
 #include "GuidePage.h"
+#include "HistoryPage.h"
 #include "HomePage.h"
+#include "InsightsPage.h"
 #include "SpellPage.h"
 
 namespace zarvik::app {
@@ -20,6 +22,8 @@ const std::map<QString, Factory>& factories() {
       {"home", [](const PageServices& s) -> QObject* { return new HomeModel(s); }},
       {"guide", [](const PageServices& s) -> QObject* { return new GuideModel(s); }},
       {"about", [](const PageServices& s) -> QObject* { return new AboutModel(s); }},
+      {"history", [](const PageServices& s) -> QObject* { return new HistoryPage(s); }},
+      {"insights", [](const PageServices& s) -> QObject* { return new InsightsPage(s); }},
       {"dictionary", [](const PageServices& s) -> QObject* { return DictionaryPage::make(s); }},
       {"spell", [](const PageServices& s) -> QObject* { return SpellPage::make(s); }},
   };

@@ -8,8 +8,8 @@
 
 #include "Files.h"
 #include "HistoryModel.h"
-#include "HistoryPage.h"
-#include "InsightsPage.h"
+#include "settings/HistoryPage.h"
+#include "settings/InsightsPage.h"
 #include "Navigation.h"
 #include "TempFolder.h"
 #include "UserDefaults.h"
@@ -122,7 +122,7 @@ TEST_F(Pages, NoticesForAnEmptyPausedOrUnmatchedHistory) {
   open();
   auto page = historyPage();
   EXPECT_EQ(title(page->notice()), "Nothing here yet");
-  EXPECT_EQ(page->countLine(), "0 entries.");
+  EXPECT_EQ(page->countLine(), "0 entries saved.");
   EXPECT_TRUE(page->troubleNotice().isEmpty());
   page->setSaveHistory(false);
   EXPECT_FALSE(settings->saveHistory());
@@ -135,7 +135,7 @@ TEST_F(Pages, NoticesForAnEmptyPausedOrUnmatchedHistory) {
   }
   add(noon - 10, "আমি");
   model->reload();
-  EXPECT_EQ(page->countLine(), "1 entry.");
+  EXPECT_EQ(page->countLine(), "1 entry saved.");
   EXPECT_EQ(page->deleteAllMessage(), "This removes all 1 entry from this computer. It can't be undone.");
   page->setQuery("   ");  // blank: every entry, unfiltered
   page->settle();
@@ -160,6 +160,38 @@ TEST_F(Pages, SearchReachesPastTheNewestAndTakesTheQueryLiterally) {
   page->setQuery("");
   EXPECT_EQ(page->shownCount(), 150);  // at once, without a search
   EXPECT_EQ(singleLine("a\r\nb\u2028c"), "abc");
+}
+
+// Each keystroke shows what the store itself answers; letters added to a
+// word whose answer was complete are answered without reading the store.
+TEST_F(Pages, TypingALongerWordNarrowsTheLastAnswer) {
+  open();
+  const char* texts[] = {"কালকে দেখা হবে", "Kalo meghe", "কাল", "slack-এ পাঠালাম", "100%_sure", "ok  OK", "শূন্য-হীন"};
+  for (int i = 0; i < 700; ++i) add(noon - 7000 + i, std::string(texts[i % 7]) + " " + std::to_string(i % 3), i % 5 ? "gedit" : "slack", i % 5 ? "Text Editor" : "Slack");
+  model->reload();
+  auto page = historyPage();
+  struct Step {
+    const char* typed;
+    bool fromMemory;
+  };
+  const Step steps[] = {{"কা", false},  {"কাল", true},    {"কালক", true},  {"কালকে ", true}, {"k", false},
+                        {"ka", true},    {"kal", true},    {"SLA", false},  {"SLAC", true},    {"slack-এ", true},
+                        {"1", false},    {"100%", true},   {"100%_", true}, {"ok", true},      {"ok  o", true},
+                        {"হীন", false}, {"কাল", true},    {"কালক", true}};
+  for (const auto& step : steps) {
+    page->setQuery(QString::fromUtf8(step.typed));
+    EXPECT_EQ(!page->searching(), step.fromMemory) << step.typed;
+    page->settle();
+    auto direct = model->store()->entries(step.typed, 500, 0);
+    EXPECT_EQ(page->shown(), direct) << step.typed;
+  }
+  // A new entry makes every kept answer old.
+  add(noon, "কালকের খবর");
+  model->reload();
+  page->settle();
+  EXPECT_EQ(page->shown(), model->store()->entries("কালক", 500, 0));
+  EXPECT_EQ(page->shown().front().text, "কালকের খবর");
+  EXPECT_EQ(SearchMemory::key("\u00a0 কাল\t\u2003"), "কাল");
 }
 
 TEST_F(Pages, RowsAreGroupedByTheDayTheyEnded) {
@@ -213,7 +245,7 @@ TEST_F(Pages, DeletingLeavesNoTypedTextOnDisk) {
   page->deleteAll();
   settle();
   EXPECT_EQ(model->total(), 0);
-  EXPECT_EQ(page->countLine(), "0 entries.");
+  EXPECT_EQ(page->countLine(), "0 entries saved.");
   EXPECT_EQ(title(page->notice()), "Nothing here yet");
   const std::string disk = bytesOnDisk();
   for (const char* text : {"আরেকটি-লেখা-থাকে", "খোলা-সেশন"}) EXPECT_EQ(disk.find(text), std::string::npos) << text;
@@ -337,6 +369,10 @@ TEST_F(Pages, InsightsLoadAwayFromTheWindowAndMergeRequests) {
   EXPECT_EQ(page->snapshot().data.currentStreak, 2);
   EXPECT_EQ(page->texts().value("fixesLine").toString(), "1 spelling fixed");
   EXPECT_FALSE(page->speedLabel().isEmpty());
+  // Read inside the engine or handed over entry by entry, the figures agree.
+  const StatsFigures figures{stats->daily(), stats->fixes(), stats->picks()};
+  EXPECT_EQ(loadInsights(model->store(), figures, momentAt(noon)),
+            insightsFrom(model->store()->entries("", InsightsData::entryLimit, 0), figures, momentAt(noon)));
 
   // A new entry or a new word reloads; the fixes alone do not.
   const int before = page->loads();

@@ -260,6 +260,10 @@ char *core_recorder_text(CoreRecorder *recorder);
 /* Summary JSON of {"entries":[…],"daily":{"2025-03-05":12,…},"today":"2025-03-05"};
  * "{}" for input that cannot be read. */
 char *core_insights_summary(const char *input_json);
+/* The same summary of the newest `limit` entries of a history, read inside
+ * the engine; the input names only {"daily":…,"today":…} (its "entries", if
+ * any, are ignored). A NULL history summarises no entries. */
+char *core_history_summary(CoreHistory *history, uint32_t limit, const char *input_json);
 char *core_insights_speed_label(uint32_t words_per_minute);
 char *core_insights_length_label(uint64_t word_count);
 /* "ai", "personal", "work", "email", "documents", "web" or "other". */

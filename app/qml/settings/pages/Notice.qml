@@ -37,6 +37,8 @@ Rectangle {
             objectName: "noticeTitle"
             width: parent.width
             text: notice.title
+            // Titles carry what the user typed (a search): never read as markup.
+            textFormat: Text.PlainText
             font: Theme.ui(14, Font.DemiBold)
             color: Theme.ink
             wrapMode: Text.Wrap
@@ -45,6 +47,7 @@ Rectangle {
             objectName: "noticeDetail"
             width: parent.width
             text: notice.detail
+            textFormat: Text.PlainText
             font: Theme.ui(13)
             color: Theme.muted
             wrapMode: Text.Wrap

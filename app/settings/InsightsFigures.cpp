@@ -26,9 +26,9 @@ int64_t roundHalfAway(double v) {
 
 // ---- The snapshot -----------------------------------------------------------------
 
-InsightsData insightsFrom(const std::vector<HistoryEntry>& entries, const StatsFigures& stats, Moment now) {
-  // The engine's summary keys days as the statistics store does.
-  const Insights::Summary summary = Insights::summary(entries, stats.daily, now);
+namespace {
+
+InsightsData join(const Insights::Summary& summary, const StatsFigures& stats) {
   InsightsData d;
   d.wpm = summary.wpm;
   d.currentStreak = summary.currentStreak;
@@ -54,10 +54,18 @@ InsightsData insightsFrom(const std::vector<HistoryEntry>& entries, const StatsF
   return d;
 }
 
+}  // namespace
+
+InsightsData insightsFrom(const std::vector<HistoryEntry>& entries, const StatsFigures& stats, Moment now) {
+  // The engine's summary keys days as the statistics store does.
+  return join(Insights::summary(entries, stats.daily, now), stats);
+}
+
 InsightsData loadInsights(TypingHistory* store, const StatsFigures& stats, Moment now) {
-  std::vector<HistoryEntry> entries;
-  if (store) entries = store->entries("", InsightsData::entryLimit, 0);
-  return insightsFrom(entries, stats, now);
+  // The newest entries go from the store to the summary inside the engine:
+  // copying 100,000 of them out and back in would cost more than the summary.
+  if (!store) return insightsFrom({}, stats, now);
+  return join(store->summary(InsightsData::entryLimit, stats.daily, now), stats);
 }
 
 // ---- Ratio row --------------------------------------------------------------------

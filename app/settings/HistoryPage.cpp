@@ -3,9 +3,11 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QUrl>
+#include <unicode/uchar.h>
 #include <algorithm>
 
 #include "HistoryModel.h"
+#include "PageModels.h"
 #include "TypingHistory.h"
 #include "Workspace.h"
 #include "ZarvikSettings.h"
@@ -42,6 +44,59 @@ std::vector<RetentionOption> retentionOptions(int64_t current) {
   return options;
 }
 
+namespace {
+
+std::string foldAscii(std::string_view s) {
+  // The store's match stops at a NUL, as SQLite's does.
+  s = s.substr(0, s.find('\0'));
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+bool holds(const HistoryEntry& e, const std::string& foldedKey) {
+  return foldAscii(e.text).find(foldedKey) != std::string::npos ||
+         foldAscii(e.appName).find(foldedKey) != std::string::npos;
+}
+
+}  // namespace
+
+std::string SearchMemory::key(const std::string& query) {
+  const QString q = QString::fromStdString(query);
+  const auto scalars = q.toUcs4();
+  size_t begin = 0, end = scalars.size();
+  while (begin < end && u_isUWhiteSpace(static_cast<UChar32>(scalars[begin]))) ++begin;
+  while (end > begin && u_isUWhiteSpace(static_cast<UChar32>(scalars[end - 1]))) --end;
+  return QString::fromUcs4(scalars.data() + begin, static_cast<qsizetype>(end - begin)).toStdString();
+}
+
+std::optional<std::vector<HistoryEntry>> SearchMemory::answer(const std::string& query) const {
+  const std::string k = key(query);
+  if (k.empty()) return std::nullopt;
+  if (auto it = answers_.find(k); it != answers_.end()) return it->second.entries;
+  const std::string folded = foldAscii(k);
+  const Answer* wider = nullptr;
+  size_t widerKey = 0;
+  for (const auto& [earlier, answer] : answers_) {
+    if (!answer.complete || folded.find(foldAscii(earlier)) == std::string::npos) continue;
+    if (!wider || earlier.size() > widerKey) wider = &answer, widerKey = earlier.size();
+  }
+  if (!wider) return std::nullopt;
+  std::vector<HistoryEntry> out;
+  for (const auto& e : wider->entries)
+    if (holds(e, folded)) out.push_back(e);
+  return out;
+}
+
+void SearchMemory::remember(const std::string& query, std::vector<HistoryEntry> found, bool complete) {
+  const std::string k = key(query);
+  if (k.empty()) return;
+  // A page's searches are a few words typed letter by letter.
+  if (answers_.size() >= 64) answers_.clear();
+  answers_[k] = {std::move(found), complete};
+}
+
 QString singleLine(const QString& text) {
   QString out = text;
   out.remove(QLatin1Char('\r'));
@@ -60,7 +115,11 @@ HistoryPage::HistoryPage(Context context, QObject* parent)
   if (context_.history) {
     context_.history->observe([this, token](std::string_view property) {
       if (token.expired()) return;
-      if (property == "recent") refresh();
+      if (property == "recent") {
+        memory_.clear();
+        ++memoryEpoch_;
+        refresh();
+      }
       else emit historyChanged();
     });
   }
@@ -74,9 +133,8 @@ HistoryPage::HistoryPage(Context context, QObject* parent)
   refresh();
 }
 
-HistoryPage::HistoryPage(QObject* parent)
-    : HistoryPage(Context{&HistoryModel::shared(), &ZarvikSettings::shared(), HistoryModel::shared().workspace(), {}},
-                  parent) {}
+HistoryPage::HistoryPage(const PageServices& s)
+    : HistoryPage(Context{s.history, s.settings, s.history ? s.history->workspace() : nullptr, {}}) {}
 
 HistoryPage::~HistoryPage() { token_.reset(); }
 
@@ -98,9 +156,20 @@ void HistoryPage::refresh() {
   TypingHistory* store = context_.history->store();
   const std::string query = query_.toStdString();
   const QString asked = query_;
-  search_.request([this, store, query, asked]() -> std::function<void()> {
+  if (auto known = memory_.answer(query)) {
+    shown_ = std::move(*known);
+    shownQuery_ = asked;
+    emit entriesChanged();
+    return;
+  }
+  const uint64_t epoch = memoryEpoch_;
+  search_.request([this, store, query, asked, epoch]() -> std::function<void()> {
     auto found = store ? store->entries(query, searchLimit, 0) : std::vector<HistoryEntry>{};
-    return [this, asked, found = std::move(found)]() mutable {
+    return [this, query, asked, epoch, found = std::move(found)]() mutable {
+      // The field was cleared (or changed) since: that answer is for nobody.
+      if (asked != query_) return;
+      // Read before the history changed: shown, but not kept as an answer.
+      if (epoch == memoryEpoch_) memory_.remember(query, found, static_cast<int64_t>(found.size()) < searchLimit);
       shown_ = std::move(found);
       shownQuery_ = asked;
       emit entriesChanged();
@@ -204,7 +273,7 @@ QVariantList HistoryPage::excludedApps() const {
 
 qint64 HistoryPage::total() const { return context_.history ? context_.history->total() : 0; }
 
-QString HistoryPage::countLine() const { return qs(counted(total(), "entry", "entries")) + "."; }
+QString HistoryPage::countLine() const { return qs(counted(total(), "entry", "entries")) + " saved."; }
 
 QString HistoryPage::deleteAllMessage() const {
   return "This removes all " + qs(counted(total(), "entry", "entries")) + " from this computer. It can't be undone.";

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -24,6 +25,7 @@ namespace zarvik::app {
 
 class HistoryModel;
 class ZarvikSettings;
+struct PageServices;
 
 struct DayGroup {
   CivilDay day;
@@ -40,6 +42,27 @@ struct RetentionOption {
   int64_t days;
 };
 std::vector<RetentionOption> retentionOptions(int64_t current);
+
+// The store's answers to searches while the page is shown. A query that
+// holds an earlier one whose answer was complete (under the limit) is
+// answered from that answer exactly as the store would (a substring of the
+// text or the application name, ASCII letters in either case), so typing a
+// longer word reads the store once, not once per letter.
+class SearchMemory {
+ public:
+  // The query as the store reads it: without white space around it.
+  static std::string key(const std::string& query);
+  std::optional<std::vector<HistoryEntry>> answer(const std::string& query) const;
+  void remember(const std::string& query, std::vector<HistoryEntry> found, bool complete);
+  void clear() { answers_.clear(); }
+
+ private:
+  struct Answer {
+    std::vector<HistoryEntry> entries;
+    bool complete = false;
+  };
+  std::map<std::string, Answer> answers_;
+};
 
 // A single-line field's text: pasted line breaks dropped.
 QString singleLine(const QString& text);
@@ -67,8 +90,8 @@ class HistoryPage : public QObject {
     std::string locale;  // the system's when empty
   };
   explicit HistoryPage(Context context, QObject* parent = nullptr);
-  // The page as the settings window shows it, over the shared models.
-  explicit HistoryPage(QObject* parent = nullptr);
+  // The page as the settings window shows it.
+  explicit HistoryPage(const PageServices& services);
   ~HistoryPage() override;
 
   QString query() const { return query_; }
@@ -121,7 +144,8 @@ class HistoryPage : public QObject {
   std::vector<HistoryEntry> shown_;
   // Whether shown_ answers the current query (a search may still run).
   QString shownQuery_;
-  bool alive_ = true;
+  SearchMemory memory_;
+  uint64_t memoryEpoch_ = 0;
   std::shared_ptr<bool> token_ = std::make_shared<bool>(true);
   LatestOnly search_;
 };

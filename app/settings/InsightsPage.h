@@ -18,6 +18,7 @@ namespace zarvik::app {
 class HistoryModel;
 class ZarvikStats;
 class Navigation;
+struct PageServices;
 
 // The figures with the engine's two texts, computed with them off the
 // window's thread.
@@ -37,6 +38,9 @@ InsightsTexts insightsTexts(const InsightsData& d, const PageFormats& f, CivilDa
 class InsightsPage : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool loaded READ loaded NOTIFY dataChanged)
+  // Counts the snapshots shown: views that call the helpers below bind to it
+  // so that they are worked out again for a new snapshot.
+  Q_PROPERTY(int revision READ loads NOTIFY dataChanged)
   Q_PROPERTY(int tab READ tab WRITE setTab NOTIFY tabChanged)
   Q_PROPERTY(QVariantMap texts READ texts NOTIFY dataChanged)
   Q_PROPERTY(int wpm READ wpm NOTIFY dataChanged)
@@ -59,7 +63,8 @@ class InsightsPage : public QObject {
     std::function<Moment()> now;
   };
   explicit InsightsPage(Context context, QObject* parent = nullptr);
-  explicit InsightsPage(QObject* parent = nullptr);
+  // The page as the settings window shows it.
+  explicit InsightsPage(const PageServices& services);
   ~InsightsPage() override;
 
   bool loaded() const { return loaded_; }

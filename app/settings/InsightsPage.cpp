@@ -7,6 +7,7 @@
 #include "HistoryModel.h"
 #include "Insights.h"
 #include "Navigation.h"
+#include "PageModels.h"
 #include "ZarvikStats.h"
 
 namespace zarvik::app {
@@ -76,8 +77,7 @@ InsightsPage::InsightsPage(Context context, QObject* parent)
   load();
 }
 
-InsightsPage::InsightsPage(QObject* parent)
-    : InsightsPage(Context{&HistoryModel::shared(), &ZarvikStats::shared(), &Navigation::shared(), {}, {}}, parent) {}
+InsightsPage::InsightsPage(const PageServices& s) : InsightsPage(Context{s.history, s.stats, s.navigation, {}, {}}) {}
 
 InsightsPage::~InsightsPage() { token_.reset(); }
 

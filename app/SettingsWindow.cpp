@@ -1,7 +1,8 @@
 #include "SettingsWindow.h"
 
 #include <QGuiApplication>
-#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -24,6 +25,19 @@ namespace zarvik::app {
 namespace {
 
 QString q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+
+// Calls back when the application's palette changes; dies with its parent.
+class PaletteWatch : public QObject {
+ public:
+  PaletteWatch(QObject* parent, std::function<void()> changed) : QObject(parent), changed_(std::move(changed)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) changed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> changed_;
+};
 
 // Where the window was when it last closed, kept across launches.
 constexpr const char* frameKey = "ZarvikSettingsWindow";
@@ -117,6 +131,9 @@ SettingsWindow::SettingsWindow(Context context) : context_(std::move(context)) {
 
 SettingsWindow::~SettingsWindow() {
   // The views go first: they hold on to the models below.
+  delete window_;
+  delete closing_.data();
+  component_.reset();
   engine_.reset();
 }
 
@@ -172,25 +189,29 @@ void SettingsWindow::show(std::optional<ZarvikSection> section) {
 
 QQuickWindow* SettingsWindow::makeWindow() {
   if (!model_) model_ = std::make_unique<SettingsWindowModel>(*this, Navigation::shared());
-  engine_ = std::make_unique<QQmlApplicationEngine>();
-  engine_->addImageProvider(QStringLiteral("icon"), new IconProvider);
-  engine_->addImageProvider(QStringLiteral("appicon"), new AppIcons([this](const std::string& appID) {
-                              auto* history = services().history;
-                              return history ? history->appIcon(appID) : std::nullopt;
-                            }));
-  auto* context = engine_->rootContext();
-  context->setContextProperty("settingsWindow", model_.get());
-  context->setContextProperty("settings", &settingsMap());
-  context->setContextProperty("navigation", &navigationModel());
-  context->setContextProperty("stats", &statsModel());
-  engine_->load(QUrl(QStringLiteral("qrc:/zarvik/settings/SettingsWindow.qml")));
-  const auto roots = engine_->rootObjects();
-  auto* window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+  // The engine and the compiled views outlive a window: a window opened
+  // again is only made anew, not compiled again.
+  if (!engine_) {
+    engine_ = std::make_unique<QQmlEngine>();
+    engine_->addImageProvider(QStringLiteral("icon"), new IconProvider);
+    engine_->addImageProvider(QStringLiteral("appicon"), new AppIcons([this](const std::string& appID) {
+                                auto* history = services().history;
+                                return history ? history->appIcon(appID) : std::nullopt;
+                              }));
+    auto* context = engine_->rootContext();
+    context->setContextProperty("settingsWindow", model_.get());
+    context->setContextProperty("settings", &settingsMap());
+    context->setContextProperty("navigation", &navigationModel());
+    context->setContextProperty("stats", &statsModel());
+    component_ = std::make_unique<QQmlComponent>(engine_.get(), QUrl(QStringLiteral("qrc:/zarvik/settings/SettingsWindow.qml")));
+  }
+  auto* window = qobject_cast<QQuickWindow*>(component_->create());
   if (!window) {
-    std::fputs("zarvik: the settings window could not be made\n", stderr);
-    engine_.reset();
+    std::fprintf(stderr, "zarvik: the settings window could not be made: %s\n",
+                 component_->errorString().toUtf8().constData());
     return nullptr;
   }
+  QQmlEngine::setObjectOwnership(window, QQmlEngine::CppOwnership);
   // Centred at the default size, held to the screen it opens on; a frame
   // kept from the last window replaces that.
   QRect frame(0, 0, defaultWidth, defaultHeight);
@@ -222,6 +243,11 @@ QQuickWindow* SettingsWindow::makeWindow() {
   });
   window_ = window;
   if (context_.appTheme) applyAppearance(context_.appTheme());
+  // Following the system: the desktop's switch between light and dark
+  // reaches an open window as a new application palette.
+  qGuiApp->installEventFilter(new PaletteWatch(window, [this] {
+    if (context_.appTheme && context_.appTheme() == WindowTheme::system) applyAppearance(WindowTheme::system);
+  }));
   if (qEnvironmentVariableIsSet("ZARVIK_SESSION_LOG")) logSession(window);
   return window;
 }
@@ -255,9 +281,10 @@ void SettingsWindow::windowClosed() {
     const QRect g = window_->geometry();
     context_.defaults->set(frameKey, nlohmann::json::array({g.x(), g.y(), g.width(), g.height()}));
   }
+  // The window goes once the close has finished unwinding.
+  closing_ = window_;
+  window_->deleteLater();
   window_ = nullptr;
-  // The views are torn down once the close has finished unwinding.
-  if (auto* engine = engine_.release()) engine->deleteLater();
 }
 
 void SettingsWindow::close() {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -16,8 +18,8 @@
 #include "SettingsRecord.h"
 #include "settings/PageModels.h"
 
-class QQmlApplicationEngine;
-class QQuickWindow;
+class QQmlComponent;
+class QQmlEngine;
 
 namespace zarvik::platform {
 class InputSources;
@@ -139,8 +141,11 @@ class SettingsWindow {
   std::unique_ptr<SettingsMap> settingsMap_;
   std::unique_ptr<NavigationModel> navigationModel_;
   std::unique_ptr<StatsModel> statsModel_;
-  std::unique_ptr<QQmlApplicationEngine> engine_;
+  std::unique_ptr<QQmlEngine> engine_;
+  std::unique_ptr<QQmlComponent> component_;
   QQuickWindow* window_ = nullptr;
+  // A closed window until its deferred deletion has run.
+  QPointer<QQuickWindow> closing_;
 };
 
 }  // namespace zarvik::app

@@ -123,9 +123,7 @@ BENCHMARK(BM_PageSwitch)->Unit(benchmark::kMillisecond)->Iterations(50)->UseManu
 }  // namespace zarvik::app
 
 int main(int argc, char** argv) {
-  const QString screen = zarvik::testing::useDesktopSizedOffscreenScreen();
-  QGuiApplication app(argc, argv);
-  QFile::remove(screen);
+  zarvik::testing::DesktopSizedApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

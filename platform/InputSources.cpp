@@ -6,7 +6,7 @@
 namespace zarvik::platform {
 
 std::optional<std::string> IBusInputSources::currentEngine() {
-  auto result = tools_.run({"ibus", "engine"});
+  auto result = tools_.runQuietly({"ibus", "engine"});
   if (result.exitCode != 0) return std::nullopt;
   std::string name = result.output;
   while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
@@ -17,13 +17,13 @@ std::optional<std::string> IBusInputSources::currentEngine() {
 bool IBusInputSources::selectEngine(const std::string& name) {
   // An engine name is one argument; it can never become an option of the tool.
   if (name.empty() || name[0] == '-') return false;
-  return tools_.run({"ibus", "engine", name}).exitCode == 0;
+  return tools_.runQuietly({"ibus", "engine", name}).exitCode == 0;
 }
 
 std::vector<std::string> IBusInputSources::enabledEngines() {
   // IBus keeps the user's list in its settings as a GVariant array of
   // strings: ['xkb:us::eng', 'zarvik'] (or "@as []" when empty).
-  auto result = tools_.run({"gsettings", "get", "org.freedesktop.ibus.general", "preload-engines"});
+  auto result = tools_.runQuietly({"gsettings", "get", "org.freedesktop.ibus.general", "preload-engines"});
   std::vector<std::string> engines;
   if (result.exitCode != 0) return engines;
   const std::string& text = result.output;

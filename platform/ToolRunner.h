@@ -17,6 +17,9 @@ class ToolRunner {
   // Runs argv[0] (looked up in PATH) and waits for it, collecting its
   // standard output.
   virtual ToolResult run(const std::vector<std::string>& argv) = 0;
+  // The same for a probe whose complaints are not ours to show: its
+  // standard error goes nowhere.
+  virtual ToolResult runQuietly(const std::vector<std::string>& argv) { return run(argv); }
   // Starts it and does not wait. False when it could not be started.
   virtual bool start(const std::vector<std::string>& argv) = 0;
 };
@@ -24,6 +27,7 @@ class ToolRunner {
 class ProcessToolRunner final : public ToolRunner {
  public:
   ToolResult run(const std::vector<std::string>& argv) override;
+  ToolResult runQuietly(const std::vector<std::string>& argv) override;
   bool start(const std::vector<std::string>& argv) override;
 };
 

@@ -27,6 +27,8 @@ QString formatStat(double value) {
 }
 
 HomeModel::HomeModel(const PageServices& services, QObject* parent) : QObject(parent), services_(services) {
+  // The page is built each time it comes into view, so this is also the
+  // refresh on showing it.
   enabled_ = inputSourceEnabled();
   refreshUpdate();
 }

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QString>
 
 namespace zarvik::testing {
@@ -20,5 +21,12 @@ inline QString useDesktopSizedOffscreenScreen() {
   qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).toUtf8());
   return file;
 }
+
+// The application object on such a screen.
+struct DesktopSizedApplication {
+  QString screen = useDesktopSizedOffscreenScreen();
+  QGuiApplication app;
+  DesktopSizedApplication(int& argc, char** argv) : app(argc, argv) { QFile::remove(screen); }
+};
 
 }  // namespace zarvik::testing

@@ -57,14 +57,19 @@ until grep -q "zarvik: sidebar about" "$T/server.out"; do
   sleep 0.05
 done
 grep -q "zarvik: page keyboard" "$T/server.out" || fail "the window did not open on the page asked for"
-window=$(xdotool search --name "^Zarvik$" | head -n 1)
+window=$(xdotool search --onlyvisible --name "^Zarvik$" | head -n 1)
 [ -n "$window" ] || fail "no window named Zarvik"
+# Where the window's content lies on the screen.
+eval "$(xdotool getwindowgeometry --shell "$window")"
+wx=$X
+wy=$Y
 
 for page in home history insights keyboard layouts appearance fonts dictionary spell converter guide about; do
   at=$(grep "zarvik: sidebar $page " "$T/server.out" | tail -n 1 | cut -d' ' -f4,5)
   [ -n "$at" ] || fail "no sidebar item for $page"
   before=$(grep -c "zarvik: page $page\$" "$T/server.out")
-  xdotool mousemove --window "$window" $at click 1
+  set -- $at
+  xdotool mousemove --sync $((wx + $1)) $((wy + $2)) click 1
   i=0
   until [ "$(grep -c "zarvik: page $page\$" "$T/server.out")" -gt "$before" ]; do
     i=$((i + 1)); [ $i -gt 100 ] && fail "a click on $page did not show it"

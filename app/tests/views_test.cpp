@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -27,11 +28,13 @@
 #include "OffscreenScreen.h"
 #include "SettingsWindow.h"
 #include "TempFolder.h"
+#include "TestEngine.h"
 #include "UserDefaults.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
 #include "fakes/FakeInputSources.h"
 #include "fakes/ManualScheduler.h"
+#include "settings/GuidePage.h"
 #include "settings/HomePage.h"
 #include "settings/IconProvider.h"
 #include "settings/SettingsBridges.h"
@@ -72,7 +75,7 @@ class SettingsWindowTest : public ::testing::Test {
     context.defaults = &defaults;
     context.inputSources = &sources;
     context.appTheme = [this] { return theme; };
-    context.systemPrefersDark = [] { return false; };
+    context.systemPrefersDark = [this] { return systemDark; };
     context.services = [this] {
       PageServices s;
       s.settings = settings.get();
@@ -83,6 +86,7 @@ class SettingsWindowTest : public ::testing::Test {
       s.profileName = [this] { return profile; };
       s.fullUserName = [] { return std::string("Rahim Uddin"); };
       s.creditsFile = credits;
+      if (withEngine) s.engine = [] { return zarvik::testing::testEngine(); };
       return s;
     };
     context.lastUpdateCheck = [this] { return lastCheck; };
@@ -131,6 +135,8 @@ class SettingsWindowTest : public ::testing::Test {
   std::optional<std::string> staged;
   std::optional<std::string> profile;
   std::string credits;
+  bool withEngine = false;
+  bool systemDark = false;
 };
 
 TEST_F(SettingsWindowTest, ShowsThePageAskedForInEitherAppearance) {
@@ -147,6 +153,15 @@ TEST_F(SettingsWindowTest, ShowsThePageAskedForInEitherAppearance) {
   const QImage dark = render(w);
   EXPECT_EQ(QColor(dark.pixel(paper)), QColor(32, 32, 32));
   EXPECT_EQ(Navigation::shared().section(), ZarvikSection::dictionary);
+  // Following the system, the window turns with the desktop's palette.
+  theme = WindowTheme::system;
+  w.applyAppearance(WindowTheme::light);
+  QPalette night;
+  night.setColor(QPalette::Window, Qt::black);
+  systemDark = true;
+  QGuiApplication::setPalette(night);
+  EXPECT_EQ(QColor(render(w).pixel(paper)), QColor(32, 32, 32));
+  QGuiApplication::setPalette(QPalette());
   // A show with no page keeps the current one; a page given switches.
   w.show(std::nullopt);
   EXPECT_EQ(Navigation::shared().section(), ZarvikSection::dictionary);
@@ -256,20 +271,25 @@ TEST_F(SettingsWindowTest, ViewsReadSettingsInRangeAndWritesReachTheFile) {
 
 
 // Warnings the views print while they load and lay out: a binding that
-// fails, a property that does not exist, a file that does not load.
+// fails, a property that does not exist, a file that does not load, text
+// shaped with the wrong font.
 QStringList& viewWarnings() {
   static QStringList warnings;
   return warnings;
 }
 
 void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type != QtDebugMsg && type != QtInfoMsg && message.contains("qrc:/zarvik/settings")) viewWarnings() << message;
+  // Bangla shaped with a font that cannot shape it warns too.
+  if (type != QtDebugMsg && type != QtInfoMsg &&
+      (message.contains("qrc:/zarvik/settings") || message.contains("OpenType support missing")))
+    viewWarnings() << message;
 }
 
 TEST_F(SettingsWindowTest, EveryPageDrawsCleanlyAtEverySizeInEitherAppearance) {
   const char* folder = std::getenv("ZARVIK_RENDER_DIR");
   auto previous = qInstallMessageHandler(collectWarnings);
   viewWarnings().clear();
+  withEngine = true;
   auto& w = open(ZarvikSection::home);
   stats->setDaily({{"2026-01-01", 1234}});
   const QSize sizes[] = {{SettingsWindow::minimumWidth, SettingsWindow::minimumHeight},
@@ -309,6 +329,28 @@ TEST_F(SettingsWindowTest, EveryPageDrawsCleanlyAtEverySizeInEitherAppearance) {
     p.end();
     EXPECT_TRUE(sheet.save(QString(folder) + "/settings-window.png"));
   }
+}
+
+TEST_F(SettingsWindowTest, GuideShowsWhatTheRulesInForceGive) {
+  withEngine = true;
+  open(ZarvikSection::guide);
+  auto chip = [&](const char* key) {
+    auto* item = find(QString("chip-") + key);
+    return item ? findIn(item, "chipBangla")->property("text").toString() : QString();
+  };
+  EXPECT_EQ(chip("t"), "ত");
+  EXPECT_EQ(chip("T"), "ট");
+  EXPECT_EQ(chip("123"), "১২৩");
+  // A key the rules leave alone comes back as it was typed.
+  GuideModel guide(window->services());
+  EXPECT_EQ(guide.convert("#"), "#");
+  EXPECT_EQ(guide.convert(""), "");
+  // য় may come precomposed or as য and nukta: the same text.
+  EXPECT_EQ(find("example")->property("text").toString().normalized(QString::NormalizationForm_C),
+            QString("আমি বাংলায় গান গাই।").normalized(QString::NormalizationForm_C));
+  // Without an engine every chip shows its own key.
+  GuideModel bare(PageServices{});
+  EXPECT_EQ(bare.convert("kh"), "kh");
 }
 
 TEST_F(SettingsWindowTest, AScreenSmallerThanTheMinimumStillGetsAUsableWindow) {
@@ -474,6 +516,26 @@ TEST_F(SettingsWindowTest, MenuHasTheRestartItemOnlyWhileAnUpdateIsStaged) {
   EXPECT_EQ(menu->property("restartTitle").toString(), "");
 }
 
+TEST_F(SettingsWindowTest, CtrlQClosesTheWindowOnlyAndTheNextShowBuildsANewOne) {
+  sources.enabled = {"xkb:us::eng", "zarvik"};
+  sources.current = "zarvik";
+  auto& w = open(ZarvikSection::fonts);
+  w.switchAwayFromOwnInputSource();
+  w.window()->setGeometry(QRect(40, 50, 1000, 700));
+  settle();
+  QTest::keyClick(w.window(), Qt::Key_Q, Qt::ControlModifier);
+  settle();
+  EXPECT_EQ(w.window(), nullptr);
+  EXPECT_EQ(sources.current, "zarvik");
+  EXPECT_FALSE(defaults.boolForKey("switchedFromZarvik"));
+  // Reopened with no page: the same page, where the last window was.
+  w.show(std::nullopt);
+  settle();
+  ASSERT_NE(w.window(), nullptr);
+  EXPECT_EQ(Navigation::shared().section(), ZarvikSection::fonts);
+  EXPECT_EQ(w.window()->geometry(), QRect(40, 50, 1000, 700));
+}
+
 TEST_F(SettingsWindowTest, AShowChecksForUpdatesOnlyWhenTheLastCheckIsOld) {
   lastCheck = clock.now() - 600;
   auto& w = open();
@@ -522,9 +584,7 @@ TEST(Icons, DrawInTheAskedColourAndLeaveASpaceWhenMissing) {
 }  // namespace zarvik::app
 
 int main(int argc, char** argv) {
-  const QString screen = zarvik::testing::useDesktopSizedOffscreenScreen();
-  QGuiApplication app(argc, argv);
-  QFile::remove(screen);
+  zarvik::testing::DesktopSizedApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

@@ -20,9 +20,7 @@ std::vector<char*> cArgs(const std::vector<std::string>& argv) {
   return args;
 }
 
-}  // namespace
-
-ToolResult ProcessToolRunner::run(const std::vector<std::string>& argv) {
+ToolResult runTool(const std::vector<std::string>& argv, bool quiet) {
   if (argv.empty()) return {};
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
@@ -30,6 +28,7 @@ ToolResult ProcessToolRunner::run(const std::vector<std::string>& argv) {
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (quiet) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   auto args = cArgs(argv);
   pid_t pid = 0;
   const int spawned = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
@@ -54,6 +53,12 @@ ToolResult ProcessToolRunner::run(const std::vector<std::string>& argv) {
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+
+}  // namespace
+
+ToolResult ProcessToolRunner::run(const std::vector<std::string>& argv) { return runTool(argv, false); }
+
+ToolResult ProcessToolRunner::runQuietly(const std::vector<std::string>& argv) { return runTool(argv, true); }
 
 bool ProcessToolRunner::start(const std::vector<std::string>& argv) {
   if (argv.empty()) return false;

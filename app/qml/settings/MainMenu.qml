@@ -1,5 +1,6 @@
 // The application's menus while the settings window is open: Zarvik, Edit
-// and Window, with their keyboard shortcuts.
+// and Window. Their keyboard shortcuts hold from the start; a menu itself
+// is made the first time it opens.
 import QtQuick
 import QtQuick.Controls.Basic
 
@@ -8,14 +9,22 @@ Row {
     spacing: 2
 
     component MenuTitle: Text {
-        property Menu menu
+        id: title
+        property Component menu
         font: Theme.ui(13, Font.Medium)
         color: Theme.muted
         leftPadding: 8
         rightPadding: 8
         topPadding: 4
         bottomPadding: 4
-        MouseArea { anchors.fill: parent; onClicked: parent.menu.popup(parent, 0, parent.height) }
+        Loader { id: holder; active: false; sourceComponent: title.menu }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
+                holder.active = true
+                holder.item.popup(title, 0, title.height)
+            }
+        }
     }
 
     // Edit actions go to whatever text field holds the focus.
@@ -24,10 +33,16 @@ Row {
         if (item && typeof item[action] === "function") item[action]()
     }
 
+    Shortcut { sequence: "Ctrl+,"; onActivated: settingsWindow.showKeyboard() }
+    Shortcut { sequence: "Ctrl+H"; onActivated: settingsWindow.hide() }
+    Shortcut { sequence: "Ctrl+Q"; onActivated: settingsWindow.close() }
+    Shortcut { sequence: "Ctrl+M"; onActivated: settingsWindow.hide() }
+    Shortcut { sequence: "Ctrl+W"; onActivated: settingsWindow.close() }
+
     MenuTitle {
         text: "Zarvik"
         menu: Menu {
-            Action { text: "About Zarvik"; onTriggered: settingsWindow.showAbout() }
+            MenuItem { text: "About Zarvik"; onTriggered: settingsWindow.showAbout() }
             MenuItem {
                 text: settingsWindow.restartTitle
                 visible: settingsWindow.restartTitle.length > 0
@@ -35,29 +50,29 @@ Row {
                 onTriggered: settingsWindow.restartToUpdate()
             }
             MenuSeparator {}
-            Action { text: "Settings…"; shortcut: "Ctrl+,"; onTriggered: settingsWindow.showKeyboard() }
+            MenuItem { text: "Settings…\tCtrl+,"; onTriggered: settingsWindow.showKeyboard() }
             MenuSeparator {}
-            Action { text: "Hide Zarvik"; shortcut: "Ctrl+H"; onTriggered: settingsWindow.hide() }
-            Action { text: "Close Zarvik"; shortcut: "Ctrl+Q"; onTriggered: settingsWindow.close() }
+            MenuItem { text: "Hide Zarvik\tCtrl+H"; onTriggered: settingsWindow.hide() }
+            MenuItem { text: "Close Zarvik\tCtrl+Q"; onTriggered: settingsWindow.close() }
         }
     }
     MenuTitle {
         text: "Edit"
         menu: Menu {
-            Action { text: "Undo"; shortcut: StandardKey.Undo; onTriggered: bar.edit("undo") }
-            Action { text: "Redo"; shortcut: "Ctrl+Shift+Z"; onTriggered: bar.edit("redo") }
+            MenuItem { text: "Undo\tCtrl+Z"; onTriggered: bar.edit("undo") }
+            MenuItem { text: "Redo\tCtrl+Shift+Z"; onTriggered: bar.edit("redo") }
             MenuSeparator {}
-            Action { text: "Cut"; shortcut: StandardKey.Cut; onTriggered: bar.edit("cut") }
-            Action { text: "Copy"; shortcut: StandardKey.Copy; onTriggered: bar.edit("copy") }
-            Action { text: "Paste"; shortcut: StandardKey.Paste; onTriggered: bar.edit("paste") }
-            Action { text: "Select All"; shortcut: StandardKey.SelectAll; onTriggered: bar.edit("selectAll") }
+            MenuItem { text: "Cut\tCtrl+X"; onTriggered: bar.edit("cut") }
+            MenuItem { text: "Copy\tCtrl+C"; onTriggered: bar.edit("copy") }
+            MenuItem { text: "Paste\tCtrl+V"; onTriggered: bar.edit("paste") }
+            MenuItem { text: "Select All\tCtrl+A"; onTriggered: bar.edit("selectAll") }
         }
     }
     MenuTitle {
         text: "Window"
         menu: Menu {
-            Action { text: "Minimize"; shortcut: "Ctrl+M"; onTriggered: settingsWindow.hide() }
-            Action { text: "Close"; shortcut: StandardKey.Close; onTriggered: settingsWindow.close() }
+            MenuItem { text: "Minimize\tCtrl+M"; onTriggered: settingsWindow.hide() }
+            MenuItem { text: "Close\tCtrl+W"; onTriggered: settingsWindow.close() }
         }
     }
 }

@@ -47,7 +47,8 @@ Flickable {
                 Text {
                     width: parent.width
                     visible: page.subtitle.length > 0
-                    text: page.subtitle
+                    textFormat: Theme.hasBangla(page.subtitle) ? Text.RichText : Text.PlainText
+                    text: Theme.hasBangla(page.subtitle) ? Theme.withBangla(page.subtitle) : page.subtitle
                     font: Theme.bodyFont
                     color: Theme.muted
                     wrapMode: Text.Wrap

@@ -30,7 +30,8 @@ Item {
         Text {
             width: parent.width
             visible: row.detail.length > 0
-            text: row.detail
+            textFormat: Theme.hasBangla(row.detail) ? Text.RichText : Text.PlainText
+            text: Theme.hasBangla(row.detail) ? Theme.withBangla(row.detail) : row.detail
             font: Theme.smallFont
             color: Theme.muted
             wrapMode: Text.Wrap

@@ -41,6 +41,16 @@ QtObject {
     readonly property font eyebrowFont: Qt.font({ family: uiFamily, pixelSize: 11, weight: Font.DemiBold })
     readonly property font banglaFont: Qt.font({ family: banglaFamily, pixelSize: 15 })
 
+    // Text that mixes Bangla into Latin, as rich text whose Bangla runs are
+    // set in the Bangla family: a space or comma inside a Bangla run then
+    // comes from a font that can shape Bangla, not from the UI font.
+    function hasBangla(text) { return /[\u0980-\u09FF]/.test(text) }
+    function withBangla(text) {
+        const escaped = text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
+        return escaped.replace(/[\u0980-\u09FF][\u0980-\u09FF\u200C\u200D ,.?!]*/g,
+                               (run) => "<span style=\"font-family:'" + banglaFamily + "'\">" + run + "</span>")
+    }
+
     // A UI font of another size or weight, as rows, pills and the sidebar use.
     function ui(size, weight) {
         return Qt.font({ family: uiFamily, pixelSize: size, weight: weight === undefined ? Font.Normal : weight })

@@ -42,7 +42,6 @@ Flickable {
         Text { anchors.baseline: figure.baseline; text: parent.label; font: Theme.bodyFont; color: Theme.ink }
     }
 
-    Component.onCompleted: if (pageModel) pageModel.refreshEnabled()
 
     Column {
         id: main

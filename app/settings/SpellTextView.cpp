@@ -45,9 +45,13 @@ class SpellMarksHighlighter : public QSyntaxHighlighter {
   void highlightBlock(const QString& text) override {
     const int begin = currentBlock().position();
     auto drawn = std::make_unique<DrawnBlock>(wanted(begin, static_cast<int>(text.size()) + 1));
+    // Qt Quick draws an underline solid and in the text's colour, so the
+    // word takes the red too: a red underlined word.
+    const QColor red = dark_ ? QColor(255, 69, 58) : QColor(215, 0, 21);
     QTextCharFormat underline;
-    underline.setUnderlineStyle(QTextCharFormat::DotLine);
-    underline.setUnderlineColor(dark_ ? QColor(255, 69, 58) : QColor(255, 59, 48));
+    underline.setUnderlineStyle(QTextCharFormat::SingleUnderline);
+    underline.setUnderlineColor(red);
+    underline.setForeground(red);
     for (const auto& m : drawn->marks) paint(m, static_cast<int>(text.size()), underline);
     if (drawn->current) {
       QTextCharFormat highlight;

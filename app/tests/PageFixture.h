@@ -33,6 +33,7 @@ class PageFixture : public ::testing::Test {
   ~PageFixture() override {
     for (const auto& w : checker.words()) checker.remove(w);
     writer.flush();
+    engine()->flush();  // the words file, before the folder goes
   }
 
   // Runs the event loop until the condition holds (or a generous limit).

@@ -278,7 +278,7 @@ class SpellTextViewTest : public ::testing::Test {
   std::vector<int> underlined() {
     std::vector<int> out;
     for (const auto& f : document()->firstBlock().layout()->formats())
-      if (f.format.underlineStyle() == QTextCharFormat::DotLine)
+      if (f.format.underlineStyle() == QTextCharFormat::SingleUnderline)
         for (int i = f.start; i < f.start + f.length; ++i) out.push_back(i);
     return out;
   }

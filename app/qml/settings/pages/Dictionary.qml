@@ -7,6 +7,10 @@ import ".."
 Page {
     id: page
     property QtObject pageModel
+    // The model watches the stores; it goes with its page rather than
+    // whenever the script engine collects it, so a page that is gone never
+    // takes a text handed to the next one.
+    Component.onDestruction: if (pageModel) pageModel.destroy()
     readonly property int tab: pageModel ? pageModel.tab : 0
     readonly property var words: pageModel ? pageModel.words : []
 

@@ -12,6 +12,7 @@ Sheet {
     Text {
         width: parent.width
         text: sheet.editor ? sheet.editor.title : ""
+        textFormat: Text.PlainText
         font: Theme.displayFont
         color: Theme.ink
         elide: Text.ElideRight
@@ -33,6 +34,7 @@ Sheet {
             objectName: "duplicateWarning"
             visible: sheet.editor !== null && sheet.editor.isDuplicate
             text: qsTr("“%1” is already in the list. Saving replaces it.").arg(sheet.editor ? sheet.editor.englishKey : "")
+            textFormat: Text.PlainText
             font: Theme.smallFont
             color: Theme.muted
         }
@@ -62,6 +64,7 @@ Sheet {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 120
                     text: sheet.editor && sheet.editor.phonetic ? sheet.editor.previews[index] : " "
+                    textFormat: Text.PlainText
                     font: Theme.banglaFont
                     color: Theme.ink
                     elide: Text.ElideRight
@@ -120,6 +123,7 @@ Sheet {
         Text {
             width: parent.width
             text: sheet.editor ? sheet.editor.explanation : ""
+            textFormat: Text.PlainText
             font: Theme.smallFont
             color: Theme.muted
             wrapMode: Text.Wrap

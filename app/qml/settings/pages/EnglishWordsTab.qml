@@ -123,6 +123,7 @@ Column {
                 Text {
                     visible: row.modelData.others.length > 0
                     text: row.modelData.others
+                    textFormat: Text.PlainText
                     font: Theme.banglaFont
                     color: Theme.faint
                 }

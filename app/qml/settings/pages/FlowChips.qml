@@ -28,6 +28,7 @@ Flow {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: modelData
+                    textFormat: Text.PlainText
                     font: Theme.banglaFont
                     color: Theme.ink
                 }

@@ -37,7 +37,7 @@ Rectangle {
             objectName: "noticeTitle"
             width: parent.width
             text: notice.title
-            // Titles carry what the user typed (a search): never read as markup.
+            // Verbatim: a typed search text in the title is never markup.
             textFormat: Text.PlainText
             font: Theme.ui(14, Font.DemiBold)
             color: Theme.ink

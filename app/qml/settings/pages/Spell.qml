@@ -7,6 +7,10 @@ import ".."
 Page {
     id: page
     property QtObject pageModel
+    // The model watches the stores; it goes with its page rather than
+    // whenever the script engine collects it, so a page that is gone never
+    // takes a text handed to the next one.
+    Component.onDestruction: if (pageModel) pageModel.destroy()
     readonly property bool hasText: pageModel !== null && pageModel.text.length > 0
 
     title: "Spell checker"
@@ -91,6 +95,7 @@ Page {
                     id: word
                     objectName: "currentWord"
                     text: page.pageModel ? page.pageModel.currentWord : ""
+                    textFormat: Text.PlainText
                     font.family: Theme.banglaFamily
                     font.pixelSize: 22
                     font.weight: Font.DemiBold
@@ -121,6 +126,7 @@ Page {
                             id: chipText
                             anchors.centerIn: parent
                             text: modelData
+                            textFormat: Text.PlainText
                             font: Theme.banglaFont
                             color: parent.chosen ? Theme.inverseInk : Theme.ink
                         }

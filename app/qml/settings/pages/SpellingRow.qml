@@ -33,10 +33,12 @@ Item {
 
         Text {
             id: spellingText
+            objectName: "rowSpelling"
             x: 18
             width: 150
             anchors.verticalCenter: parent.verticalCenter
             text: row.spelling
+            textFormat: Text.PlainText
             font.family: "Google Sans Code"
             font.pixelSize: 13
             color: Theme.muted
@@ -60,6 +62,7 @@ Item {
                 id: banglaText
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.bangla
+                textFormat: Text.PlainText
                 font: Theme.banglaFont
                 color: Theme.ink
             }

@@ -10,6 +10,7 @@ Rectangle {
     color: Theme.wash
     Text {
         id: label
+        textFormat: Text.PlainText
         anchors.centerIn: parent
         font: Theme.ui(11, Font.Medium)
         color: Theme.muted

@@ -9,6 +9,7 @@ Sheet {
 
     Text {
         text: sheet.editor ? sheet.editor.title : ""
+        textFormat: Text.PlainText
         font: Theme.displayFont
         color: Theme.ink
     }
@@ -54,6 +55,7 @@ Sheet {
             y: 14
             width: parent.width - 28
             text: sheet.editor ? sheet.editor.preview : " "
+            textFormat: Text.PlainText
             font.family: Theme.banglaFamily
             font.pixelSize: 22
             color: Theme.ink

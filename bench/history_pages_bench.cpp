@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <QGuiApplication>
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 
@@ -69,36 +70,46 @@ class Fixture {
   std::unique_ptr<HistoryModel> model_;
 };
 
-// What a user types into the search field, one keystroke at a time: a
-// common word, a rare one, and letters that match nothing (every row read).
+// A user typing words into the search field of a freshly shown page, one
+// keystroke at a time: a common word, a rare one, an application's name and
+// letters that match nothing. Time per keystroke, from the key to the list's
+// new entries.
 void BM_HistorySearchPerKeystroke(benchmark::State& state) {
   auto& f = Fixture::get();
-  HistoryPage page({&f.model(), &f.settings(), nullptr, "en_US"});
-  const std::vector<QString> typed = {"ক",  "কা",  "কাল", "ম",     "মি",     "মিন",  "x",   "xy",
-                                      "xyz", "xyzq", "App", "মিনতি", "ভা", "ভাল", "ok", "meeting"};
-  size_t i = 0;
-  double found = 0;
+  const std::vector<QString> words = {"কাল", "মিনতি", "Slack", "xyzzy", "ভালো", "meeting"};
+  size_t w = 0;
+  int64_t keys = 0;
+  double slowest = 0;
   for (auto _ : state) {
-    page.setQuery(typed[i++ % typed.size()]);
-    page.settle();
-    found += page.shownCount();
+    HistoryPage page({&f.model(), &f.settings(), nullptr, "en_US"});
+    const QString word = words[w++ % words.size()];
+    for (qsizetype n = 1; n <= word.size(); ++n) {
+      const auto start = std::chrono::steady_clock::now();
+      page.setQuery(word.left(n));
+      page.settle();
+      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      ++keys;
+    }
   }
+  state.SetItemsProcessed(keys);
+  state.counters["ms_per_key"] =
+      benchmark::Counter(static_cast<double>(keys), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["slowest_key_ms"] = slowest;
   state.counters["rows"] = static_cast<double>(f.model().total());
-  state.counters["shown_avg"] = found / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_HistorySearchPerKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The slowest keystroke: a query that matches nothing reads every row.
-void BM_HistorySearchNoMatchKeystroke(benchmark::State& state) {
+// The slowest single keystroke: a first letter that matches nothing, on a
+// page with nothing remembered, reads every row.
+void BM_HistorySearchNoMatchFirstKey(benchmark::State& state) {
   auto& f = Fixture::get();
-  HistoryPage page({&f.model(), &f.settings(), nullptr, "en_US"});
-  int i = 0;
   for (auto _ : state) {
-    page.setQuery(QString("xyzzy%1").arg(i++ % 2));
+    HistoryPage page({&f.model(), &f.settings(), nullptr, "en_US"});
+    page.setQuery("q");
     page.settle();
   }
 }
-BENCHMARK(BM_HistorySearchNoMatchKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HistorySearchNoMatchFirstKey)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // From making the page to its filled figures; main_thread_ms is what the
 // window's own thread spent of it (the rest runs beside it).

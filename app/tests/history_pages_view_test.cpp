@@ -25,6 +25,7 @@
 #include "ZarvikStats.h"
 #include "fakes/FakeInputSources.h"
 #include "fakes/ManualScheduler.h"
+#include "linux/LinuxWorkspace.h"
 #include "settings/HistoryPage.h"
 #include "settings/InsightsFigures.h"
 #include "settings/InsightsPage.h"
@@ -93,7 +94,7 @@ class PagesView : public ::testing::Test {
     stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
     model = std::make_unique<HistoryModel>(HistoryModel::Context{
         [this] { return std::make_unique<TypingHistory>(tmp / "history.sqlite"); },
-        [this]() -> const ZarvikSettings& { return *settings; }, &scheduler, &clock, nullptr, &writes});
+        [this]() -> const ZarvikSettings& { return *settings; }, &scheduler, &clock, &workspace, &writes});
   }
   // About two months of typing: a few sessions a day and the words per day.
   void fill(int sessions) {
@@ -174,6 +175,7 @@ class PagesView : public ::testing::Test {
   platform::ManualScheduler scheduler;
   platform::SerialQueue writes;
   platform::FakeInputSources sources;
+  platform::LinuxWorkspace workspace{{{"XDG_DATA_HOME", (tmp / "share").string()}, {"XDG_DATA_DIRS", "/none"}}};
   std::unique_ptr<ZarvikSettings> settings;
   std::unique_ptr<ZarvikStats> stats;
   std::unique_ptr<HistoryModel> model;
@@ -228,6 +230,29 @@ TEST_F(PagesView, HistoryListsSearchesAndShowsItsNotices) {
   EXPECT_GE(visibleNamed(page(), "noticeTitle"), 1);  // paused
   scrollToEnd();
   keep(render(), "history-privacy-dark");
+
+  // "Add app…" offers the installed applications; choosing one excludes it.
+  for (const auto& [id, name, exec] : std::vector<std::tuple<std::string, std::string, std::string>>{
+           {"org.telegram.desktop", "Telegram", "telegram-desktop"}, {"firefox", "Firefox", "firefox"},
+           {"org.gnome.gedit", "Text Editor", "gedit"}, {"org.keepassxc.KeePassXC", "KeePassXC", "keepassxc"}})
+    zarvik::testing::writeFile(tmp / ("share/applications/" + id + ".desktop"),
+                               "[Desktop Entry]\nName=" + name + "\nExec=" + exec + " %U\n");
+  click(named(page(), "addApp"));
+  keep(render(), "history-picker-dark");
+  std::vector<QQuickItem*> offered;
+  collect(window->window()->contentItem(), offered);
+  QQuickItem* gedit = nullptr;
+  int apps = 0;
+  for (auto* item : offered)
+    if (item->objectName() == "pickerApp") {
+      ++apps;
+      if (item->property("text").toString() == "Text Editor") gedit = item;
+    }
+  EXPECT_EQ(apps, 4);
+  click(gedit);
+  click(named(window->window()->contentItem(), "pickerExclude"));
+  const auto& excluded = settings->excludedApps();
+  EXPECT_NE(std::find(excluded.begin(), excluded.end(), "gedit"), excluded.end());
 
   // "Delete all…", then Delete in the alert: the list empties.
   click(named(page(), "deleteAll"));

@@ -37,17 +37,27 @@ Popup {
             clip: true
             model: picker.apps
             ScrollBar.vertical: ScrollBar {}
-            delegate: CheckDelegate {
+            delegate: Item {
+                id: app
+                objectName: "pickerApp"
                 required property var modelData
+                readonly property string text: modelData.name
                 width: list.width
-                text: modelData.name
-                font: Theme.bodyFont
-                enabled: !modelData.excluded
-                checked: modelData.excluded || !!picker.chosen[modelData.desktopId]
-                onToggled: {
-                    const next = Object.assign({}, picker.chosen)
-                    next[modelData.desktopId] = checked
-                    picker.chosen = next
+                height: 36
+                Check {
+                    x: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 12
+                    text: app.modelData.name
+                    font: Theme.bodyFont
+                    textColor: app.modelData.excluded ? Theme.faint : Theme.ink
+                    enabled: !app.modelData.excluded
+                    on: app.modelData.excluded || !!picker.chosen[app.modelData.desktopId]
+                    onToggledTo: (value) => {
+                        const next = Object.assign({}, picker.chosen)
+                        next[app.modelData.desktopId] = value
+                        picker.chosen = next
+                    }
                 }
             }
             Text {
@@ -62,7 +72,7 @@ Popup {
             anchors.right: parent.right
             spacing: 10
             PillButton { kind: "plain"; text: qsTr("Cancel"); onClicked: picker.close() }
-            PillButton { kind: "primary"; text: qsTr("Exclude"); onClicked: picker.choose() }
+            PillButton { objectName: "pickerExclude"; kind: "primary"; text: qsTr("Exclude"); onClicked: picker.choose() }
         }
     }
 }

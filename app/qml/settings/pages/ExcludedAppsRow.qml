@@ -14,6 +14,7 @@ Column {
         detail: "Password managers are on the list from the start."
         last: true
         PillButton {
+            objectName: "addApp"
             kind: "plain"
             text: qsTr("Add app…")
             onClicked: picker.open()

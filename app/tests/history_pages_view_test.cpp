@@ -17,6 +17,7 @@
 
 #include "Files.h"
 #include "HistoryModel.h"
+#include "HistoryStores.h"
 #include "OffscreenScreen.h"
 #include "SettingsWindow.h"
 #include "TempFolder.h"
@@ -78,30 +79,22 @@ int visibleNamed(QQuickItem* root, const QString& name) {
   return n;
 }
 
-class PagesView : public ::testing::Test {
+class PagesView : public ::testing::Test, protected zarvik::testing::HistoryStores {
  protected:
-  PagesView() : clock(noon), scheduler(clock), writes("view.history") {}
+  PagesView() : HistoryStores(noon) {}
   void TearDown() override {
     if (window && window->window()) window->close();
     settle();
     window.reset();
-    writes.drain();
-    model.reset();
   }
 
-  void make() {
-    settings = std::make_unique<ZarvikSettings>(ZarvikSettings::Context{tmp.path(), &defaults, &writer, {}, {}, {}});
-    stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
-    model = std::make_unique<HistoryModel>(HistoryModel::Context{
-        [this] { return std::make_unique<TypingHistory>(tmp / "history.sqlite"); },
-        [this]() -> const ZarvikSettings& { return *settings; }, &scheduler, &clock, &workspace, &writes});
-  }
+  void make() { openHistory(&workspace); }
   // About two months of typing: a few sessions a day and the words per day.
   void fill(int sessions) {
     for (int i = 0; i < sessions; ++i) {
       const auto& [text, app] = sayings[static_cast<size_t>(i) % sayings.size()];
       const double ended = noon - 3600.0 * 0.7 * i;
-      model->store()->add(HistoryEntry{0, momentAt(ended - 90), momentAt(ended), app, appName(app), text});
+      addEntry(ended, text, app, appName(app));
     }
     std::map<std::string, int64_t> daily;
     for (int d = 0; d < 120; ++d)
@@ -168,17 +161,8 @@ class PagesView : public ::testing::Test {
       image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
   }
 
-  TempFolder tmp;
-  platform::MemoryUserDefaults defaults;
-  platform::files::FileWriter writer;
-  platform::ManualClock clock;
-  platform::ManualScheduler scheduler;
-  platform::SerialQueue writes;
   platform::FakeInputSources sources;
   platform::LinuxWorkspace workspace{{{"XDG_DATA_HOME", (tmp / "share").string()}, {"XDG_DATA_DIRS", "/none"}}};
-  std::unique_ptr<ZarvikSettings> settings;
-  std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<HistoryModel> model;
   std::unique_ptr<SettingsWindow> window;
   WindowTheme theme = WindowTheme::light;
 };

@@ -11,6 +11,7 @@
 #include "settings/HistoryPage.h"
 #include "settings/InsightsPage.h"
 #include "Navigation.h"
+#include "HistoryStores.h"
 #include "TempFolder.h"
 #include "UserDefaults.h"
 #include "ZarvikSettings.h"
@@ -49,33 +50,11 @@ class CountingWorkspace final : public platform::Workspace {
   platform::LinuxWorkspace real_;
 };
 
-class Pages : public ::testing::Test {
+class Pages : public ::testing::Test, protected zarvik::testing::HistoryStores {
  protected:
-  Pages() : clock(noon), scheduler(clock), writes("test.history") {
-    settings = std::make_unique<ZarvikSettings>(ZarvikSettings::Context{
-        tmp.path(), &defaults, &writer, {}, [this] {
-          if (model) model->prune();
-        },
-        {}});
-    stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
-  }
-  ~Pages() override {
-    writes.drain();
-    model.reset();
-  }
+  Pages() : HistoryStores(noon) {}
 
-  void open() {
-    model = std::make_unique<HistoryModel>(HistoryModel::Context{
-        [this]() -> std::unique_ptr<TypingHistory> {
-          try {
-            return std::make_unique<TypingHistory>(file());
-          } catch (const std::exception&) {
-            return nullptr;
-          }
-        },
-        [this]() -> const ZarvikSettings& { return *settings; }, &scheduler, &clock, &workspace, &writes});
-    settle();
-  }
+  void open() { openHistory(&workspace); }
   std::unique_ptr<HistoryPage> historyPage() {
     return std::make_unique<HistoryPage>(HistoryPage::Context{model.get(), settings.get(), &workspace, "en_US"});
   }
@@ -83,13 +62,10 @@ class Pages : public ::testing::Test {
     return std::make_unique<InsightsPage>(
         InsightsPage::Context{model.get(), stats.get(), &navigation, "en_US", [] { return momentAt(noon); }});
   }
-  fs::path file() const { return tmp / "history.sqlite"; }
-  void settle() {
-    writes.drain();
-    scheduler.runPending();
-  }
+  fs::path file() const { return historyFile(); }
+  void settle() { settleHistory(); }
   void add(double ended, const std::string& text, const std::string& app = "gedit", const std::string& name = "Text Editor") {
-    model->store()->add(HistoryEntry{0, momentAt(ended - 60), momentAt(ended), app, name, text});
+    addEntry(ended, text, app, name);
   }
   // Everything the history keeps on disk, companions included.
   std::string bytesOnDisk() const {
@@ -103,17 +79,8 @@ class Pages : public ::testing::Test {
     return out;
   }
 
-  TempFolder tmp;
-  platform::MemoryUserDefaults defaults;
-  platform::files::FileWriter writer;
-  platform::ManualClock clock;
-  platform::ManualScheduler scheduler;
-  platform::SerialQueue writes;
   CountingWorkspace workspace{{{"XDG_DATA_HOME", (tmp / "share").string()}, {"XDG_DATA_DIRS", "/none"}}};
   Navigation navigation;
-  std::unique_ptr<ZarvikSettings> settings;
-  std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<HistoryModel> model;
 };
 
 QString title(const QVariantMap& notice) { return notice.value("title").toString(); }

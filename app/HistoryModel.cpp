@@ -160,11 +160,19 @@ std::string HistoryModel::appDisplayName(const std::string& appID) {
   return name;
 }
 
-std::optional<std::string> HistoryModel::appIcon(const std::string& appID) const {
-  if (!context_.workspace) return std::nullopt;
-  auto app = context_.workspace->installedApplication(appID);
-  if (!app || app->icon.empty()) return std::nullopt;
-  return app->icon;
+std::optional<std::string> HistoryModel::appIcon(const std::string& appID) {
+  if (auto it = icons_.find(appID); it != icons_.end()) return it->second;
+  std::optional<std::string> icon;
+  if (context_.workspace) {
+    if (auto app = context_.workspace->installedApplication(appID); app && !app->icon.empty()) icon = app->icon;
+  }
+  icons_[appID] = icon;
+  return icon;
+}
+
+HistoryModel::StoreTrouble HistoryModel::storeTrouble() const {
+  if (!store_) return context_.openStore ? StoreTrouble::unavailable : StoreTrouble::none;
+  return store_->recoveredFromDamage() ? StoreTrouble::damaged : StoreTrouble::none;
 }
 
 }  // namespace zarvik::app

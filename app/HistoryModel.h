@@ -58,6 +58,7 @@ class HistoryModel {
   void observe(Observer observer) { observers_.push_back(std::move(observer)); }
 
   TypingHistory* store() const { return store_.get(); }
+  platform::Workspace* workspace() const { return context_.workspace; }
   const std::vector<HistoryEntry>& recent() const { return recent_; }
   int64_t total() const { return total_; }
 
@@ -67,8 +68,13 @@ class HistoryModel {
   void prune();
   void reload();
   std::string appDisplayName(const std::string& appID);
-  // An icon name or file, as the application's desktop entry gives it.
-  std::optional<std::string> appIcon(const std::string& appID) const;
+  // An icon name or file, as the application's desktop entry gives it;
+  // looked up once per application (a list asks for every row).
+  std::optional<std::string> appIcon(const std::string& appID);
+  // Why the history is not what was stored before: the file could not be
+  // opened at all, or it was damaged and a new one was started.
+  enum class StoreTrouble { none, unavailable, damaged };
+  StoreTrouble storeTrouble() const;
   void storeFinished(const HistoryEntry& entry);
   // Waits for entries and deletions still being written.
   void flushWrites();
@@ -85,6 +91,7 @@ class HistoryModel {
   std::optional<platform::Scheduler::Token> idleFlush_;
   std::optional<platform::Scheduler::Token> dailyPrune_;
   std::map<std::string, std::string> names_;
+  std::map<std::string, std::optional<std::string>> icons_;
   std::vector<Observer> observers_;
   // Work queued elsewhere holds this weakly and does nothing once it is gone.
   std::shared_ptr<HistoryModel*> self_;

@@ -11,9 +11,11 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "HistoryModel.h"
 #include "InputSources.h"
 #include "ProcessWide.h"
 #include "UserDefaults.h"
+#include "settings/AppIcons.h"
 #include "settings/IconProvider.h"
 #include "settings/SettingsBridges.h"
 #include "settings/UIFonts.h"
@@ -192,6 +194,10 @@ QQuickWindow* SettingsWindow::makeWindow() {
   if (!engine_) {
     engine_ = std::make_unique<QQmlEngine>();
     engine_->addImageProvider(QStringLiteral("icon"), new IconProvider);
+    engine_->addImageProvider(QStringLiteral("appicon"), new AppIcons([this](const std::string& appID) {
+                                auto* history = services().history;
+                                return history ? history->appIcon(appID) : std::nullopt;
+                              }));
     auto* context = engine_->rootContext();
     context->setContextProperty("settingsWindow", model_.get());
     context->setContextProperty("settings", &settingsMap());

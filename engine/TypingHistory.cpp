@@ -43,4 +43,12 @@ void TypingHistory::deleteAll() { core_history_clear(handle_); }
 
 void TypingHistory::prune(Moment cutoff) { core_history_prune(handle_, secondsSince1970(cutoff)); }
 
+Insights::Summary TypingHistory::summary(int64_t limit, const Insights::Daily& daily, Moment now) const {
+  const std::string input = Insights::encode(Insights::Input{{}, daily, Insights::dayKey(now)});
+  return decodeEngineJSON<Insights::Summary>(core_history_summary(handle_, clampToUInt32(limit), input.c_str()))
+      .value_or(Insights::emptySummary());
+}
+
+bool TypingHistory::recoveredFromDamage() const { return core_history_recovered(handle_) != 0; }
+
 }  // namespace zarvik

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HistoryEntry.h"
+#include "Insights.h"
 
 struct CoreHistory;
 
@@ -36,6 +37,12 @@ class TypingHistory {
   void deleteAll();
   // Deletes every entry that ended before the cut-off.
   void prune(Moment cutoff);
+  // The insights summary of the newest `limit` entries with the words per
+  // day, read inside the engine without copying the entries out; the empty
+  // summary when the answer cannot be read.
+  Insights::Summary summary(int64_t limit, const Insights::Daily& daily, Moment now) const;
+  // A damaged file was kept aside and a new history started.
+  bool recoveredFromDamage() const;
 
  private:
   CoreHistory* handle_;

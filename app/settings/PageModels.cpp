@@ -7,7 +7,9 @@
 #include "ConverterPage.h"
 #include "DictionaryPage.h"
 #include "GuidePage.h"
+#include "HistoryPage.h"
 #include "HomePage.h"
+#include "InsightsPage.h"
 #include "KeyboardLayout.h"
 #include "KeyboardPage.h"
 #include "LayoutsPage.h"
@@ -31,6 +33,8 @@ const std::map<QString, Factory>& factories() {
        }},
       {"appearance", [](const PageServices& s) -> QObject* { return new AppearancePage(s.settings, s.engine); }},
       {"converter", [](const PageServices&) -> QObject* { return new ConverterPage(ConverterPage::Context::forProcess()); }},
+      {"history", [](const PageServices& s) -> QObject* { return new HistoryPage(s); }},
+      {"insights", [](const PageServices& s) -> QObject* { return new InsightsPage(s); }},
       {"dictionary", [](const PageServices& s) -> QObject* { return DictionaryPage::make(s); }},
       {"spell", [](const PageServices& s) -> QObject* { return SpellPage::make(s); }},
   };

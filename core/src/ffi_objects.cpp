@@ -180,6 +180,11 @@ void core_history_prune(CoreHistory* history, double cutoff) {
   });
 }
 
+int core_history_recovered(CoreHistory* history) {
+  return ffi_objects::guarded("core_history_recovered",
+                              [&]() -> int { return history && history->store->recovered() ? 1 : 0; });
+}
+
 CoreRecorder* core_recorder_new(double idle_limit) {
   return ffi_objects::guarded("core_recorder_new",
                               [&]() -> CoreRecorder* { return new CoreRecorder{history::Recorder(idle_limit)}; });
@@ -224,6 +229,20 @@ char* core_recorder_text(CoreRecorder* recorder) {
 char* core_insights_summary(const char* input_json) {
   return ffi_objects::guarded("core_insights_summary", [&]() -> char* {
     return ffi_objects::to_c_text(insights::summary(ffi_objects::read_text(input_json)));
+  });
+}
+
+char* core_history_summary(CoreHistory* history, uint32_t limit, const char* input_json) {
+  return ffi_objects::guarded("core_history_summary", [&]() -> char* {
+    auto input = insights::read_input(ffi_objects::read_text(input_json));
+    if (!input) return ffi_objects::to_c_text("{}");
+    // The rows stay alive while the summary reads them through views; no
+    // JSON of the whole history is made on either side.
+    const std::vector<history::Entry> rows = history ? history->store->search("", limit, 0) : std::vector<history::Entry>{};
+    input->entries.clear();
+    input->entries.reserve(rows.size());
+    for (const auto& e : rows) input->entries.push_back({e.started, e.ended, e.app_id, e.text});
+    return ffi_objects::to_c_text(insights::summarise(*input));
   });
 }
 

@@ -2,6 +2,7 @@
 // that cuts committed text into those sessions.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -58,9 +59,12 @@ class Store {
   // Newest first; the query matches a substring of the text or the
   // application name. Empty on any failure.
   std::vector<Entry> search(std::string_view query, uint32_t limit, uint32_t offset);
+  // Whether a damaged file was kept aside and a new one started since this
+  // store was opened (or while opening it).
+  bool recovered() const { return recovered_; }
 
  private:
-  Store(sqlite3* db, std::string file) : db_(db), file_(std::move(file)) {}
+  Store(sqlite3* db, std::string file, bool recovered) : db_(db), file_(std::move(file)), recovered_(recovered) {}
   // Moves what deletions left in the write-ahead log into the database
   // (where secure_delete has zeroed it) and empties the log file.
   void scrub_log();
@@ -72,6 +76,7 @@ class Store {
   sqlite3* db_;
   const std::string file_;  // empty in memory or for a URI
   std::mutex lock_;
+  std::atomic<bool> recovered_;
 };
 
 // "\", "%" and "_" escaped with a backslash, then wrapped in "%…%".

@@ -184,6 +184,7 @@ TEST_F(HistoryFiles, AFileThatIsNotADatabaseIsKeptAsideAndAFreshOneStarted) {
   std::ofstream(file, std::ios::binary) << junk;
   CoreHistory* h = core_history_open(file.c_str());
   ASSERT_NE(h, nullptr);
+  EXPECT_EQ(core_history_recovered(h), 1);
   EXPECT_EQ(core_history_add(h, entry(1, 2, "a", "A", "নতুন").c_str()), 1);
   EXPECT_EQ(core_history_count(h), 1u);
   core_history_free(h);
@@ -225,6 +226,8 @@ TEST_F(HistoryFiles, DamageFoundByAReadOrAnAddRestartsTheHistory) {
         core_history_add(h, entry(1, 2, "b", "B", text).c_str());
     }
     EXPECT_EQ(aside_names(root_).size(), 1u) << reaching;
+    EXPECT_EQ(core_history_recovered(h), 1) << reaching;
+    EXPECT_EQ(core_history_recovered(nullptr), 0);
     const int64_t id = core_history_add(h, entry(5, 6, "c", "C", "পরে").c_str());
     EXPECT_GT(id, 0) << reaching;
     EXPECT_EQ(take(core_history_search(h, "পরে", 10, 0)).find("পরে") != std::string::npos, true) << reaching;
@@ -587,4 +590,24 @@ TEST(HistoryRecorder, NullHandleDoesNothing) {
   core_recorder_delete_backward(nullptr, "b", 1);
   core_recorder_set_idle_limit(nullptr, 1);
   core_recorder_free(nullptr);
+}
+
+// The summary read inside the engine is the summary of the same newest
+// entries handed over as JSON.
+TEST(HistoryStore, SummaryOfTheStoreEqualsTheSummaryOfItsEntries) {
+  CoreHistory* h = core_history_open(nullptr);
+  const char* texts[] = {"আমি ভাত খাই", "ok thanks", "আমি বাড়ি যাই", "কাল দেখা হবে", "meeting at 5"};
+  for (int i = 0; i < 5; ++i)
+    core_history_add(h, entry(1741690000 + i * 600, 1741690030 + i * 600, i % 2 ? "slack" : "gedit", "A", texts[i]).c_str());
+  const std::string daily = R"("daily":{"2025-03-10":12,"2025-03-11":7},"today":"2025-03-11")";
+  for (uint32_t limit : {5u, 3u}) {
+    const std::string entries = take(core_history_search(h, nullptr, limit, 0));
+    EXPECT_EQ(take(core_history_summary(h, limit, ("{\"entries\":[]," + daily + "}").c_str())),
+              take(core_insights_summary(("{\"entries\":" + entries + "," + daily + "}").c_str())))
+        << limit;
+  }
+  EXPECT_EQ(take(core_history_summary(nullptr, 5, ("{\"entries\":[]," + daily + "}").c_str())),
+            take(core_insights_summary(("{\"entries\":[]," + daily + "}").c_str())));
+  EXPECT_EQ(take(core_history_summary(h, 5, "not json")), "{}");
+  core_history_free(h);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace zarvik::platform {
@@ -58,14 +59,61 @@ std::optional<InstalledApplication> LinuxWorkspace::installedApplication(const s
     if (!fs::is_regular_file(file, ec)) continue;
     if (auto app = readDesktopEntry(file)) return app;
   }
+  // Clients name themselves by program or window class, which few desktop
+  // files are named after.
+  for (auto& app : installedApplications()) {
+    const auto ids = clientIdentities(app);
+    if (std::find(ids.begin(), ids.end(), id) != ids.end()) return std::move(app);
+  }
   return std::nullopt;
 }
+
+std::vector<InstalledApplication> LinuxWorkspace::installedApplications() const {
+  std::vector<InstalledApplication> apps;
+  std::set<std::string> seen;
+  for (const auto& folder : applicationFolders()) {
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+      if (it->path().extension() != ".desktop") continue;
+      std::error_code typeError;
+      if (!it->is_regular_file(typeError)) continue;
+      // Desktop ids of files in subfolders join the folders with dashes.
+      std::string id = it->path().lexically_relative(folder).replace_extension().string();
+      std::replace(id.begin(), id.end(), '/', '-');
+      if (!seen.insert(id).second) continue;
+      if (auto app = readDesktopEntry(it->path())) {
+        app->id = id;
+        apps.push_back(std::move(*app));
+      }
+    }
+  }
+  std::stable_sort(apps.begin(), apps.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  return apps;
+}
+
+namespace {
+
+// The program of an Exec line: its first word that is not "env" or a
+// variable assignment, without its folder and quotes.
+std::string programOf(const std::string& exec) {
+  std::istringstream words(exec);
+  for (std::string word; words >> word;) {
+    if (word.size() >= 2 && (word.front() == '"' || word.front() == '\'')) word = word.substr(1, word.size() - 2);
+    if (word == "env" || word.find('=') != std::string::npos) continue;
+    return fs::path(word).filename().string();
+  }
+  return {};
+}
+
+}  // namespace
 
 std::optional<InstalledApplication> readDesktopEntry(const fs::path& file) {
   std::ifstream in(file);
   if (!in) return std::nullopt;
   InstalledApplication app;
   app.desktopFile = file;
+  app.id = file.stem().string();
   bool inEntry = false, seenEntry = false;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -83,6 +131,9 @@ std::optional<InstalledApplication> readDesktopEntry(const fs::path& file) {
     while (!value.empty() && value.front() == ' ') value.erase(value.begin());
     if (key == "Name" && app.name.empty()) app.name = value;
     else if (key == "Icon") app.icon = value;
+    else if (key == "Exec") app.program = programOf(value);
+    else if (key == "StartupWMClass") app.windowClass = value;
+    else if (key == "NoDisplay" && value == "true") app.listed = false;
     else if (key == "Hidden" && value == "true") return std::nullopt;
   }
   if (!seenEntry || app.name.empty()) return std::nullopt;

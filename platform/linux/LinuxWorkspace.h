@@ -16,6 +16,7 @@ class LinuxWorkspace final : public Workspace {
   // raises its own when it handles the open notification.
   void activate(pid_t) override {}
   std::optional<InstalledApplication> installedApplication(const std::string& id) const override;
+  std::vector<InstalledApplication> installedApplications() const override;
 
  private:
   std::vector<std::filesystem::path> applicationFolders() const;
@@ -23,7 +24,7 @@ class LinuxWorkspace final : public Workspace {
   std::filesystem::path proc_;
 };
 
-// Reads Name and Icon of the [Desktop Entry] group; none when the file is
+// Reads Name, Icon, Exec, StartupWMClass and NoDisplay of the [Desktop Entry] group; none when the file is
 // not a desktop entry or is hidden.
 std::optional<InstalledApplication> readDesktopEntry(const std::filesystem::path& file);
 

@@ -176,6 +176,36 @@ TEST(Workspace, FindsApplicationsByTheirDesktopEntries) {
   EXPECT_FALSE(w.installedApplication("com.example.none"));
 }
 
+TEST(Workspace, ListsApplicationsWithTheNamesClientsGive) {
+  TempFolder tmp;
+  zarvik::testing::writeFile(tmp / "home/applications/org.gnome.gedit.desktop",
+                             "[Desktop Entry]\nName=Text Editor\nExec=gedit %U\nIcon=gedit\n");
+  zarvik::testing::writeFile(tmp / "home/applications/org.keepassxc.KeePassXC.desktop",
+                             "[Desktop Entry]\nName=KeePassXC\nExec=env QT_X=1 \"/usr/bin/keepassxc\" %f\n"
+                             "StartupWMClass=KeePassXC\n");
+  // The user's own entry hides the system's copy of the same id.
+  zarvik::testing::writeFile(tmp / "sys/applications/org.gnome.gedit.desktop", "[Desktop Entry]\nName=Old\n");
+  zarvik::testing::writeFile(tmp / "sys/applications/kde/org.kde.kate.desktop",
+                             "[Desktop Entry]\nName=Kate\nExec=kate -b\nNoDisplay=true\n");
+  zarvik::testing::writeFile(tmp / "sys/applications/gone.desktop", "[Desktop Entry]\nName=Gone\nHidden=true\n");
+  LinuxWorkspace w({{"XDG_DATA_HOME", (tmp / "home").string()}, {"XDG_DATA_DIRS", (tmp / "sys").string()}});
+
+  auto apps = w.installedApplications();
+  std::vector<std::string> seen;
+  for (const auto& app : apps) {
+    std::string ids;
+    for (const auto& id : zarvik::platform::clientIdentities(app)) ids += "/" + id;
+    seen.push_back(app.id + "=" + app.name + ids + (app.listed ? "" : " unlisted"));
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"kde-org.kde.kate=Kate/kate unlisted", "org.keepassxc.KeePassXC=KeePassXC/keepassxc/KeePassXC",
+                                            "org.gnome.gedit=Text Editor/gedit"}));
+  // Looked up by what a client calls itself.
+  ASSERT_TRUE(w.installedApplication("gedit"));
+  EXPECT_EQ(w.installedApplication("gedit")->icon, "gedit");
+  EXPECT_EQ(w.installedApplication("KeePassXC")->name, "KeePassXC");
+  EXPECT_FALSE(w.installedApplication("Gone"));
+}
+
 TEST(Workspace, ListsRunningCopiesOfAProgram) {
   LinuxWorkspace w;
   const auto self = fs::read_symlink("/proc/self/exe");

@@ -229,6 +229,9 @@ void core_history_delete(CoreHistory *history, int64_t id);
 void core_history_clear(CoreHistory *history);
 /* Deletes every row that ended before the cut-off (seconds since 1970). */
 void core_history_prune(CoreHistory *history, double cutoff);
+/* 1 when the database was found damaged, kept aside as "<name>.bad-<time>"
+ * and replaced by a new one since it was opened (or while opening); else 0. */
+int core_history_recovered(CoreHistory *history);
 
 /* ---- History recorder ---------------------------------------------------
  * Cuts committed text into sessions, one application at a time; a pause
@@ -257,6 +260,10 @@ char *core_recorder_text(CoreRecorder *recorder);
 /* Summary JSON of {"entries":[…],"daily":{"2025-03-05":12,…},"today":"2025-03-05"};
  * "{}" for input that cannot be read. */
 char *core_insights_summary(const char *input_json);
+/* The same summary of the newest `limit` entries of a history, read inside
+ * the engine; the input names only {"daily":…,"today":…} (its "entries", if
+ * any, are ignored). A NULL history summarises no entries. */
+char *core_history_summary(CoreHistory *history, uint32_t limit, const char *input_json);
 char *core_insights_speed_label(uint32_t words_per_minute);
 char *core_insights_length_label(uint64_t word_count);
 /* "ai", "personal", "work", "email", "documents", "web" or "other". */

@@ -22,7 +22,8 @@ Item {
         spacing: 3
         Text {
             width: parent.width
-            text: row.title
+            textFormat: Theme.hasBangla(row.title) ? Text.RichText : Text.PlainText
+            text: Theme.hasBangla(row.title) ? Theme.withBangla(row.title) : row.title
             font: Theme.ui(14, Font.Medium)
             color: Theme.ink
             wrapMode: Text.Wrap

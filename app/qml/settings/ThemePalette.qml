@@ -43,11 +43,13 @@ QtObject {
 
     // Text that mixes Bangla into Latin, as rich text whose Bangla runs are
     // set in the Bangla family: a space or comma inside a Bangla run then
-    // comes from a font that can shape Bangla, not from the UI font.
-    function hasBangla(text) { return /[\u0980-\u09FF]/.test(text) }
+    // comes from a font that can shape Bangla, not from the UI font. Marks
+    // after Bangla (spaces, arrows, brackets) are shaped as Bangla too, so a
+    // run lasts until the next Latin letter.
+    function hasBangla(text) { return /[\u0980-\u09FF\u0964\u0965]/.test(text) }
     function withBangla(text) {
         const escaped = text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-        return escaped.replace(/[\u0980-\u09FF][\u0980-\u09FF\u200C\u200D ,.?!]*/g,
+        return escaped.replace(/[\u0980-\u09FF\u0964\u0965][^A-Za-z&]*/g,
                                (run) => "<span style=\"font-family:'" + banglaFamily + "'\">" + run + "</span>")
     }
 

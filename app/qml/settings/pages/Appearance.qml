@@ -132,7 +132,7 @@ Page {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "অ"
-                        font: Theme.ui(12)
+                        font: Qt.font({ family: Theme.banglaFamily, pixelSize: 12 })
                         color: Theme.muted
                     }
                     Slider {
@@ -153,7 +153,7 @@ Page {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "অ"
-                        font: Theme.ui(20)
+                        font: Qt.font({ family: Theme.banglaFamily, pixelSize: 20 })
                         color: Theme.muted
                     }
                 }

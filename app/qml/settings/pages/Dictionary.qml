@@ -99,8 +99,9 @@ Page {
                 anchors.horizontalCenter: parent.horizontalCenter
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: qsTr("Add a word and Zarvik will offer it first whenever you type its spelling.") + "\n"
-                      + qsTr("For example “tbn” → তোবারিন, or “ssa” → সালাম ও শুভেচ্ছা।")
+                textFormat: Text.RichText
+                text: Theme.withBangla(qsTr("Add a word and Zarvik will offer it first whenever you type its spelling.")) + "<br>"
+                      + Theme.withBangla(qsTr("For example “tbn” → তোবারিন, or “ssa” → সালাম ও শুভেচ্ছা।"))
                 font.family: Theme.uiFamily
                 font.pixelSize: 13
                 color: Theme.muted

@@ -6,12 +6,15 @@
 
 #include "OffscreenMain.h"
 
+#include <optional>
+
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QQuickWindow>
 
 #include "ClipboardHistory.h"
+#include "PaintedItems.h"
 #include "Composite.h"
 #include "QtText.h"
 #include "TrayWindow.h"
@@ -82,6 +85,90 @@ TEST_F(TrayViewTest, EveryTabInBothAppearances) {
     }
   const QImage all = composite(light, dark, 12);
   save(all, "tray");
+}
+
+// Where a colour runs along one line of a picture, in points: its first
+// and last pixel; nothing when it is not there.
+std::optional<std::pair<double, double>> span(const QImage& image, double y, const Rgba& colour) {
+  const double scale = image.devicePixelRatio();
+  const QColor want = qColor(colour);
+  std::optional<std::pair<double, double>> found;
+  for (int x = 0; x < image.width(); ++x) {
+    const QColor c = image.pixelColor(x, int(y * scale));
+    if (std::abs(c.red() - want.red()) > 8 || std::abs(c.green() - want.green()) > 8 ||
+        std::abs(c.blue() - want.blue()) > 8 || c.alpha() < 250)
+      continue;
+    if (!found) found = {x / scale, x / scale};
+    found->second = x / scale;
+  }
+  return found;
+}
+
+// The frames are checked in the light appearance, whose highlight is
+// opaque; the dark one is filmed for the picture (docs/tray-motion.png).
+TEST_F(TrayViewTest, HighlightGlidesWithinATabAndANewTabRisesInPlace) {
+  std::vector<QImage> light, dark;
+  for (bool isDark : {false, true}) {
+    SCOPED_TRACE(isDark ? "dark" : "light");
+    const bool check = !isDark;
+    std::vector<QImage>& frames = isDark ? dark : light;
+    model.setDark(isDark);
+    model.setRich(row(TrayTab::emoji, 0));
+    TrayFilm film(model, measure, sections(), now);
+    frames.push_back(film.frame());
+    const TrayLayout before = film.view().layout();
+    const Box view = before.viewport, first = before.cellHits[0].box, second = before.cellHits[1].box;
+    const Box emojiTab = before.chromeHits[0].box, stickerTab = before.chromeHits[1].box;
+    // Just under the top edge of the first row's cells and of the tab
+    // pills, where a highlight shows its fill between its rounded corners.
+    const Rgba fill = ZarvikPalette{false}.highlight();
+    auto centre = [&](const QImage& image, double y) {
+      const auto s = span(image, y, fill);
+      return s ? (s->first + s->second) / 2 : -1.0;
+    };
+    auto mid = [](const Box& b) { return b.x + b.width / 2; };
+    const double cellLine = view.y + first.y + 3, tabLine = emojiTab.y + 4;
+    if (check) {
+      EXPECT_NEAR(centre(frames.back(), cellLine), view.x + mid(first), 1.5);
+      EXPECT_NEAR(centre(frames.back(), tabLine), mid(emojiTab), 1.5);
+    }
+
+    // The next cell: the highlight is on its way, then there.
+    model.setRich(row(TrayTab::emoji, 1));
+    film.advance(100);
+    frames.push_back(film.frame());
+    if (check) {
+      const double midway = centre(frames.back(), cellLine);
+      EXPECT_GT(midway, view.x + mid(first) + 5);
+      EXPECT_LT(midway, view.x + mid(second) - 5);
+    }
+    film.advance(400);
+    if (check) EXPECT_NEAR(centre(film.frame(), cellLine), view.x + mid(second), 1.5);
+
+    // Another tab: its pill glides over while its content waits unseen,
+    // then rises with its own highlight already on its first cell.
+    model.setRich(row(TrayTab::sticker, 0));
+    film.advance(60);
+    frames.push_back(film.frame());
+    if (check) {
+      const double pill = centre(frames.back(), tabLine);
+      EXPECT_GT(pill, mid(emojiTab) + 3);
+      EXPECT_LT(pill, mid(stickerTab) - 3);
+      EXPECT_FALSE(span(frames.back(), cellLine, fill));
+    }
+    film.advance(150);
+    frames.push_back(film.frame());
+    film.advance(500);
+    frames.push_back(film.frame());
+    if (check) {
+      const TrayLayout after = film.view().layout();
+      const Box cell = after.cellHits[0].box;
+      EXPECT_NEAR(centre(frames.back(), tabLine), mid(stickerTab), 1.5);
+      // (The sticker's own drawing takes a little of the fill's edge.)
+      EXPECT_NEAR(centre(frames.back(), after.viewport.y + cell.y + 3), after.viewport.x + mid(cell), 3);
+    }
+  }
+  save(composite(light, dark, 12), "tray-motion");
 }
 
 TEST_F(TrayViewTest, HeightsComeFromCountsAndEmptyTabsSaySo) {

@@ -90,7 +90,10 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
     const double w = 8 + 17 + 5 + label.box.width + 8, h = std::max(17.0, label.box.height) + 10;
     barH = std::max(barH, h);
     const Box pill{x, y, w, h};
-    if (isOpen) L.chrome.shapes.push_back(shape(LaidShape::Kind::capsule, pill, 0, p.highlight()));
+    if (isOpen) {
+      L.chrome.marker = shape(LaidShape::Kind::capsule, pill, 0, p.highlight());
+      L.chrome.markerAt = L.chrome.shapes.size();
+    }
     L.chrome.glyphs.push_back({{x + 8 - 6.5, y + (h - 30) / 2, 30, 30}, t, isOpen ? p.selectedCandidate() : p.muted()});
     label.box.x = x + 8 + 17 + 5;
     label.box.y = y + (h - label.box.height) / 2;
@@ -149,8 +152,7 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
         const int64_t flat = start + int64_t(i);
         const Box cell{2 + double(i % size_t(c)) * (cellW + 5), sy + double(i / size_t(c)) * (cellH + 5), cellW, cellH};
         if (flat == selectedIndex) {
-          L.scrolled.shapes.push_back(
-              shape(LaidShape::Kind::rounded, cell, 10, p.highlight(), ZarvikPalette::selectionBlue(), 2));
+          L.scrolled.marker = shape(LaidShape::Kind::rounded, cell, 10, p.highlight(), ZarvikPalette::selectionBlue(), 2);
           L.selected = cell;
         }
         if (open == TrayTab::kaomoji) {
@@ -236,6 +238,7 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
   L.chrome.shapes.insert(L.chrome.shapes.begin(),
                          shape(LaidShape::Kind::rounded, panel, 16, p.bubbleFill(), p.bubbleOutline(), 2));
   L.chrome.shapes.front().shadow = true;
+  if (L.chrome.marker.present()) ++L.chrome.markerAt;
   L.width = panel.maxX() + margin;
   L.height = panel.maxY() + margin;
   return L;

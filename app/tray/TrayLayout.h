@@ -25,6 +25,12 @@ struct TrayLayer {
     std::string id;  // the clipboard entry whose picture shows here
   };
   std::vector<Clip> clips;
+  // The tab pill or the cell highlight: drawn over the layer's shapes and
+  // under everything else, and glides from place to place rather than
+  // jumping; absent (kind none) when nothing is open or selected. It goes
+  // over the first `markerAt` shapes and under the rest.
+  LaidShape marker;
+  size_t markerAt = 0;
 };
 
 struct TrayLayout {

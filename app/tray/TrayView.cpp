@@ -11,7 +11,8 @@ namespace {
 
 QVariantMap boxMap(const Box& b) { return {{"x", b.x}, {"y", b.y}, {"width", b.width}, {"height", b.height}}; }
 
-QVariantMap layerMap(const TrayLayer& layer) {
+// `key` names the marker: it glides only to a marker of the same name.
+QVariantMap layerMap(const TrayLayer& layer, const QString& key = {}) {
   QVariantList shapes, texts, glyphs, thumbs, clips;
   for (const auto& s : layer.shapes) {
     QVariantMap m = boxMap(s.box);
@@ -46,7 +47,14 @@ QVariantMap layerMap(const TrayLayer& layer) {
     m["id"] = QString::fromStdString(c.id);
     clips.push_back(m);
   }
-  return {{"shapes", shapes}, {"texts", texts}, {"glyphs", glyphs}, {"thumbs", thumbs}, {"clips", clips}};
+  QVariantMap marker;
+  if (layer.marker.present()) {
+    marker = boxMap(layer.marker.box);
+    marker["spec"] = shapeSpec(layer.marker);
+    marker["key"] = key;
+  }
+  return {{"shapes", shapes}, {"texts", texts}, {"glyphs", glyphs}, {"thumbs", thumbs},
+          {"clips", clips},   {"marker", marker}, {"markerAt", qulonglong(layer.markerAt)}};
 }
 
 bool inside(const Box& b, double x, double y) { return x >= b.x && x < b.maxX() && y >= b.y && y < b.maxY(); }
@@ -81,10 +89,11 @@ void TrayView::refresh() {
   const TrayTab tab = rich->tray->tab;
   layout_ = layoutTray(*rich, sections_(*rich, tab), model_.dark(), now_(), measure_);
   ++layouts_;
-  chrome_ = layerMap(layout_.chrome);
-  scrolled_ = layerMap(layout_.scrolled);
-  strip_ = layerMap(layout_.strip);
   tab_ = QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size()));
+  // Each tab's cell highlight is its own: a new tab's appears in place.
+  chrome_ = layerMap(layout_.chrome, "tab");
+  scrolled_ = layerMap(layout_.scrolled, "cell-" + tab_);
+  strip_ = layerMap(layout_.strip);
   emit layoutChanged();
 }
 

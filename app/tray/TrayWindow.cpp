@@ -59,14 +59,30 @@ void QuickTrayWindow::slideTo(const ScreenRect& frame, const MotionCurve& curve)
 void QuickTrayWindow::orderFront() { window_->show(); }
 void QuickTrayWindow::orderOut() { window_->hide(); }
 
+struct TrayFilm::State {
+  State(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections, double now, bool transitions)
+      : view(model, measure, std::move(sections), [now] { return now; }), context(windowEngine().rootContext()) {
+    view.setPhase(0.35);
+    context.setContextProperty("trayView", &view);
+    film = std::make_unique<ViewFilm>("tray/TrayContent.qml", context, [this] {
+      return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight())));
+    }, transitions);
+  }
+  TrayView view;
+  QQmlContext context;
+  std::unique_ptr<ViewFilm> film;
+};
+
+TrayFilm::TrayFilm(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections, double now,
+                   bool transitions)
+    : s_(std::make_unique<State>(model, measure, std::move(sections), now, transitions)) {}
+TrayFilm::~TrayFilm() = default;
+void TrayFilm::advance(int ms) { s_->film->advance(ms); }
+QImage TrayFilm::frame() { return s_->film->frame(); }
+TrayView& TrayFilm::view() { return s_->view; }
+
 QImage renderTray(CandidateModel& model, TextMeasure& measure, const TrayView::Sections& sections, double now) {
-  TrayView view(model, measure, sections, [now] { return now; });
-  view.setPhase(0.35);
-  QQmlContext context(windowEngine().rootContext());
-  context.setContextProperty("trayView", &view);
-  return renderView("tray/TrayContent.qml", context, [&view] {
-    return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight())));
-  });
+  return TrayFilm(model, measure, sections, now, false).frame();
 }
 
 }  // namespace zarvik::app

@@ -37,6 +37,24 @@ class QuickTrayWindow final : public PanelWindow {
   QVariantAnimation slide_;
 };
 
+// The open tray of a model on a film (ViewFilm): its glides and rises
+// frame by frame. Animated pictures hold one pose.
+class TrayFilm {
+ public:
+  TrayFilm(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections, double now,
+           bool transitions = true);
+  ~TrayFilm();
+  TrayFilm(const TrayFilm&) = delete;
+  TrayFilm& operator=(const TrayFilm&) = delete;
+  void advance(int ms);
+  QImage frame();
+  TrayView& view();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
 // The open tray of a model drawn off screen, as it shows.
 QImage renderTray(CandidateModel& model, TextMeasure& measure, const TrayView::Sections& sections, double now);
 

@@ -91,17 +91,11 @@ struct ScaledRenderControl final : QQuickRenderControl {
 
 }  // namespace
 
-struct CandidateFilm::State {
-  State(CandidateModel& model, TextMeasure& measure, bool transitions, double crownTime)
-      : view(model, measure, !std::isnan(crownTime)), context(windowEngine().rootContext()), window(&control) {
-    view.setTransitions(transitions);
-    context.setContextProperty("view", &view);
-    context.setContextProperty("crownTime", crownTime);
-  }
-  CandidateView view;
-  QQmlContext context;
+struct ViewFilm::State {
+  explicit State(std::function<QSize()> size) : window(&control), size(std::move(size)) {}
   ScaledRenderControl control;
   QQuickWindow window;
+  std::function<QSize()> size;
   QQuickItem* item = nullptr;
   std::unique_ptr<ManualAnimationDriver> driver;
   // Keeps the film's clock running between animations: a stopped clock
@@ -111,12 +105,12 @@ struct CandidateFilm::State {
   QImage target;
 };
 
-CandidateFilm::CandidateFilm(CandidateModel& model, TextMeasure& measure, bool transitions, double crownTime) {
+ViewFilm::ViewFilm(const char* file, QQmlContext& context, std::function<QSize()> size, bool transitions) {
   // Drawn by the software renderer straight into a picture with an alpha
   // channel, never shown. (Pictures are made in tests and tools only; the
   // choice of renderer holds for the rest of that process.)
   QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  s_ = std::make_unique<State>(model, measure, transitions, crownTime);
+  s_ = std::make_unique<State>(std::move(size));
   if (transitions) {
     s_->driver = std::make_unique<ManualAnimationDriver>();
     s_->driver->install();
@@ -127,20 +121,18 @@ CandidateFilm::CandidateFilm(CandidateModel& model, TextMeasure& measure, bool t
     s_->keepTime.start();
   }
   s_->window.setColor(Qt::transparent);
-  s_->item = loadView("window/CandidateContent.qml", &s_->context, s_->window);
+  s_->item = loadView(file, &context, s_->window);
   // The software renderer needs no graphics device: initialize() has
   // nothing to set up for it and answers false.
   s_->control.initialize();
 }
 
-CandidateFilm::~CandidateFilm() {
+ViewFilm::~ViewFilm() {
   s_->keepTime.stop();
   if (s_->driver) s_->driver->uninstall();
 }
 
-CandidateView& CandidateFilm::view() { return s_->view; }
-
-void CandidateFilm::advance(int ms) {
+void ViewFilm::advance(int ms) {
   if (!s_->driver) return;
   // An animation begins two queued steps after it is started.
   for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
@@ -151,11 +143,11 @@ void CandidateFilm::advance(int ms) {
   QCoreApplication::processEvents();
 }
 
-QImage CandidateFilm::frame() {
+QImage ViewFilm::frame() {
   if (!s_->item) return {};
-  // Big enough for the largest content seen, so a shrinking bubble is seen
+  // Big enough for the largest content seen, so a shrinking view is seen
   // whole.
-  s_->canvas = s_->canvas.expandedTo(QSize(int(std::ceil(s_->view.contentWidth())), int(std::ceil(s_->view.contentHeight()))));
+  s_->canvas = s_->canvas.expandedTo(s_->size());
   const qreal scale = qGuiApp->devicePixelRatio();
   // The renderer repaints only what changed since its last picture, so it
   // draws into one picture for the whole film; a larger one starts afresh.
@@ -179,37 +171,32 @@ QImage CandidateFilm::frame() {
   return picture;
 }
 
+struct CandidateFilm::State {
+  State(CandidateModel& model, TextMeasure& measure, bool transitions, double crownTime)
+      : view(model, measure, !std::isnan(crownTime)), context(windowEngine().rootContext()) {
+    view.setTransitions(transitions);
+    context.setContextProperty("view", &view);
+    context.setContextProperty("crownTime", crownTime);
+    film = std::make_unique<ViewFilm>("window/CandidateContent.qml", context, [this] {
+      return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight())));
+    }, transitions);
+  }
+  CandidateView view;
+  QQmlContext context;
+  std::unique_ptr<ViewFilm> film;
+};
+
+CandidateFilm::CandidateFilm(CandidateModel& model, TextMeasure& measure, bool transitions, double crownTime)
+    : s_(std::make_unique<State>(model, measure, transitions, crownTime)) {}
+
+CandidateFilm::~CandidateFilm() = default;
+
+CandidateView& CandidateFilm::view() { return s_->view; }
+void CandidateFilm::advance(int ms) { s_->film->advance(ms); }
+QImage CandidateFilm::frame() { return s_->film->frame(); }
+
 QImage renderCandidates(CandidateModel& model, TextMeasure& measure, double crownTime) {
   return CandidateFilm(model, measure, false, crownTime).frame();
-}
-
-QImage renderView(const char* file, QQmlContext& context, const std::function<QSize()>& size) {
-  // Drawn by the software renderer straight into a picture with an alpha
-  // channel, never shown. (Pictures are made in tests and tools only; the
-  // choice of renderer holds for the rest of that process.)
-  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  ScaledRenderControl control;
-  QQuickWindow window(&control);
-  window.setColor(Qt::transparent);
-  QQuickItem* item = loadView(file, &context, window);
-  if (!item) return {};
-  const QSize pixels = size();
-  window.setGeometry(0, 0, pixels.width(), pixels.height());
-  window.contentItem()->setSize(pixels);
-  const qreal scale = qGuiApp->devicePixelRatio();
-  QImage image(pixels * scale, QImage::Format_ARGB32_Premultiplied);
-  image.setDevicePixelRatio(scale);
-  image.fill(Qt::transparent);
-  window.setRenderTarget(QQuickRenderTarget::fromPaintDevice(&image));
-  // The software renderer needs no graphics device: initialize() has
-  // nothing to set up for it and answers false.
-  control.initialize();
-  control.polishItems();
-  control.beginFrame();
-  control.sync();
-  control.render();
-  control.endFrame();
-  return image.convertToFormat(QImage::Format_ARGB32);
 }
 
 }  // namespace zarvik::app

@@ -48,12 +48,29 @@ class QuickPanelWindow final : public PanelWindow {
   std::unique_ptr<QQuickWindow> window_;
 };
 
-// The content of a model drawn off screen, picture by picture, while the
-// model changes: what a person sees at each moment of an animation. Time
-// moves only by `advance` (the process's animations follow this film's
-// clock while it lives). Without transitions every change shows at once.
-// Uses the software renderer from then on in this process: for tests and
-// tools.
+// A view drawn off screen, picture by picture, while what it shows
+// changes: what a person sees at each moment of an animation. Time moves
+// only by `advance` (the process's animations follow this film's clock
+// while it lives). Without transitions every change shows at once. The
+// picture is as large as the largest `size` seen so far. Uses the software
+// renderer from then on in this process: for tests and tools.
+class ViewFilm {
+ public:
+  // `context` must outlive the film.
+  ViewFilm(const char* file, QQmlContext& context, std::function<QSize()> size, bool transitions = true);
+  ~ViewFilm();
+  ViewFilm(const ViewFilm&) = delete;
+  ViewFilm& operator=(const ViewFilm&) = delete;
+  void advance(int ms);
+  // Over a clear background.
+  QImage frame();
+
+ private:
+  struct State;
+  std::unique_ptr<State> s_;
+};
+
+// The suggestion view of a model on a film.
 class CandidateFilm {
  public:
   CandidateFilm(CandidateModel& model, TextMeasure& measure, bool transitions = true,
@@ -62,7 +79,6 @@ class CandidateFilm {
   CandidateFilm(const CandidateFilm&) = delete;
   CandidateFilm& operator=(const CandidateFilm&) = delete;
   void advance(int ms);
-  // Over a clear background, as large as the largest content seen so far.
   QImage frame();
   CandidateView& view();
 
@@ -79,7 +95,5 @@ QImage renderCandidates(CandidateModel& model, TextMeasure& measure, double crow
 // A view of the window engine's resources loaded into a window as its
 // content; null when it does not load (printed once).
 QQuickItem* loadView(const char* file, QQmlContext* context, QQuickWindow& window);
-// A view drawn off screen at the size `size` answers once it is loaded.
-QImage renderView(const char* file, QQmlContext& context, const std::function<QSize()>& size);
 
 }  // namespace zarvik::app

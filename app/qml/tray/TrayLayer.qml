@@ -11,10 +11,45 @@ Item {
     property real bandTop: -1e9
     property real bandBottom: 1e9
     function inBand(d) { return d.y + d.height >= bandTop && d.y <= bandBottom }
+    // How long the marker takes to glide, and along which curve.
+    property int glideDuration: 360
+    property var glideCurve: [0.22, 0.61, 0.36, 1.0, 1, 1]
+
+    // The tab pill or the cell highlight. It glides to its new place when
+    // the same marker moves; a different one (another tab's highlight)
+    // appears where it belongs.
+    ShapeItem {
+        id: marker
+        z: 1
+        property string key: ""
+        visible: false
+        function place(d) {
+            glide.stop()
+            if (!d || d.spec === undefined) { visible = false; key = ""; return }
+            spec = d.spec
+            const moving = visible && d.key === key
+            key = d.key
+            visible = true
+            const to = [d.x - 18, d.y - 18, d.width + 36, d.height + 36]
+            if (!moving) { x = to[0]; y = to[1]; width = to[2]; height = to[3]; return }
+            gx.to = to[0]; gy.to = to[1]; gw.to = to[2]; gh.to = to[3]
+            glide.start()
+        }
+        ParallelAnimation {
+            id: glide
+            NumberAnimation { id: gx; target: marker; property: "x"; duration: part.glideDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: part.glideCurve }
+            NumberAnimation { id: gy; target: marker; property: "y"; duration: part.glideDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: part.glideCurve }
+            NumberAnimation { id: gw; target: marker; property: "width"; duration: part.glideDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: part.glideCurve }
+            NumberAnimation { id: gh; target: marker; property: "height"; duration: part.glideDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: part.glideCurve }
+        }
+    }
+    onPartsChanged: marker.place(parts.marker)
+    Component.onCompleted: marker.place(parts.marker)
 
     Repeater {
         model: part.parts.shapes
         ShapeItem {
+            z: index < part.parts.markerAt ? 0 : 2
             visible: part.inBand(modelData)
             x: modelData.x - 18
             y: modelData.y - 18
@@ -27,6 +62,7 @@ Item {
     Repeater {
         model: part.parts.glyphs
         TrayIconItem {
+            z: 3
             visible: part.inBand(modelData)
             x: modelData.x
             y: modelData.y
@@ -39,6 +75,7 @@ Item {
     Repeater {
         model: part.parts.texts
         Text {
+            z: 3
             visible: part.inBand(modelData)
             x: Math.round(modelData.x)
             y: Math.round(modelData.y)
@@ -56,6 +93,7 @@ Item {
     Repeater {
         model: part.parts.thumbs
         Item {
+            z: 3
             visible: part.inBand(modelData)
             x: modelData.x
             y: modelData.y
@@ -79,6 +117,7 @@ Item {
     Repeater {
         model: part.parts.clips
         ClipPictureItem {
+            z: 3
             visible: part.inBand(modelData)
             x: modelData.x
             y: modelData.y

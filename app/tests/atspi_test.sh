@@ -22,10 +22,11 @@ focus_window "Zarvik Field" || { cat "$T/field.out"; exit 1; }
 sleep 0.5
 xdotool type --delay 40 hello
 sleep 0.5
-# The accessibility bus starts on first use; give it a few tries.
+# The accessibility bus starts on first use, and the field joins it only
+# then: on a busy machine that takes seconds, so keep asking for up to 20 s.
 i=0
 until "$probe" \$app 1024 768 >"$T/probe.out" 2>"$T/probe.err" && grep -q "offset=5" "$T/probe.out"; do
-  i=\$((i + 1)); [ \$i -gt 20 ] && break
+  i=\$((i + 1)); [ \$i -gt 80 ] && break
   sleep 0.25
 done
 xdotool getwindowgeometry --shell "\$window" >"$T/window.out"

@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "QuickItems.h"
 #include "PageFixture.h"
 #include "SettingsWindow.h"
 #include "ZarvikStats.h"
@@ -74,14 +75,7 @@ class PagesViewTest : public zarvik::testing::PageFixture {
     return *window;
   }
 
-  static QQuickItem* findIn(QQuickItem* item, const QString& name) {
-    if (!item) return nullptr;
-    if (item->objectName() == name) return item;
-    for (auto* child : item->childItems())
-      if (auto* found = findIn(child, name)) return found;
-    return nullptr;
-  }
-  QQuickItem* find(const QString& name) { return findIn(window->window()->contentItem(), name); }
+  QQuickItem* find(const QString& name) { return zarvik::testing::findNamed(window->window()->contentItem(), name); }
   bool shown(const QString& name) {
     auto* item = find(name);
     return item && item->isVisible();
@@ -219,19 +213,19 @@ TEST_F(PagesViewTest, TheEnglishTabOpensByTheOpenCommandWithItsNotices) {
   auto* notice = find("emptyNotice");
   ASSERT_TRUE(notice && notice->isVisible());
   EXPECT_EQ(notice->width(), find("emptyNotice")->parentItem()->width());
-  EXPECT_EQ(findIn(notice, "noticeTitle")->property("text").toString(), "No English word “zzzzq”");
+  EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("text").toString(), "No English word “zzzzq”");
   // A search text that looks like markup is shown as typed.
   dictionary->english()->setQuery("<b>x</b>");
   settle();
-  EXPECT_EQ(findIn(notice, "noticeTitle")->property("textFormat").toInt(), 0 /* Text.PlainText */);
-  EXPECT_EQ(findIn(notice, "noticeTitle")->property("text").toString(), "No English word “<b>x</b>”");
+  EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("textFormat").toInt(), 0 /* Text.PlainText */);
+  EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("text").toString(), "No English word “<b>x</b>”");
   dictionary->english()->setQuery("zzzzq");
   settings.setEnglishWords(false);
   settle();
   EXPECT_TRUE(shown("englishOffNotice"));
   window->window()->resize(SettingsWindow::minimumWidth, SettingsWindow::minimumHeight);
   settle();
-  auto* detail = findIn(find("englishOffNotice"), "noticeDetail");
+  auto* detail = zarvik::testing::findNamed(find("englishOffNotice"), "noticeDetail");
   ASSERT_NE(detail, nullptr);
   EXPECT_GE(detail->width() + 1, detail->property("contentWidth").toDouble());
   window->window()->resize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight);

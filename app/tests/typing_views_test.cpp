@@ -17,6 +17,7 @@
 #include <QTest>
 #include <cstdlib>
 
+#include "QuickItems.h"
 #include "AppearancePage.h"
 #include "CandidateModel.h"
 #include "Files.h"
@@ -52,14 +53,6 @@ QStringList& warnings() {
 
 void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type != QtDebugMsg && type != QtInfoMsg && message.contains("qrc:/zarvik/")) warnings() << message;
-}
-
-QQuickItem* findIn(QQuickItem* item, const QString& name) {
-  if (!item) return nullptr;
-  if (item->objectName() == name) return item;
-  for (auto* child : item->childItems())
-    if (auto* found = findIn(child, name)) return found;
-  return nullptr;
 }
 
 void findAll(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
@@ -114,7 +107,7 @@ class TypingPages : public ::testing::Test {
     return *window;
   }
 
-  QQuickItem* find(const QString& name) { return findIn(window->window()->contentItem(), name); }
+  QQuickItem* find(const QString& name) { return zarvik::testing::findNamed(window->window()->contentItem(), name); }
   QQuickItem* page() {
     auto* loader = find("pageLoader");
     return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
@@ -421,15 +414,15 @@ TEST_F(Panel, AClickTypesTheKeyOrShowsTheHint) {
   keyboard->show();
   settle();
   QQuickView* panel = keyboard->panel();
-  QQuickItem* hint = findIn(panel->contentItem(), "hint");
+  QQuickItem* hint = zarvik::testing::findNamed(panel->contentItem(), "hint");
   ASSERT_NE(hint, nullptr);
   EXPECT_FALSE(hint->isVisible());
 
-  clickAt(panel, findIn(panel->contentItem(), "key-ক"));
+  clickAt(panel, zarvik::testing::findNamed(panel->contentItem(), "key-ক"));
   EXPECT_TRUE(hint->isVisible());
   answer = true;
-  clickAt(panel, findIn(panel->contentItem(), "key-\u25CC\u09BE"));
-  clickAt(panel, findIn(panel->contentItem(), "key-Backspace"));
+  clickAt(panel, zarvik::testing::findNamed(panel->contentItem(), "key-\u25CC\u09BE"));
+  clickAt(panel, zarvik::testing::findNamed(panel->contentItem(), "key-Backspace"));
   EXPECT_FALSE(hint->isVisible());
   ASSERT_EQ(typed.size(), 3u);
   EXPECT_EQ(typed[0], (std::pair<std::string, std::string>{"ক", ""}));
@@ -438,7 +431,7 @@ TEST_F(Panel, AClickTypesTheKeyOrShowsTheHint) {
 
   if (folder) {
     answer = std::nullopt;
-    clickAt(panel, findIn(panel->contentItem(), "key-ক"));  // the hint shows in the light picture
+    clickAt(panel, zarvik::testing::findNamed(panel->contentItem(), "key-ক"));  // the hint shows in the light picture
     settle(50);
     const QImage light = panel->grabWindow();
     auto dark = make(true);

@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "QuickItems.h"
 #include "Files.h"
 #include "OffscreenScreen.h"
 #include "SettingsWindow.h"
@@ -99,16 +100,7 @@ class SettingsWindowTest : public ::testing::Test {
     return *window;
   }
 
-  // By the tree the window draws: delegates of a repeater are not children
-  // of the object that holds them.
-  static QQuickItem* findIn(QQuickItem* item, const QString& name) {
-    if (!item) return nullptr;
-    if (item->objectName() == name) return item;
-    for (auto* child : item->childItems())
-      if (auto* found = findIn(child, name)) return found;
-    return nullptr;
-  }
-  QQuickItem* find(const QString& name) { return findIn(window->window()->contentItem(), name); }
+  QQuickItem* find(const QString& name) { return zarvik::testing::findNamed(window->window()->contentItem(), name); }
   QQuickItem* page() {
     auto* loader = find("pageLoader");
     return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
@@ -338,7 +330,7 @@ TEST_F(SettingsWindowTest, GuideShowsWhatTheRulesInForceGive) {
   open(ZarvikSection::guide);
   auto chip = [&](const char* key) {
     auto* item = find(QString("chip-") + key);
-    return item ? findIn(item, "chipBangla")->property("text").toString() : QString();
+    return item ? zarvik::testing::findNamed(item, "chipBangla")->property("text").toString() : QString();
   };
   EXPECT_EQ(chip("t"), "ত");
   EXPECT_EQ(chip("T"), "ট");

@@ -30,9 +30,15 @@ for key in a m i; do xdotool key --delay 60 "\$key"; sleep 0.15; done
 sleep 1
 # While a word is composed, the suggestion window stands on screen: a mapped
 # window of ours that the window manager never manages (override-redirect).
+# On a busy machine it may take a moment, and a window that goes away
+# during the search fails that search: ask again for up to 5 s.
 shown=0
-for id in \$(xdotool search --onlyvisible --class zarvik 2>/dev/null); do
-  xwininfo -id "\$id" | grep -q "Override Redirect State: yes" && shown=1
+i=0
+while [ \$shown -eq 0 ] && [ \$i -lt 25 ]; do
+  for id in \$(xdotool search --onlyvisible --class zarvik 2>/dev/null); do
+    xwininfo -id "\$id" 2>/dev/null | grep -q "Override Redirect State: yes" && shown=1
+  done
+  [ \$shown -eq 1 ] || { i=\$((i + 1)); sleep 0.2; }
 done
 echo "panel=\$shown" >"$T/panel.out"
 for key in space t u m i space; do xdotool key --delay 60 "\$key"; sleep 0.15; done

@@ -83,6 +83,13 @@ TEST_F(TrayViewTest, EveryTabInBothAppearances) {
       (isDark ? dark : light).push_back(image);
       save(image, name);
     }
+  // Last, the clipboard tab before anything was copied.
+  clips.clear();
+  for (bool isDark : {false, true}) {
+    model.setDark(isDark);
+    model.setRich(row(TrayTab::clipboard, 0));
+    (isDark ? dark : light).push_back(renderTray(model, measure, sections(), now));
+  }
   const QImage all = composite(light, dark, 12);
   save(all, "tray");
 }
@@ -195,10 +202,19 @@ TEST_F(TrayViewTest, HeightsComeFromCountsAndEmptyTabsSaySo) {
     const TrayLayout L = layoutTray(r, s, false, now, measure);
     if (s.empty()) {
       EXPECT_EQ(L.viewport.height, 0);
-      const bool sentence = std::any_of(L.chrome.texts.begin(), L.chrome.texts.end(), [](const LaidText& t) {
-        return t.text.rfind("Things you copy show up here.", 0) == 0;
-      });
-      EXPECT_TRUE(sentence);
+      // The sentence is wider than the panel: it wraps inside the 440 pt
+      // frame and stays centred in its 60 pt area.
+      std::string sentence;
+      double top = 1e9, bottom = 0;
+      for (const LaidText& t : L.chrome.texts)
+        if (t.font.size == 12.5) {
+          sentence += (sentence.empty() ? "" : " ") + t.text;
+          EXPECT_LE(t.box.width, tray::areaWidth);
+          top = std::min(top, t.box.y);
+          bottom = std::max(bottom, t.box.y + t.box.height);
+        }
+      EXPECT_EQ(sentence, "Things you copy show up here. Zarvik keeps them only in memory, and never keeps passwords.");
+      EXPECT_LT(bottom - top, 60);
     } else {
       EXPECT_EQ(L.viewport.height, c.area);
       EXPECT_EQ(L.scrollIndicator, c.area == 240);

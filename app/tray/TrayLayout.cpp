@@ -63,6 +63,34 @@ struct Builder {
     const TextSize size = measure.measure(value, font);
     return {{x, y, size.width, size.height()}, size.ascent, std::move(value), font, color};
   }
+
+  // A sentence broken at spaces into lines no wider than `width` (a single
+  // word wider than that keeps a line of its own), the first line at y = 0.
+  std::vector<LaidText> wrapped(const std::string& value, FontSpec font, Rgba color, double x, double width) {
+    std::vector<LaidText> lines;
+    std::string line;
+    size_t start = 0;
+    auto flush = [&] {
+      const double y = lines.empty() ? 0 : lines.back().box.y + lines.back().box.height;
+      lines.push_back(text(line, font, color, x, y));
+      line.clear();
+    };
+    while (start <= value.size()) {
+      size_t end = value.find(' ', start);
+      if (end == std::string::npos) end = value.size();
+      const std::string word = value.substr(start, end - start);
+      const std::string longer = line.empty() ? word : line + " " + word;
+      if (!line.empty() && measure.measure(longer, font).width > width) {
+        flush();
+        line = word;
+      } else {
+        line = longer;
+      }
+      start = end + 1;
+    }
+    flush();
+    return lines;
+  }
 };
 
 // Upper case the way any locale would write a section title.
@@ -131,9 +159,12 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
     const char* empty = open == TrayTab::clipboard
                             ? "Things you copy show up here. Zarvik keeps them only in memory, and never keeps passwords."
                             : "Nothing here yet.";
-    LaidText t = b.text(empty, {12.5, FontWeight::regular}, p.muted(), x0, 0);
-    t.box.y = contentTop + (60 - t.box.height) / 2;
-    L.chrome.texts.push_back(t);
+    std::vector<LaidText> lines = b.wrapped(empty, {12.5, FontWeight::regular}, p.muted(), x0, tray::areaWidth);
+    double top = contentTop + (60 - (lines.back().box.y + lines.back().box.height)) / 2;
+    for (LaidText& line : lines) {
+      line.box.y += top;
+      L.chrome.texts.push_back(std::move(line));
+    }
   } else {
     L.viewport = {x0, contentTop, tray::areaWidth, areaH};
     L.scrollIndicator = grid > tray::maxScroll;

@@ -102,6 +102,19 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
                       TextMeasure& measure) {
   Builder b{measure, ZarvikPalette{dark}};
   const ZarvikPalette& p = b.p;
+  // Each tab's glyph takes its own width beside the title: the drawn
+  // glyphs' frames (the face, the sticker, the framed "GIF", the board) and
+  // ":-)" at its natural size.
+  const auto iconWidth = [&](TrayTab t) {
+    switch (t) {
+      case TrayTab::emoji: return 16.0;
+      case TrayTab::sticker: return 17.0;
+      case TrayTab::gif: return 22.0;
+      case TrayTab::kaomoji: return measure.measure(":-)", {13, FontWeight::bold}).width;
+      case TrayTab::clipboard: return 14.0;
+    }
+    return 17.0;
+  };
   TrayLayout L;
   const TrayTab open = row.tray ? row.tray->tab : TrayTab::emoji;
   const int64_t selectedIndex = row.tray ? row.tray->index : 0;
@@ -115,15 +128,17 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
     const bool isOpen = t == open;
     LaidText label = b.text(std::string(title(t)), {12, FontWeight::semibold},
                             isOpen ? p.selectedCandidate() : p.candidateText(), 0, 0);
-    const double w = 8 + 17 + 5 + label.box.width + 8, h = std::max(17.0, label.box.height) + 10;
+    const double icon = iconWidth(t), w = 8 + icon + 5 + label.box.width + 8;
+    const double h = std::max(17.0, label.box.height) + 10;
     barH = std::max(barH, h);
     const Box pill{x, y, w, h};
     if (isOpen) {
       L.chrome.marker = shape(LaidShape::Kind::capsule, pill, 0, p.highlight());
       L.chrome.markerAt = L.chrome.shapes.size();
     }
-    L.chrome.glyphs.push_back({{x + 8 - 6.5, y + (h - 30) / 2, 30, 30}, t, isOpen ? p.selectedCandidate() : p.muted()});
-    label.box.x = x + 8 + 17 + 5;
+    L.chrome.glyphs.push_back(
+        {{x + 8 + icon / 2 - 15, y + (h - 30) / 2, 30, 30}, t, isOpen ? p.selectedCandidate() : p.muted()});
+    label.box.x = x + 8 + icon + 5;
     label.box.y = y + (h - label.box.height) / 2;
     L.chrome.texts.push_back(label);
     L.chromeHits.push_back({TrayLayout::Hit::Kind::tab, pill, int64_t(std::find(allTrayTabs.begin(), allTrayTabs.end(), t) - allTrayTabs.begin())});

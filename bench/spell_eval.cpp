@@ -8,7 +8,9 @@
 // checker flags, and how often the word meant is the first suggestion or
 // among the first three. Running texts: how many of their words each checker
 // flags; every word ours flags is listed with its count, so that a real miss
-// of the dictionary can be told from a misspelling in the text. With
+// of the dictionary can be told from a misspelling in the text. The two
+// held-out texts, written by hand for this and never used for the data, are
+// also counted together, since neither alone is long enough. With
 // --misses, the misspellings whose word meant is not in our first three are
 // listed too.
 #include <hunspell.hxx>
@@ -108,7 +110,11 @@ void misspelling_list(const std::string& name, const std::string& path, bool sho
   }
 }
 
-void running_text(const std::string& name, const std::string& text) {
+struct TextCount {
+  size_t words = 0, ours = 0, hunspell = 0;
+};
+
+TextCount running_text(const std::string& name, const std::string& text) {
   std::map<std::string, size_t> ours;
   size_t words = 0, flagged[2] = {0, 0};
   std::map<std::string, bool> verdict;
@@ -125,6 +131,7 @@ void running_text(const std::string& name, const std::string& text) {
   std::string list;
   for (const auto& [w, c] : ours) list += " " + w + (c > 1 ? "x" + std::to_string(c) : "");
   if (!list.empty()) std::printf("  ours flags:%s\n", list.c_str());
+  return {words, flagged[0], flagged[1]};
 }
 
 }  // namespace
@@ -137,8 +144,14 @@ int main(int argc, char** argv) {
                    root + "/bench/data/spell-misspellings-everyday.tsv", show_misses);
   misspelling_list("earlier list (bench/data/spell-misspellings.tsv)", root + "/bench/data/spell-misspellings.tsv",
                    show_misses);
-  running_text("held-out everyday text (bench/data/spell-running-text.txt)",
-               slurp(root + "/bench/data/spell-running-text.txt"));
+  TextCount held_out;
+  for (const char* file : {"spell-running-text.txt", "spell-running-text-2.txt"}) {
+    const std::string path = std::string("bench/data/") + file;
+    const TextCount c = running_text("held-out everyday text (" + path + ")", slurp(root + "/" + path));
+    held_out.words += c.words, held_out.ours += c.ours, held_out.hunspell += c.hunspell;
+  }
+  std::printf("both held-out texts: %zu words\n", held_out.words);
+  std::printf("  flagged      ours %zu   hunspell %zu\n", held_out.ours, held_out.hunspell);
   running_text("our everyday text (tools/data/everyday-text.txt)", slurp(root + "/tools/data/everyday-text.txt"));
   // klavaro's typing-tutor prose closes the running text the corpus is made of.
   const std::string corpus = slurp(root + "/data/generated/corpus.txt");

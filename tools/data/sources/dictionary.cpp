@@ -30,6 +30,10 @@ const std::map<std::string_view, std::string_view>& vowel_signs() {
   return signs;
 }
 
+// The commonest endings of a noun: a word that is one of these after a word
+// of its own is an inflected form of that word.
+constexpr std::string_view kNounEndings[] = {"ের", "র", "কে", "ে", "তে", "য়", "টা", "টি", "গুলো", "দের", "রা", "ও", "ই", "ি"};
+
 std::string replace_all(std::string s, std::string_view from, std::string_view to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
   return s;
@@ -255,6 +259,55 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
   return found;
 }
 
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::fold_crossed_inflections() {
+  // The engine's spelling fixes: ours and the found misspellings, then the
+  // older spellings; the first pair for a form counts, as in the engine.
+  std::unordered_map<std::string, std::string> fixes(misspellings_.pairs().begin(), misspellings_.pairs().end());
+  for (auto& [older, modern] : older_spellings()) fixes.emplace(std::move(older), std::move(modern));
+  // What the engine's lookup of a standard spelling finds for `word`: a
+  // start of at least two letters that is a fixed form, followed by at least
+  // two more letters (not beginning with য়), whose fixed joining is a word.
+  // Also the length of that start, in scalars.
+  auto marked_by_start = [&](const std::string& word) -> std::optional<std::pair<std::string, size_t>> {
+    std::vector<size_t> cuts;  // the end of each scalar
+    for (size_t at = 0; at < word.size();) {
+      unicode::next_scalar(word, at);
+      cuts.push_back(at);
+    }
+    if (cuts.size() < 3) return std::nullopt;
+    for (size_t k = cuts.size() - 1; k >= 2; --k) {
+      const size_t cut = cuts[k - 1];
+      auto fix = fixes.find(word.substr(0, cut));
+      if (fix == fixes.end()) continue;
+      const std::string rest = word.substr(cut);
+      if (rest.starts_with("\u09DF") || cuts.size() - k < 2) continue;
+      if (std::string joined = fix->second + rest; has(joined)) return std::make_pair(joined, k);
+    }
+    return std::nullopt;
+  };
+  std::vector<std::string> words;
+  for (const auto& [w, held] : words_) {
+    if (!fixes.count(w)) words.push_back(w);
+  }
+  std::sort(words.begin(), words.end());
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& w : words) {
+    for (std::string_view e : kNounEndings) {
+      if (w.size() <= e.size() || !w.ends_with(e)) continue;
+      const std::string stem = w.substr(0, w.size() - e.size());
+      auto fix = fixes.find(stem);
+      if (fix == fixes.end()) continue;
+      const std::string right = fix->second + std::string(e);
+      auto crossed = has(right) ? marked_by_start(right) : std::nullopt;
+      if (crossed && crossed->first == w && crossed->second < unicode::scalar_count(stem) && misspellings_.add(w, right))
+        found.emplace_back(w, right);
+      break;
+    }
+  }
+  fold_misspellings();
+  return found;
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::older_spellings() const {
   std::vector<std::pair<std::string, std::string>> out;
   for (const auto& [w, held] : words_) {
@@ -278,8 +331,6 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
     if (auto m = modern_spelling(w)) keep[*m] = true;
   }
   for (const auto& w : loanwords) keep[normalize_word(w)] = true;
-  static const std::string_view kEndings[] = {"ের", "র", "কে", "ে", "তে", "য়", "টা", "টি", "গুলো", "দের", "রা", "ও",
-                                              "ই", "ি"};
   auto strong = [&](const std::string& w) {
     auto it = words_.find(w);
     return (it != words_.end() && (it->second & (kHunspell | kOurs | kEveryday))) || counts_.count(w);
@@ -288,7 +339,7 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
   for (const auto& [w, held] : words_) {
     if ((held & (kHunspell | kOurs | kEveryday)) || counts_.count(w) || keep.count(w)) continue;
     bool inflected = false;
-    for (std::string_view e : kEndings) {
+    for (std::string_view e : kNounEndings) {
       if (w.size() > e.size() + 3 && w.ends_with(e) && strong(w.substr(0, w.size() - e.size()))) inflected = true;
     }
     if (!inflected) out.push_back(w);

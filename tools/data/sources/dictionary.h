@@ -56,6 +56,14 @@ class DictionaryBuilder {
   // folds them like ours; `distinct` lists look-alike words that are words
   // of their own. Call after set_counts. Returns the pairs found.
   std::vector<std::pair<std::string, std::string>> find_variant_misspellings(const WordPatterns& distinct);
+  // A misspelt form's inflection that the lists hold (দূর্ঘটনার, from
+  // দূর্ঘটনা) can make the engine reject the right word: its lookup of a
+  // standard spelling reads দুর্ঘটনার as দুর + ্ঘটনার and, দুর being a fixed
+  // form of দূর, finds the word দূর্ঘটনার. When two words so name each other,
+  // the one whose fixed stem is the longer is the misspelt one: it is added
+  // to the misspellings and folded into the other. Call after
+  // find_variant_misspellings. Returns the pairs added.
+  std::vector<std::pair<std::string, std::string>> fold_crossed_inflections();
   // Word counts from our own everyday text: evidence for which of two
   // spellings is standard, nothing else.
   void set_our_counts(std::unordered_map<std::string, uint64_t> counts) { our_counts_ = std::move(counts); }

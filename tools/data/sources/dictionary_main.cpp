@@ -51,6 +51,8 @@ int main(int argc, char** argv) {
   b.set_our_counts(count_words(cli::read_file(o.one("everyday-text"))));
   const auto variants = b.find_variant_misspellings(WordPatterns::parse(cli::read_file(o.one("distinct"))));
   std::cerr << "dictionary: misspelt forms found beside their standard words: " << variants.size() << "\n";
+  const auto crossed = b.fold_crossed_inflections();
+  std::cerr << "dictionary: inflected misspelt forms that would reject their standard words: " << crossed.size() << "\n";
   {
     // Every wrong form with its right one, ours and the found ones: the
     // model leaves them out and the engine offers the right form instead.

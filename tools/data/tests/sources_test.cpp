@@ -331,6 +331,35 @@ TEST(Dictionary, FindsSlipsInsideWords) {
   EXPECT_EQ(pairs, expected);
 }
 
+// An inflected misspelt form and the standard word that names it through a
+// short fixed start (দুর্ঘটনার read as দুর + ্ঘটনার, দুর a fixed form of দূর):
+// the one with the longer fixed stem is the misspelt one and is folded.
+TEST(Dictionary, FoldsInflectedMisspeltFormsThatRejectTheirStandardWords) {
+  DictionaryBuilder b({}, {});
+  b.set_misspellings(Misspellings::parse("দূর্ঘটনা\tদুর্ঘটনা\nদুর\tদূর\nআকা\tআঁকা\nসহযোগি\tসহযোগী\n"));
+  b.add_list("দুর্ঘটনা\nদুর্ঘটনার\nদুর্ঘটনায়\nদূর\nদূরের\nআকার\nআঁকার\nসহযোগিতা\n", kHunspell);
+  b.add_list("দূর্ঘটনার\nদূর্ঘটনায়\nদুরের\nসহযোগীতা\n", kTesseract);
+  auto found = b.fold_crossed_inflections();
+  std::map<std::string, std::string> pairs(found.begin(), found.end());
+  const std::map<std::string, std::string> expected = {
+      {"দূর্ঘটনার", "দুর্ঘটনার"},
+      {"দূর্ঘটনায়", "দুর্ঘটনায়"},
+  };
+  EXPECT_EQ(pairs, expected);
+  const struct {
+    const char* word;
+    bool kept;
+  } cases[] = {
+      {"দূর্ঘটনার", false},
+      {"দুর্ঘটনার", true},
+      {"দুরের", true},     // a slip too, but its standard word does not name it back
+      {"আকার", true},      // shape: no word names it, though আকা is a fixed form
+      {"সহযোগীতা", true},  // not an inflection of a fixed form
+      {"সহযোগিতা", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.kept) << c.word;
+}
+
 TEST(Dictionary, WritesOneCompactObjectInGroupOrder) {
   DictionaryBuilder b({}, {});
   b.add_list("কলম\nঅজানা\n", kTesseract);

@@ -63,7 +63,42 @@ StringMap read_string_map(json::Decoder& d, const json::Value& v) {
   return m;
 }
 
+uint32_t word_hash(std::string_view w) { return static_cast<uint32_t>(std::hash<std::string_view>{}(w)); }
+
 }  // namespace
+
+WordSet::WordSet(const std::vector<std::string>& words) : words_(&words) {
+  if (words.size() >= UINT32_MAX) return;
+  size_t n = 16;
+  while (n < words.size() * 2) n *= 2;  // at most half full
+  slots_.assign(n, Slot{});
+  for (size_t p = 0; p < words.size(); ++p) {
+    const uint32_t h = word_hash(words[p]);
+    size_t i = h & (n - 1);
+    for (; slots_[i].at != 0; i = (i + 1) & (n - 1)) {
+      if (slots_[i].hash == h && words[slots_[i].at - 1] == words[p]) break;
+    }
+    if (slots_[i].at != 0) continue;  // a repeated word keeps its first place
+    slots_[i] = Slot{static_cast<uint32_t>(p + 1), h};
+    ++size_;
+  }
+}
+
+size_t WordSet::position(std::string_view word) const {
+  if (slots_.empty()) return kNone;
+  const uint32_t h = word_hash(word);
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (s.at == 0) return kNone;
+    if (s.hash == h && (*words_)[s.at - 1] == word) return s.at - 1;
+  }
+}
+
+void index_groups(DictionaryData& data) {
+  data.group_sets.clear();
+  for (const auto& [key, words] : data.groups) data.group_sets.emplace(key, WordSet(words));
+}
 
 ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_set<std::string>& excluded) {
   auto data = std::make_shared<DictionaryData>();
@@ -105,11 +140,7 @@ ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_s
     }
   }
 
-  for (const auto& [key, words] : data->groups) {
-    auto& set = data->group_sets[key];
-    set.reserve(words.size());
-    set.insert(words.begin(), words.end());
-  }
+  index_groups(*data);
 
   for (const auto& [roman, bangla] : data->suffixes) data->suffix_words.insert(bangla);
   return std::shared_ptr<const DictionaryData>(std::move(data));

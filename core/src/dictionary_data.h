@@ -2,6 +2,7 @@
 // checker, read once into an immutable record.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +17,43 @@
 
 namespace zarvik::suggest {
 
+// One group's words as a set, held as positions in the group's list so that
+// no word is stored twice: an open-addressed table of (position + 1, hash)
+// slots. The list must stay where it is and unchanged while the set is used.
+class WordSet {
+ public:
+  WordSet() = default;
+  explicit WordSet(const std::vector<std::string>& words);
+  WordSet(WordSet&&) = default;
+  WordSet& operator=(WordSet&&) = default;
+  WordSet(const WordSet&) = delete;
+  WordSet& operator=(const WordSet&) = delete;
+
+  bool contains(std::string_view word) const { return position(word) != kNone; }
+  // Distinct words.
+  size_t size() const { return size_; }
+  // Calls f with each distinct word once, at its first place in the list.
+  template <class F>
+  void each(F&& f) const {
+    if (!words_) return;
+    for (size_t i = 0; i < words_->size(); ++i) {
+      if (position((*words_)[i]) == i) f((*words_)[i]);
+    }
+  }
+
+ private:
+  static constexpr size_t kNone = SIZE_MAX;
+  struct Slot {
+    uint32_t at = 0;  // position + 1; 0: free
+    uint32_t hash = 0;
+  };
+  size_t position(std::string_view word) const;
+
+  const std::vector<std::string>* words_ = nullptr;
+  std::vector<Slot> slots_;
+  size_t size_ = 0;
+};
+
 struct DictionaryData {
   std::shared_ptr<const parser::RuleSet> phonetic;
   std::shared_ptr<const parser::RuleSet> patterns;
@@ -24,7 +62,8 @@ struct DictionaryData {
   std::unordered_map<std::string, std::vector<std::string>> groups;
   std::unordered_map<std::string, std::string> autocorrect;
   std::unordered_map<std::string, std::string> suffixes;
-  std::unordered_map<std::string, std::unordered_set<std::string>> group_sets;
+  // group key → the set of that group's words (see index_groups)
+  std::unordered_map<std::string, WordSet> group_sets;
   std::unordered_set<std::string> suffix_words;
 };
 
@@ -44,6 +83,9 @@ using ParseResult = std::variant<std::shared_ptr<const DictionaryData>, std::str
 // Builds the record, or returns the reader's error for the first text that
 // does not read.
 ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_set<std::string>& excluded);
+
+// Builds `group_sets` anew from `groups`, which must not change afterwards.
+void index_groups(DictionaryData& data);
 
 // The compiled-in texts.
 BundledTexts builtin_texts();

@@ -588,10 +588,10 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
     }
     std::vector<const std::string*> words;
     for (const auto& [key, set] : d.dict->group_sets) {
-      for (const auto& w : set) {
+      set.each([&](const std::string& w) {
         auto own = w.empty() ? std::nullopt : group_key(first_scalar(w));
         if (own && *own == key) words.push_back(&w);
-      }
+      });
     }
     b->words.build(words);
     bounds_ = std::move(b);

@@ -40,6 +40,24 @@ TEST(DictionaryData, BuildsEveryField) {
   EXPECT_EQ(d->patterns->kind, parser::RuleKind::SearchPattern);
 }
 
+// Enough words that the table grows and probes collide; a repeated word is
+// one member, seen once at its first place.
+TEST(DictionaryData, WordSetHoldsEachListedWordOnce) {
+  std::vector<std::string> words;
+  for (int i = 0; i < 300; ++i) words.push_back("ক" + std::to_string(i % 200));
+  words.push_back("");
+  const suggest::WordSet set(words);
+  EXPECT_EQ(set.size(), 201u);
+  for (const auto& w : words) EXPECT_TRUE(set.contains(w)) << w;
+  for (std::string_view absent : {"ক200", "ক", "খ1", "ক1 "}) EXPECT_FALSE(set.contains(absent)) << absent;
+  std::vector<std::string> seen;
+  set.each([&](const std::string& w) { seen.push_back(w); });
+  std::vector<std::string> first(words.begin(), words.begin() + 200);
+  first.push_back("");
+  EXPECT_EQ(seen, first);
+  EXPECT_FALSE(suggest::WordSet().contains("ক0"));
+}
+
 TEST(DictionaryData, NuktaLettersAreStoredAsSingleLetters) {
   auto d = parse("{\"d\":[\"\u09A6\u09BE\u09A2\u09BC\u09BF\",\"\u09A6\u09BE\u09AF\u09BC\"],\"j\":[\"\u099C\u09BC\"]}");
   ASSERT_TRUE(d);

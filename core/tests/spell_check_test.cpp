@@ -61,8 +61,8 @@ std::shared_ptr<const suggest::DictionaryData> make_data(const Words& words = kD
     size_t pos = 0;
     auto key = spell::group_key(unicode::next_scalar(w, pos));
     d->groups[std::string(*key)].push_back(w);
-    d->group_sets[std::string(*key)].insert(w);
   }
+  suggest::index_groups(*d);
   for (const auto& [roman, bangla] : kSuffixes) {
     d->suffixes[roman] = bangla;
     d->suffix_words.insert(bangla);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 #include <tuple>
 
 #include "json.h"
@@ -33,6 +34,83 @@ const std::map<std::string_view, std::string_view>& vowel_signs() {
 // The commonest endings of a noun: a word that is one of these after a word
 // of its own is an inflected form of that word.
 constexpr std::string_view kNounEndings[] = {"ের", "র", "কে", "ে", "তে", "য়", "টা", "টি", "গুলো", "দের", "রা", "ও", "ই", "ি"};
+
+// Verb endings. A consonant root's stem as the progressive and the past show
+// it (কর, তুল, লিখ: the raised stem of তোলা, লেখা) takes these.
+constexpr std::string_view kRootEndings[] = {
+    "ি",    "িস",    "িনি",   "ে",     "ছি",  "ছ",   "ছো", "ছে", "ছেন", "ছিস", "ছিলাম", "ছিলে", "ছিল", "ছিলো", "ছিলেন", "ছিলি",
+    "লাম", "লে",    "ল",     "লো",    "লেন", "লি",  "ব",  "বো", "বে",  "বেন", "বি",    "তাম",  "তে",  "ত",    "তো",    "তেন",
+    "তিস"};
+// The present on the stem itself, taken only where no other stem of the
+// verb shows it raised (ধরো, ধরেন; but তোলো, not তুলো).
+constexpr std::string_view kPlainRootEndings[] = {"েন", "ো", "েনি", "োনি", "েননি"};
+// A stem in া or ো (ঘুমা, এগো) takes these.
+constexpr std::string_view kVowelStemEndings[] = {
+    "ই",     "ইনি",  "\u09DF", "\u09DFনি", "ন",   "ননি",  "স",      "ও",     "ওনি",  "নো",    "চ্ছি",   "চ্ছ",
+    "চ্ছো",  "চ্ছে",  "চ্ছেন",  "চ্ছিস",   "চ্ছিলাম", "চ্ছিলে", "চ্ছিল", "চ্ছিলো", "চ্ছিলেন", "চ্ছিলি", "লাম",  "লে",
+    "ল",     "লো",   "লেন",    "লি",      "ব",    "বো",    "বে",     "বেন",   "বি",    "তাম",   "তে",    "ত",
+    "তো",    "তেন",  "তিস"};
+// The perfect, after a conjunctive (করে, ঘুমিয়ে).
+constexpr std::string_view kPerfectEndings[] = {"ছি",    "ছ",    "ছো",  "ছে",   "ছেন",   "ছিস",
+                                                "ছিলাম", "ছিলে", "ছিল", "ছিলো", "ছিলেন", "ছিলি"};
+// Endings that show a stem is a verb's, as no noun ending looks like them
+// (not the perfect: its stem is often the root changed, জেনেছি from জান);
+// the lists hold many verbs only in the sadhu forms (দৌড়াইলাম, তুলিতেছি),
+// which show the stem as well.
+constexpr std::string_view kRootEvidence[] = {"ছি",  "ছে",  "ছেন", "ছিলাম", "ছিল", "ছিলেন",
+                                              "লাম", "লেন", "বেন", "তাম",   "তেন"};
+constexpr std::string_view kSadhuRootEvidence[] = {"িলাম", "িলেন", "িবেন", "িতাম", "িতেন", "িতেছি", "িতেছে", "িতেছেন"};
+constexpr std::string_view kVowelStemEvidence[] = {"চ্ছি", "চ্ছে", "চ্ছেন", "চ্ছিলাম", "চ্ছিল", "চ্ছিলেন",
+                                                   "লাম",  "লেন",  "বেন",   "তাম",     "তেন",    "নো"};
+constexpr std::string_view kSadhuVowelStemEvidence[] = {"ইলাম", "ইলেন", "ইবেন", "ইতাম", "ইতেন", "ইতেছি", "ইতেছে", "ইতেছেন"};
+// Endings a noun takes too: they speak for a stem only beside one of the above.
+constexpr std::string_view kWeakRootEvidence[] = {"তে", "বে", "লে", "ল", "ত"};
+constexpr std::string_view kWeakVowelStemEvidence[] = {"তে", "ন", "\u09DF", "ও", "বে", "ল", "লে"};
+// A stem is taken for a verb's only when the lists show it with two of
+// those endings, one of them a verb's own: one could be a noun's by chance.
+constexpr size_t kStemEvidence = 2;
+
+// Hundreds are written joined to their number word (আড়াইশো, বারোশো,
+// উনিশশো); the lists hold only some. দুই, ছয় and নয় join in a short form.
+constexpr std::string_view kHundreds[] = {
+    "একশো",   "দুশো",    "তিনশো",   "চারশো",    "পাঁচশো",   "ছয়শো",    "ছশো",     "সাতশো",   "আটশো",
+    "নয়শো",   "নশো",     "এগারোশো", "বারোশো",   "তেরোশো",   "চোদ্দোশো", "চৌদ্দশো",  "পনেরোশো", "ষোলোশো",
+    "সতেরোশো", "আঠারোশো", "উনিশশো",  "দেড়শো",   "আড়াইশো"};
+
+bool is_consonant_letter(char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF; }
+
+// Consonants and independent vowels that carry a syllable (not the first
+// letter of a conjunct).
+size_t syllables(const std::u32string& u) {
+  size_t n = 0;
+  for (size_t i = 0; i < u.size(); ++i) {
+    const bool letter = is_consonant_letter(u[i]) || (u[i] >= 0x0985 && u[i] <= 0x0994);
+    if (letter && !(i + 1 < u.size() && u[i + 1] == 0x09CD)) ++n;
+  }
+  return n;
+}
+
+// The stem with its first vowel raised, এ/ে to ই/ি and ও/ো to উ/ু (শোন →
+// শুন), or nothing when that vowel is another.
+std::optional<std::u32string> raised(std::u32string u) {
+  for (size_t i = 0; i < u.size(); ++i) {
+    char32_t& c = u[i];
+    if (c == U'এ' || c == U'ও' || c == U'ে' || c == U'ো') {
+      c = c == U'এ' ? U'ই' : c == U'ও' ? U'উ' : c == U'ে' ? U'ি' : U'ু';
+      return u;
+    }
+    if (c == U'ি' || c == U'ী' || c == U'ু' || c == U'ূ' || c == U'া' || c == U'ৌ' || c == U'ৈ' || c == U'ৃ') return std::nullopt;
+    if (c >= 0x0985 && c <= 0x0994) return std::nullopt;  // another independent vowel
+    if (i > 0 && is_consonant_letter(c) && u[i - 1] != 0x09CD && is_consonant_letter(u[i - 1])) return std::nullopt;  // past the first syllable
+  }
+  return std::nullopt;
+}
+
+std::string utf8(const std::u32string& u) {
+  std::string out;
+  for (char32_t c : u) unicode::append_utf8(out, c);
+  return out;
+}
 
 std::string replace_all(std::string s, std::string_view from, std::string_view to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
@@ -158,7 +236,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       std::string b;
       for (char32_t x : b32) unicode::append_utf8(b, x);
       auto it = words_.find(b);
-      if (it == words_.end() || distinct.matches(b)) return;
+      if (it == words_.end() || distinct.matches(b) || !evidence_for(a, b)) return;
       const bool edited = (it->second & kHunspell) != 0, modern = (it->second & kTesseract) != 0;
       if (!edited && e != kSlip) return;
       const bool ok = e == kSpelling ? count(a) <= count(b)
@@ -259,6 +337,107 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
   return found;
 }
 
+// The lists conjugate many verbs only in part (তুলছে but not তুলছিলেন,
+// দৌড়াবে but not দৌড়াচ্ছে). A stem is a verb's where the lists show it with
+// kStemEvidence of the endings only verbs take; each such stem gets the
+// regular colloquial forms. The perfect (করেছি, ঘুমিয়েছে) is filled in only
+// from a conjunctive the lists show in a perfect already (or, for the
+// unmistakable -িয়ে, alone): a form in -ে is as often a noun's (ঘুমে).
+size_t DictionaryBuilder::fill_regular_forms() {
+  constexpr unsigned kLists = kHunspell | kTesseract | kScript;
+  struct Stem {
+    std::set<std::string_view> endings;
+    bool strong = false;
+    unsigned lists = 0;
+  };
+  std::map<std::string, Stem> roots, vowel_stems;
+  for (const auto& [w, held] : words_) {
+    const bool sadhu = is_sadhu_verb(w);
+    auto note = [&](std::string_view e, bool vowel, bool strong) {
+      if (w.size() <= e.size() || !w.ends_with(e)) return;
+      const std::string stem = w.substr(0, w.size() - e.size());
+      const std::u32string u = unicode::to_utf32(stem);
+      if (u.size() < 2) return;
+      if (vowel ? !((u.back() == U'া' || u.back() == U'ো') && u.size() >= 3 && syllables(u) >= 2)
+                : !is_consonant_letter(u.back()) || u.back() == U'\u09DF' || u[u.size() - 2] == 0x09CD) {
+        return;
+      }
+      // A stem in ছ after a consonant, া or ে is a progressive or perfect
+      // (উঠছিলাম, খুইয়েছিলেন, করিয়াছিলাম) read as a root: মুছ is a root.
+      if (u.back() == U'ছ' && u[u.size() - 2] != U'ু' && u[u.size() - 2] != U'ি' && u[u.size() - 2] != U'ঁ') return;
+      Stem& s = (vowel ? vowel_stems : roots)[stem];
+      s.endings.insert(e);
+      s.strong = s.strong || strong;
+      s.lists |= held & kLists;
+    };
+    if (sadhu) {
+      for (auto e : kSadhuRootEvidence) note(e, false, true);
+      for (auto e : kSadhuVowelStemEvidence) note(e, true, true);
+      continue;
+    }
+    for (auto e : kRootEvidence) note(e, false, true);
+    for (auto e : kVowelStemEvidence) note(e, true, true);
+    for (auto e : kWeakRootEvidence) note(e, false, false);
+    for (auto e : kWeakVowelStemEvidence) note(e, true, false);
+  }
+  auto weak = [](const auto& r) { return !r.second.strong || r.second.endings.size() < kStemEvidence; };
+  std::erase_if(roots, weak);
+  std::erase_if(vowel_stems, weak);
+
+  size_t added = 0;
+  auto add = [&](const std::string& w, unsigned lists) {
+    if (has(w) || !is_standard_word(w) || !group_of(w) || blocked_.matches(w) || misspellings_.right_of(w)) return;
+    words_[w] = kFilled | lists;
+    ++added;
+  };
+  // The perfects on a conjunctive the lists show in one.
+  auto perfects = [&](const std::string& conjunctive, unsigned lists, bool shown_alone) {
+    bool shown = shown_alone && has(conjunctive) && !(words_.at(conjunctive) & kFilled);
+    for (auto p : kPerfectEndings) {
+      auto it = words_.find(conjunctive + std::string(p));
+      shown = shown || (it != words_.end() && !(it->second & kFilled));
+    }
+    if (!shown) return;
+    add(conjunctive, lists);
+    for (auto p : kPerfectEndings) add(conjunctive + std::string(p), lists);
+  };
+  for (const auto& [stem, s] : roots) {
+    const std::u32string u = unicode::to_utf32(stem);
+    // The unraised stem of a verb whose raised stem the lists conjugate
+    // (লেখ beside লিখ) takes only the forms on its own stem.
+    const auto up = raised(u);
+    const bool low = up && roots.count(utf8(*up));
+    const bool may_be_raised = u.find(U'ি') != std::u32string::npos || u.find(U'ু') != std::u32string::npos;
+    if (!low) {
+      for (auto e : kRootEndings) add(stem + std::string(e), s.lists);
+      // The conjunctive of a root in আ turns it to এ (জেনে, রেখে).
+      perfects(stem + "ে", s.lists, false);
+      if (const size_t a = u.find(U'া'); a != std::u32string::npos) {
+        std::u32string e = u;
+        e[a] = U'ে';
+        perfects(utf8(e) + "ে", s.lists, false);
+      }
+    }
+    if (!may_be_raised) {
+      for (auto e : kPlainRootEndings) add(stem + std::string(e), s.lists);
+    }
+  }
+  for (const auto& [stem, s] : vowel_stems) {
+    for (auto e : kVowelStemEndings) add(stem + std::string(e), s.lists);
+    std::u32string base = unicode::to_utf32(stem);
+    base.pop_back();
+    // খাওয়া: a conjunctive of its own (খাইয়ে).
+    if (base.back() == U'\u09DF' || base.back() == U'য') continue;
+    // The -িয়ে conjunctive raises a first এ/ও where the lists conjugate the
+    // raised stem (ফেরা → ফিরিয়ে, শোনা → শুনিয়ে; but দেখা → দেখিয়ে).
+    if (auto up = raised(base); up && roots.count(utf8(*up))) base = *up;
+    perfects(utf8(base) + "ি\u09DFে", s.lists, true);
+    perfects(utf8(base) + "ে", s.lists, false);
+  }
+  for (std::string_view h : kHundreds) add(normalize_word(h), 0);
+  return added;
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::fold_crossed_inflections() {
   // The engine's spelling fixes: ours and the found misspellings, then the
   // older spellings; the first pair for a form counts, as in the engine.
@@ -281,7 +460,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::fold_crossed
       if (fix == fixes.end()) continue;
       const std::string rest = word.substr(cut);
       if (rest.starts_with("\u09DF") || cuts.size() - k < 2) continue;
-      if (std::string joined = fix->second + rest; has(joined)) return std::make_pair(joined, k);
+      if (std::string joined = fix->second + rest; evidence_for(word, joined)) return std::make_pair(joined, k);
     }
     return std::nullopt;
   };
@@ -298,7 +477,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::fold_crossed
       auto fix = fixes.find(stem);
       if (fix == fixes.end()) continue;
       const std::string right = fix->second + std::string(e);
-      auto crossed = has(right) ? marked_by_start(right) : std::nullopt;
+      auto crossed = evidence_for(w, right) ? marked_by_start(right) : std::nullopt;
       if (crossed && crossed->first == w && crossed->second < unicode::scalar_count(stem) && misspellings_.add(w, right))
         found.emplace_back(w, right);
       break;
@@ -337,6 +516,10 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
   };
   std::vector<std::string> out;
   for (const auto& [w, held] : words_) {
+    if (held & kFilled) {
+      if (!counts_.count(w)) out.push_back(w);
+      continue;
+    }
     if ((held & (kHunspell | kOurs | kEveryday)) || counts_.count(w) || keep.count(w)) continue;
     bool inflected = false;
     for (std::string_view e : kNounEndings) {
@@ -346,6 +529,11 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+bool DictionaryBuilder::evidence_for(const std::string& about, const std::string& w) const {
+  auto it = words_.find(w);
+  return it != words_.end() && (!(it->second & kFilled) || (sources(about) & kFilled));
 }
 
 unsigned DictionaryBuilder::sources(const std::string& word) const {
@@ -360,7 +548,7 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
   // The য doubled after a reph (কার্য্য, সূর্য্য) is the older spelling.
   if (word.find("র্য্য") != std::string::npos) {
     std::string m = replace_all(word, "র্য্য", "র্য");
-    if (has(m)) return m;
+    if (evidence_for(word, m)) return m;
   }
   // ঙ্গ inside a word where ঙ alone is listed (ভাঙ্গা → ভাঙা, আঙ্গুল →
   // আঙুল) is the older spelling of a word of Bangla stock.
@@ -368,11 +556,11 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
     const size_t after = at + std::string_view("ঙ্গ").size();
     if (after >= word.size() || tatsama_.matches(word)) continue;
     std::string m = word.substr(0, at) + "ঙ" + word.substr(after);
-    if (sources(m) & kHunspell) return m;
+    if ((sources(m) & kHunspell) && evidence_for(word, m)) return m;
   }
   if (word.find(kNnDda) != std::string::npos && !tatsama_.matches(word)) {
     std::string m = replace_all(word, kNnDda, kNDda);
-    if (has(m)) return m;
+    if (evidence_for(word, m)) return m;
   }
   // ী written ি: at the end of the word, or at the end of a first part that
   // is itself a word with both spellings. Two-letter words (কী, কি) are
@@ -381,9 +569,9 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
     std::string stem = word.substr(0, at + kLongI.size());
     if (unicode::scalar_count(stem) < 3 || tatsama_.matches(stem)) continue;
     std::string modern_stem = stem.substr(0, at) + std::string(kShortI);
-    if (stem.size() < word.size() && !(has(stem) && has(modern_stem))) continue;
+    if (stem.size() < word.size() && !(evidence_for(word, stem) && evidence_for(word, modern_stem))) continue;
     std::string m = modern_stem + word.substr(stem.size());
-    if (has(m)) return m;
+    if (evidence_for(word, m)) return m;
   }
   return std::nullopt;
 }
@@ -416,6 +604,10 @@ DictionaryBuilder::Key DictionaryBuilder::base_key(const std::string& word) cons
   auto c = counts_.find(word);
   k.negative_count = c == counts_.end() ? 0 : -static_cast<int64_t>(c->second);
   bool tess = (s & (kTesseract | kScript)) != 0;
+  if (s & kFilled) {
+    k.tier = 4;  // after every listed word of no count
+    return k;
+  }
   // Our everyday words rank as the best-attested words of the lists: a word
   // no list has still comes before the rare words of its group.
   k.tier = ((s & kHunspell) && tess) || (s & kEveryday) ? 0

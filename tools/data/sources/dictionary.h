@@ -22,6 +22,7 @@ enum Source : unsigned {
   kScript = 4,       // tesseract-ocr-script-beng: the same, with Assamese leaking in
   kOurs = 8,         // words we add ourselves
   kEveryday = 16,    // our everyday words: ranked as the best-attested words
+  kFilled = 32,      // in no list: a regular form filled in (fill_regular_forms)
 };
 
 class DictionaryBuilder {
@@ -46,6 +47,14 @@ class DictionaryBuilder {
   // hold it and its count in the running text go to its right form, which
   // is added as ours when no list has it.
   void set_misspellings(Misspellings misspellings);
+
+  // Fills in the regular forms the lists lack: the verb forms of each verb
+  // stem they conjugate (see dictionary.cpp) and the hundreds written as one
+  // word. A filled form holds kFilled and the lists of the forms that showed
+  // its stem, and is never evidence that a listed word is misspelt or an
+  // older spelling. Call after every list is added. Returns the number of
+  // forms added.
+  size_t fill_regular_forms();
 
   // Word counts from the running text (count_words); a listed wrong form's
   // count goes to its right form.
@@ -105,6 +114,9 @@ class DictionaryBuilder {
   Key base_key(const std::string& word) const;
   const Key& final_key(const std::string& word, std::map<std::string, Key>& memo) const;
   bool has(const std::string& w) const { return words_.count(w) > 0; }
+  // Whether `w` is in the dictionary as evidence about `about`: a filled
+  // form speaks only about other filled forms.
+  bool evidence_for(const std::string& about, const std::string& w) const;
 
   void fold_misspellings();
 

@@ -47,6 +47,7 @@ int main(int argc, char** argv) {
   }
   std::cerr << "dictionary: misspellings: " << pair_count << " pairs, " << rights_added
             << " right forms in no source; everyday words in no source: " << everyday_added << "\n";
+  std::cerr << "dictionary: verb forms and hundreds filled in: " << b.fill_regular_forms() << "\n";
   b.set_counts(count_words(cli::read_file(o.one("corpus"))));
   b.set_our_counts(count_words(cli::read_file(o.one("everyday-text"))));
   const auto variants = b.find_variant_misspellings(WordPatterns::parse(cli::read_file(o.one("distinct"))));

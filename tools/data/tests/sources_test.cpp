@@ -360,6 +360,56 @@ TEST(Dictionary, FoldsInflectedMisspeltFormsThatRejectTheirStandardWords) {
   for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.kept) << c.word;
 }
 
+// Verb forms filled in from the stems the lists conjugate, and the forms that
+// must not be made: a noun that only looks like a stem, the plain present of
+// a raised stem, a perfect or conjunctive the lists never show, the
+// monosyllabic stems whose forms are irregular.
+TEST(Dictionary, FillsInVerbFormsOfStemsTheListsConjugate) {
+  DictionaryBuilder b({}, {});
+  b.add_list("তুলছে\nতুললাম\nতোলে\nলিখছি\nলিখলেন\nলেখে\nধরছি\nধরবেন\nধরেছে\nদৌড়াবেন\nদৌড়ালেন\n"
+             "পৌঁছাবেন\nপৌঁছালেন\nপৌঁছেছে\nএগোলাম\nএগোতেন\nএগিয়ে\nঘুমাবেন\nঘুমাতাম\nঘুমে\n"
+             "ফেরালাম\nফেরাতেন\nফিরছি\nফিরলেন\nখাচ্ছি\nখালাম\nইসলাম\nখাওয়াচ্ছে\nখাওয়ালেন\n",
+             kHunspell);
+  b.add_list("পৌছাবেন\nপৌছালেন\nপৌঁছাবেন\nপৌঁছালেন\nদাড়ালাম\nদাড়াবেন\nদাঁড়ালাম\nদাঁড়াবেন\nদাঁড়িয়ে\n", kTesseract);
+  b.add_list("দাঁড়ালাম\nদাঁড়াবেন\nদাঁড়িয়ে\n", kHunspell);
+  EXPECT_GT(b.fill_regular_forms(), 0u);
+  const struct {
+    const char* word;
+    bool made;
+  } cases[] = {
+      {"তুলছিলেন", true},   {"তুলবো", true},     {"তুলি", true},       {"তুলে", true},
+      {"তুলো", false},      {"তুলেন", false},    // the present keeps ও: তোলো, তোলেন
+      {"লিখছিলাম", true},   {"লেখছি", false},    // লেখ is the unraised stem of লিখ
+      {"ধরোনি", true},      {"ধরেছিলাম", true},  {"ধরলো", true},
+      {"তুলেছি", false},    // no perfect of তুল in the lists
+      {"দৌড়াচ্ছে", true},   {"দৌড়াই", true},    {"দৌড়ায়", true},     {"দৌড়ায়নি", true},
+      {"দৌড়িয়ে", false},   // no conjunctive of দৌড়া in the lists
+      {"পৌঁছালাম", true},   {"পৌঁছেছিলাম", true}, {"পৌঁছিয়ে", false},
+      {"এগোল", true},       {"এগোচ্ছে", true},    {"এগিয়েছিস", true},
+      {"ঘুমাচ্ছিলাম", true}, {"ঘুমেছি", false},   // ঘুমে is a noun's form
+      {"ফিরিয়েছে", false},  // ফেরা's conjunctive is in no list
+      {"ফেরাচ্ছে", true},   {"ফেরেন", false},    // ফের is no stem the lists conjugate
+      {"খাচ্ছে", false},    {"খাবো", false},     // a stem of one syllable
+      {"ইসছি", false},      // ইসলাম is no verb
+      {"খাওয়াবে", true},   {"খাওয়িয়ে", false},
+      {"দাঁড়িয়েছিলাম", true},
+      {"আড়াইশো", true},   {"বারোশো", true},  // hundreds are written as one word
+  };
+  for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.made) << c.word;
+  // A filled form keeps the lists of its stem's forms and never outranks a listed word.
+  EXPECT_EQ(b.sources("দৌড়াচ্ছে"), kFilled | kHunspell);
+
+  // A filled form of a misspelt stem is still found as a slip; a filled form
+  // is never the modern spelling of a listed word.
+  b.set_counts({{"দাঁড়ালাম", 9}, {"পৌঁছালেন", 5}});
+  auto found = b.find_variant_misspellings({});
+  std::map<std::string, std::string> pairs(found.begin(), found.end());
+  EXPECT_EQ(pairs["দাড়াচ্ছে"], "দাঁড়াচ্ছে");
+  EXPECT_EQ(pairs["পৌছাচ্ছিলেন"], "পৌঁছাচ্ছিলেন");
+  b.add_list("ধরিনী\n", kHunspell);  // ধরিনি is filled (ধর + িনি)
+  for (const auto& [older, modern] : b.older_spellings()) EXPECT_NE(older, "ধরিনী") << modern;
+}
+
 TEST(Dictionary, WritesOneCompactObjectInGroupOrder) {
   DictionaryBuilder b({}, {});
   b.add_list("কলম\nঅজানা\n", kTesseract);

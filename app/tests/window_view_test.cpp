@@ -58,6 +58,13 @@ QImage onBackground(const QImage& image, bool dark) {
   return out;
 }
 
+// Every piece of the rich row, line by line.
+std::vector<CandidateLayout::RichPiece> richPieces(const CandidateLayout& layout) {
+  std::vector<CandidateLayout::RichPiece> all;
+  for (const auto& line : layout.rich.lines) all.insert(all.end(), line.pieces.begin(), line.pieces.end());
+  return all;
+}
+
 struct ViewTest : ::testing::Test {
   QtTextMeasure measure;
   CandidateModel model;
@@ -153,15 +160,20 @@ TEST_F(ViewTest, TheRichRowBesideEveryStyle) {
         const CandidateLayout layout = layoutCandidates(model.layoutInput(), measure);
         // The selected chip's capsule shows in the selection blue by its
         // leading edge, clear of its number.
-        const auto capsule = std::find_if(layout.rich.shapes.begin(), layout.rich.shapes.end(), [](const LaidShape& sh) {
-          return sh.kind == LaidShape::Kind::capsule && sh.fill == Rgba::bytes(18, 163, 234);
+        const auto pieces = richPieces(layout);
+        const auto capsule = std::find_if(pieces.begin(), pieces.end(), [](const CandidateLayout::RichPiece& p) {
+          return p.shape.kind == LaidShape::Kind::capsule && p.shape.fill == Rgba::bytes(18, 163, 234);
         });
-        ASSERT_NE(capsule, layout.rich.shapes.end()) << name;
+        ASSERT_NE(capsule, pieces.end()) << name;
         const QColor blue = image.pixelColor(int(capsule->box.x + 4), int(capsule->box.y + capsule->box.height / 2));
         EXPECT_NEAR(blue.red(), 18, 4) << name;
         EXPECT_NEAR(blue.blue(), 234, 4) << name;
         // Chips are numbered on from the candidates.
-        EXPECT_EQ(layout.rich.texts.front().text, "5") << name;
+        const auto chip = std::find_if(pieces.begin(), pieces.end(), [](const CandidateLayout::RichPiece& p) {
+          return p.kind == CandidateLayout::RichPiece::Kind::emoji;
+        });
+        ASSERT_NE(chip, pieces.end()) << name;
+        EXPECT_EQ(chip->texts.front().text, "5") << name;
         // The style body stays nearest the caret.
         const double body = layout.crown.y;
         const double chips = capsule->box.y;
@@ -173,7 +185,9 @@ TEST_F(ViewTest, TheRichRowBesideEveryStyle) {
   model.setAnchorBottom(false);
   model.setStyle(CandidateStyle::guided);
   CandidateView view(model, measure, false);
-  const auto& hits = view.layout().rich.hits;
+  std::vector<CandidateLayout::RichPiece> hits;
+  for (const auto& p : richPieces(view.layout()))
+    if (p.index >= 0) hits.push_back(p);
   ASSERT_EQ(hits.size(), row.items().size());
   std::vector<int64_t> clicked;
   model.onRich = [&](const RichAction& a) { clicked.push_back(std::get<RichAction::Item>(a.what).index); };

@@ -1,6 +1,7 @@
 // The suggestion window: one presentation (model write, measure, place) at
-// nine candidates as the user types, the layout alone, how soon the first
-// frame follows a presentation, and what a hidden window costs.
+// nine candidates as the user types, with and without the rich row, the
+// layout alone, how soon the first frame follows a presentation, and what a
+// hidden window costs.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -16,6 +17,7 @@
 #include "CandidatePanel.h"
 #include "CandidateWindow.h"
 #include "QtText.h"
+#include "TrayContents.h"
 #include "linux/QtScheduler.h"
 #include "linux/QtScreens.h"
 
@@ -48,8 +50,8 @@ struct Window {
                           shown = w.get();
                           return w;
                         }}};
-  void present(const Suggestions& s) {
-    panel.presentCandidates(s, std::nullopt, [](int) {}, [](const RichAction&) {}, {300, 500, 2, 20});
+  void present(const Suggestions& s, const std::optional<RichRow>& rich = std::nullopt) {
+    panel.presentCandidates(s, rich, [](int) {}, [](const RichAction&) {}, {300, 500, 2, 20});
   }
 };
 
@@ -58,16 +60,36 @@ double percentile(std::vector<double> v, double p) {
   return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
+// Rich rows as successive keys of a word that matches give them: emoji
+// coming and going, the pictures there on every other key.
+std::vector<RichRow> richRows() {
+  const RichMatch all = matchWord("valobasi", {});
+  std::vector<RichRow> rows;
+  for (size_t k = 0; k < 9; ++k) {
+    RichRow row;
+    row.roman = "valobasi";
+    for (size_t i = 0; i < all.emoji.size(); ++i)
+      if ((i + k) % 3 != 0) row.match.emoji.push_back(all.emoji[i]);
+    if (k % 2) row.match.stickers = all.stickers, row.match.gifs = all.gifs;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// The argument: 1 with the rich row beside the list.
 void BM_PresentNineCandidates(benchmark::State& state) {
   Window w;
   const auto lists = typing();
-  w.present(lists[0]);
+  std::vector<std::optional<RichRow>> rich(lists.size());
+  if (state.range(0)) std::copy_n(richRows().begin(), rich.size(), rich.begin());
+  w.present(lists[0], rich[0]);
   QCoreApplication::processEvents();
   std::vector<double> times;
   size_t i = 0;
   for (auto _ : state) {
+    ++i;
     const auto start = std::chrono::steady_clock::now();
-    w.present(lists[++i % lists.size()]);
+    w.present(lists[i % lists.size()], rich[i % rich.size()]);
     times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     state.PauseTiming();
     QCoreApplication::processEvents();  // the frames drawn between keys
@@ -76,7 +98,7 @@ void BM_PresentNineCandidates(benchmark::State& state) {
   state.counters["p50_ms"] = percentile(times, 0.5);
   state.counters["p99_ms"] = percentile(times, 0.99);
 }
-BENCHMARK(BM_PresentNineCandidates)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_PresentNineCandidates)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void BM_LayoutNineCandidates(benchmark::State& state) {
   QtTextMeasure measure;
@@ -105,11 +127,12 @@ void BM_LayoutNineNewWords(benchmark::State& state) {
 BENCHMARK(BM_LayoutNineNewWords)->Unit(benchmark::kMicrosecond);
 
 // From a first presentation to the first frame of the window on screen.
+// The argument: 1 with a rich row (emoji, pictures, the tray buttons).
 void BM_FirstFrameAfterPresent(benchmark::State& state) {
   std::vector<double> times;
   for (auto _ : state) {
     Window w;
-    w.present(typing()[0]);
+    w.present(typing()[0], state.range(0) ? std::optional<RichRow>(richRows()[1]) : std::nullopt);
     QElapsedTimer timer;
     timer.start();
     bool swapped = false;
@@ -119,7 +142,7 @@ void BM_FirstFrameAfterPresent(benchmark::State& state) {
   }
   state.counters["max_ms"] = *std::max_element(times.begin(), times.end());
 }
-BENCHMARK(BM_FirstFrameAfterPresent)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(BM_FirstFrameAfterPresent)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 // Processor time spent over one second of event loop with the window
 // hidden after showing it.

@@ -26,6 +26,7 @@
 #include "CandidatePanel.h"
 #include "fakes/FakeScreens.h"
 #include "fakes/ManualScheduler.h"
+#include "QuickItems.h"
 
 namespace zarvik::app {
 namespace {
@@ -56,6 +57,13 @@ QImage onBackground(const QImage& image, bool dark) {
   QPainter p(&out);
   p.drawImage(0, 0, image);
   return out;
+}
+
+// Every piece of the rich row, line by line.
+std::vector<CandidateLayout::RichPiece> richPieces(const CandidateLayout& layout) {
+  std::vector<CandidateLayout::RichPiece> all;
+  for (const auto& line : layout.rich.lines) all.insert(all.end(), line.pieces.begin(), line.pieces.end());
+  return all;
 }
 
 struct ViewTest : ::testing::Test {
@@ -153,15 +161,20 @@ TEST_F(ViewTest, TheRichRowBesideEveryStyle) {
         const CandidateLayout layout = layoutCandidates(model.layoutInput(), measure);
         // The selected chip's capsule shows in the selection blue by its
         // leading edge, clear of its number.
-        const auto capsule = std::find_if(layout.rich.shapes.begin(), layout.rich.shapes.end(), [](const LaidShape& sh) {
-          return sh.kind == LaidShape::Kind::capsule && sh.fill == Rgba::bytes(18, 163, 234);
+        const auto pieces = richPieces(layout);
+        const auto capsule = std::find_if(pieces.begin(), pieces.end(), [](const CandidateLayout::RichPiece& p) {
+          return p.shape.kind == LaidShape::Kind::capsule && p.shape.fill == Rgba::bytes(18, 163, 234);
         });
-        ASSERT_NE(capsule, layout.rich.shapes.end()) << name;
+        ASSERT_NE(capsule, pieces.end()) << name;
         const QColor blue = image.pixelColor(int(capsule->box.x + 4), int(capsule->box.y + capsule->box.height / 2));
         EXPECT_NEAR(blue.red(), 18, 4) << name;
         EXPECT_NEAR(blue.blue(), 234, 4) << name;
         // Chips are numbered on from the candidates.
-        EXPECT_EQ(layout.rich.texts.front().text, "5") << name;
+        const auto chip = std::find_if(pieces.begin(), pieces.end(), [](const CandidateLayout::RichPiece& p) {
+          return p.kind == CandidateLayout::RichPiece::Kind::emoji;
+        });
+        ASSERT_NE(chip, pieces.end()) << name;
+        EXPECT_EQ(chip->texts.front().text, "5") << name;
         // The style body stays nearest the caret.
         const double body = layout.crown.y;
         const double chips = capsule->box.y;
@@ -173,7 +186,9 @@ TEST_F(ViewTest, TheRichRowBesideEveryStyle) {
   model.setAnchorBottom(false);
   model.setStyle(CandidateStyle::guided);
   CandidateView view(model, measure, false);
-  const auto& hits = view.layout().rich.hits;
+  std::vector<CandidateLayout::RichPiece> hits;
+  for (const auto& p : richPieces(view.layout()))
+    if (p.index >= 0) hits.push_back(p);
   ASSERT_EQ(hits.size(), row.items().size());
   std::vector<int64_t> clicked;
   model.onRich = [&](const RichAction& a) { clicked.push_back(std::get<RichAction::Item>(a.what).index); };
@@ -288,6 +303,22 @@ QImage filmstrip(const std::vector<QImage>& frames) {
   return strip;
 }
 
+// Films one above the other.
+QImage stacked(const std::vector<QImage>& strips) {
+  int width = 0, height = 0;
+  for (const auto& s : strips) width = std::max(width, s.width()), height += s.height();
+  QImage all(width, height, QImage::Format_RGB32);
+  all.setDevicePixelRatio(strips[0].devicePixelRatio());
+  all.fill(QColor(236, 238, 241));
+  QPainter p(&all);
+  double y = 0;
+  for (const auto& s : strips) {
+    p.drawImage(QPointF(0, y), s);
+    y += s.deviceIndependentSize().height();
+  }
+  return all;
+}
+
 TEST_F(ViewTest, MidwayThroughAListChange) {
   model.setStyle(CandidateStyle::guided);
   model.withoutAnimation([&] { model.setSuggestions(bangla(3)); });
@@ -351,16 +382,220 @@ TEST_F(ViewTest, MidwayThroughAListChange) {
   spot.push_back(film.frame());
   EXPECT_EQ(word->property("appear").toDouble(), 1.0);
 
-  // Both films, one above the other.
-  const QImage top = filmstrip(frames), bottom = filmstrip(spot);
-  QImage both(std::max(top.width(), bottom.width()), top.height() + bottom.height(), QImage::Format_RGB32);
-  both.setDevicePixelRatio(top.devicePixelRatio());
-  both.fill(QColor(236, 238, 241));
-  QPainter p(&both);
-  p.drawImage(QPointF(0, 0), top);
-  p.drawImage(QPointF(0, top.deviceIndependentSize().height()), bottom);
-  p.end();
-  save(both, "suggestion-window-motion");
+  save(stacked({filmstrip(frames), filmstrip(spot)}), "suggestion-window-motion");
+}
+
+// The rich row as the view keeps it: a line by its kind ("chips",
+// "pictures", "bubble"), a piece of it by its key.
+RichLinePiece* richLine(CandidateView& view, const char* kind) {
+  return static_cast<RichLinePiece*>(static_cast<KeyedPieceList*>(view.richLines())->find(kind));
+}
+RichPiece* richPiece(CandidateView& view, const char* kind, const std::string& key) {
+  RichLinePiece* line = richLine(view, kind);
+  return line ? static_cast<RichPiece*>(line->pieceList().find(key)) : nullptr;
+}
+
+struct RichMotion : ViewTest {
+  // Emoji and pictures of a real match, to pick from.
+  const RichMatch all = matchWord("valobasi", {});
+  RichRow rowOf(std::vector<std::string> emoji, bool pictures) {
+    RichRow row;
+    row.roman = "valobasi";
+    row.match.emoji = std::move(emoji);
+    if (pictures) row.match.stickers = all.stickers, row.match.gifs = all.gifs;
+    return row;
+  }
+};
+
+TEST_F(RichMotion, AChipThatStaysKeepsItsPieceAndGlidesNewOnesRiseGoneOnesLiftAway) {
+  ASSERT_GE(all.emoji.size(), 3u);
+  const std::string a = all.emoji[0], b = all.emoji[1], n = all.emoji[2];
+  model.withoutAnimation([&] {
+    model.setSuggestions(bangla(3));
+    model.setRich(rowOf({a, b}, false));
+  });
+  CandidateFilm film(model, measure);
+  film.frame();
+  RichPiece* kept = richPiece(film.view(), "chips", "emoji " + b);
+  ASSERT_TRUE(kept);
+  QQuickItem* drawn = testing::findNamed(film.item(), "rich emoji " + QString::fromStdString(b));
+  ASSERT_TRUE(drawn);
+  const double from = drawn->x();
+
+  // A chip in front: the others keep their pieces and delegates and glide
+  // right on the entrance (0.36 s); the new one waits 0.1 s 4 pt low and
+  // clear, then rises on the short entrance (0.28 s).
+  model.setRich(rowOf({n, a, b}, false));
+  EXPECT_EQ(richPiece(film.view(), "chips", "emoji " + b), kept);
+  RichPiece* fresh = richPiece(film.view(), "chips", "emoji " + n);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->opacity(), 0.0);
+  EXPECT_EQ(fresh->shift(), 4.0);
+  const double to = kept->x();
+  EXPECT_GT(to, from + 10);
+  film.advance(70);
+  EXPECT_EQ(fresh->opacity(), 0.0);
+  film.advance(130);
+  EXPECT_GT(fresh->opacity(), 0.0);
+  EXPECT_LT(fresh->opacity(), 1.0);
+  EXPECT_GT(fresh->shift(), 0.0);
+  EXPECT_EQ(testing::findNamed(film.item(), "rich emoji " + QString::fromStdString(b)), drawn);
+  EXPECT_GT(drawn->x(), from);
+  EXPECT_LT(drawn->x(), to);
+  film.advance(300);
+  EXPECT_EQ(fresh->opacity(), 1.0);
+  EXPECT_EQ(fresh->shift(), 0.0);
+  EXPECT_DOUBLE_EQ(drawn->x(), to);
+
+  // One goes: it lifts 3 pt as it clears on the quick exit (0.14 s), then
+  // its piece is gone.
+  RichPiece* leaving = richPiece(film.view(), "chips", "emoji " + a);
+  ASSERT_TRUE(leaving);
+  model.setRich(rowOf({n, b}, false));
+  film.advance(70);
+  EXPECT_GT(leaving->opacity(), 0.0);
+  EXPECT_LT(leaving->opacity(), 1.0);
+  EXPECT_LT(leaving->shift(), 0.0);
+  EXPECT_GT(leaving->shift(), -3.0);
+  film.advance(150);
+  EXPECT_FALSE(richPiece(film.view(), "chips", "emoji " + a));
+  EXPECT_EQ(richPiece(film.view(), "chips", "emoji " + b), kept);
+
+  // Without emoji the divider fades on the entrance and goes; the five
+  // tray buttons stay put.
+  RichPiece* divider = richPiece(film.view(), "chips", "divider");
+  ASSERT_TRUE(divider);
+  RichPiece* button = richPiece(film.view(), "chips", "tray gif");
+  model.setRich(rowOf({}, false));
+  film.advance(180);
+  EXPECT_GT(divider->opacity(), 0.0);
+  EXPECT_LT(divider->opacity(), 1.0);
+  EXPECT_EQ(divider->shift(), 0.0);
+  film.advance(300);
+  EXPECT_FALSE(richPiece(film.view(), "chips", "divider"));
+  EXPECT_EQ(richPiece(film.view(), "chips", "tray gif"), button);
+  EXPECT_EQ(button->opacity(), 1.0);
+}
+
+TEST_F(RichMotion, LinesPopOutTowardsTheCaretAndFadeAway) {
+  // Hanging under the caret the lines come down from 6 pt above it,
+  // scaled from their top edge; standing over it, up from 6 pt below.
+  for (bool above : {false, true}) {
+    SCOPED_TRACE(above ? "above the caret" : "under the caret");
+    model.withoutAnimation([&] {
+      model.setRich(std::nullopt);
+      model.setAnchorBottom(above);
+      model.setSuggestions(bangla(3));
+    });
+    CandidateFilm film(model, measure);
+    film.frame();
+    model.setRich(rowOf({all.emoji[0]}, true));
+    for (const char* kind : {"chips", "pictures"}) {
+      RichLinePiece* line = richLine(film.view(), kind);
+      ASSERT_TRUE(line) << kind;
+      EXPECT_EQ(line->opacity(), 0.0) << kind;
+      EXPECT_DOUBLE_EQ(line->scale(), 0.98) << kind;
+      EXPECT_EQ(line->shift(), above ? 6.0 : -6.0) << kind;
+      EXPECT_EQ(line->growsUp(), above) << kind;
+      // A line brings its pieces along: they do not rise on their own.
+      auto* pieces = static_cast<QAbstractItemModel*>(line->pieces());
+      for (int i = 0; i < pieces->rowCount(); ++i)
+        EXPECT_EQ(pieces->data(pieces->index(i, 0), Qt::UserRole).value<RichPiece*>()->opacity(), 1.0) << kind;
+    }
+    RichLinePiece* pictures = richLine(film.view(), "pictures");
+    film.advance(150);
+    EXPECT_GT(pictures->opacity(), 0.5);
+    EXPECT_LT(pictures->opacity(), 1.0);
+    EXPECT_GT(pictures->scale(), 0.98);
+    film.advance(250);
+    EXPECT_EQ(pictures->opacity(), 1.0);
+    EXPECT_EQ(pictures->scale(), 1.0);
+    EXPECT_EQ(pictures->shift(), 0.0);
+
+    // Gone from the row: a fade alone, on the exit (0.16 s).
+    model.setRich(rowOf({all.emoji[0]}, false));
+    film.advance(80);
+    EXPECT_GT(pictures->opacity(), 0.0);
+    EXPECT_LT(pictures->opacity(), 1.0);
+    EXPECT_EQ(pictures->scale(), 1.0);
+    EXPECT_EQ(pictures->shift(), 0.0);
+    film.advance(120);
+    EXPECT_FALSE(richLine(film.view(), "pictures"));
+    EXPECT_TRUE(richLine(film.view(), "chips"));
+  }
+}
+
+TEST_F(RichMotion, InTheWhisperBubbleChipsComeAndGoOneByOne) {
+  model.withoutAnimation([&] {
+    model.setStyle(CandidateStyle::whisper);
+    model.setRich(std::nullopt);
+    model.setSuggestions(bangla(2));
+  });
+  CandidateFilm film(model, measure);
+  film.frame();
+  model.setRich(rowOf({all.emoji[0]}, false));
+  RichLinePiece* line = richLine(film.view(), "bubble");
+  ASSERT_TRUE(line);
+  EXPECT_FALSE(richLine(film.view(), "chips"));
+  EXPECT_EQ(line->opacity(), 1.0);
+  EXPECT_EQ(line->scale(), 1.0);
+  RichPiece* chip = richPiece(film.view(), "bubble", "emoji " + all.emoji[0]);
+  RichPiece* lead = richPiece(film.view(), "bubble", "lead");
+  ASSERT_TRUE(chip && lead);
+  EXPECT_EQ(chip->opacity(), 0.0);
+  EXPECT_EQ(chip->shift(), 4.0);
+  EXPECT_EQ(lead->opacity(), 0.0);
+  EXPECT_EQ(lead->shift(), 0.0);
+  film.advance(500);
+  EXPECT_EQ(chip->opacity(), 1.0);
+  EXPECT_EQ(lead->opacity(), 1.0);
+  // The row goes: its pieces clear, then the line.
+  model.setRich(std::nullopt);
+  film.advance(100);
+  EXPECT_EQ(richLine(film.view(), "bubble"), line);
+  EXPECT_LT(chip->opacity(), 1.0);
+  film.advance(400);
+  EXPECT_FALSE(richLine(film.view(), "bubble"));
+}
+
+// docs/rich-row-motion.png: the chips line popping out under the
+// suggestions, a chip rising in at the front while the others glide, one
+// lifting away, then the picture row popping out and fading away.
+TEST_F(RichMotion, AFilmOfTheRowsComingAndGoing) {
+  const std::string a = all.emoji[0], b = all.emoji[1], n = all.emoji[2];
+  model.withoutAnimation([&] {
+    model.setStyle(CandidateStyle::guided);
+    model.setRich(std::nullopt);
+    model.setSuggestions(bangla(3));
+  });
+  CandidateFilm film(model, measure);
+  film.frame();
+  // Frames at these moments (ms) after `change`.
+  auto shoot = [&](const std::function<void()>& change, std::vector<int> moments) {
+    change();
+    std::vector<QImage> frames;
+    int at = 0;
+    for (int ms : moments) {
+      film.advance(ms - at);
+      at = ms;
+      frames.push_back(film.frame());
+    }
+    film.advance(600);
+    return frames;
+  };
+  const auto entering = shoot([&] { model.setRich(rowOf({a, b}, false)); }, {0, 60, 120, 200, 400});
+  const auto added = shoot([&] { model.setRich(rowOf({n, a, b}, false)); }, {0, 120, 180, 240, 500});
+  const auto removed = shoot([&] { model.setRich(rowOf({n, b}, false)); }, {0, 40, 80, 120, 300});
+  const auto pictures = shoot([&] { model.setRich(rowOf({n, b}, true)); }, {0, 80, 160, 400});
+  const auto gone = shoot([&] { model.setRich(rowOf({n, b}, false)); }, {60, 120});
+  // Midway differs from both ends.
+  for (const auto* f : {&entering, &added, &removed}) {
+    EXPECT_NE((*f)[2], f->front());
+    EXPECT_NE((*f)[2], f->back());
+  }
+  std::vector<QImage> peek = pictures;
+  peek.insert(peek.end(), gone.begin(), gone.end());
+  save(stacked({filmstrip(entering), filmstrip(added), filmstrip(removed), filmstrip(peek)}), "rich-row-motion");
 }
 
 TEST(PanelWindowTest, TheCrownMovesOnlyWhileTheWindowIsOnScreen) {

@@ -1,9 +1,11 @@
 #include "CandidateLayout.h"
 
 #include "PictureCatalogue.h"
+#include "TrayText.h"
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 
 namespace zarvik::app {
 
@@ -126,21 +128,44 @@ ListBody measureList(const Context& c, double padV, double minWidth, double spac
 Rgba chipSelection() { return Rgba::bytes(18, 163, 234); }
 Rgba dividerColor(const ZarvikPalette& p) { return p.dark ? Rgba::bytes(43, 68, 89) : Rgba::bytes(229, 229, 229); }
 
-void translate(CandidateLayout::Rich& r, double dx, double dy) {
+void translate(CandidateLayout::RichLine& line, double dx, double dy) {
   auto move = [&](Box& b) {
     b.x += dx;
     b.y += dy;
   };
-  for (auto& s : r.shapes) move(s.box);
-  for (auto& t : r.texts) move(t.box);
-  for (auto& g : r.glyphs) move(g.box);
-  for (auto& t : r.thumbs) move(t.box);
-  for (auto& h : r.hits) move(h.box);
+  move(line.box);
+  move(line.background.box);
+  for (auto& p : line.pieces) {
+    move(p.box);
+    move(p.shape.box);
+    for (auto& t : p.texts) move(t.box);
+    if (p.glyph) move(p.glyph->box);
+    if (p.thumb) move(p.thumb->box);
+  }
+}
+
+// A row may match the same emoji or picture twice: the second is a piece
+// of its own.
+void distinctKeys(std::vector<CandidateLayout::RichPiece>& pieces) {
+  std::unordered_map<std::string, int> seen;
+  for (auto& p : pieces)
+    if (const int n = seen[p.key]++) p.key += "#" + std::to_string(n);
+}
+
+CandidateLayout::RichPiece divider(const ZarvikPalette& p, double x, double height) {
+  CandidateLayout::RichPiece bar;
+  bar.kind = CandidateLayout::RichPiece::Kind::divider;
+  bar.key = "divider";
+  bar.box = {x + 3, (height - 22) / 2, 2, 22};
+  bar.shape = rounded(bar.box, 1, dividerColor(p), {0, 0, 0, 0}, 0);
+  return bar;
 }
 
 // The chips (emoji, divider, the five tray buttons) with their top-left
-// corner at the origin; returns their size.
-std::pair<double, double> richChips(const Context& c, const RichRow& row, int words, CandidateLayout::Rich& out) {
+// corner at the origin, into an empty `out`; returns their size.
+std::pair<double, double> richChips(const Context& c, const RichRow& row, int words,
+                                    std::vector<CandidateLayout::RichPiece>& out) {
+  using Piece = CandidateLayout::RichPiece;
   const double s = c.s;
   const FontSpec numberFont{std::max(0.6 * s, 10.0), FontWeight::bold}, emojiFont{1.05 * s, FontWeight::regular, true};
   struct Chip {
@@ -164,40 +189,46 @@ std::pair<double, double> richChips(const Context& c, const RichRow& row, int wo
   for (size_t i = 0; i < chips.size(); ++i) {
     const Chip& chip = chips[i];
     const bool selected = row.selection && *row.selection == int64_t(i);
-    const Box box{x, (height - chip.height) / 2, chip.width, chip.height};
+    Piece piece;
+    piece.kind = Piece::Kind::emoji;
+    piece.key = "emoji " + nfc(row.match.emoji[i]);
+    piece.box = {x, (height - chip.height) / 2, chip.width, chip.height};
+    piece.index = int64_t(i);
     if (selected) {
-      LaidShape capsule;
-      capsule.kind = LaidShape::Kind::capsule;
-      capsule.box = box;
-      capsule.fill = chipSelection();
-      out.shapes.push_back(capsule);
+      piece.shape.kind = LaidShape::Kind::capsule;
+      piece.shape.box = piece.box;
+      piece.shape.fill = chipSelection();
     }
-    const double baseline = box.y + 0.14 * s + chip.ascent;
-    out.texts.push_back(c.text(std::to_string(words + int(i) + 1), numberFont,
-                               selected ? Rgba{1, 1, 1, 0.85} : c.p.muted(), x + 8, baseline - chip.number.ascent,
-                               chip.number));
-    out.texts.push_back(c.text(row.match.emoji[i], emojiFont, c.p.text(), x + 8 + chip.number.width + 4,
-                               baseline - chip.emoji.ascent, chip.emoji));
-    out.hits.push_back({box, int64_t(i)});
+    const double baseline = piece.box.y + 0.14 * s + chip.ascent;
+    piece.texts.push_back(c.text(std::to_string(words + int(i) + 1), numberFont,
+                                 selected ? Rgba{1, 1, 1, 0.85} : c.p.muted(), x + 8, baseline - chip.number.ascent,
+                                 chip.number));
+    piece.texts.push_back(c.text(row.match.emoji[i], emojiFont, c.p.text(), x + 8 + chip.number.width + 4,
+                                 baseline - chip.emoji.ascent, chip.emoji));
+    out.push_back(std::move(piece));
     x += chip.width + 2;
   }
   if (!chips.empty()) {
-    out.shapes.push_back(rounded({x + 3, (height - 22) / 2, 2, 22}, 1, dividerColor(c.p), {0, 0, 0, 0}, 0));
+    out.push_back(divider(c.p, x, height));
     x += 8 + 2;
   }
-  const int64_t first = int64_t(row.match.emoji.size() + row.pictureItems().size());
+  const int64_t trays = int64_t(row.match.emoji.size() + row.pictureItems().size());
   for (size_t i = 0; i < allTrayTabs.size(); ++i) {
     const TrayTab tab = allTrayTabs[i];
-    const int64_t index = first + int64_t(i);
-    const bool selected = row.selection && *row.selection == index;
+    Piece button;
+    button.kind = Piece::Kind::tray;
+    button.key = "tray " + std::string(rawValue(tab));
+    button.box = {x, (height - 30) / 2, 30, 30};
+    button.index = trays + int64_t(i);
+    const bool selected = row.selection && *row.selection == button.index;
     const bool open = !selected && row.tray && row.tray->tab == tab;
-    const Box box{x, (height - 30) / 2, 30, 30};
     if (selected || open)
-      out.shapes.push_back(rounded(box, 9, selected ? chipSelection() : c.p.highlight(), {0, 0, 0, 0}, 0));
-    out.glyphs.push_back({box, tab, selected ? Rgba{1, 1, 1, 1} : c.p.accent()});
-    out.hits.push_back({box, index});
+      button.shape = rounded(button.box, 9, selected ? chipSelection() : c.p.highlight(), {0, 0, 0, 0}, 0);
+    button.glyph = CandidateLayout::Glyph{button.box, tab, selected ? Rgba{1, 1, 1, 1} : c.p.accent()};
+    out.push_back(std::move(button));
     x += 30 + 1;
   }
+  distinctKeys(out);
   return {x - 1, height};
 }
 
@@ -208,28 +239,32 @@ std::optional<double> thumbWidth(const RichItem& item, double h) {
   return std::nullopt;
 }
 
-// The picture row with its top-left corner at the origin; returns its size.
-std::pair<double, double> peekRow(const Context& c, const RichRow& row, CandidateLayout::Rich& out) {
+// The picture row with its top-left corner at the origin.
+CandidateLayout::RichLine peekRow(const Context& c, const RichRow& row) {
+  using Piece = CandidateLayout::RichPiece;
   const auto pictures = row.pictureItems();
   const int64_t first = int64_t(row.match.emoji.size());
-  CandidateLayout::Rich cells;
+  CandidateLayout::RichLine line;
+  line.kind = CandidateLayout::RichLine::Kind::pictures;
   double x = 5;
   for (size_t i = 0; i < pictures.size(); ++i) {
     const auto w = thumbWidth(pictures[i], 50);
-    const Box cell{x, 5, w.value_or(0) + 6, 56};
-    const int64_t index = first + int64_t(i);
-    const bool selected = row.selection && *row.selection == index;
-    if (selected) cells.shapes.push_back(rounded(cell, 11, c.p.highlight(), chipSelection(), 2));
-    if (w) cells.thumbs.push_back({{x + 3, 8, *w, 50}, pictures[i], 50 / (pictures[i].kind == RichItem::Kind::sticker ? 96.0 : 170.0)});
-    cells.hits.push_back({cell, index});
-    x += cell.width + 5;
+    Piece cell;
+    cell.kind = Piece::Kind::picture;
+    cell.key = (pictures[i].kind == RichItem::Kind::sticker ? "sticker " : "gif ") + nfc(pictures[i].value);
+    cell.box = {x, 5, w.value_or(0) + 6, 56};
+    cell.index = first + int64_t(i);
+    if (row.selection && *row.selection == cell.index) cell.shape = rounded(cell.box, 11, c.p.highlight(), chipSelection(), 2);
+    if (w)
+      cell.thumb = CandidateLayout::Thumb{{x + 3, 8, *w, 50}, pictures[i],
+                                          50 / (pictures[i].kind == RichItem::Kind::sticker ? 96.0 : 170.0)};
+    x += cell.box.width + 5;
+    line.pieces.push_back(std::move(cell));
   }
-  const double width = x - 5 + 5, height = 66;
-  out.shapes.push_back(rounded({0, 0, width, height}, 15, c.p.bubbleFill(), dividerColor(c.p), 2));
-  for (auto& sh : cells.shapes) out.shapes.push_back(sh);
-  for (auto& t : cells.thumbs) out.thumbs.push_back(t);
-  for (auto& h : cells.hits) out.hits.push_back(h);
-  return {width, height};
+  distinctKeys(line.pieces);
+  line.box = {0, 0, x - 5 + 5, 66};
+  line.background = rounded(line.box, 15, c.p.bubbleFill(), dividerColor(c.p), 2);
+  return line;
 }
 
 void guided(const Context& c, CandidateLayout& L) {
@@ -285,14 +320,14 @@ void whisper(const Context& c, CandidateLayout& L) {
   }
   // The rich chips follow the candidates inside the same bubble, after a
   // divider.
-  CandidateLayout::Rich rich;
-  double richX = 0, richH = 0;
+  CandidateLayout::RichLine rich;
+  rich.kind = CandidateLayout::RichLine::Kind::inBubble;
+  double richStart = 0, richX = 0;
   if (c.in.rich) {
-    const double start = contentW + (c.count() > 0 ? 4 : 0);
-    rich.shapes.push_back(rounded({start + 3, 0, 2, 22}, 1, dividerColor(c.p), {0, 0, 0, 0}, 0));
-    richX = start + 8 + 4;
-    const auto [w, h] = richChips(c, *c.in.rich, c.count(), rich);
-    richH = h;
+    richStart = contentW + (c.count() > 0 ? 4 : 0);
+    richX = richStart + 8 + 4;
+    const auto [w, h] = richChips(c, *c.in.rich, c.count(), rich.pieces);
+    rich.box = {richStart, 0, richX - richStart + w, h};
     contentW = richX + w;
     contentH = std::max({contentH, h, 22.0});
   }
@@ -324,19 +359,16 @@ void whisper(const Context& c, CandidateLayout& L) {
     x += chip.width + 4;
   }
   if (c.in.rich) {
-    const double top = by + 5 + (contentH - richH) / 2;
-    rich.shapes.front().box.y = by + 5 + (contentH - 22) / 2;
-    rich.shapes.front().box.x += bx + 17;
-    for (size_t i = 1; i < rich.shapes.size(); ++i) rich.shapes[i].box.x += bx + 17 + richX, rich.shapes[i].box.y += top;
-    CandidateLayout::Rich moved;
-    moved.texts = std::move(rich.texts);
-    moved.glyphs = std::move(rich.glyphs);
-    moved.hits = std::move(rich.hits);
-    translate(moved, bx + 17 + richX, top);
-    L.rich.shapes = std::move(rich.shapes);
-    L.rich.texts = std::move(moved.texts);
-    L.rich.glyphs = std::move(moved.glyphs);
-    L.rich.hits = std::move(moved.hits);
+    const double top = by + 5 + (contentH - rich.box.height) / 2;
+    translate(rich, bx + 17 + richX, top);
+    rich.box.x = bx + 17 + richStart;
+    CandidateLayout::RichPiece lead = divider(c.p, richStart, 22);
+    lead.key = "lead";
+    lead.box.x += bx + 17;
+    lead.box.y = by + 5 + (contentH - 22) / 2;
+    lead.shape.box = lead.box;
+    rich.pieces.insert(rich.pieces.begin(), std::move(lead));
+    L.rich.lines.push_back(std::move(rich));
   }
   L.width = 2 * windowMargin + crown + 6 + bubbleW;
   L.height = 2 * windowMargin + rowH;
@@ -532,7 +564,7 @@ void shiftStyle(CandidateLayout& L, double dy) {
   move(L.highlight.box);
   for (auto& t : L.labels) move(t.box);
   for (auto& h : L.extraHits) move(h.box);
-  translate(L.rich, 0, dy);
+  for (auto& line : L.rich.lines) translate(line, 0, dy);
 }
 
 // The chips line and the picture line beside the style's body: under it,
@@ -540,49 +572,44 @@ void shiftStyle(CandidateLayout& L, double dy) {
 // first, when it stands above, so the body is always nearest the caret.
 void placeRichLines(const Context& c, const RichRow& row, CandidateLayout& L) {
   const double x = windowMargin + trayInset(c.in.style, c.s);
-  CandidateLayout::Rich chips, peek;
-  std::optional<std::pair<double, double>> chipSize, peekSize;
+  std::optional<CandidateLayout::RichLine> chips, peek;
   if (c.in.style != CandidateStyle::whisper) {
-    auto [w, h] = richChips(c, row, c.count(), chips);
-    translate(chips, 6, 4);
-    chips.shapes.insert(chips.shapes.begin(),
-                        [&] {
-                          LaidShape capsule;
-                          capsule.kind = LaidShape::Kind::capsule;
-                          capsule.box = {0, 0, w + 12, h + 8};
-                          capsule.fill = c.p.bubbleFill();
-                          capsule.stroke = c.p.bubbleOutline();
-                          capsule.strokeWidth = 2;
-                          return capsule;
-                        }());
-    chipSize = std::pair{w + 12, h + 8};
+    chips.emplace();
+    const auto [w, h] = richChips(c, row, c.count(), chips->pieces);
+    translate(*chips, 6, 4);
+    chips->box = {0, 0, w + 12, h + 8};
+    chips->background.kind = LaidShape::Kind::capsule;
+    chips->background.box = chips->box;
+    chips->background.fill = c.p.bubbleFill();
+    chips->background.stroke = c.p.bubbleOutline();
+    chips->background.strokeWidth = 2;
   }
-  if (!row.pictureItems().empty()) peekSize = peekRow(c, row, peek);
-  if (!chipSize && !peekSize) return;
+  if (!row.pictureItems().empty()) peek = peekRow(c, row);
+  if (!chips && !peek) return;
   const double bodyH = L.height - 2 * windowMargin;
   double extra = 0, width = L.width - 2 * windowMargin;
-  for (auto* size : {&chipSize, &peekSize})
-    if (*size) {
-      extra += (*size)->second + 6;
-      width = std::max(width, x - windowMargin + (*size)->first);
+  for (auto* line : {&chips, &peek})
+    if (*line) {
+      extra += (*line)->box.height + 6;
+      width = std::max(width, x - windowMargin + (*line)->box.width);
     }
-  auto add = [&](CandidateLayout::Rich& part, double y) {
-    translate(part, x, y);
-    for (auto& v : part.shapes) L.rich.shapes.push_back(v);
-    for (auto& v : part.texts) L.rich.texts.push_back(v);
-    for (auto& v : part.glyphs) L.rich.glyphs.push_back(v);
-    for (auto& v : part.thumbs) L.rich.thumbs.push_back(v);
-    for (auto& v : part.hits) L.rich.hits.push_back(v);
+  // Each line in turn from y down, 6 apart.
+  auto add = [&](std::optional<CandidateLayout::RichLine>& line, double& y) {
+    if (!line) return;
+    const double height = line->box.height;
+    translate(*line, x, y);
+    L.rich.lines.push_back(std::move(*line));
+    y += height + 6;
   };
   if (c.in.anchorBottom) {
     shiftStyle(L, extra);
     double y = windowMargin;
-    if (peekSize) add(peek, y), y += peekSize->second + 6;
-    if (chipSize) add(chips, y);
+    add(peek, y);
+    add(chips, y);
   } else {
     double y = windowMargin + bodyH + 6;
-    if (chipSize) add(chips, y), y += chipSize->second + 6;
-    if (peekSize) add(peek, y);
+    add(chips, y);
+    add(peek, y);
   }
   L.width = 2 * windowMargin + width;
   L.height += extra;

@@ -118,10 +118,11 @@ struct CandidateLayout {
   };
   std::vector<Hit> extraHits;
 
-  // The rich row: its shapes (the chips capsule, selections, the divider,
-  // the button fills, the picture row) in drawing order, the chips' texts,
-  // the tray shortcut glyphs, the picture thumbnails, and what a click on
-  // each part reports (its index in the row's items).
+  // The rich row, as lines of pieces: the chips line and the picture line
+  // beside the style's body, or the chips inside the whisper bubble. Each
+  // piece has a key that names it from one row to the next (its emoji, its
+  // tab, its picture), so a view keeps a piece that stays and brings in or
+  // takes out only the others.
   struct Glyph {
     Box box;
     TrayTab tab = TrayTab::emoji;
@@ -134,17 +135,30 @@ struct CandidateLayout {
     double zoom = 1;
     bool operator==(const Thumb&) const = default;
   };
-  struct RichHit {
+  struct RichPiece {
+    enum class Kind { emoji, tray, picture, divider };
+    Kind kind = Kind::emoji;
+    std::string key;
+    Box box;  // what a click hits
+    // What a click reports: the piece's index in the row's items; -1 for a
+    // divider, which takes none.
+    int64_t index = -1;
+    LaidShape shape;              // the selection, the open tab's fill, the divider's bar
+    std::vector<LaidText> texts;  // an emoji chip's number and emoji
+    std::optional<Glyph> glyph;
+    std::optional<Thumb> thumb;
+    bool operator==(const RichPiece&) const = default;
+  };
+  struct RichLine {
+    enum class Kind { chips, pictures, inBubble };
+    Kind kind = Kind::chips;
     Box box;
-    int64_t index = 0;
-    bool operator==(const RichHit&) const = default;
+    LaidShape background;  // none inside the whisper bubble
+    std::vector<RichPiece> pieces;
+    bool operator==(const RichLine&) const = default;
   };
   struct Rich {
-    std::vector<LaidShape> shapes;
-    std::vector<LaidText> texts;
-    std::vector<Glyph> glyphs;
-    std::vector<Thumb> thumbs;
-    std::vector<RichHit> hits;
+    std::vector<RichLine> lines;
     bool operator==(const Rich&) const = default;
   } rich;
 };

@@ -12,7 +12,7 @@ CandidateView::CandidateView(CandidateModel& model, TextMeasure& measure, bool a
   connect(&model_, &CandidateModel::changed, this, &CandidateView::refresh);
   lastShown_ = model_.visible();
   lastAnchorBottom_ = model_.anchorBottom();
-  for (QObject* piece : std::initializer_list<QObject*>{&items_, &labels_, &richTexts_, &bubble_, &highlight_})
+  for (QObject* piece : std::initializer_list<QObject*>{&items_, &labels_, &richLines_, &bubble_, &highlight_})
     QQmlEngine::setObjectOwnership(piece, QQmlEngine::CppOwnership);
   refresh();
   // What the view starts with is there at once.
@@ -38,10 +38,12 @@ void CandidateView::refresh() {
   const bool rows = animation.enabled && transitions_;
   const bool slide = rows && input_ && input_->suggestions.selectedIndex != input.suggestions.selectedIndex;
   // A new list moves what stays (the bubble's size, rows that shift) on the
-  // list's curve; a moved selection alone on the slide's.
+  // list's curve; a moved selection alone on the slide's; a new rich row
+  // alone on the entrance.
   std::optional<MotionCurve> motion;
   if (rows && input_ && input_->suggestions.candidates != input.suggestions.candidates) motion = motion::shortEntrance;
   else if (slide) motion = motion::shortSlide;
+  else if (rows && input_ && input_->rich != input.rich) motion = motion::entrance;
   const bool motionChanged = motion.has_value() != layoutMotion_.has_value() ||
                              (motion && motion->duration != layoutMotion_->duration);
   if (rows != animateRows_ || slide != animateSelection_ || motionChanged) {
@@ -58,32 +60,8 @@ void CandidateView::refresh() {
   highlight_.set(layout_.highlight);
   labels_.updateTexts(layout_.labels, rows);
   items_.updateItems(layout_.items, rows);
-  richTexts_.updateTexts(layout_.rich.texts, false);
-  if (!(before.rich == layout_.rich) || layouts_ == 1) {
-    auto box = [](const Box& b) { return QVariantMap{{"x", b.x}, {"y", b.y}, {"width", b.width}, {"height", b.height}}; };
-    richShapes_.clear();
-    for (const auto& shape : layout_.rich.shapes) {
-      QVariantMap m = box(shape.box);
-      m["spec"] = shapeSpec(shape);
-      richShapes_.push_back(m);
-    }
-    richGlyphs_.clear();
-    for (const auto& g : layout_.rich.glyphs) {
-      QVariantMap m = box(g.box);
-      m["tab"] = QString::fromUtf8(rawValue(g.tab).data(), qsizetype(rawValue(g.tab).size()));
-      m["color"] = qColor(g.color);
-      richGlyphs_.push_back(m);
-    }
-    richThumbs_.clear();
-    for (const auto& t : layout_.rich.thumbs) {
-      QVariantMap m = box(t.box);
-      m["sticker"] = t.item.kind == RichItem::Kind::sticker;
-      m["id"] = QString::fromStdString(t.item.value);
-      m["zoom"] = t.zoom;
-      richThumbs_.push_back(m);
-    }
-    emit richChanged();
-  }
+  // What the view starts with is there at once.
+  if (!(before.rich == layout_.rich)) syncRichLines(richLines_, layout_.rich, rows && layouts_ > 1, input_->anchorBottom);
   if (before.width != layout_.width || before.height != layout_.height) emit sizeChanged();
   if (!(before.crown == layout_.crown) || before.highlightOver != layout_.highlightOver || layouts_ == 1 ||
       input_->dark != lastDark_ || input_->crown != lastCrown_) {
@@ -123,8 +101,9 @@ int CandidateView::candidateAt(double x, double y) const {
 }
 
 int CandidateView::richAt(double x, double y) const {
-  for (const auto& hit : layout_.rich.hits)
-    if (x >= hit.box.x && x < hit.box.maxX() && y >= hit.box.y && y < hit.box.maxY()) return int(hit.index);
+  for (const auto& line : layout_.rich.lines)
+    for (const auto& p : line.pieces)
+      if (p.index >= 0 && x >= p.box.x && x < p.box.maxX() && y >= p.box.y && y < p.box.maxY()) return int(p.index);
   return -1;
 }
 

@@ -20,11 +20,8 @@ class CandidateView : public QObject {
   Q_PROPERTY(QObject* labels READ labels CONSTANT)
   Q_PROPERTY(QObject* bubble READ bubble CONSTANT)
   Q_PROPERTY(QObject* highlight READ highlight CONSTANT)
-  // The rich row: its shapes, texts, tray glyphs and picture thumbnails.
-  Q_PROPERTY(QVariantList richShapes READ richShapes NOTIFY richChanged)
-  Q_PROPERTY(QObject* richTexts READ richTexts CONSTANT)
-  Q_PROPERTY(QVariantList richGlyphs READ richGlyphs NOTIFY richChanged)
-  Q_PROPERTY(QVariantList richThumbs READ richThumbs NOTIFY richChanged)
+  // The rich row: its lines, each with its pieces (RichLinePiece).
+  Q_PROPERTY(QObject* richLines READ richLines CONSTANT)
   Q_PROPERTY(double contentWidth READ contentWidth NOTIFY sizeChanged)
   Q_PROPERTY(double contentHeight READ contentHeight NOTIFY sizeChanged)
   Q_PROPERTY(QRectF crown READ crown NOTIFY lookChanged)
@@ -56,10 +53,7 @@ class CandidateView : public QObject {
   QObject* labels() { return &labels_; }
   QObject* bubble() { return &bubble_; }
   QObject* highlight() { return &highlight_; }
-  QVariantList richShapes() const { return richShapes_; }
-  QObject* richTexts() { return &richTexts_; }
-  QVariantList richGlyphs() const { return richGlyphs_; }
-  QVariantList richThumbs() const { return richThumbs_; }
+  QObject* richLines() { return &richLines_; }
   double contentWidth() const { return layout_.width; }
   double contentHeight() const { return layout_.height; }
   QRectF crown() const;
@@ -104,7 +98,6 @@ class CandidateView : public QObject {
   void lookChanged();
   void animationChanged();
   void shownChanged();
-  void richChanged();
 
  private:
   void refresh();
@@ -112,8 +105,8 @@ class CandidateView : public QObject {
   CandidateModel& model_;
   TextMeasure& measure_;
   bool animated_;
-  PieceList items_, labels_, richTexts_;
-  QVariantList richShapes_, richGlyphs_, richThumbs_;
+  PieceList items_, labels_;
+  KeyedPieceList richLines_;
   ShapePiece bubble_, highlight_;
   CandidateLayout layout_;
   std::optional<LayoutInput> input_;

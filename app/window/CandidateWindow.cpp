@@ -143,6 +143,8 @@ void ViewFilm::advance(int ms) {
   QCoreApplication::processEvents();
 }
 
+QQuickItem* ViewFilm::item() const { return s_->item; }
+
 QImage ViewFilm::frame() {
   if (!s_->item) return {};
   // Big enough for the largest content seen, so a shrinking view is seen
@@ -194,6 +196,7 @@ CandidateFilm::~CandidateFilm() = default;
 CandidateView& CandidateFilm::view() { return s_->view; }
 void CandidateFilm::advance(int ms) { s_->film->advance(ms); }
 QImage CandidateFilm::frame() { return s_->film->frame(); }
+QQuickItem* CandidateFilm::item() const { return s_->film->item(); }
 
 QImage renderCandidates(CandidateModel& model, TextMeasure& measure, double crownTime) {
   return CandidateFilm(model, measure, false, crownTime).frame();

@@ -64,6 +64,8 @@ class ViewFilm {
   void advance(int ms);
   // Over a clear background.
   QImage frame();
+  // The drawn view, for tests that look into it.
+  QQuickItem* item() const;
 
  private:
   struct State;
@@ -81,6 +83,7 @@ class CandidateFilm {
   void advance(int ms);
   QImage frame();
   CandidateView& view();
+  QQuickItem* item() const;
 
  private:
   struct State;

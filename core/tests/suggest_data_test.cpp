@@ -79,12 +79,26 @@ TEST(SuggestData, StandardSpellingBeforeTheMisspeltForm) {
 }
 
 // Next words come from everyday language: after ভালো the model used to
-// offer interface words (মান, গুনমান, প্যারাগ্রাফ).
+// offer interface words (মান, গুনমান, প্যারাগ্রাফ). After each word the
+// first prediction is one of the words people commonly type next.
 TEST(SuggestData, NextWordsAreEverydayLanguage) {
+  struct Case {
+    const char* word;
+    std::vector<std::string> next;
+  } cases[] = {
+      {"ভালো", {"আছি", "আছে", "আছেন", "লাগছে", "লাগে", "লাগল", "হয়েছে", "থেকো", "থাকবেন"}},
+      {"শুভ", {"জন্মদিন", "সকাল", "রাত্রি", "নববর্ষ", "বিবাহ", "সন্ধ্যা", "কামনা"}},
+      {"কেমন", {"আছ", "আছো", "আছেন", "আছিস", "হয়েছে", "লাগছে", "চলছে"}},
+      {"ঈদ", {"মোবারক"}},
+      {"আসসালামু", {"আলাইকুম"}},
+      {"খুব", {"ভালো", "সুন্দর", "মজা", "খুশি", "কষ্ট", "খারাপ", "গরম"}},
+  };
+  for (const auto& c : cases) {
+    auto next = suggest::next_words(engine(), {"<s>", c.word}, 5);
+    ASSERT_FALSE(next.empty()) << c.word;
+    EXPECT_NE(std::find(c.next.begin(), c.next.end(), next.front()), c.next.end()) << c.word << ": " << next.front();
+  }
   auto next = suggest::next_words(engine(), {"<s>", "ভালো"}, 5);
-  ASSERT_FALSE(next.empty());
-  const std::vector<std::string> everyday = {"আছি", "আছে", "আছেন", "লাগছে", "লাগে", "লাগল", "হয়েছে", "থেকো", "থাকবেন"};
-  EXPECT_NE(std::find_first_of(next.begin(), next.end(), everyday.begin(), everyday.end()), next.end());
   for (const char* menu : {"মান", "গুনমান", "প্যারাগ্রাফ"}) {
     EXPECT_EQ(std::find(next.begin(), next.end(), menu), next.end()) << menu;
   }

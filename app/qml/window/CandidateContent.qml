@@ -74,57 +74,11 @@ Item {
         LaidText { z: 1 }
     }
 
-    // The rich row: its capsule, selections and picture row, then the
-    // chips' texts, the tray glyphs and the pictures.
+    // The rich row: the chips and the pictures beside the suggestions, or
+    // the chips inside the whisper bubble.
     Repeater {
-        model: view.richShapes
-        ShapeItem {
-            x: modelData.x - view.shapeBleed
-            y: modelData.y - view.shapeBleed
-            width: modelData.width + 2 * view.shapeBleed
-            height: modelData.height + 2 * view.shapeBleed
-            spec: modelData.spec
-            shadowOpacity: 0
-        }
-    }
-    Repeater {
-        model: view.richTexts
-        LaidText { z: 1 }
-    }
-    Repeater {
-        model: view.richGlyphs
-        TrayIconItem {
-            z: 1
-            x: modelData.x
-            y: modelData.y
-            width: modelData.width
-            height: modelData.height
-            tab: modelData.tab
-            color: modelData.color
-        }
-    }
-
-    Repeater {
-        model: view.richThumbs
-        Item {
-            z: 1
-            x: modelData.x
-            y: modelData.y
-            width: modelData.width
-            height: modelData.height
-            StickerItem {
-                anchors.fill: parent
-                visible: modelData.sticker
-                stickerId: modelData.sticker ? modelData.id : ""
-                zoom: modelData.zoom
-            }
-            GifItem {
-                anchors.fill: parent
-                visible: !modelData.sticker
-                gifId: modelData.sticker ? "" : modelData.id
-                zoom: modelData.zoom
-            }
-        }
+        model: view.richLines
+        RichLine {}
     }
 
     CrownItem {

@@ -440,6 +440,9 @@ bool Builder::read_dictionary(std::string& error) {
 const std::string_view kEndings[] = {"ের", "র", "কে", "ে", "তে", "য়", "টা", "টি", "টির", "টার",
                                     "গুলো", "গুলি", "দের", "রা", "ও", "ই", "েই", "েও"};
 
+// The endings of kEndings that also end a verb's forms (করে, করতে, করেই).
+bool is_verb_ending(std::string_view e) { return e == "ে" || e == "তে" || e == "েই" || e == "েও"; }
+
 // The plain forms `word` may be an inflection of.
 template <class F>
 void each_plain_form(const std::string& word, F&& f) {
@@ -491,12 +494,21 @@ void Builder::read_text() {
   // A word the text shows only inflected (মসজিদে, রবীন্দ্রনাথের) is seen all
   // the same: its plain form gets half the count of each inflected one, so
   // the base word typed alone is not ranked below its own forms.
+  // A verb's stem is its bare imperative (কর, বল), not the plain form of
+  // its conjunctive and infinitive (করে, করতে), which are the commonest
+  // words of all: crediting it from them ranked কর above করো.
+  auto is_verb_stem = [&](const std::string& stem) {
+    auto known = [&](std::string_view ending) { return vocab_.number.count(stem + std::string(ending)) > 0; };
+    return known("েন") && (known("ি") || known("ছি") || known("লাম"));
+  };
   std::vector<uint64_t> credit(count_.size(), 0);
   for (uint32_t w = 1; w < count_.size(); ++w) {
     if (count_[w] == 0) continue;
     each_plain_form(vocab_.words[w], [&](const std::string& plain) {
       auto base = vocab_.number.find(plain);
-      if (base != vocab_.number.end() && base->second != 0) credit[base->second] += (count_[w] + 1) / 2;
+      if (base == vocab_.number.end() || base->second == 0) return;
+      if (is_verb_ending(std::string_view(vocab_.words[w]).substr(plain.size())) && is_verb_stem(plain)) return;
+      credit[base->second] += (count_[w] + 1) / 2;
     });
   }
   for (uint32_t w = 1; w < count_.size(); ++w) {
@@ -656,11 +668,25 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
     double weight;
     uint32_t id;
   };
+  // A typed closing "o" writes the ো of a word's own ো-form (koro: করো, not
+  // কর; kono: কোনো) when that form is at least as likely: the word keeps
+  // its typist's spelling with that "o" only where the ো-form is rarer
+  // (boro: বড়, not বড়ো).
+  std::unordered_map<std::string_view, uint32_t> id_of_word;
+  for (uint32_t id = 1; id < t_.words.size(); ++id) id_of_word.emplace(t_.words[id], id);
+  auto owned_by_o_form = [&](uint32_t id, const RomanKey& k) {
+    if (k.kind != KeyKind::Typist) return false;
+    auto it = id_of_word.find(t_.words[id] + "ো");
+    if (it == id_of_word.end() || prob_of_id_[it->second] < prob_of_id_[id]) return false;
+    return std::any_of(keys[it->second].begin(), keys[it->second].end(),
+                       [&](const RomanKey& o) { return o.kind == KeyKind::Exact && o.key == k.key; });
+  };
   std::map<std::string, std::vector<Listed>> lists;
   for (uint32_t id = 1; id < keys.size(); ++id) {
     if (keys[id].empty()) ++stats_.unromanized;
     for (const auto& k : keys[id]) {
       if (k.kind == KeyKind::Typist && id >= kTypistWords) continue;
+      if (owned_by_o_form(id, k)) continue;
       lists[k.key].push_back({prob_of_id_[id] * key_discount(k.kind), id});
     }
   }
@@ -671,6 +697,10 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
     auto& out = t_.roman.emplace_back(model::RomanList{key, {}});
     for (const auto& e : list) {
       double w = best > 0 ? std::round(255.0 * e.weight / best) : 255.0;
+      // A word whose weight rounds to nothing beside the key's best is no
+      // typist's reading of the key; listed, it would still gain the list's
+      // bonus (ছল for "cholo", under চলো).
+      if (w < 1.0) continue;
       out.entries.push_back({e.id, static_cast<uint8_t>(std::clamp(w, 0.0, 255.0))});
     }
   }

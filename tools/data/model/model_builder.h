@@ -25,7 +25,9 @@
 //
 // Roman lists: see `roman_keys`. Each key lists the words that have it,
 // weighted by unigram probability times the discount of the kind of
-// spelling (1, 1/2 or 1/4), the best at 255; at most 24 per key.
+// spelling (1, 1/2 or 1/4), the best at 255; at most 24 per key. A word
+// whose weight rounds to 0 is left out, and a typist's spelling with a
+// closing "o" goes to the word's own ো-form when that is at least as likely.
 #pragma once
 
 #include <cstdint>
@@ -84,8 +86,9 @@ struct Inputs {
   // each counts as seen at least once in kEverydayShare words of text.
   std::unordered_set<std::string> everyday;
   // Our own everyday running text (tools/data/everyday-text.txt), counted
-  // kEverydayTextWeight times: a few thousand words of the language people
-  // type against a hundred thousand of interface strings.
+  // kEverydayTextWeight times: some seven thousand words of the language
+  // people type against a hundred thousand of interface strings, which it
+  // outweighs three to one.
   std::string_view everyday_text;
   // Dictionary words only the OCR lists hold, which neither the running text
   // nor hunspell-bn nor our lists show. Left out of the model unless our
@@ -96,7 +99,7 @@ struct Inputs {
   std::unordered_set<std::string> weak;
 };
 
-inline constexpr int kEverydayTextWeight = 20;
+inline constexpr int kEverydayTextWeight = 40;
 
 inline constexpr double kEverydayShare = 2000;
 // Typists' spellings are listed for the most probable words only: the rare

@@ -169,6 +169,30 @@ TEST(ModelBuilder, EverydayLanguageAndWeakWords) {
   EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](auto e) { return model::word(*m, e.id) == "কথা"; }));
 }
 
+// A verb's bare stem (কর) is not the plain form of its conjunctive and
+// infinitive (করে, করতে), and "koro" with its typed closing "o" is the
+// ো-form করো, not the stem; a noun (মসজিদ) is still seen in its forms.
+TEST(ModelBuilder, VerbStemAndItsOForm) {
+  Inputs in = fixture_inputs("");
+  in.dictionary = R"({"k":["কর","করো","করে","করতে","করেন","করি","কলম"],"m":["মসজিদ","মসজিদে"]})";
+  const std::string everyday =
+      "কাজটা করো\nএখনই করো\nভালো করে দেখো\nকী করে করতে হয়\nকাজ করে যাও\nকরতে পারবে\n"
+      "আমি করি\nতিনি করেন\nতুই কর\nমসজিদে যাই\nমসজিদে গেলাম\n";
+  in.everyday_text = everyday;
+  auto m = open(build(in));
+  ASSERT_TRUE(m);
+  auto unigram = [&](std::string_view w) { return model::score(*m, {}, id(*m, w)); };
+  EXPECT_LT(unigram("কর"), unigram("করো"));
+  EXPECT_GT(unigram("মসজিদ"), unigram("কলম"));
+  auto listed = [&](std::string_view key, std::string_view w) {
+    auto list = model::roman_candidates(*m, key);
+    return std::any_of(list.begin(), list.end(), [&](auto c) { return model::word(*m, c.id) == w; });
+  };
+  EXPECT_TRUE(listed("koro", "করো"));
+  EXPECT_FALSE(listed("koro", "কর"));
+  EXPECT_TRUE(listed("kor", "কর"));
+}
+
 // Bangla words made from an index, all distinct.
 std::string made_up_word(size_t i) {
   static const char32_t consonants[] = {0x0995, 0x0996, 0x0997, 0x0998, 0x099A, 0x099B, 0x099C, 0x099D,
@@ -218,6 +242,7 @@ TEST(ModelBuilder, ListsAreCappedAndOrdered) {
     EXPECT_LE(r.entries.size(), kMaxRomanEntries);
     ASSERT_FALSE(r.entries.empty());
     EXPECT_EQ(r.entries.front().score, 255);
+    EXPECT_GT(r.entries.back().score, 0);
     EXPECT_TRUE(std::is_sorted(r.entries.begin(), r.entries.end(), [](auto a, auto b) { return a.score > b.score; }));
   }
 }

@@ -340,9 +340,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
 // The lists conjugate many verbs only in part (তুলছে but not তুলছিলেন,
 // দৌড়াবে but not দৌড়াচ্ছে). A stem is a verb's where the lists show it with
 // kStemEvidence of the endings only verbs take; each such stem gets the
-// regular colloquial forms. The perfect (করেছি, ঘুমিয়েছে) is filled in only
-// from a conjunctive the lists show in a perfect already (or, for the
-// unmistakable -িয়ে, alone): a form in -ে is as often a noun's (ঘুমে).
+// regular colloquial forms. The perfect on -ে (করেছি, পৌঁছেছে) is filled in
+// only where the lists show one already: a form in -ে is as often a noun's
+// (ঘুমে). A stem in া or ো takes the conjunctive in -িয়ে and its perfects.
 size_t DictionaryBuilder::fill_regular_forms() {
   constexpr unsigned kLists = kHunspell | kTesseract | kScript;
   struct Stem {
@@ -390,9 +390,10 @@ size_t DictionaryBuilder::fill_regular_forms() {
     words_[w] = kFilled | lists;
     ++added;
   };
-  // The perfects on a conjunctive the lists show in one.
-  auto perfects = [&](const std::string& conjunctive, unsigned lists, bool shown_alone) {
-    bool shown = shown_alone && has(conjunctive) && !(words_.at(conjunctive) & kFilled);
+  // The perfects on a conjunctive the lists show in one (or on any, for the
+  // unmistakable -িয়ে).
+  auto perfects = [&](const std::string& conjunctive, unsigned lists, bool always) {
+    bool shown = always;
     for (auto p : kPerfectEndings) {
       auto it = words_.find(conjunctive + std::string(p));
       shown = shown || (it != words_.end() && !(it->second & kFilled));
@@ -431,10 +432,20 @@ size_t DictionaryBuilder::fill_regular_forms() {
     // The -িয়ে conjunctive raises a first এ/ও where the lists conjugate the
     // raised stem (ফেরা → ফিরিয়ে, শোনা → শুনিয়ে; but দেখা → দেখিয়ে).
     if (auto up = raised(base); up && roots.count(utf8(*up))) base = *up;
-    perfects(utf8(base) + "ি\u09DFে", s.lists, true);
+    perfects(utf8(base) + "ি\u09DFে", s.lists, true);  // টানিয়ে, এগিয়েছে
     perfects(utf8(base) + "ে", s.lists, false);
   }
   for (std::string_view h : kHundreds) add(normalize_word(h), 0);
+  // An English -ing joins a case ending with য় after its ং (কোচিংয়ে,
+  // মিটিংয়ের), which the suffix list, joining after a vowel only, cannot.
+  std::vector<std::pair<std::string, unsigned>> ing;
+  for (const auto& [w, held] : words_) {
+    if (!(held & kFilled) && w.ends_with("িং") && unicode::scalar_count(w) >= 4) ing.emplace_back(w, held & kLists);
+  }
+  for (const auto& [w, lists] : ing) {
+    add(w + "\u09DFে", lists);
+    add(w + "\u09DFের", lists);
+  }
   return added;
 }
 

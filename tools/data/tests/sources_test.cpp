@@ -362,13 +362,13 @@ TEST(Dictionary, FoldsInflectedMisspeltFormsThatRejectTheirStandardWords) {
 
 // Verb forms filled in from the stems the lists conjugate, and the forms that
 // must not be made: a noun that only looks like a stem, the plain present of
-// a raised stem, a perfect or conjunctive the lists never show, the
-// monosyllabic stems whose forms are irregular.
+// a raised stem, a perfect in -ে the lists never show, the monosyllabic
+// stems whose forms are irregular.
 TEST(Dictionary, FillsInVerbFormsOfStemsTheListsConjugate) {
   DictionaryBuilder b({}, {});
   b.add_list("তুলছে\nতুললাম\nতোলে\nলিখছি\nলিখলেন\nলেখে\nধরছি\nধরবেন\nধরেছে\nদৌড়াবেন\nদৌড়ালেন\n"
              "পৌঁছাবেন\nপৌঁছালেন\nপৌঁছেছে\nএগোলাম\nএগোতেন\nএগিয়ে\nঘুমাবেন\nঘুমাতাম\nঘুমে\n"
-             "ফেরালাম\nফেরাতেন\nফিরছি\nফিরলেন\nখাচ্ছি\nখালাম\nইসলাম\nখাওয়াচ্ছে\nখাওয়ালেন\n",
+             "ফেরালাম\nফেরাতেন\nফিরছি\nফিরলেন\nমিটিং\nরং\nখাচ্ছি\nখালাম\nইসলাম\nখাওয়াচ্ছে\nখাওয়ালেন\n",
              kHunspell);
   b.add_list("পৌছাবেন\nপৌছালেন\nপৌঁছাবেন\nপৌঁছালেন\nদাড়ালাম\nদাড়াবেন\nদাঁড়ালাম\nদাঁড়াবেন\nদাঁড়িয়ে\n", kTesseract);
   b.add_list("দাঁড়ালাম\nদাঁড়াবেন\nদাঁড়িয়ে\n", kHunspell);
@@ -383,17 +383,18 @@ TEST(Dictionary, FillsInVerbFormsOfStemsTheListsConjugate) {
       {"ধরোনি", true},      {"ধরেছিলাম", true},  {"ধরলো", true},
       {"তুলেছি", false},    // no perfect of তুল in the lists
       {"দৌড়াচ্ছে", true},   {"দৌড়াই", true},    {"দৌড়ায়", true},     {"দৌড়ায়নি", true},
-      {"দৌড়িয়ে", false},   // no conjunctive of দৌড়া in the lists
-      {"পৌঁছালাম", true},   {"পৌঁছেছিলাম", true}, {"পৌঁছিয়ে", false},
+      {"দৌড়িয়ে", true},    {"দৌড়িয়েছিলাম", true},  // -িয়ে is a verb's own
+      {"পৌঁছালাম", true},   {"পৌঁছেছিলাম", true}, {"পৌঁছিয়ে", true},
       {"এগোল", true},       {"এগোচ্ছে", true},    {"এগিয়েছিস", true},
       {"ঘুমাচ্ছিলাম", true}, {"ঘুমেছি", false},   // ঘুমে is a noun's form
-      {"ফিরিয়েছে", false},  // ফেরা's conjunctive is in no list
+      {"ফিরিয়েছে", true},   {"ফেরিয়ে", false},   // ফেরা raises to the ফির the lists conjugate
       {"ফেরাচ্ছে", true},   {"ফেরেন", false},    // ফের is no stem the lists conjugate
       {"খাচ্ছে", false},    {"খাবো", false},     // a stem of one syllable
       {"ইসছি", false},      // ইসলাম is no verb
       {"খাওয়াবে", true},   {"খাওয়িয়ে", false},
       {"দাঁড়িয়েছিলাম", true},
       {"আড়াইশো", true},   {"বারোশো", true},  // hundreds are written as one word
+      {"মিটিংয়ে", true},   {"মিটিংয়ের", true}, {"রংয়ে", false},
   };
   for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.made) << c.word;
   // A filled form keeps the lists of its stem's forms and never outranks a listed word.

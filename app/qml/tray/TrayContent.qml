@@ -97,10 +97,19 @@ Item {
             }
             function jumpTo(top) { slideTo(top) }
 
-            TrayLayer {
-                parts: trayView.scrolled
-                bandTop: scroll.contentY - 40
-                bandBottom: scroll.contentY + scroll.height + 40
+            // One page per tab; only the open tab's shows.
+            Repeater {
+                model: trayView.pages
+                TrayLayer {
+                    required property int index
+                    required property QtObject modelData
+                    parts: modelData
+                    visible: index === trayView.page
+                    // A page out of sight keeps its band, so scrolling and
+                    // resizing the open one touch only the open one's items.
+                    Binding on bandTop { when: visible; value: scroll.contentY - 40; restoreMode: Binding.RestoreNone }
+                    Binding on bandBottom { when: visible; value: scroll.contentY + scroll.height + 40; restoreMode: Binding.RestoreNone }
+                }
             }
             MouseArea {
                 width: scroll.contentWidth
@@ -123,10 +132,21 @@ Item {
     Connections {
         target: trayView
         // A new tab starts at the top; a new selection is brought into view.
+        // The tab shown last; empty when the next layout is the first.
         property string lastTab
         Component.onCompleted: lastTab = trayView.tab
+        function onForgotten() { lastTab = "" }
         function onLayoutChanged() {
-            if (trayView.tab !== lastTab) {
+            // The first layout, and every layout shown ahead out of sight,
+            // shows in place, still.
+            if (lastTab === "" || trayView.rehearsing) {
+                lastTab = trayView.tab
+                slide.stop()
+                scroll.contentY = 0
+                rise.stop()
+                area.opacity = 1
+                lift.y = 0
+            } else if (trayView.tab !== lastTab) {
                 lastTab = trayView.tab
                 slide.stop()
                 scroll.contentY = 0

@@ -105,13 +105,14 @@ struct TrayBench {
     panel.prepareTrayWhenIdle();
     QElapsedTimer all;
     all.start();
+    // Time on this thread, not the wall clock: the event loop sleeps
+    // through the idle delay and between the steps.
     while (all.elapsed() < 20000 && !(tray && !tray->preparing())) {
-      QElapsedTimer turn;
-      turn.start();
       const double cpu = threadCpuMs();
       QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-      p.cpuMs += threadCpuMs() - cpu;
-      p.longestMs = std::max(p.longestMs, double(turn.nsecsElapsed()) / 1e6);
+      const double turn = threadCpuMs() - cpu;
+      p.cpuMs += turn;
+      p.longestMs = std::max(p.longestMs, turn);
     }
     p.memoryKb = residentKb() - rss;
     return p;

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <cmath>
+#include <limits>
 
 #include "PaintedItems.h"
 #include "QtText.h"
@@ -64,16 +65,23 @@ QHash<int, QByteArray> TrayParts::roleNames() const { return roles_; }
 
 void TrayParts::set(int r, const QVariantList& values, bool present) {
   Row& row = rows_[size_t(r)];
-  QList<int> changed;
-  if (row.present != present) changed.push_back(presentRole);
+  bool changed = false;
+  auto note = [&](int role) {
+    changed = true;
+    if (!changedRoles_.contains(role)) changedRoles_.push_back(role);
+  };
+  if (row.present != present) note(presentRole);
   row.present = present;
   for (int i = 0; i < values.size(); ++i)
     if (row.values.value(i) != values[i]) {
-      changed.push_back(presentRole + 1 + i);
+      note(presentRole + 1 + i);
       if (i < row.values.size()) row.values[i] = values[i];
       else row.values.push_back(values[i]);
     }
-  if (!changed.isEmpty()) emit dataChanged(index(r), index(r), changed);
+  if (changed) {
+    firstChanged_ = std::min(firstChanged_, r);
+    lastChanged_ = std::max(lastChanged_, r);
+  }
 }
 
 void TrayParts::show(const std::vector<Part>& parts, const Keyed& keyed) {
@@ -112,6 +120,11 @@ void TrayParts::show(const std::vector<Part>& parts, const Keyed& keyed) {
     if (!taken[r]) set(int(r), {}, false);
   for (size_t i = 0; i < parts.size(); ++i)
     if (target[i] >= 0) set(target[i], parts[i].values, true);
+  // One notice for all changed rows: a new word moves hundreds of them.
+  if (firstChanged_ <= lastChanged_) emit dataChanged(index(firstChanged_), index(lastChanged_), changedRoles_);
+  firstChanged_ = std::numeric_limits<int>::max();
+  lastChanged_ = -1;
+  changedRoles_.clear();
   if (!fresh.empty()) {
     const int first = int(rows_.size());
     beginInsertRows({}, first, first + int(fresh.size()) - 1);

@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QVariantMap>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "TrayLayout.h"
@@ -57,6 +58,9 @@ class TrayParts : public QAbstractListModel {
   int freeCount_ = 0;
   std::vector<Row> rows_;
   int rekeyed_ = 0, shown_ = 0;
+  // What changed in the show under way.
+  int firstChanged_ = std::numeric_limits<int>::max(), lastChanged_ = -1;
+  QList<int> changedRoles_;
 };
 
 // The lists of one layer, and its marker (the tab pill or the cell

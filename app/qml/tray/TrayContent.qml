@@ -64,6 +64,7 @@ Item {
 
         Flickable {
             id: scroll
+            objectName: "trayScroll"
             x: trayView.viewport.x
             y: trayView.viewport.y
             width: trayView.viewport.width

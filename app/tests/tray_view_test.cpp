@@ -234,17 +234,20 @@ TEST_F(TrayViewTest, ClicksNameTabsCellsAndSections) {
 }
 
 // The tabs shown ahead (another word, another selection, the kaomoji tab
-// last) leave nothing behind: no highlight glides in from where they left
+// last, each a slice of its cells at a time) leave nothing behind: no highlight glides in from where they left
 // it and no content rises, so the first open draws what a new tray draws.
 TEST_F(TrayViewTest, TheFirstOpenAfterEveryTabWasShownAheadDrawsWhatANewTrayDraws) {
   for (TrayTab tab : allTrayTabs) {
     SCOPED_TRACE(std::string(rawValue(tab)));
     model.setRich(std::nullopt);
     TrayFilm prepared(model, measure, sections(), now);
-    for (TrayTab ahead : allTrayTabs) {
-      prepared.view().rehearse(row(ahead, 3, ""));
-      prepared.frame();
-    }
+    // A slice of cells at a time, as the window shows them.
+    for (TrayTab ahead : allTrayTabs)
+      for (size_t cells = QuickTrayWindow::rehearsalSlice;; cells += QuickTrayWindow::rehearsalSlice) {
+        const bool all = prepared.view().rehearse(row(ahead, 3, ""), cells);
+        prepared.frame();
+        if (all) break;
+      }
     prepared.view().endRehearsal();
     model.setRich(row(tab, 1));
     const QImage after = prepared.frame();

@@ -38,12 +38,30 @@ void TrayView::refresh() {
   if (rich && rich->tray) show(*rich);
 }
 
-void TrayView::show(const RichRow& row) {
-  std::pair<RichRow, bool> input{row, model_.dark()};
+void TrayView::show(const RichRow& row, size_t cells) {
+  Input input{row, model_.dark(), cells};
   if (input_ && *input_ == input) return;
+  // The cells a slice adds to the last one of the same row.
+  const size_t shownBefore = input_ && input_->row == row && input_->dark == input.dark ? input_->cells : 0;
   input_ = input;
   const TrayTab tab = row.tray->tab;
-  layout_ = layoutTray(row, sections_(row, tab), model_.dark(), now_(), measure_);
+  std::vector<TraySection> sections = sections_(row, tab);
+  size_t left = cells;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (left == 0) {
+      sections.resize(i);
+      break;
+    }
+    if (sections[i].items.size() > left) sections[i].items.resize(left);
+    left -= sections[i].items.size();
+  }
+  layout_ = layoutTray(row, sections, model_.dark(), now_(), measure_);
+  // From the end of the cells drawn before (the next section's title sits
+  // below it) to the end of the new ones; to the end when all are in.
+  const auto& hits = layout_.cellHits;
+  const size_t before = std::min(shownBefore, hits.size());
+  rehearsalBand_ = {before ? hits[before - 1].box.maxY() : -1e9,
+                    hits.size() < cells || hits.empty() ? 1e9 : hits.back().box.maxY()};
   ++layouts_;
   tab_ = QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size()));
   // Each tab's cell highlight is its own: a new tab's appears in place.
@@ -67,15 +85,16 @@ QList<QObject*> TrayView::pages() {
   return pages;
 }
 
-void TrayView::rehearse(const RichRow& row) {
-  if (!row.tray) return;
+bool TrayView::rehearse(const RichRow& row, size_t cells) {
+  if (!row.tray) return true;
   if (!rehearsing_) {
     rehearsing_ = true;
     emit rehearsingChanged();
   }
   rehearsal_ = row;
-  show(row);
+  show(row, cells);
   refresh();
+  return layout_.cellHits.size() < cells;
 }
 
 void TrayView::endRehearsal() {

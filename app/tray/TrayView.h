@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 
 #include "CandidateModel.h"
 #include "TrayLayout.h"
@@ -36,6 +37,9 @@ class TrayView : public QObject {
   Q_PROPERTY(bool above READ above NOTIFY shownChanged)
   // Shown ahead, out of sight: nothing fades or rises meanwhile.
   Q_PROPERTY(bool rehearsing READ rehearsing NOTIFY rehearsingChanged)
+  // While rehearsing, the scrolled band drawn: the cells shown last.
+  Q_PROPERTY(double rehearsalTop READ rehearsalTop NOTIFY layoutChanged)
+  Q_PROPERTY(double rehearsalBottom READ rehearsalBottom NOTIFY layoutChanged)
   Q_PROPERTY(double shadowOpacity READ shadowOpacity NOTIFY layoutChanged)
   // The animated pictures' phase: NaN follows the clock (live windows).
   Q_PROPERTY(double phase READ phase CONSTANT)
@@ -72,9 +76,14 @@ class TrayView : public QObject {
   // the items of a tab are made and drawn once before anyone looks. The
   // end forgets the markers and the last tab, so what shows next appears
   // in place, as in a new tray.
-  void rehearse(const RichRow& row);
+  // Only the tab's first `cells` cells show, and the band drawn is the
+  // cells added since the last rehearsal of the same row: a long tab is
+  // made and drawn a slice at a time. Answers whether every cell showed.
+  bool rehearse(const RichRow& row, size_t cells = std::numeric_limits<size_t>::max());
   void endRehearsal();
   bool rehearsing() const { return rehearsing_; }
+  double rehearsalTop() const { return rehearsalBand_.first; }
+  double rehearsalBottom() const { return rehearsalBand_.second; }
 
   // A click in the window (chrome) or in the scrolled content: a tab or a
   // cell goes to the model's onRich; a category chip answers the top of
@@ -93,14 +102,21 @@ class TrayView : public QObject {
 
  private:
   void refresh();
-  void show(const RichRow& row);
+  void show(const RichRow& row, size_t cells = std::numeric_limits<size_t>::max());
   CandidateModel& model_;
   TextMeasure& measure_;
   Sections sections_;
   std::function<double()> now_;
   TrayLayout layout_;
-  std::optional<std::pair<RichRow, bool>> input_;
+  struct Input {
+    RichRow row;
+    bool dark;
+    size_t cells;
+    bool operator==(const Input&) const = default;
+  };
+  std::optional<Input> input_;
   std::optional<RichRow> rehearsal_;
+  std::pair<double, double> rehearsalBand_{-1e9, 1e9};
   TrayLayerParts chrome_, strip_;
   std::array<TrayLayerParts, allTrayTabs.size()> pages_;
   int page_ = 0;

@@ -51,6 +51,7 @@ constexpr TrayTab rehearsalOrder[] = {TrayTab::clipboard, TrayTab::emoji, TrayTa
 void QuickTrayWindow::prepare() {
   if (preparing() || window_->isVisible()) return;
   step_ = 1;
+  cells_ = 0;
   // Making the window was a step of its own.
   stepTimeout_.start(0);
 }
@@ -64,8 +65,12 @@ void QuickTrayWindow::rehearseStep() {
     return;
   }
   RichRow row;
-  row.tray = RichRow::TrayState{rehearsalOrder[step_++ - 1], 0};
-  view_->rehearse(row);
+  row.tray = RichRow::TrayState{rehearsalOrder[step_ - 1], 0};
+  cells_ += rehearsalSlice;
+  if (view_->rehearse(row, cells_)) {
+    ++step_;
+    cells_ = 0;
+  }
   window_->setGeometry(rehearsalX, rehearsalY, int(std::ceil(view_->contentWidth())),
                        int(std::ceil(view_->contentHeight())));
   // The next step once this one is drawn, after the event loop has turned.

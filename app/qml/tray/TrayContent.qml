@@ -108,8 +108,10 @@ Item {
                     visible: index === trayView.page
                     // A page out of sight keeps its band, so scrolling and
                     // resizing the open one touch only the open one's items.
-                    Binding on bandTop { when: visible; value: scroll.contentY - 40; restoreMode: Binding.RestoreNone }
-                    Binding on bandBottom { when: visible; value: scroll.contentY + scroll.height + 40; restoreMode: Binding.RestoreNone }
+                    // Shown ahead, the band is the cells added last, so each
+                    // is drawn once, a slice at a time.
+                    Binding on bandTop { when: visible; value: trayView.rehearsing ? trayView.rehearsalTop : scroll.contentY - 40; restoreMode: Binding.RestoreNone }
+                    Binding on bandBottom { when: visible; value: trayView.rehearsing ? trayView.rehearsalBottom : scroll.contentY + scroll.height + 40; restoreMode: Binding.RestoreNone }
                 }
             }
             MouseArea {

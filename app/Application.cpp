@@ -299,6 +299,9 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                              return traySize(row, traySections(row, tab, *server->defaults), server->textMeasure);
                            },
                            [](bool showing) { ClipboardHistory::shared().setHeld(showing); }});
+  // The tray opens on any tab within a frame once it has been drawn ahead,
+  // which start-up leaves to the first pause in typing.
+  if (floatingWindowsAvailable()) CandidatePanel::shared().prepareTrayWhenIdle();
 
   // The clipboard history starts with the launch; pictures reach the
   // application typed in through the clipboard and a posted Ctrl+V.

@@ -13,7 +13,12 @@
 #include <QPainter>
 #include <QQuickWindow>
 
+#include <QElapsedTimer>
+
 #include "ClipboardHistory.h"
+#include "fakes/FakeScreens.h"
+#include "PictureItems.h"
+#include "QuickItems.h"
 #include "PaintedItems.h"
 #include "Composite.h"
 #include "QtText.h"
@@ -242,6 +247,119 @@ TEST_F(TrayViewTest, ClicksNameTabsCellsAndSections) {
   auto [sx, sy] = centre(L.stripHits.back().box);
   EXPECT_EQ(view.clickStrip(sx, sy), L.sectionTops.back());
   EXPECT_EQ(actions.size(), 2u);
+}
+
+// The tabs shown ahead (another word, another selection, the kaomoji tab
+// last, each a slice of its cells at a time) leave nothing behind: no highlight glides in from where they left
+// it and no content rises, so the first open draws what a new tray draws.
+TEST_F(TrayViewTest, TheFirstOpenAfterEveryTabWasShownAheadDrawsWhatANewTrayDraws) {
+  for (TrayTab tab : allTrayTabs) {
+    SCOPED_TRACE(std::string(rawValue(tab)));
+    model.setRich(std::nullopt);
+    TrayFilm prepared(model, measure, sections(), now);
+    // A slice of cells at a time, as the window shows them.
+    for (TrayTab ahead : allTrayTabs)
+      for (size_t cells = QuickTrayWindow::rehearsalSlice;; cells += QuickTrayWindow::rehearsalSlice) {
+        const bool all = prepared.view().rehearse(row(ahead, 3, ""), cells);
+        prepared.frame();
+        if (all) break;
+      }
+    prepared.view().endRehearsal();
+    model.setRich(row(tab, 1));
+    const QImage after = prepared.frame();
+    TrayFilm fresh(model, measure, sections(), now);
+    const QImage expected = fresh.frame();
+    ASSERT_FALSE(expected.isNull());
+    EXPECT_TRUE(after.copy(0, 0, expected.width(), expected.height()) == expected);
+  }
+}
+
+// Items outside the scrolled band are not drawn until they come into it.
+TEST_F(TrayViewTest, ScrollingALongTabDrawsTheCellsThatComeIntoView) {
+  model.setRich(row(TrayTab::kaomoji, 0));
+  TrayFilm film(model, measure, sections(), now, false);
+  film.frame();
+  const TrayLayout& L = film.view().layout();
+  QQuickItem* scroll = nullptr;
+  for (QWindow* w : QGuiApplication::allWindows())
+    if (auto* quick = qobject_cast<QQuickWindow*>(w); quick && !scroll)
+      scroll = testing::findNamed(quick->contentItem(), "trayScroll");
+  ASSERT_TRUE(scroll);
+  const double bottom = L.contentHeight - L.viewport.height;
+  ASSERT_GT(bottom, 500);
+  scroll->setProperty("contentY", bottom);
+  const QImage image = film.frame();
+  // The last cell's kaomoji: text-coloured pixels inside its box.
+  const Box cell = L.cellHits.back().box;
+  const double scale = image.devicePixelRatio();
+  const QColor text = qColor(ZarvikPalette{false}.text());
+  int inked = 0;
+  for (double y = cell.y; y < cell.maxY(); y += 1 / scale)
+    for (double x = cell.x; x < cell.maxX(); x += 1 / scale) {
+      const QColor c = image.pixelColor(int((L.viewport.x + x) * scale), int((L.viewport.y + y - bottom) * scale));
+      if (std::abs(c.red() - text.red()) < 40 && std::abs(c.green() - text.green()) < 40 &&
+          std::abs(c.blue() - text.blue()) < 40)
+        ++inked;
+    }
+  EXPECT_GT(inked, 10);
+}
+
+// Items of a Qt Quick scene of one type, through the tree the window draws.
+template <class T>
+void collect(QQuickItem* item, std::vector<T*>& found) {
+  if (auto* t = qobject_cast<T*>(item)) found.push_back(t);
+  for (QQuickItem* child : item->childItems()) collect(child, found);
+}
+
+void waitFor(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+TEST_F(TrayViewTest, TheWindowShowsEveryTabOutOfSightThenHidesAndARealOpenTakesOver) {
+  platform::FakeScreens screens;
+  screens.mainBottom = 800;
+  {
+    QuickTrayWindow tray(model, measure, sections(), screens);
+    tray.prepare();
+    waitFor([&] { return tray.window()->isVisible(); });
+    EXPECT_EQ(tray.window()->position(), QPoint(QuickTrayWindow::rehearsalX, QuickTrayWindow::rehearsalY));
+    EXPECT_FALSE(tray.onScreen());
+    // An order to hide is met already: it stops nothing.
+    tray.orderOut();
+    EXPECT_TRUE(tray.preparing());
+    waitFor([&] { return !tray.preparing(); });
+    EXPECT_FALSE(tray.window()->isVisible());
+    EXPECT_FALSE(tray.view().rehearsing());
+    // Every tab was made; the animated previews stopped with the window.
+    std::vector<GifItem*> gifs;
+    collect(tray.window()->contentItem(), gifs);
+    EXPECT_FALSE(gifs.empty());
+    for (GifItem* gif : gifs) EXPECT_FALSE(gif->running());
+    std::vector<StickerItem*> stickers;
+    collect(tray.window()->contentItem(), stickers);
+    EXPECT_FALSE(stickers.empty());
+  }
+  {
+    QuickTrayWindow tray(model, measure, sections(), screens);
+    tray.prepare();
+    waitFor([&] { return tray.window()->isVisible(); });
+    ASSERT_TRUE(tray.preparing());
+    model.setRich(row(TrayTab::sticker, 2));
+    tray.setFrame({100, 400, 500, 300});
+    tray.orderFront();
+    EXPECT_FALSE(tray.preparing());
+    EXPECT_TRUE(tray.onScreen());
+    // Longer than a step waits for a frame: nothing moves it any more.
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < QuickTrayWindow::stepTimeoutMs + 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_TRUE(tray.window()->isVisible());
+    EXPECT_EQ(tray.window()->geometry(), QRect(100, 100, 500, 300));
+    EXPECT_EQ(tray.view().tab(), "sticker");
+    EXPECT_EQ(tray.view().layout().selected, tray.view().layout().cellHits.at(2).box);
+  }
 }
 
 TEST_F(TrayViewTest, Ages) {

@@ -1,7 +1,10 @@
 #include "PictureItems.h"
 
 #include <QDateTime>
+#include <QMutex>
 #include <QPainter>
+#include <map>
+#include <tuple>
 #include <QQuickWindow>
 #include <QtQml>
 
@@ -16,6 +19,33 @@ void placeArt(QPainter& p, const QRectF& box, QSizeF size, double zoom) {
   p.translate(box.center());
   p.scale(zoom, zoom);
   p.translate(-size.width() / 2, -size.height() / 2);
+}
+
+// A sticker drawn once per size and pixel ratio, then copied in: its
+// vector art takes milliseconds, and a word's own section shows again a
+// sticker the tray has drawn already. Items paint on the render thread.
+QImage stickerPicture(const QString& id, double zoom, QSizeF box, double ratio) {
+  static QMutex lock;
+  static std::map<std::tuple<QString, double, double, double, double>, QImage> pictures;
+  const auto key = std::make_tuple(id, zoom, box.width(), box.height(), ratio);
+  QMutexLocker locked(&lock);
+  if (auto it = pictures.find(key); it != pictures.end()) return it->second;
+  locked.unlock();
+  QImage picture;
+  if (const auto spec = StickerSpec::find(id.toStdString())) {
+    picture = QImage((box * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const StickerArt art{*spec, 1};
+    placeArt(p, QRectF(QPointF(), box), art.size(), zoom);
+    art.paint(p);
+  }
+  locked.relock();
+  if (pictures.size() >= 128) pictures.clear();
+  pictures.emplace(key, picture);
+  return picture;
 }
 
 }  // namespace
@@ -39,12 +69,8 @@ void StickerItem::setZoom(double zoom) {
 }
 
 void StickerItem::paint(QPainter* painter) {
-  const auto spec = StickerSpec::find(id_.toStdString());
-  if (!spec) return;
-  painter->save();
-  placeArt(*painter, boundingRect(), natural_, zoom_);
-  StickerArt{*spec, 1}.paint(*painter);
-  painter->restore();
+  const QImage picture = stickerPicture(id_, zoom_, size(), painter->device()->devicePixelRatioF());
+  if (!picture.isNull()) painter->drawImage(QPointF(0, 0), picture);
 }
 
 GifItem::GifItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }

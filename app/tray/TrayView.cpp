@@ -9,54 +9,6 @@ namespace zarvik::app {
 
 namespace {
 
-QVariantMap boxMap(const Box& b) { return {{"x", b.x}, {"y", b.y}, {"width", b.width}, {"height", b.height}}; }
-
-// `key` names the marker: it glides only to a marker of the same name.
-QVariantMap layerMap(const TrayLayer& layer, const QString& key = {}) {
-  QVariantList shapes, texts, glyphs, thumbs, clips;
-  for (const auto& s : layer.shapes) {
-    QVariantMap m = boxMap(s.box);
-    m["spec"] = shapeSpec(s);
-    shapes.push_back(m);
-  }
-  for (const auto& t : layer.texts) {
-    QVariantMap m = boxMap(t.box);
-    const QFont font = windowFont(t.font);
-    m["text"] = QString::fromStdString(t.text);
-    m["color"] = qColor(t.color);
-    m["family"] = font.family();
-    m["pointSize"] = font.pointSizeF();
-    m["weight"] = font.weight();
-    texts.push_back(m);
-  }
-  for (const auto& g : layer.glyphs) {
-    QVariantMap m = boxMap(g.box);
-    m["tab"] = QString::fromUtf8(rawValue(g.tab).data(), qsizetype(rawValue(g.tab).size()));
-    m["color"] = qColor(g.color);
-    glyphs.push_back(m);
-  }
-  for (const auto& t : layer.thumbs) {
-    QVariantMap m = boxMap(t.box);
-    m["sticker"] = t.item.kind == RichItem::Kind::sticker;
-    m["id"] = QString::fromStdString(t.item.value);
-    m["zoom"] = t.zoom;
-    thumbs.push_back(m);
-  }
-  for (const auto& c : layer.clips) {
-    QVariantMap m = boxMap(c.box);
-    m["id"] = QString::fromStdString(c.id);
-    clips.push_back(m);
-  }
-  QVariantMap marker;
-  if (layer.marker.present()) {
-    marker = boxMap(layer.marker.box);
-    marker["spec"] = shapeSpec(layer.marker);
-    marker["key"] = key;
-  }
-  return {{"shapes", shapes}, {"texts", texts}, {"glyphs", glyphs}, {"thumbs", thumbs},
-          {"clips", clips},   {"marker", marker}, {"markerAt", qulonglong(layer.markerAt)}};
-}
-
 bool inside(const Box& b, double x, double y) { return x >= b.x && x < b.maxX() && y >= b.y && y < b.maxY(); }
 
 }  // namespace
@@ -74,27 +26,88 @@ TrayView::TrayView(CandidateModel& model, TextMeasure& measure, Sections section
 }
 
 void TrayView::refresh() {
-  if (model_.trayShown() != lastShown_ || model_.trayAbove() != lastAbove_) {
-    lastShown_ = model_.trayShown();
+  if (shown() != lastShown_ || model_.trayAbove() != lastAbove_) {
+    lastShown_ = shown();
     lastAbove_ = model_.trayAbove();
     emit shownChanged();
   }
+  if (rehearsal_) return;
   // Only an open tray is drawn; a closed one keeps its last picture while
   // it fades.
   const auto& rich = model_.rich();
-  if (!rich || !rich->tray) return;
-  std::pair<RichRow, bool> input{*rich, model_.dark()};
+  if (rich && rich->tray) show(*rich);
+}
+
+void TrayView::show(const RichRow& row, size_t cells) {
+  Input input{row, model_.dark(), cells};
   if (input_ && *input_ == input) return;
+  // The cells a slice adds to the last one of the same row.
+  const size_t shownBefore = input_ && input_->row == row && input_->dark == input.dark ? input_->cells : 0;
   input_ = input;
-  const TrayTab tab = rich->tray->tab;
-  layout_ = layoutTray(*rich, sections_(*rich, tab), model_.dark(), now_(), measure_);
+  const TrayTab tab = row.tray->tab;
+  std::vector<TraySection> sections = sections_(row, tab);
+  size_t left = cells;
+  for (size_t i = 0; i < sections.size(); ++i) {
+    if (left == 0) {
+      sections.resize(i);
+      break;
+    }
+    if (sections[i].items.size() > left) sections[i].items.resize(left);
+    left -= sections[i].items.size();
+  }
+  layout_ = layoutTray(row, sections, model_.dark(), now_(), measure_);
+  // From the end of the cells drawn before (the next section's title sits
+  // below it) to the end of the new ones; to the end when all are in.
+  const auto& hits = layout_.cellHits;
+  const size_t before = std::min(shownBefore, hits.size());
+  rehearsalBand_ = {before ? hits[before - 1].box.maxY() : -1e9,
+                    hits.size() < cells || hits.empty() ? 1e9 : hits.back().box.maxY()};
   ++layouts_;
   tab_ = QString::fromUtf8(rawValue(tab).data(), qsizetype(rawValue(tab).size()));
   // Each tab's cell highlight is its own: a new tab's appears in place.
-  chrome_ = layerMap(layout_.chrome, "tab");
-  scrolled_ = layerMap(layout_.scrolled, "cell-" + tab_);
-  strip_ = layerMap(layout_.strip);
+  const int page = int(std::find(allTrayTabs.begin(), allTrayTabs.end(), tab) - allTrayTabs.begin());
+  // A tab opened anew shows its highlight in place.
+  if (page != page_) pages_[size_t(page)].forgetMarker();
+  page_ = page;
+  chrome_.show(layout_.chrome, "tab");
+  pages_[size_t(page)].show(layout_.scrolled, "cell-" + tab_);
+  strip_.show(layout_.strip);
   emit layoutChanged();
+}
+
+int TrayView::rekeyedInLastLayout() const {
+  return chrome_.rekeyedInLastShow() + pages_[size_t(page_)].rekeyedInLastShow() + strip_.rekeyedInLastShow();
+}
+
+QList<QObject*> TrayView::pages() {
+  QList<QObject*> pages;
+  for (auto& p : pages_) pages.push_back(&p);
+  return pages;
+}
+
+bool TrayView::rehearse(const RichRow& row, size_t cells) {
+  if (!row.tray) return true;
+  if (!rehearsing_) {
+    rehearsing_ = true;
+    emit rehearsingChanged();
+  }
+  rehearsal_ = row;
+  show(row, cells);
+  refresh();
+  return layout_.cellHits.size() < cells;
+}
+
+void TrayView::endRehearsal() {
+  if (!rehearsing_) return;
+  rehearsal_.reset();
+  input_.reset();
+  chrome_.forgetMarker();
+  for (auto& p : pages_) p.forgetMarker();
+  emit forgotten();
+  // Hidden at once, before fading is allowed again.
+  refresh();
+  rehearsing_ = false;
+  emit rehearsingChanged();
 }
 
 QRectF TrayView::viewport() const {

@@ -26,14 +26,71 @@ QuickTrayWindow::QuickTrayWindow(CandidateModel& model, TextMeasure& measure, Tr
   }
   QObject::connect(&slide_, &QVariantAnimation::valueChanged, window_.get(),
                    [this](const QVariant& v) { window_->setGeometry(v.toRect()); });
+  stepTimeout_.setSingleShot(true);
+  stepTimeout_.setInterval(stepTimeoutMs);
+  QObject::connect(&stepTimeout_, &QTimer::timeout, window_.get(), [this] { rehearseStep(); });
 }
 
 QuickTrayWindow::~QuickTrayWindow() {
+  stopRehearsal();
   slide_.stop();
   window_.reset();
 }
 
-bool QuickTrayWindow::onScreen() const { return window_->isVisible(); }
+bool QuickTrayWindow::onScreen() const { return window_->isVisible() && !preparing(); }
+
+namespace {
+
+// The clipboard tab first: it is the lightest, so showing the window for
+// the first time is a step of its own.
+constexpr TrayTab rehearsalOrder[] = {TrayTab::clipboard, TrayTab::emoji, TrayTab::sticker, TrayTab::gif,
+                                      TrayTab::kaomoji};
+
+}  // namespace
+
+void QuickTrayWindow::prepare() {
+  if (preparing() || window_->isVisible()) return;
+  step_ = 1;
+  cells_ = 0;
+  // Making the window was a step of its own.
+  stepTimeout_.start(0);
+}
+
+void QuickTrayWindow::rehearseStep() {
+  QObject::disconnect(stepFrame_);
+  stepTimeout_.stop();
+  if (!preparing()) return;
+  if (step_ > std::size(rehearsalOrder)) {
+    stopRehearsal();
+    return;
+  }
+  RichRow row;
+  row.tray = RichRow::TrayState{rehearsalOrder[step_ - 1], 0};
+  cells_ += rehearsalSlice;
+  if (view_->rehearse(row, cells_)) {
+    ++step_;
+    cells_ = 0;
+  }
+  window_->setGeometry(rehearsalX, rehearsalY, int(std::ceil(view_->contentWidth())),
+                       int(std::ceil(view_->contentHeight())));
+  // The next step once this one is drawn, after the event loop has turned.
+  stepFrame_ = QObject::connect(window_.get(), &QQuickWindow::frameSwapped, window_.get(), [this] {
+    QObject::disconnect(stepFrame_);
+    QTimer::singleShot(0, window_.get(), [this] { rehearseStep(); });
+  }, Qt::QueuedConnection);
+  stepTimeout_.start(stepTimeoutMs);
+  if (!window_->isVisible()) window_->show();
+  else window_->requestUpdate();
+}
+
+void QuickTrayWindow::stopRehearsal() {
+  if (!preparing()) return;
+  step_ = 0;
+  QObject::disconnect(stepFrame_);
+  stepTimeout_.stop();
+  window_->hide();
+  view_->endRehearsal();
+}
 
 QRect QuickTrayWindow::pixels(const ScreenRect& frame) const {
   const auto r = screens_.toWindowRect({frame.x, frame.y, frame.width, frame.height});
@@ -41,11 +98,13 @@ QRect QuickTrayWindow::pixels(const ScreenRect& frame) const {
 }
 
 void QuickTrayWindow::setFrame(const ScreenRect& frame) {
+  stopRehearsal();
   slide_.stop();
   window_->setGeometry(pixels(frame));
 }
 
 void QuickTrayWindow::slideTo(const ScreenRect& frame, const MotionCurve& curve) {
+  stopRehearsal();
   slide_.stop();
   QEasingCurve easing(QEasingCurve::BezierSpline);
   easing.addCubicBezierSegment({curve.x1, curve.y1}, {curve.x2, curve.y2}, {1, 1});
@@ -56,8 +115,15 @@ void QuickTrayWindow::slideTo(const ScreenRect& frame, const MotionCurve& curve)
   slide_.start();
 }
 
-void QuickTrayWindow::orderFront() { window_->show(); }
-void QuickTrayWindow::orderOut() { window_->hide(); }
+void QuickTrayWindow::orderFront() {
+  stopRehearsal();
+  window_->show();
+}
+
+// Not on screen while rehearsing: the order is met already.
+void QuickTrayWindow::orderOut() {
+  if (!preparing()) window_->hide();
+}
 
 struct TrayFilm::State {
   State(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections, double now, bool transitions)

@@ -47,10 +47,15 @@ PanelWindow& CandidatePanel::window() {
 bool CandidatePanel::windowOnScreen() const { return window_ && window_->onScreen(); }
 bool CandidatePanel::panelVisible() const { return windowOnScreen() && model_.visible(); }
 
+bool CandidatePanel::dark() const {
+  const Appearance a = currentAppearance();
+  return a.theme == WindowTheme::dark ||
+         (a.theme == WindowTheme::system && context_.systemPrefersDark && context_.systemPrefersDark());
+}
+
 void CandidatePanel::applyAppearance() {
   const Appearance a = currentAppearance();
-  const bool dark = a.theme == WindowTheme::dark ||
-                    (a.theme == WindowTheme::system && context_.systemPrefersDark && context_.systemPrefersDark());
+  const bool dark = this->dark();
   for (CandidateModel* m : {&model_, &measureModel_}) {
     if (m->style() != a.style) m->setStyle(a.style);
     if (m->fontSize() != a.fontSize) m->setFontSize(a.fontSize);
@@ -81,6 +86,7 @@ void CandidatePanel::presentCandidates(const Suggestions& suggestions, std::opti
   if (!plausibleCaret(given) && !anchor_) return;
   const ScreenRect caret = plausibleCaret(given) ? given : anchor_->caret;
 
+  deferTrayPreparation();
   applyAppearance();
   model_.onChoose = onChoose ? std::move(onChoose) : [](int) {};
   model_.onRich = onRich ? std::move(onRich) : [](const RichAction&) {};
@@ -219,6 +225,28 @@ void CandidatePanel::showNote(const std::string& text) {
       for (CandidateModel* m : {&model_, &measureModel_})
         if (m->note()) m->setNote(std::nullopt);
     });
+  });
+}
+
+void CandidatePanel::prepareTrayWhenIdle() {
+  if (!context_.makeTrayWindow || !context_.scheduler) return;
+  prepareWanted_ = true;
+  deferTrayPreparation();
+}
+
+void CandidatePanel::deferTrayPreparation() {
+  if (!prepareWanted_) return;
+  const uint64_t token = ++prepareToken_;
+  context_.scheduler->after(trayPrepareDelay, [this, alive = alive_, token] {
+    if (!*alive || prepareToken_ != token || !prepareWanted_) return;
+    if (trayOnScreen()) {
+      deferTrayPreparation();
+      return;
+    }
+    prepareWanted_ = false;
+    // Drawn in the appearance it will open in (a shown window has it).
+    if (!windowOnScreen() && model_.dark() != dark()) model_.setDark(dark());
+    trayWindow().prepare();
   });
 }
 

@@ -42,6 +42,9 @@ class PanelWindow {
   virtual void orderOut() = 0;
   // Moves it to the frame along the curve; at once where it cannot slide.
   virtual void slideTo(const ScreenRect& frame, const MotionCurve&) { setFrame(frame); }
+  // Makes and draws ahead, out of sight, what its first showings will
+  // show; any real use stops it. Never counts as on screen.
+  virtual void prepare() {}
 };
 
 class CandidatePanel {
@@ -77,6 +80,7 @@ class CandidatePanel {
   // The tray: its order-out after a hide, and the 6 pt between the two
   // visible cards.
   static constexpr double trayOrderOutDelay = 0.2, trayGap = 6;
+  static constexpr double trayPrepareDelay = 2;
 
   struct Anchor {
     ScreenRect caret;
@@ -97,6 +101,10 @@ class CandidatePanel {
   void hide();
   void moveAnchor(const ScreenRect& caret);
   void showNote(const std::string& text);
+  // Once nothing has been shown for `trayPrepareDelay`, makes the tray
+  // window and has it prepare (once per process), so the tray opens
+  // quickly on any tab. A presentation meanwhile puts it off again.
+  void prepareTrayWhenIdle();
 
   // The window is on screen and its content shown or being shown.
   bool panelVisible() const;
@@ -122,6 +130,7 @@ class CandidatePanel {
   };
   Screen screenFor(const ScreenRect& caret) const;
   void applyAppearance();
+  bool dark() const;
   void measure();
   void placeWindow();
   void shrinkCheck(uint64_t token, double w, double h);
@@ -130,6 +139,8 @@ class CandidatePanel {
   PanelWindow& window();
   PanelWindow& trayWindow();
   void trayShrinkCheck(uint64_t token, double w, double h);
+  // Schedules the tray's preparation anew, if it is still wanted.
+  void deferTrayPreparation();
   Appearance currentAppearance() const;
 
   Context context_;
@@ -139,7 +150,8 @@ class CandidatePanel {
   ScreenRect trayFrame_;
   std::vector<std::string> lastCandidates_;
   double canvasW_ = 0, canvasH_ = 0, naturalW_ = 0, naturalH_ = 0;
-  uint64_t resizeToken_ = 0, hideToken_ = 0, trayToken_ = 0;
+  uint64_t resizeToken_ = 0, hideToken_ = 0, trayToken_ = 0, prepareToken_ = 0;
+  bool prepareWanted_ = false;
   std::optional<Anchor> anchor_;
   // Whether the caret of the anchor lies on any screen; when it does not,
   // the window is kept inside the main screen.

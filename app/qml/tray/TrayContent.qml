@@ -64,6 +64,7 @@ Item {
 
         Flickable {
             id: scroll
+            objectName: "trayScroll"
             x: trayView.viewport.x
             y: trayView.viewport.y
             width: trayView.viewport.width
@@ -97,10 +98,21 @@ Item {
             }
             function jumpTo(top) { slideTo(top) }
 
-            TrayLayer {
-                parts: trayView.scrolled
-                bandTop: scroll.contentY - 40
-                bandBottom: scroll.contentY + scroll.height + 40
+            // One page per tab; only the open tab's shows.
+            Repeater {
+                model: trayView.pages
+                TrayLayer {
+                    required property int index
+                    required property QtObject modelData
+                    parts: modelData
+                    visible: index === trayView.page
+                    // A page out of sight keeps its band, so scrolling and
+                    // resizing the open one touch only the open one's items.
+                    // Shown ahead, the band is the cells added last, so each
+                    // is drawn once, a slice at a time.
+                    Binding on bandTop { when: visible; value: trayView.rehearsing ? trayView.rehearsalTop : scroll.contentY - 40; restoreMode: Binding.RestoreNone }
+                    Binding on bandBottom { when: visible; value: trayView.rehearsing ? trayView.rehearsalBottom : scroll.contentY + scroll.height + 40; restoreMode: Binding.RestoreNone }
+                }
             }
             MouseArea {
                 width: scroll.contentWidth
@@ -123,10 +135,21 @@ Item {
     Connections {
         target: trayView
         // A new tab starts at the top; a new selection is brought into view.
+        // The tab shown last; empty when the next layout is the first.
         property string lastTab
         Component.onCompleted: lastTab = trayView.tab
+        function onForgotten() { lastTab = "" }
         function onLayoutChanged() {
-            if (trayView.tab !== lastTab) {
+            // The first layout, and every layout shown ahead out of sight,
+            // shows in place, still.
+            if (lastTab === "" || trayView.rehearsing) {
+                lastTab = trayView.tab
+                slide.stop()
+                scroll.contentY = 0
+                rise.stop()
+                area.opacity = 1
+                lift.y = 0
+            } else if (trayView.tab !== lastTab) {
                 lastTab = trayView.tab
                 slide.stop()
                 scroll.contentY = 0

@@ -5,12 +5,14 @@ import Zarvik.Window 1.0
 // copied pictures where the layout put them.
 Item {
     id: part
-    required property var parts
+    required property QtObject parts
     // Parts wholly outside this band are not drawn (the scrolled layer sets
     // it to what its viewport shows), so a long tab costs only what shows.
     property real bandTop: -1e9
     property real bandBottom: 1e9
-    function inBand(d) { return d.y + d.height >= bandTop && d.y <= bandBottom }
+    // Every argument is read on every run, so the binding follows them all
+    // (a role read only on some runs would keep a stale value).
+    function shows(present, y, height) { return present && y + height >= bandTop && y <= bandBottom }
     // How long the marker takes to glide, and along which curve.
     property int glideDuration: 360
     property var glideCurve: [0.22, 0.61, 0.36, 1.0, 1, 1]
@@ -43,48 +45,53 @@ Item {
             NumberAnimation { id: gh; target: marker; property: "height"; duration: part.glideDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: part.glideCurve }
         }
     }
-    onPartsChanged: marker.place(parts.marker)
+    Connections {
+        target: part.parts
+        function onMarkerChanged() { marker.place(part.parts.marker) }
+    }
     Component.onCompleted: marker.place(parts.marker)
 
+    // Each list keeps its items: a part comes back to the item that showed
+    // it before, so a new layout mostly moves items and shows or hides them.
     Repeater {
         model: part.parts.shapes
         ShapeItem {
-            z: index < part.parts.markerAt ? 0 : 2
-            visible: part.inBand(modelData)
-            x: modelData.x - 18
-            y: modelData.y - 18
-            width: modelData.width + 36
-            height: modelData.height + 36
-            spec: modelData.spec
-            shadowOpacity: modelData.spec.shadow ? trayView.shadowOpacity : 0
+            z: model.z
+            visible: part.shows(model.present, model.y, model.height)
+            x: model.x - 18
+            y: model.y - 18
+            width: model.width + 36
+            height: model.height + 36
+            spec: model.spec
+            shadowOpacity: model.shadow ? trayView.shadowOpacity : 0
         }
     }
     Repeater {
         model: part.parts.glyphs
         TrayIconItem {
             z: 3
-            visible: part.inBand(modelData)
-            x: modelData.x
-            y: modelData.y
-            width: modelData.width
-            height: modelData.height
-            tab: modelData.tab
-            color: modelData.color
+            visible: part.shows(model.present, model.y, model.height)
+            x: model.x
+            y: model.y
+            width: model.width
+            height: model.height
+            tab: model.tab
+            color: model.color
         }
     }
     Repeater {
         model: part.parts.texts
         Text {
             z: 3
-            visible: part.inBand(modelData)
-            x: Math.round(modelData.x)
-            y: Math.round(modelData.y)
-            width: modelData.width
-            text: modelData.text
-            color: modelData.color
-            font.family: modelData.family
-            font.pointSize: modelData.pointSize
-            font.weight: modelData.weight
+            visible: part.shows(model.present, model.y, height)
+            x: model.x
+            y: model.y
+            width: model.width
+            text: model.text
+            color: model.color
+            font.family: model.family
+            font.pointSize: model.pointSize
+            font.weight: model.weight
             textFormat: Text.PlainText
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
@@ -93,23 +100,26 @@ Item {
     Repeater {
         model: part.parts.thumbs
         Item {
+            id: thumb
             z: 3
-            visible: part.inBand(modelData)
-            x: modelData.x
-            y: modelData.y
-            width: modelData.width
-            height: modelData.height
+            visible: part.shows(model.present, model.y, model.height)
+            x: model.x
+            y: model.y
+            width: model.width
+            height: model.height
+            readonly property bool sticker: model.sticker
+            readonly property string pictureId: model.id
             StickerItem {
                 anchors.fill: parent
-                visible: modelData.sticker
-                stickerId: modelData.sticker ? modelData.id : ""
-                zoom: modelData.zoom
+                visible: thumb.sticker
+                stickerId: thumb.sticker ? thumb.pictureId : ""
+                zoom: model.zoom
             }
             GifItem {
                 anchors.fill: parent
-                visible: !modelData.sticker
-                gifId: modelData.sticker ? "" : modelData.id
-                zoom: modelData.zoom
+                visible: !thumb.sticker
+                gifId: thumb.sticker ? "" : thumb.pictureId
+                zoom: model.zoom
                 phase: trayView.phase
             }
         }
@@ -118,12 +128,12 @@ Item {
         model: part.parts.clips
         ClipPictureItem {
             z: 3
-            visible: part.inBand(modelData)
-            x: modelData.x
-            y: modelData.y
-            width: modelData.width
-            height: modelData.height
-            clipId: modelData.id
+            visible: part.shows(model.present, model.y, model.height)
+            x: model.x
+            y: model.y
+            width: model.width
+            height: model.height
+            clipId: model.id
         }
     }
 }

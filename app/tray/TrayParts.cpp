@@ -26,22 +26,6 @@ QByteArray bytes(const T&... values) {
 QByteArray bytes(const Rgba& c) { return bytes(c.r, c.g, c.b, c.a); }
 QByteArray text(const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())) + '\0'; }
 
-struct QtFont {
-  QString family;
-  double pointSize;
-  int weight;
-};
-
-// The layout names few fonts; each is made once.
-const QtFont& qtFont(const FontSpec& spec) {
-  static std::vector<std::pair<FontSpec, QtFont>> fonts;
-  for (const auto& [s, f] : fonts)
-    if (s == spec) return f;
-  const QFont font = windowFont(spec);
-  fonts.push_back({spec, {font.family(), font.pointSizeF(), font.weight()}});
-  return fonts.back().second;
-}
-
 }  // namespace
 
 TrayParts::TrayParts(const QList<QByteArray>& free, const QList<QByteArray>& keyed, QObject* parent)
@@ -165,7 +149,7 @@ void TrayLayerParts::show(const TrayLayer& layer, const QString& markerKey) {
                      {std::round(t.box.x), std::round(t.box.y), qColor(t.color)}});
   texts_.show(parts, [&](size_t i) {
     const LaidText& t = layer.texts[i];
-    const QtFont& font = qtFont(t.font);
+    const FontFacts font = windowFontFacts(t.font);
     return QVariantList{t.box.width, QString::fromStdString(t.text), font.family, font.pointSize, font.weight};
   });
 

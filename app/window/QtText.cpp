@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTextLayout>
+#include <map>
+#include <tuple>
 
 namespace zarvik::app {
 
@@ -10,6 +12,16 @@ double pointSizeFor(double pixels) {
   const QScreen* screen = qGuiApp ? QGuiApplication::primaryScreen() : nullptr;
   const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
   return pixels * 72.0 / (dpi > 0 ? dpi : 96.0);
+}
+
+FontFacts windowFontFacts(const FontSpec& spec) {
+  static std::map<std::tuple<double, FontWeight, bool>, FontFacts> known;
+  const auto key = std::make_tuple(spec.size, spec.weight, spec.emoji);
+  if (auto it = known.find(key); it != known.end()) return it->second;
+  // Font sizes follow the user's setting: a bound keeps old ones from piling up.
+  if (known.size() >= 4096) known.clear();
+  const QFont font = windowFont(spec);
+  return known.emplace(key, FontFacts{font.family(), font.pointSizeF(), font.weight()}).first->second;
 }
 
 QFont windowFont(const FontSpec& spec) {

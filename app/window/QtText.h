@@ -17,6 +17,16 @@ QFont windowFont(const FontSpec& spec);
 // The QFont point size that draws `pixels` logical pixels.
 double pointSizeFor(double pixels);
 
+// What QML needs of a window font. The views ask for the same few specs
+// over and over (the tray's kaomoji for a few hundred shrunk sizes), so
+// each is looked up once. GUI thread only.
+struct FontFacts {
+  QString family;
+  double pointSize;
+  int weight;
+};
+FontFacts windowFontFacts(const FontSpec& spec);
+
 class QtTextMeasure final : public TextMeasure {
  public:
   TextSize measure(std::string_view text, const FontSpec& font) override;

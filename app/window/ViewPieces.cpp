@@ -11,27 +11,6 @@ namespace zarvik::app {
 
 namespace {
 
-// What QML needs of a font; a handful of sizes recur, so each is looked up once.
-struct FontFacts {
-  QString family;
-  double pointSize;
-  int weight;
-};
-
-FontFacts factsOf(const FontSpec& spec) {
-  static std::vector<std::pair<FontSpec, FontFacts>> known;
-  for (const auto& [s, f] : known)
-    if (s == spec) return f;
-  if (known.size() > 64) known.clear();
-  const QFont font = windowFont(spec);
-  known.push_back({spec, {font.family(), font.pointSizeF(), font.weight()}});
-  return known.back().second;
-}
-
-}  // namespace
-
-namespace {
-
 // A place in a group that moves as one, on a grid of 1/64 pt. The scene
 // graph adds places down the tree in single precision; only places on such
 // a grid add up exactly, so a text placed in a chip placed in a line still
@@ -101,7 +80,7 @@ void TextPiece::set(const LaidText& t, bool animate, QPointF origin) {
     emit textChanged();
   }
   if (all || !(t.font == last_.font)) {
-    const FontFacts f = factsOf(t.font);
+    const FontFacts f = windowFontFacts(t.font);
     family_ = f.family, pointSize_ = f.pointSize, weight_ = f.weight;
     emit fontChanged();
   }

@@ -202,6 +202,59 @@ void walk(const std::vector<std::string>& words, const std::vector<uint32_t>& so
   }
 }
 
+// The words of a group share long beginnings (every form of a stem, every
+// word of a first letter), so a comparison sort reads those beginnings again
+// at every comparison. A three-way radix quicksort reads each byte of a word
+// about once per partition and never compares what it has already split on.
+void sort_in_byte_order(const std::vector<std::string>& words, std::vector<uint32_t>& order) {
+  struct Range {
+    size_t lo, hi, depth;
+  };
+  // Below this a plain insertion sort from the common depth is cheaper.
+  constexpr size_t kSmall = 12;
+  auto byte_at = [&words](uint32_t w, size_t depth) -> int {
+    const std::string& s = words[w];
+    return depth < s.size() ? static_cast<unsigned char>(s[depth]) : -1;
+  };
+  auto tail = [&words](uint32_t w, size_t depth) {
+    std::string_view s = words[w];
+    return depth < s.size() ? s.substr(depth) : std::string_view();
+  };
+  // An explicit stack: a crafted word list cannot make the sort recurse deep.
+  std::vector<Range> todo{{0, order.size(), 0}};
+  while (!todo.empty()) {
+    auto [lo, hi, depth] = todo.back();
+    todo.pop_back();
+    if (hi - lo < kSmall) {
+      for (size_t i = lo + 1; i < hi; ++i) {
+        uint32_t w = order[i];
+        std::string_view key = tail(w, depth);
+        size_t j = i;
+        for (; j > lo && key < tail(order[j - 1], depth); --j) order[j] = order[j - 1];
+        order[j] = w;
+      }
+      continue;
+    }
+    int a = byte_at(order[lo], depth), b = byte_at(order[lo + (hi - lo) / 2], depth), c = byte_at(order[hi - 1], depth);
+    int pivot = std::max(std::min(a, b), std::min(std::max(a, b), c));
+    size_t lt = lo, i = lo, gt = hi;
+    while (i < gt) {
+      int x = byte_at(order[i], depth);
+      if (x < pivot) {
+        std::swap(order[lt++], order[i++]);
+      } else if (x > pivot) {
+        std::swap(order[i], order[--gt]);
+      } else {
+        ++i;
+      }
+    }
+    if (lo < lt) todo.push_back({lo, lt, depth});
+    if (gt < hi) todo.push_back({gt, hi, depth});
+    // Words that ended here are equal and already in place.
+    if (pivot >= 0) todo.push_back({lt, gt, depth + 1});
+  }
+}
+
 }  // namespace
 
 std::optional<PositionAutomaton> PositionAutomaton::build(std::string_view body) {
@@ -276,7 +329,7 @@ const GroupIndex::Group* GroupIndex::group(std::string_view key) const {
   std::call_once(g.sorted_once, [&g] {
     g.sorted.resize(g.words->size());
     for (uint32_t i = 0; i < g.sorted.size(); ++i) g.sorted[i] = i;
-    std::sort(g.sorted.begin(), g.sorted.end(), [&](uint32_t a, uint32_t b) { return (*g.words)[a] < (*g.words)[b]; });
+    sort_in_byte_order(*g.words, g.sorted);
   });
   return &g;
 }

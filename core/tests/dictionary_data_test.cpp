@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "parser.h"
+#include "suggest_patterns.h"
 
 using namespace zarvik;
 
@@ -120,3 +121,23 @@ TEST(DictionaryData, CompiledInListsRead) {
 }
 
 }  // namespace
+
+// The trie walk relies on each group's words in byte order. A group of words
+// that are prefixes of one another, repeated, empty, or differ only in a late
+// byte or in a line break must still give what testing every word gives.
+TEST(DictionaryData, GroupOrderServesTheWalk) {
+  std::string list = R"("", "ক", "ক", "কক", "ককক", "কককক", "ককখ", "কখ", "কা", "কাক", "কাকা", "কাকি", "কাকু", "কাকী")"
+                     R"(, "কি", "কী", "কু", "কূ", "কে", "কৈ", "কো", "কৌ", "ক্ক", "ক্ষ", "ক\n", "ক\nক", "কাকাকাকাকাকাকাকাকাকাকাখ")"
+                     R"(, "কাকাকাকাকাকাকাকাকাকাকাক", "কাকাকাকাকাকাকাকাকাকাকা", "কক", "কাকা")";
+  auto d = parse(R"({"k":[)" + list + "]}");
+  ASSERT_TRUE(d);
+  suggest::GroupIndex index(d);
+  suggest::PatternCache patterns(8);
+  for (const char* body : {"ক", "কক?", "কা(ক|কা)", "ক(া|ি|ী)?ক", "কাকাকাকাকাকাকাকাকাকাকা(খ|ক)?", "(ক|খ)"}) {
+    auto p = patterns.get(body);
+    ASSERT_NE(p->automaton(), nullptr) << body;
+    EXPECT_EQ(index.whole_matches("k", *p), index.scan_whole("k", *p)) << body;
+    EXPECT_EQ(index.completion_matches("k", *p, [](uint32_t) { return true; }), index.scan_completions("k", *p))
+        << body;
+  }
+}

@@ -76,6 +76,15 @@ TEST(SuggestData, StandardSpellingBeforeTheMisspeltForm) {
   }
   EXPECT_EQ(suggest::standard_spelling(engine(), "কারন"), "কারণ");
   EXPECT_EQ(suggest::standard_spelling(engine(), "নামায"), "নামাজ");
+  // Words that merely begin like a misspelt form are not marked through it
+  // (সোনালি is no সোন + ালি for শোনালি, কাণ্ড no কাণ + ্ড).
+  for (const char* word : {"সোনার", "সোনালি", "প্রতিকার", "বিজিত", "কাণ্ড", "সংগতি", "ভাণ্ডার"})
+    EXPECT_EQ(suggest::standard_spelling(engine(), word), std::nullopt) << word;
+  for (const auto& [roman, word] : {std::pair{"sonar", "সোনার"}, {"protikar", "প্রতিকার"}}) {
+    auto s = suggest::build_suggestions(engine(), roman, {}, {"<s>"});
+    ASSERT_FALSE(s.candidates.empty()) << roman;
+    EXPECT_EQ(s.candidates[0], word) << roman;
+  }
 }
 
 // Next words come from everyday language: after ভালো the model used to

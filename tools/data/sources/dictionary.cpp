@@ -1,6 +1,7 @@
 #include "dictionary.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <tuple>
@@ -163,6 +164,7 @@ DictionaryBuilder::Stats DictionaryBuilder::add_list(std::string_view text, Sour
 
 void DictionaryBuilder::set_misspellings(Misspellings misspellings) {
   misspellings_ = std::move(misspellings);
+  for (const auto& [wrong, right] : misspellings_.pairs()) given_misspellings_.push_back(wrong);
   fold_misspellings();
   for (const auto& [wrong, right] : misspellings_.pairs()) {
     if (!blocked_.matches(right)) words_[right] |= kOurs;
@@ -203,16 +205,13 @@ void DictionaryBuilder::fold_misspellings() {
 // The modern ি of a final ী (বেশি) and ন্ড (ঠান্ডা) are never taken for slips.
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant_misspellings(
     const WordPatterns& distinct) {
+  distinct_ = distinct;
   auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF; };
   auto is_vowel = [](char32_t c) {
     return (c >= 0x0985 && c <= 0x0994) || c == 0x09BE || c == 0x09BF || c == 0x09C0 || c == 0x09C1 || c == 0x09C2 ||
            c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
   };
-  auto count = [&](const std::string& w) -> uint64_t {
-    auto it = counts_.find(w);
-    auto ours = our_counts_.find(w);
-    return (it == counts_.end() ? 0 : it->second) + (ours == our_counts_.end() ? 0 : ours->second);
-  };
+  auto count = [&](const std::string& w) { return uses(w); };
   std::vector<std::pair<std::string, std::string>> found;
   std::vector<std::string> candidates;
   for (const auto& [w, held] : words_) {
@@ -449,31 +448,54 @@ size_t DictionaryBuilder::fill_regular_forms() {
   return added;
 }
 
+std::optional<DictionaryBuilder::Mark> DictionaryBuilder::marked_by_start(
+    const std::string& word, const std::unordered_map<std::string, std::string>& fixes,
+    const std::function<bool(const std::string&)>& is_word) const {
+  std::vector<size_t> cuts;  // the end of each scalar
+  for (size_t at = 0; at < word.size();) {
+    unicode::next_scalar(word, at);
+    cuts.push_back(at);
+  }
+  if (cuts.size() < 3) return std::nullopt;
+  for (size_t k = cuts.size() - 1; k >= 2; --k) {
+    const size_t cut = cuts[k - 1];
+    auto fix = fixes.find(word.substr(0, cut));
+    if (fix == fixes.end()) continue;
+    const std::string rest = word.substr(cut);
+    if (rest.starts_with("\u09DF") || rest.starts_with("\u09AF\u09BC") || cuts.size() - k < 2) continue;
+    if (std::string joined = fix->second + rest; is_word(joined)) return Mark{joined, fix->first, k};
+  }
+  return std::nullopt;
+}
+
+std::unordered_map<std::string, std::string> DictionaryBuilder::fix_map(
+    const std::vector<std::pair<std::string, std::string>>& kept) const {
+  std::unordered_map<std::string, std::string> fixes;
+  for (const auto& [wrong, right] : spelling_fixes(kept)) fixes.emplace(wrong, right);
+  return fixes;
+}
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::spelling_fixes(
+    const std::vector<std::pair<std::string, std::string>>& kept) const {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::unordered_map<std::string, bool> seen;
+  auto take = [&](const std::string& wrong, const std::string& right) {
+    if (withdrawn_.count(wrong) || !seen.emplace(wrong, true).second) return;
+    out.emplace_back(wrong, right);
+  };
+  for (const auto& [wrong, right] : kept) take(wrong, right);
+  const std::set<std::pair<std::string, std::string>> misspelt(misspellings_.pairs().begin(), misspellings_.pairs().end());
+  for (const auto& [wrong, right] : misspelt) take(wrong, right);
+  for (const auto& [older, modern] : older_spellings()) take(older, modern);
+  return out;
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::fold_crossed_inflections() {
   // The engine's spelling fixes: ours and the found misspellings, then the
   // older spellings; the first pair for a form counts, as in the engine.
-  std::unordered_map<std::string, std::string> fixes(misspellings_.pairs().begin(), misspellings_.pairs().end());
-  for (auto& [older, modern] : older_spellings()) fixes.emplace(std::move(older), std::move(modern));
-  // What the engine's lookup of a standard spelling finds for `word`: a
-  // start of at least two letters that is a fixed form, followed by at least
-  // two more letters (not beginning with য়), whose fixed joining is a word.
-  // Also the length of that start, in scalars.
-  auto marked_by_start = [&](const std::string& word) -> std::optional<std::pair<std::string, size_t>> {
-    std::vector<size_t> cuts;  // the end of each scalar
-    for (size_t at = 0; at < word.size();) {
-      unicode::next_scalar(word, at);
-      cuts.push_back(at);
-    }
-    if (cuts.size() < 3) return std::nullopt;
-    for (size_t k = cuts.size() - 1; k >= 2; --k) {
-      const size_t cut = cuts[k - 1];
-      auto fix = fixes.find(word.substr(0, cut));
-      if (fix == fixes.end()) continue;
-      const std::string rest = word.substr(cut);
-      if (rest.starts_with("\u09DF") || cuts.size() - k < 2) continue;
-      if (std::string joined = fix->second + rest; evidence_for(word, joined)) return std::make_pair(joined, k);
-    }
-    return std::nullopt;
+  const auto fixes = fix_map({});
+  auto is_word = [&](const std::string& about) {
+    return [this, &about](const std::string& w) { return evidence_for(about, w); };
   };
   std::vector<std::string> words;
   for (const auto& [w, held] : words_) {
@@ -488,14 +510,69 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::fold_crossed
       auto fix = fixes.find(stem);
       if (fix == fixes.end()) continue;
       const std::string right = fix->second + std::string(e);
-      auto crossed = evidence_for(w, right) ? marked_by_start(right) : std::nullopt;
-      if (crossed && crossed->first == w && crossed->second < unicode::scalar_count(stem) && misspellings_.add(w, right))
+      auto crossed = evidence_for(w, right) ? marked_by_start(right, fixes, is_word(right)) : std::nullopt;
+      if (crossed && crossed->joined == w && crossed->chars < unicode::scalar_count(stem) && misspellings_.add(w, right))
         found.emplace_back(w, right);
       break;
     }
   }
   fold_misspellings();
   return found;
+}
+
+DictionaryBuilder::GuardStats DictionaryBuilder::guard_standard_words(
+    const std::vector<std::pair<std::string, std::string>>& kept) {
+  constexpr unsigned kLists = kHunspell | kTesseract | kScript;
+  std::unordered_map<std::string, bool> chosen;  // wrong forms of the pairs a person chose
+  for (const auto& [wrong, right] : kept) chosen[wrong] = true;
+  for (const auto& wrong : given_misspellings_) chosen[wrong] = true;
+  // Better attested: an everyday word, or one that more lists hold and the
+  // text uses at least as often.
+  auto better = [&](const std::string& x, const std::string& y) {
+    const unsigned a = sources(x) & kLists, b = sources(y) & kLists;
+    return (sources(x) & kEveryday) || ((a & b) == b && a != b && uses(x) >= uses(y));
+  };
+  GuardStats stats;
+  for (bool changed = true; changed;) {
+    changed = false;
+    const auto fixes = fix_map(kept);
+    std::unordered_map<std::string, bool> older;
+    for (const auto& [w, modern] : older_spellings()) older[w] = true;
+    std::vector<std::string> words;
+    for (const auto& [w, held] : words_) {
+      if (!fixes.count(w)) words.push_back(w);
+    }
+    std::sort(words.begin(), words.end());
+    for (const auto& x : words) {
+      if (!has(x)) continue;  // dropped in this pass
+      auto marked = marked_by_start(x, fixes, [this](const std::string& w) { return has(w); });
+      if (!marked) continue;
+      const std::string& y = marked->joined;
+      if (sources(x) & kFilled) {
+        words_.erase(x);
+        ++stats.filled_dropped;
+        changed = true;
+        continue;
+      }
+      // A pair we chose marks what it marks; an older spelling, which
+      // stands for a rule, gives way only to a word of our everyday list
+      // (টাঙ্গাইল, the district's own spelling, read as টাঙ্গাই + ল).
+      const std::string& start = marked->start;
+      const bool everyday = sources(x) & kEveryday;
+      if (chosen.count(start) || !better(x, y) || (older.count(start) && !everyday)) continue;
+      if (!(sources(y) & (kHunspell | kOurs | kEveryday)) && !distinct_.matches(y) && misspellings_.add(y, x)) {
+        fold_misspellings();
+        stats.folded.emplace_back(y, x);
+        changed = true;
+      }
+      // A start that marked one such word is no safe stem for the others.
+      if (withdrawn_.emplace(start).second) {
+        stats.withdrawn.push_back(start);
+        changed = true;
+      }
+    }
+  }
+  return stats;
 }
 
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::older_spellings() const {
@@ -540,6 +617,12 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+uint64_t DictionaryBuilder::uses(const std::string& w) const {
+  auto it = counts_.find(w);
+  auto ours = our_counts_.find(w);
+  return (it == counts_.end() ? 0 : it->second) + (ours == our_counts_.end() ? 0 : ours->second);
 }
 
 bool DictionaryBuilder::evidence_for(const std::string& about, const std::string& w) const {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <set>
 #include <map>
 #include <optional>
 #include <string>
@@ -73,6 +75,33 @@ class DictionaryBuilder {
   // to the misspellings and folded into the other. Call after
   // find_variant_misspellings. Returns the pairs added.
   std::vector<std::pair<std::string, std::string>> fold_crossed_inflections();
+  // The engine's lookup of a standard spelling also reads a word as a fixed
+  // form followed by at least two more letters, and takes the fixed joining
+  // when it is a word. So a slip this builder found can mark a standard word
+  // that merely begins like it: সোনালি read as সোন + ালি, সোন a slip for
+  // শোন, names শোনালি. For each word a fixed form marks:
+  // - a filled form goes: it was made from a misspelt stem (দাড়াচ্ছি);
+  // - a word better attested than the one it is marked for (an everyday
+  //   word, or one that more lists hold and the text uses at least as
+  //   often), marked by a found slip, keeps its place: the slip is
+  //   withdrawn from the fixes (its wrong form stays out of the
+  //   dictionary), and the other word becomes its misspelling when no edited
+  //   list holds it (কান্ড → কাণ্ড);
+  // - an older spelling gives way so only to a word of our everyday list
+  //   (টাঙ্গাইল, the district's own spelling, read as টাঙ্গাই + ল).
+  // Our pairs and `kept` mark what they mark.
+  // Call last, before spelling_fixes and groups.
+  struct GuardStats {
+    size_t filled_dropped = 0;
+    std::vector<std::pair<std::string, std::string>> folded;  // misspelt, standard
+    std::vector<std::string> withdrawn;                         // fixed forms taken out of the fixes
+  };
+  GuardStats guard_standard_words(const std::vector<std::pair<std::string, std::string>>& kept);
+  // The engine's spelling fixes in the order it reads them, the first pair
+  // for a form counting: `kept` (our hand-kept pairs), the misspellings and
+  // the older spellings, without the withdrawn slips.
+  std::vector<std::pair<std::string, std::string>> spelling_fixes(
+      const std::vector<std::pair<std::string, std::string>>& kept) const;
   // Word counts from our own everyday text: evidence for which of two
   // spellings is standard, nothing else.
   void set_our_counts(std::unordered_map<std::string, uint64_t> counts) { our_counts_ = std::move(counts); }
@@ -119,9 +148,25 @@ class DictionaryBuilder {
   bool evidence_for(const std::string& about, const std::string& w) const;
 
   void fold_misspellings();
+  // Uses in the running text and in our everyday text.
+  uint64_t uses(const std::string& w) const;
+  struct Mark {
+    std::string joined;  // the word the lookup names
+    std::string start;   // the fixed form it read at the start of the word
+    size_t chars = 0;    // the length of that start, in scalars
+  };
+  // The engine's reading of `word` as a fixed form and the rest (longest
+  // start first), when the fixed joining passes `is_word`.
+  std::optional<Mark> marked_by_start(const std::string& word, const std::unordered_map<std::string, std::string>& fixes,
+                                      const std::function<bool(const std::string&)>& is_word) const;
+  std::unordered_map<std::string, std::string> fix_map(
+      const std::vector<std::pair<std::string, std::string>>& kept) const;
 
   WordPatterns blocked_, tatsama_;
   Misspellings misspellings_;
+  std::vector<std::string> given_misspellings_;  // the wrong forms of our list
+  WordPatterns distinct_;
+  std::set<std::string> withdrawn_;
   std::unordered_map<std::string, unsigned> words_;
   std::unordered_map<std::string, uint64_t> counts_;
   std::unordered_map<std::string, uint64_t> our_counts_;

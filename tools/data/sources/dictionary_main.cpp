@@ -11,10 +11,12 @@ using namespace zarvik::sources;
 int main(int argc, char** argv) {
   const std::vector<std::string> names{"hunspell", "tesseract", "script",       "ours", "everyday",
                                        "blocked",  "tatsama",   "misspellings", "corpus", "out",
-                                       "distinct",  "misspellings-out", "weak-out", "loanwords", "everyday-text", "older-out"};
+                                       "distinct",  "misspellings-out", "weak-out", "loanwords", "everyday-text", "older-out",
+                                       "fixes",     "fixes-out"};
   auto o = cli::parse(argc, argv,
                       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
-                      "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F --everyday-text F --older-out F",
+                      "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
+                      "--everyday-text F --older-out F --fixes F --fixes-out F",
                       names, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
                       WordPatterns::parse(cli::read_file(o.one("tatsama"))));
@@ -54,6 +56,28 @@ int main(int argc, char** argv) {
   std::cerr << "dictionary: misspelt forms found beside their standard words: " << variants.size() << "\n";
   const auto crossed = b.fold_crossed_inflections();
   std::cerr << "dictionary: inflected misspelt forms that would reject their standard words: " << crossed.size() << "\n";
+  // Our hand-kept fixes: wrong, tab, right a line; they come first.
+  std::vector<std::pair<std::string, std::string>> kept;
+  for (const auto& line : list_lines(cli::read_file(o.one("fixes")))) {
+    const size_t tab = line.find('\t');
+    if (tab != std::string::npos) kept.emplace_back(line.substr(0, tab), line.substr(tab + 1));
+  }
+  const auto guard = b.guard_standard_words(kept);
+  std::cerr << "dictionary: standard words the fixes would mark: " << guard.filled_dropped
+            << " filled forms of misspelt stems dropped, " << guard.folded.size() << " weaker look-alikes folded, "
+            << guard.withdrawn.size() << " fixed forms withdrawn:";
+  for (const auto& w : guard.withdrawn) std::cerr << " " << w;
+  std::cerr << "\n";
+  {
+    std::string text =
+        "# Spellings the engine offers in the place of another: made by zarvik-dictionary\n"
+        "# from tools/data/spelling-fixes.txt (kept by hand), the misspelt forms it found\n"
+        "# or was given (data/generated/misspellings.tsv) and the older spellings it keeps\n"
+        "# (data/generated/older-spellings.tsv). One pair a line: the rejected spelling, a tab,\n"
+        "# the standard spelling.\n";
+    for (const auto& [wrong, right] : b.spelling_fixes(kept)) text += wrong + "\t" + right + "\n";
+    cli::write_file(o.one("fixes-out"), text);
+  }
   {
     // Every wrong form with its right one, ours and the found ones: the
     // model leaves them out and the engine offers the right form instead.

@@ -360,6 +360,48 @@ TEST(Dictionary, FoldsInflectedMisspeltFormsThatRejectTheirStandardWords) {
   for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.kept) << c.word;
 }
 
+// A fixed form that merely begins a standard word must not make the engine's
+// lookup mark that word: a found slip gives way (withdrawn, or the weaker
+// look-alike it names becomes the misspelling), a filled form of a misspelt
+// stem goes, and a pair we chose marks what it marks.
+TEST(Dictionary, FixedFormsDoNotMarkTheWordsTheyBegin) {
+  // কাণ্ড keeps its ণ্ড (a learned word): no older spelling of কান্ড.
+  DictionaryBuilder b({}, WordPatterns::parse("~কাণ্ড\n"));
+  b.set_misspellings(Misspellings::parse("দাড়া\tদাঁড়া\nরুপ\tরূপ\n"));
+  b.add_list("বীজ\nবীজিত\nবিজিত\nকান\nকাণ্ড\nদাঁড়া\nদাঁড়াবে\nরূপ\nরূপালি\nরুপালি\n", kHunspell);
+  b.add_list("বিজিত\nকাণ্ড\nকান্ড\nরুপালি\n", kTesseract);
+  b.add_list("বিজ\nবিজিত\nকাণ\nকাণ্ড\nকান্ড\nদাড়ালাম\nদাড়াচ্ছে\nদাড়াতেন\nরুপালি\n", kScript);
+  ASSERT_GT(b.fill_regular_forms(), 0u);
+  ASSERT_TRUE(b.sources("দাড়াবে") & kFilled);
+  auto found = b.find_variant_misspellings({});
+  const std::map<std::string, std::string> slips(found.begin(), found.end());
+  ASSERT_EQ(slips, (std::map<std::string, std::string>{{"বিজ", "বীজ"}, {"কাণ", "কান"}}));
+  const auto guard = b.guard_standard_words({{"যাদু", "জাদু"}});
+  // কাণ্ড (কাণ + ্ড) would name কান্ড, which only the web lists hold: the
+  // slip goes and কান্ড becomes its misspelling. বিজিত (বিজ + িত) would name
+  // বীজিত, which hunspell holds: the slip goes.
+  EXPECT_EQ(guard.withdrawn, (std::vector<std::string>{"কাণ", "বিজ"}));
+  EXPECT_EQ(guard.folded, (std::vector<std::pair<std::string, std::string>>{{"কান্ড", "কাণ্ড"}}));
+  EXPECT_EQ(guard.filled_dropped, 1u);
+  const auto fixes = b.spelling_fixes({{"যাদু", "জাদু"}});
+  const std::map<std::string, std::string> fix_map(fixes.begin(), fixes.end());
+  EXPECT_EQ(fixes.front(), (std::pair<std::string, std::string>{"যাদু", "জাদু"}));  // ours come first
+  EXPECT_EQ(fix_map.count("বিজ"), 0u);
+  EXPECT_EQ(fix_map.count("কাণ"), 0u);
+  EXPECT_EQ(fix_map.at("কান্ড"), "কাণ্ড");
+  EXPECT_EQ(fix_map.at("রুপ"), "রূপ");
+  const struct {
+    const char* word;
+    bool kept;
+  } cases[] = {
+      {"বিজিত", true},  {"বিজ", false},     {"কাণ্ড", true},  {"কান্ড", false},
+      {"দাড়াবে", false},  // filled from দাড়া, and দাঁড়াবে is listed
+      {"দাড়াতেন", true},  // listed, not filled
+      {"রুপালি", true},   // our pair রুপ marks it; the word stays
+  };
+  for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.kept) << c.word;
+}
+
 // Verb forms filled in from the stems the lists conjugate, and the forms that
 // must not be made: a noun that only looks like a stem, the plain present of
 // a raised stem, a perfect in -ে the lists never show, the monosyllabic

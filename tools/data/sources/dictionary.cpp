@@ -526,11 +526,13 @@ DictionaryBuilder::GuardStats DictionaryBuilder::guard_standard_words(
   std::unordered_map<std::string, bool> chosen;  // wrong forms of the pairs a person chose
   for (const auto& [wrong, right] : kept) chosen[wrong] = true;
   for (const auto& wrong : given_misspellings_) chosen[wrong] = true;
-  // Better attested: an everyday word, or one that more lists hold and the
-  // text uses at least as often.
+  // Better attested: an everyday word, one that more lists hold and the
+  // text uses at least as often, or one the modern web list holds and the
+  // other not (ফাদার beside hunspell's ফাঁদার).
   auto better = [&](const std::string& x, const std::string& y) {
     const unsigned a = sources(x) & kLists, b = sources(y) & kLists;
-    return (sources(x) & kEveryday) || ((a & b) == b && a != b && uses(x) >= uses(y));
+    return (sources(x) & kEveryday) || ((a & b) == b && a != b && uses(x) >= uses(y)) ||
+           ((a & kTesseract) && !(b & kTesseract) && uses(x) >= uses(y));
   };
   GuardStats stats;
   for (bool changed = true; changed;) {
@@ -556,7 +558,7 @@ DictionaryBuilder::GuardStats DictionaryBuilder::guard_standard_words(
       }
       // A pair we chose marks what it marks; an older spelling, which
       // stands for a rule, gives way only to a word of our everyday list
-      // (টাঙ্গাইল, the district's own spelling, read as টাঙ্গাই + ল).
+      // (টাঙ্গাইল, the district's own spelling, read as টাঙ্গা + ইল).
       const std::string& start = marked->start;
       const bool everyday = sources(x) & kEveryday;
       if (chosen.count(start) || !better(x, y) || (older.count(start) && !everyday)) continue;
@@ -565,10 +567,20 @@ DictionaryBuilder::GuardStats DictionaryBuilder::guard_standard_words(
         stats.folded.emplace_back(y, x);
         changed = true;
       }
-      // A start that marked one such word is no safe stem for the others.
+      // A start that marked one such word is no safe stem for the others,
+      // nor is a longer found slip of the same making (সংগী → সঙ্গী after
+      // সংগ → সঙ্গ, which marked সংগীত's forms).
       if (withdrawn_.emplace(start).second) {
         stats.withdrawn.push_back(start);
         changed = true;
+        const std::string& fixed = fixes.at(start);
+        for (const auto& [wrong, right] : misspellings_.pairs()) {
+          if (wrong.size() > start.size() && wrong.starts_with(start) && !chosen.count(wrong) &&
+              right.starts_with(fixed) && wrong.substr(start.size()) == right.substr(fixed.size()) &&
+              withdrawn_.emplace(wrong).second) {
+            stats.withdrawn.push_back(wrong);
+          }
+        }
       }
     }
   }

@@ -82,13 +82,14 @@ class DictionaryBuilder {
   // শোন, names শোনালি. For each word a fixed form marks:
   // - a filled form goes: it was made from a misspelt stem (দাড়াচ্ছি);
   // - a word better attested than the one it is marked for (an everyday
-  //   word, or one that more lists hold and the text uses at least as
-  //   often), marked by a found slip, keeps its place: the slip is
-  //   withdrawn from the fixes (its wrong form stays out of the
-  //   dictionary), and the other word becomes its misspelling when no edited
-  //   list holds it (কান্ড → কাণ্ড);
+  //   word, or one that more lists, or the modern web list alone, hold and
+  //   the text uses at least as often), marked by a found slip, keeps its
+  //   place: the slip is withdrawn from the fixes with the longer found
+  //   slips made the same way (its wrong form stays out of the dictionary),
+  //   and the other word becomes its misspelling when no edited list holds
+  //   it (কান্ড → কাণ্ড);
   // - an older spelling gives way so only to a word of our everyday list
-  //   (টাঙ্গাইল, the district's own spelling, read as টাঙ্গাই + ল).
+  //   (টাঙ্গাইল, the district's own spelling, read as টাঙ্গা + ইল).
   // Our pairs and `kept` mark what they mark.
   // Call last, before spelling_fixes and groups.
   struct GuardStats {

@@ -368,25 +368,26 @@ TEST(Dictionary, FixedFormsDoNotMarkTheWordsTheyBegin) {
   // কাণ্ড keeps its ণ্ড (a learned word): no older spelling of কান্ড.
   DictionaryBuilder b({}, WordPatterns::parse("~কাণ্ড\n"));
   b.set_misspellings(Misspellings::parse("দাড়া\tদাঁড়া\nরুপ\tরূপ\n"));
-  b.add_list("বীজ\nবীজিত\nবিজিত\nকান\nকাণ্ড\nদাঁড়া\nদাঁড়াবে\nরূপ\nরূপালি\nরুপালি\n", kHunspell);
+  b.add_list("বীজ\nবীজে\nবীজিত\nবিজিত\nকান\nকাণ্ড\nদাঁড়া\nদাঁড়াবে\nরূপ\nরূপালি\nরুপালি\n", kHunspell);
   b.add_list("বিজিত\nকাণ্ড\nকান্ড\nরুপালি\n", kTesseract);
-  b.add_list("বিজ\nবিজিত\nকাণ\nকাণ্ড\nকান্ড\nদাড়ালাম\nদাড়াচ্ছে\nদাড়াতেন\nরুপালি\n", kScript);
+  b.add_list("বিজ\nবিজে\nবিজিত\nকাণ\nকাণ্ড\nকান্ড\nদাড়ালাম\nদাড়াচ্ছে\nদাড়াতেন\nরুপালি\n", kScript);
   ASSERT_GT(b.fill_regular_forms(), 0u);
   ASSERT_TRUE(b.sources("দাড়াবে") & kFilled);
   auto found = b.find_variant_misspellings({});
   const std::map<std::string, std::string> slips(found.begin(), found.end());
-  ASSERT_EQ(slips, (std::map<std::string, std::string>{{"বিজ", "বীজ"}, {"কাণ", "কান"}}));
+  ASSERT_EQ(slips, (std::map<std::string, std::string>{{"বিজ", "বীজ"}, {"বিজে", "বীজে"}, {"কাণ", "কান"}}));
   const auto guard = b.guard_standard_words({{"যাদু", "জাদু"}});
   // কাণ্ড (কাণ + ্ড) would name কান্ড, which only the web lists hold: the
   // slip goes and কান্ড becomes its misspelling. বিজিত (বিজ + িত) would name
-  // বীজিত, which hunspell holds: the slip goes.
-  EXPECT_EQ(guard.withdrawn, (std::vector<std::string>{"কাণ", "বিজ"}));
+  // বীজিত, which hunspell holds: the slip goes, and with it the longer slip
+  // made the same way (বিজে for বীজে).
+  EXPECT_EQ(guard.withdrawn, (std::vector<std::string>{"কাণ", "বিজ", "বিজে"}));
   EXPECT_EQ(guard.folded, (std::vector<std::pair<std::string, std::string>>{{"কান্ড", "কাণ্ড"}}));
   EXPECT_EQ(guard.filled_dropped, 1u);
   const auto fixes = b.spelling_fixes({{"যাদু", "জাদু"}});
   const std::map<std::string, std::string> fix_map(fixes.begin(), fixes.end());
   EXPECT_EQ(fixes.front(), (std::pair<std::string, std::string>{"যাদু", "জাদু"}));  // ours come first
-  EXPECT_EQ(fix_map.count("বিজ"), 0u);
+  EXPECT_EQ(fix_map.count("বিজ") + fix_map.count("বিজে"), 0u);
   EXPECT_EQ(fix_map.count("কাণ"), 0u);
   EXPECT_EQ(fix_map.at("কান্ড"), "কাণ্ড");
   EXPECT_EQ(fix_map.at("রুপ"), "রূপ");

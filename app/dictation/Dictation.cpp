@@ -52,12 +52,13 @@ Dictation& Dictation::shared() {
   return *dictation;
 }
 
-Dictation::Dictation() = default;
+Dictation::Dictation() : handoff_(std::make_shared<MainHandoff>(nullptr)) {}
 
-Dictation::Dictation(Context context) : context_(std::move(context)) {}
+Dictation::Dictation(Context context)
+    : context_(std::move(context)), handoff_(std::make_shared<MainHandoff>(context_.main)) {}
 
 Dictation::~Dictation() {
-  *alive_ = false;
+  handoff_->close();
   if (process_) process_->kill();
 }
 
@@ -115,12 +116,8 @@ void Dictation::startDictation() {
   notify();
   showPanel();
   const uint64_t request = ++requestID_;
-  std::weak_ptr<bool> alive = alive_;
-  platform::Scheduler* main = context_.main;
-  context_.microphone->request([this, alive, main, request](bool granted) {
-    main->post([this, alive, request, granted] {
-      if (auto a = alive.lock(); a && *a) microphoneAnswered(request, granted);
-    });
+  context_.microphone->request([this, handoff = handoff_, request](bool granted) {
+    handoff->post([this, request, granted] { microphoneAnswered(request, granted); });
   });
 }
 
@@ -147,21 +144,15 @@ void Dictation::launchWorker() {
   showPanel();
 
   const uint64_t launch = ++launch_;
-  std::weak_ptr<bool> alive = alive_;
-  platform::Scheduler* main = context_.main;
   WorkerProcess::Handlers handlers;
-  handlers.line = [this, alive, main, launch](std::string line) {
+  handlers.line = [this, handoff = handoff_, launch](std::string line) {
     // Parsed here, away from the main thread; only objects go on.
     nlohmann::json event = nlohmann::json::parse(line, nullptr, false);
     if (!event.is_object()) return;
-    main->post([this, alive, launch, event = std::move(event)] {
-      if (auto a = alive.lock(); a && *a) handleWorkerEvent(event, launch);
-    });
+    handoff->post([this, launch, event = std::move(event)] { handleWorkerEvent(event, launch); });
   };
-  handlers.exited = [this, alive, main, launch](int) {
-    main->post([this, alive, launch] {
-      if (auto a = alive.lock(); a && *a) workerExited(launch);
-    });
+  handlers.exited = [this, handoff = handoff_, launch](int) {
+    handoff->post([this, launch] { workerExited(launch); });
   };
   // A worker still running after its final event is not heard any more:
   // it is not left running either.
@@ -303,11 +294,7 @@ void Dictation::panelClosing() {
 }
 
 void Dictation::fitPanel() {
-  if (!context_.fitPanel || !context_.main) return;
-  std::weak_ptr<bool> alive = alive_;
-  context_.main->post([this, alive] {
-    if (auto a = alive.lock(); a && *a) context_.fitPanel();
-  });
+  if (context_.fitPanel) handoff_->post([this] { context_.fitPanel(); });
 }
 
 }  // namespace zarvik::app

@@ -23,6 +23,7 @@ class Scheduler;
 
 namespace zarvik::app {
 
+class MainHandoff;
 class WorkerProcess;
 class ZarvikInputController;
 
@@ -119,7 +120,7 @@ class Dictation {
   std::weak_ptr<ZarvikInputController> target_;
   int32_t targetPID_ = 0;
   std::optional<TextRange> targetSelection_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<MainHandoff> handoff_;
 };
 
 // The panel's level meter: the level in decibels over 60 dB, 0 to 1.

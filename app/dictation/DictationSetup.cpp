@@ -180,9 +180,12 @@ std::optional<DictationCatalog> parseCatalog(const std::string& output) {
   return catalog;
 }
 
-DictationSetup::DictationSetup(Context context) : context_(std::move(context)) {}
+DictationSetup::DictationSetup(Context context)
+    : context_(std::move(context)), handoff_(std::make_shared<MainHandoff>(context_.main)) {}
 
-DictationSetup::~DictationSetup() { *alive_ = false; }
+// A command still running goes on (a download is not lost to leaving the
+// page); what it reports goes nowhere.
+DictationSetup::~DictationSetup() { handoff_->close(); }
 
 std::string DictationSetup::text(const std::string& key, const std::string& fallback) const {
   auto it = config.find(key);
@@ -198,14 +201,8 @@ void DictationSetup::run(std::vector<std::string> arguments, std::optional<std::
   busy = true;
   notify();
   // Every answer lands on the main thread, in the order it was made, and
-  // only while this page's setup still exists.
-  platform::Scheduler* main = context_.main;
-  std::weak_ptr<bool> alive = alive_;
-  auto onMain = [main, alive](std::function<void()> task) {
-    main->post([alive, task = std::move(task)] {
-      if (auto a = alive.lock(); a && *a) task();
-    });
-  };
+  // only while this setup still exists.
+  auto onMain = [handoff = handoff_](std::function<void()> task) { handoff->post(std::move(task)); };
   // What the command printed, and how its input and its run ended: the
   // answer is given once both are known.
   struct Run {

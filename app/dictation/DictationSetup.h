@@ -19,6 +19,7 @@ class Scheduler;
 
 namespace zarvik::app {
 
+class MainHandoff;
 using Json = nlohmann::json;
 
 // Each speech model the application knows and its file in the `models`
@@ -94,7 +95,7 @@ class DictationSetup {
     if (changed) changed();
   }
   Context context_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  std::shared_ptr<MainHandoff> handoff_;
 };
 
 }  // namespace zarvik::app

@@ -16,7 +16,36 @@
 #include <string>
 #include <vector>
 
+#include "Scheduler.h"
+
 namespace zarvik::app {
+
+// How the worker's threads reach the main thread of an object that may be
+// gone by then: its owner closes it on the way out, after which nothing is
+// posted to the main queue and nothing posted earlier runs.
+class MainHandoff : public std::enable_shared_from_this<MainHandoff> {
+ public:
+  explicit MainHandoff(platform::Scheduler* main) : main_(main) {}
+  void post(std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    if (!main_) return;
+    main_->post([self = shared_from_this(), task = std::move(task)] {
+      if (self->open()) task();
+    });
+  }
+  bool open() {
+    std::lock_guard lock(mutex_);
+    return main_ != nullptr;
+  }
+  void close() {
+    std::lock_guard lock(mutex_);
+    main_ = nullptr;
+  }
+
+ private:
+  std::mutex mutex_;
+  platform::Scheduler* main_;
+};
 
 class WorkerProcess : public std::enable_shared_from_this<WorkerProcess> {
  public:

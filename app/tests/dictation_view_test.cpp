@@ -169,7 +169,7 @@ TEST_F(DictationViews, ThePanelShowsEachStateOfADictation) {
     auto* transcript = p.find("transcript");
     EXPECT_EQ(transcript->property("lineCount").toInt(), 4) << "a long transcript shows its first four lines";
     const QImage inserted = p.picture();
-    EXPECT_EQ(inserted.deviceIndependentSize().width(), 370);
+    EXPECT_EQ(p.window->view()->width(), 370);
     shots.push_back(inserted);
 
     // Not inserted: the reason wraps the status line and the panel grows.

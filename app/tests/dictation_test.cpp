@@ -317,6 +317,24 @@ TEST_F(DictationTest, TheWorkersEndingsAndBadLinesEachLeaveAClearState) {
   EXPECT_TRUE(logged.empty()) << "nothing to insert, nothing logged";
 }
 
+TEST_F(DictationTest, LevelEventsTakeNumbersOfEitherKindAndDefaultTheRest) {
+  home.script("[record]\nline {\"type\":\"recording\"}\nhang\n");
+  record();
+  const std::pair<nlohmann::json, std::pair<double, std::string>> cases[] = {
+      {{{"type", "inputLevel"}, {"level", 1}, {"device", "USB Mic"}}, {1.0, "USB Mic"}},
+      {{{"type", "inputLevel"}, {"level", "loud"}, {"device", 3}}, {0.0, "Default microphone"}},
+      {{{"type", "inputLevel"}, {"level", 0.25}}, {0.25, "Default microphone"}},
+  };
+  for (const auto& [event, expected] : cases) {
+    dictation->handleWorkerEvent(event, 1);
+    EXPECT_EQ(dictation->inputLevel(), expected.first) << event.dump();
+    EXPECT_EQ(dictation->inputDevice(), expected.second) << event.dump();
+  }
+  dictation->handleWorkerEvent({{"type", "status"}, {"message", 5}}, 1);
+  EXPECT_EQ(dictation->message(), "Processing…");
+  dictation->cancel();
+}
+
 TEST_F(DictationTest, CancelKillsTheWorkerAndItsHelpersAndIgnoresWhatItSaysAfter) {
   home.script("[record]\nline {\"type\":\"recording\"}\ngrandchild\nhang\n");
   record();

@@ -4,7 +4,6 @@
 // while its buttons are clicked. Controls in the desktop's own look.
 import QtQuick
 import QtQuick.Controls.Fusion
-import QtQuick.Shapes
 
 Pane {
     id: panel
@@ -45,19 +44,18 @@ Pane {
                     anchors.fill: parent
                     visible: dictation.recording
                     Rectangle { x: 5; y: 1; width: 6; height: 9.5; radius: 3; color: panel.palette.windowText }
-                    Shape {
-                        anchors.fill: parent
-                        ShapePath {
-                            strokeColor: panel.palette.windowText
-                            strokeWidth: 1.5
-                            fillColor: "transparent"
-                            capStyle: ShapePath.RoundCap
-                            startX: 3; startY: 7.5
-                            PathArc { x: 13; y: 7.5; radiusX: 5; radiusY: 5; direction: PathArc.Counterclockwise }
-                            PathMove { x: 8; y: 12.5 }
-                            PathLine { x: 8; y: 15 }
+                    // The stand: the lower half of a ring, and its stem.
+                    Item {
+                        x: 3; y: 5; width: 10; height: 6
+                        clip: true
+                        Rectangle {
+                            y: -4; width: 10; height: 10; radius: 5
+                            color: "transparent"
+                            border.width: 1.5
+                            border.color: panel.palette.windowText
                         }
                     }
+                    Rectangle { x: 7.25; y: 11; width: 1.5; height: 4; radius: 0.75; color: panel.palette.windowText }
                 }
                 Row {
                     objectName: "waveformIcon"

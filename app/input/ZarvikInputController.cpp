@@ -180,6 +180,7 @@ void ZarvikInputController::commitPending(InputClient* client) {
 }
 
 void ZarvikInputController::dismissPredictions() {
+  ++idleToken_;  // an idle row still to come would bring them back
   predictionsShowing = false;
   if (!predictions_.empty() || predictionSelection_) {
     predictions_.clear();
@@ -474,6 +475,22 @@ void ZarvikInputController::updateComposition(InputClient* client) {
     return;
   }
   client->setMarkedText("", false);
+  // The idle row and the next-word predictions ask the language model and
+  // draw the window: they follow once the key has been answered, so that a
+  // commit costs the client no more than a letter.
+  if (!services_.scheduler) {
+    showIdleRow();
+    return;
+  }
+  const uint64_t token = ++idleToken_;
+  std::weak_ptr<ZarvikInputController> weak = weak_from_this();
+  services_.scheduler->post([weak, token] {
+    auto self = weak.lock();
+    if (self && self->idleToken_ == token && !self->composer_.isComposing()) self->showIdleRow();
+  });
+}
+
+void ZarvikInputController::showIdleRow() {
   // Idle, the row follows the last word before the caret.
   const std::string word = contextWord().value_or("");
   if (!(rich_.roman.empty() && rich_.match.word == word)) {

@@ -162,6 +162,7 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   bool needsLeadingSpace(InputClient* client) const;
   std::optional<std::string> textBeforeCaret(InputClient* client) const;
   void updateComposition(InputClient* client);
+  void showIdleRow();
   void markComposition(const std::string& text, InputClient* client);
   void showCandidates(const Suggestions& list, InputClient* client);
   void applySuggestions(const std::string& roman, const Suggestions& list);
@@ -200,6 +201,9 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   // The composer's last commit record has not been counted yet; it is
   // counted once, by the insertion of its own word.
   bool outcomePending_ = false;
+  // Moves on with every idle row asked for and every dismissal: only the
+  // latest asked for is shown.
+  uint64_t idleToken_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

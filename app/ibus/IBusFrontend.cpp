@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -128,6 +129,8 @@ class IBusClient final : public InputClient {
   std::string surrounding;
   int64_t cursor = 0, anchor = 0;  // characters
   bool focused = false;
+  // The composition last sent was empty (unknown after a focus change).
+  bool shownEmpty = false;
 
  private:
   EngineState& state_;
@@ -216,6 +219,8 @@ struct Context {
 
 struct EngineState {
   IBusEngine* engine = nullptr;
+  // Tells engine objects apart (an address may be used again).
+  uint64_t serial = 0;
   std::unique_ptr<LookupTableDisplay> display;
   std::map<std::string, Context> contexts;
   std::string current;
@@ -260,6 +265,10 @@ void IBusClient::insertText(const std::string& text) {
 
 void IBusClient::setMarkedText(const std::string& text, bool flagged) {
   if (!focused) return;
+  // Clearing what is clear already would be one more message the client
+  // waits for before its key is answered (a commit clears, then shows none).
+  if (text.empty() && shownEmpty) return;
+  shownEmpty = text.empty();
   IBusText* t = ibus_text_new_from_string(text.c_str());
   const guint length = guint(characterCount(text));
   if (length > 0) {
@@ -431,23 +440,47 @@ void registerProperties(IBusEngine* engine, const ZarvikInputController& control
   ibus_engine_register_properties(engine, list);
 }
 
+// A word being spelt when its context lost the focus. The daemon commits
+// what is shown when a field loses the focus, but not when a client selects
+// the engine for itself: it then hands the context to a new engine object
+// (focus out of the old, focus in to the new) and the shown word was lost.
+// The next focus-in, when it is that hand-over, types the word's keys again.
+struct Handover {
+  std::string path;
+  uint64_t from = 0;
+  std::string keys;
+};
+std::optional<Handover>& handover() {
+  static std::optional<Handover> h;
+  return h;
+}
+
 void focusIn(IBusEngine* engine, const std::string& path, const std::string& clientName) {
   auto& s = stateOf(engine);
+  std::optional<Handover> left;
+  left.swap(handover());
   s.current = path;
   Context& c = s.context(path, clientName);
   c.client->focused = true;
+  c.client->shownEmpty = false;
   c.client->capabilities = engine->client_capabilities;
   c.client->identify(hooks().focused ? hooks().focused() : std::nullopt);
   // Clients send the text around the caret only once asked, and only to
   // the context focused at that moment.
   ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
   c.controller->activate(c.client.get());
+  if (left && left->path == path && left->from != s.serial) {
+    for (char key : left->keys) c.controller->handleKey(Composer::Key::character(std::string(1, key)), {}, c.client.get());
+  }
   registerProperties(engine, *c.controller);
 }
 
 void focusOut(IBusEngine* engine) {
   auto& s = stateOf(engine);
   if (Context* c = s.currentContext()) {
+    const Composer& composer = c->controller->composer();
+    if (composer.isComposing() && composer.layoutID() == "phonetic")
+      handover() = Handover{s.current, s.serial, composer.roman()};
     c->client->focused = false;
     c->controller->deactivate(c->client.get());
     c->client->hasSurrounding = false;
@@ -615,8 +648,10 @@ void zarvik_engine_class_init(ZarvikEngineClass* klass) {
 }
 
 void zarvik_engine_init(ZarvikEngine* self) {
+  static uint64_t engines = 0;
   self->state = new EngineState;
   self->state->engine = IBUS_ENGINE(self);
+  self->state->serial = ++engines;
   self->state->display = std::make_unique<LookupTableDisplay>(IBUS_ENGINE(self));
 }
 

@@ -144,7 +144,8 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   void applyClientOptions();
   void commitPending(InputClient* client);
   void dismissPredictions();
-  void commitText(const std::string& text, InputClient* client);
+  // The text, then `then` (counted and recorded apart), in one insertion.
+  void commitText(const std::string& text, InputClient* client, const std::string& then = {});
   std::optional<std::pair<std::string, std::string>> historyTarget(InputClient* client);
   void recordPassedKey(const Composer::Key& key, Composer::Modifiers modifiers, InputClient* client);
   bool richSuggestionsEnabled() const;

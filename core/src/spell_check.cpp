@@ -555,18 +555,17 @@ struct SpellCheckerCore::Bounds {
   // Each group's table is made the first time a word of its letter is looked
   // up: one word waits for its own group, never for the whole dictionary.
   bool contains_word(const suggest::DictionaryData& dict, std::string_view w) const {
-    // Every group's letter is in the Bengali block, three bytes long.
-    if (w.size() < 3 || w[0] != '\xE0' || (w[1] != '\xA6' && w[1] != '\xA7')) return false;
-    Group& g = groups[((w[1] & 1) << 6) | (w[2] & 0x3F)];
+    const int letter = block_letter(w);
+    if (letter < 0) return false;
+    Group& g = groups[size_t(letter)];
     if (g.key.empty()) return false;
     std::call_once(g.made, [&] {
-      auto set = dict.group_sets.find(std::string(g.key));
-      if (set == dict.group_sets.end()) return;
+      auto list = dict.groups.find(std::string(g.key));
+      if (list == dict.groups.end()) return;
+      // The table keeps the first of repeated words, as the group's set does.
       std::vector<const std::string*> words;
-      set->second.each([&](const std::string& x) {
-        auto own = x.empty() ? std::nullopt : group_key(first_scalar(x));
-        if (own && *own == g.key) words.push_back(&x);
-      });
+      for (const auto& x : list->second)
+        if (block_letter(x) == letter) words.push_back(&x);
       g.words.build(words);
     });
     return g.words.contains(w);
@@ -590,6 +589,13 @@ struct SpellCheckerCore::Bounds {
   }
 
  private:
+  // The place in the Bengali block of the word's first letter (every
+  // group's letter is there, three bytes long); -1 for any other start.
+  static int block_letter(std::string_view w) {
+    if (w.size() < 3 || w[0] != '\xE0' || (w[1] != '\xA6' && w[1] != '\xA7')) return -1;
+    return ((w[1] & 1) << 6) | (w[2] & 0x3F);
+  }
+
   struct Group {
     std::string_view key;  // empty: the letter begins no group
     std::once_flag made;

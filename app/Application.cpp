@@ -202,6 +202,12 @@ int installerMode(int argc, char** argv, const std::vector<std::string>& args) {
 
 int serverMode(int argc, char** argv, const std::vector<std::string>& args, const Paths& paths) {
   const auto dataFolder = paths.requireDataFolder();
+  // The server's windows are small and mostly still: Qt Quick's software
+  // renderer draws them without a GL driver in the process, which alone
+  // outweighed the rest of the idle server (on Xvfb the GL stack with its
+  // LLVM was 120 of 290 MB resident). A backend the user names still wins.
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);  // no window of its own keeps the server alive
 
@@ -222,7 +228,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   server->connectionName = defaultConnectionName;
   server->defaults = std::make_unique<platform::FileUserDefaults>(
       paths.configFolder().value_or(dataFolder) / (std::string(Paths::bundleIdentifier) + ".json"), server->writer);
-  server->inputSources = std::make_unique<platform::IBusInputSources>(server->tools);
+  server->inputSources = std::make_unique<platform::IBusInputSources>();
 
   // Build the engine and answer a first query before the first key.
   server->suggestions.async([] { SuggestionEngine::shared()->suggestions("ami", true); });
@@ -531,7 +537,17 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   services.defaults = server->defaults.get();
   services.scheduler = &server->scheduler;
   services.bus = &server->bus;
-  QTimer::singleShot(0, [services, args] { launchSequence(services, args); });
+  // The launch waits for the engine on the queue that builds it, never on
+  // this thread: keys that come meanwhile are kept by the frontend, and
+  // handled as soon as the settings are read, before the rest of the launch.
+  server->suggestions.async([server, services, args] {
+    SuggestionEngine::shared();  // built by the first query, queued before this
+    server->scheduler.post([services, args] {
+      ZarvikSettings::shared();
+      IBusFrontend::ready();
+      launchSequence(services, args);
+    });
+  });
   const int status = app.exec();
   (void)lock;
   return status;

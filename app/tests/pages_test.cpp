@@ -298,10 +298,10 @@ TEST_F(Pages, ADamagedHistoryFileIsNamedInANotice) {
   model->reload();
   EXPECT_EQ(page->shownCount(), 1);
 
-  // A history that cannot be opened at all: a folder where the file belongs.
+  // A history that cannot be opened at all: a file where its folder belongs.
   model.reset();
-  fs::remove(file());
-  fs::create_directories(file());
+  zarvik::testing::writeFile(tmp / "not-a-folder", "");
+  historyAt = tmp / "not-a-folder" / "history.sqlite";
   open();
   page = historyPage();
   EXPECT_EQ(title(page->troubleNotice()), "History can't be opened");

@@ -28,18 +28,31 @@
 #include "json.h"
 #include "model.h"
 
+namespace zarvik::suggest {
+class GroupIndex;
+struct FixIndex;
+}  // namespace zarvik::suggest
+
 namespace zarvik::dictionary_sync {
 
 // --- what engines take over -------------------------------------------------------
 
 // One applied snapshot; never changed once published.
+// Everything an engine takes over is built with it, on the worker, so
+// that the take-over itself only swaps pointers.
 struct SyncData {
   std::string digest;  // SHA-256 of the snapshot text, lower-case hex
   std::vector<english::EnglishWord> english;
+  std::shared_ptr<const english::WordTable> english_table;  // `english`, normalised
   std::shared_ptr<const suggest::DictionaryData> dictionary_data;
+  std::shared_ptr<const suggest::GroupIndex> index;  // over `dictionary_data`, every group sorted
   std::unordered_map<std::string, std::string> spelling_fixes;
+  std::shared_ptr<const suggest::FixIndex> fixes;  // over `spelling_fixes`
   std::shared_ptr<const model::LanguageModel> model;  // always present
 };
+
+// Builds the table, index and fixes of `d` from its word lists.
+void build_derived(SyncData& d);
 
 // What the worker last saw of `approved.json`.
 struct FileStamp {
@@ -129,8 +142,9 @@ std::string sha256_hex(std::string_view bytes);
 // "\"" + digest + "\"", the entity-tag form.
 std::string quoted_digest(std::string_view digest);
 
-// Temporary file "<name>.<pid>.tmp" beside the target, then a rename.
-// Returns the system's error text, or nothing on success.
+// The engine's atomic write (files::write_atomic: owner-only, a unique
+// temporary removed on failure). Returns the system's error text, or
+// nothing on success.
 std::optional<std::string> write_atomically(const std::filesystem::path& target, std::string_view bytes);
 
 struct Cached {
@@ -222,6 +236,9 @@ class Worker {
   // Creates the folder, then runs passes for ever; returns only when the
   // folder cannot be created.
   void run();
+  // Creates the folder (owner-only) and removes what writers that crashed
+  // left in it; false when there is no folder.
+  bool prepare();
   // One pass: pick up a changed approved.json, then a round when one is due.
   PassReport pass();
 

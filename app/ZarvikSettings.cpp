@@ -84,7 +84,8 @@ std::vector<T> loadList(const std::filesystem::path& file, bool& writable, bool&
   writable = read.writable;
   if (!read.bytes) return {};
   auto decoded = decode(*read.bytes);
-  const char* name = file.filename().c_str();
+  const std::string nameText = file.filename().string();
+  const char* name = nameText.c_str();
   if (decoded.tooLarge)
     std::fprintf(stderr, "zarvik: %s is larger than %zu MB and was not read\n", name, maxEnglishListBytes >> 20);
   if (decoded.dropped > 0)

@@ -59,6 +59,28 @@ TEST(DBusNotificationBus, DeliversPostsAndTellsOursFromOthers) {
   EXPECT_TRUE(got[4].userInfo.empty());
 }
 
+// A sender's notification with a hundred thousand values is refused whole
+// before it is converted; the next one arrives as ever.
+TEST(DBusNotificationBus, RefusesANotificationThatCarriesTooMuch) {
+  DBusNotificationBus bus;
+  ASSERT_TRUE(bus.connected());
+  std::vector<Notification> got;
+  bus.observe("com.tovarin.zarvik.open", [&](const Notification& n) { got.push_back(n); });
+  QString members;
+  for (int i = 0; i < 100'000; ++i) members += (i ? "," : "") + QString("k%1,v").arg(i);
+  const QStringList common = {"--session", "--type=signal", "/com/tovarin/zarvik", "com.tovarin.zarvik.open"};
+  ASSERT_EQ(QProcess::execute("dbus-send", common + QStringList{"string:converter", "dict:string:string:" + members}),
+            0);
+  ASSERT_EQ(QProcess::execute("dbus-send", common + QStringList{"string:history", "dict:string:string:text,x"}), 0);
+  waitFor(got, 1);
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].object, "history");
+  EXPECT_EQ(got[0].userInfo["text"], "x");
+}
+
 }  // namespace
 }  // namespace zarvik::platform
 

@@ -244,6 +244,7 @@ void Worker::run() {
 }
 
 PassReport Worker::pass() {
+  context_.handle->release_retired();
   // Every writer of the folder renames its files into it, so one status
   // query of the folder tells whether approved.json or checked may have
   // been replaced since the last pass. A folder changed within the last

@@ -71,13 +71,33 @@ struct SyncHandle {
   std::mutex stamp_lock;  // the worker's own
   std::optional<FileStamp> stamp;
 
+  // What engines replaced at a take-over: freeing a large table costs
+  // milliseconds, so it is freed here, by the worker, not by a key.
+  std::mutex retired_lock;
+  std::vector<std::shared_ptr<const void>> retired;
+
   std::shared_ptr<const SyncData> current() const {
     std::shared_lock lock(applied_lock);
     return applied;
   }
   void publish(std::shared_ptr<const SyncData> data) {
-    std::unique_lock lock(applied_lock);
-    applied.swap(data);
+    {
+      std::unique_lock lock(applied_lock);
+      applied.swap(data);
+    }
+    release_retired();
+  }
+  void retire(std::vector<std::shared_ptr<const void>> parts) {
+    std::lock_guard lock(retired_lock);
+    for (auto& p : parts) retired.push_back(std::move(p));
+  }
+  // Frees what engines retired, on the calling thread.
+  void release_retired() {
+    std::vector<std::shared_ptr<const void>> parts;
+    {
+      std::lock_guard lock(retired_lock);
+      parts.swap(retired);
+    }
   }
 };
 

@@ -217,28 +217,36 @@ void apply_pending_sync(Engine& e) {
 void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
   std::lock_guard order(e.revision_lock);
   if (synced.digest == e.applied_revision) return;
+  std::shared_ptr<const GroupIndex> index = synced.index;
+  std::shared_ptr<const FixIndex> fixes = synced.fixes;
+  std::shared_ptr<const english::WordTable> table = synced.english_table;
+  std::shared_ptr<const model::LanguageModel> model = synced.model;
   {
-    std::shared_ptr<const GroupIndex> index = synced.index;
     std::unique_lock lock(e.data_lock);
     e.data.swap(index);
   }
   {
-    std::shared_ptr<const FixIndex> fixes = synced.fixes;
     std::unique_lock lock(e.fixes_lock);
     e.fixes.swap(fixes);
   }
   {
-    std::shared_ptr<const english::WordTable> table = synced.english_table;
     std::unique_lock lock(e.english_lock);
-    english::replace_table(e.english, table);
+    e.english.table.swap(table);
   }
-  if (!e.custom_model) swap_model(e, synced.model);
-  std::lock_guard lock(e.cache_lock);
-  e.caches.exact_matches.clear();
-  e.caches.scored_matches.clear();
-  e.caches.completions.clear();
-  e.caches.search_aliases.clear();
+  if (!e.custom_model) {
+    std::unique_lock lock(e.model_lock);
+    e.model.swap(model);
+  }
+  {
+    std::lock_guard lock(e.cache_lock);
+    e.caches.exact_matches.clear();
+    e.caches.scored_matches.clear();
+    e.caches.completions.clear();
+    e.caches.search_aliases.clear();
+  }
   e.applied_revision = synced.digest;
+  // What was replaced is freed by the sync worker.
+  if (e.sync) e.sync->retire({std::move(index), std::move(fixes), std::move(table), std::move(model)});
 }
 
 std::vector<english::EnglishRow> english_rows(Engine& e) {

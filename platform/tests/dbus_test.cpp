@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
+#include <QVariantMap>
 
 #include "linux/DBusNotificationBus.h"
 
@@ -66,12 +69,17 @@ TEST(DBusNotificationBus, RefusesANotificationThatCarriesTooMuch) {
   ASSERT_TRUE(bus.connected());
   std::vector<Notification> got;
   bus.observe("com.tovarin.zarvik.open", [&](const Notification& n) { got.push_back(n); });
-  QString members;
-  for (int i = 0; i < 100'000; ++i) members += (i ? "," : "") + QString("k%1,v").arg(i);
-  const QStringList common = {"--session", "--type=signal", "/com/tovarin/zarvik", "com.tovarin.zarvik.open"};
-  ASSERT_EQ(QProcess::execute("dbus-send", common + QStringList{"string:converter", "dict:string:string:" + members}),
-            0);
-  ASSERT_EQ(QProcess::execute("dbus-send", common + QStringList{"string:history", "dict:string:string:text,x"}), 0);
+  // A sender of its own on the bus (dbus-send's arguments cannot be that long).
+  auto sender = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "hostile-sender");
+  ASSERT_TRUE(sender.isConnected());
+  QVariantMap members;
+  for (int i = 0; i < 100'000; ++i) members.insert(QString("k%1").arg(i), QString("v"));
+  auto flood = QDBusMessage::createSignal("/com/tovarin/zarvik", "com.tovarin.zarvik", "open");
+  flood << QString("converter") << members;
+  ASSERT_TRUE(sender.send(flood));
+  auto next = QDBusMessage::createSignal("/com/tovarin/zarvik", "com.tovarin.zarvik", "open");
+  next << QString("history") << QVariantMap{{"text", QString("x")}};
+  ASSERT_TRUE(sender.send(next));
   waitFor(got, 1);
   QElapsedTimer timer;
   timer.start();
@@ -79,6 +87,8 @@ TEST(DBusNotificationBus, RefusesANotificationThatCarriesTooMuch) {
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].object, "history");
   EXPECT_EQ(got[0].userInfo["text"], "x");
+  EXPECT_FALSE(got[0].fromThisProcess);
+  QDBusConnection::disconnectFromBus("hostile-sender");
 }
 
 }  // namespace

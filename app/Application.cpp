@@ -519,21 +519,19 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   services.activate = [] {
     if (auto* window = SettingsWindow::shared().window()) window->requestActivate();
   };
-  services.openCommand = [](const platform::Notification& n) {
-    handleOpenCommand(n, OpenCommandTargets{&Navigation::shared(),
-                                            [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
-                                            [] { OnscreenKeyboard::shared().show(); },
-                                            []() -> RemoteKeyTarget* {
-                                              static struct Active final : RemoteKeyTarget {
-                                                void typeRemoteKey(const std::string& text,
-                                                                   const std::string& name) override {
-                                                  if (auto* c = ZarvikInputController::active())
-                                                    c->typeRemoteKey(text, name);
-                                                }
-                                              } target;
-                                              return ZarvikInputController::active() ? &target : nullptr;
-                                            }});
-  };
+  static OpenCommandQueue openCommands(
+      server->scheduler,
+      OpenCommandTargets{&Navigation::shared(), [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
+                         [] { OnscreenKeyboard::shared().show(); },
+                         []() -> RemoteKeyTarget* {
+                           static struct Active final : RemoteKeyTarget {
+                             void typeRemoteKey(const std::string& text, const std::string& name) override {
+                               if (auto* c = ZarvikInputController::active()) c->typeRemoteKey(text, name);
+                             }
+                           } target;
+                           return ZarvikInputController::active() ? &target : nullptr;
+                         }});
+  services.openCommand = [](const platform::Notification& n) { openCommands.receive(n); };
   services.defaults = server->defaults.get();
   services.scheduler = &server->scheduler;
   services.bus = &server->bus;

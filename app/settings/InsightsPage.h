@@ -35,6 +35,11 @@ struct InsightsTexts {
 };
 InsightsTexts insightsTexts(const InsightsData& d, const PageFormats& f, CivilDay today);
 
+// The speed gauge's and the streak calendar's figures, as their views read
+// them ({diameter, frameHeight, radius}; {label, days: [{kind, level, tip}]}).
+QVariantMap gaugeMap(double width, double height);
+QVariantList calendarColumns(const InsightsData& data, const PageFormats& formats, CivilDay today, int weeks, int page);
+
 class InsightsPage : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool loaded READ loaded NOTIFY dataChanged)

@@ -6,6 +6,7 @@
 #include "AppearancePage.h"
 #include "ConverterPage.h"
 #include "DictionaryPage.h"
+#include "FontsPage.h"
 #include "GuidePage.h"
 #include "HistoryPage.h"
 #include "HomePage.h"
@@ -13,6 +14,7 @@
 #include "KeyboardLayout.h"
 #include "KeyboardPage.h"
 #include "LayoutsPage.h"
+#include "ShareSheetModel.h"
 #include "SpellPage.h"
 
 namespace zarvik::app {
@@ -37,6 +39,9 @@ const std::map<QString, Factory>& factories() {
       {"insights", [](const PageServices& s) -> QObject* { return new InsightsPage(s); }},
       {"dictionary", [](const PageServices& s) -> QObject* { return DictionaryPage::make(s); }},
       {"spell", [](const PageServices& s) -> QObject* { return SpellPage::make(s); }},
+      {"fonts", [](const PageServices& s) -> QObject* { return new FontsPage(s); }},
+      // Not a page: the share overlay, made each time it opens.
+      {"share", [](const PageServices& s) -> QObject* { return new ShareSheetModel(s); }},
   };
   return table;
 }

@@ -88,11 +88,7 @@ void InsightsPage::load() {
   StatsFigures stats = statsOf(context_.stats);
   const Moment at = now();
   loader_.request([this, store, stats = std::move(stats), at]() -> std::function<void()> {
-    InsightsSnapshot s;
-    s.data = loadInsights(store, stats, at);
-    s.speedLabel = Insights::speedLabel(s.data.wpm);
-    s.lengthLabel = Insights::lengthLabel(s.data.totalWords);
-    return [this, s = std::move(s)]() mutable {
+    return [this, s = loadSnapshot(store, stats, at)]() mutable {
       snapshot_ = std::move(s);
       loaded_ = true;
       ++loads_;

@@ -20,13 +20,6 @@ class ZarvikStats;
 class Navigation;
 struct PageServices;
 
-// The figures with the engine's two texts, computed with them off the
-// window's thread.
-struct InsightsSnapshot {
-  InsightsData data;
-  std::string speedLabel;
-  std::string lengthLabel;
-};
 
 // The texts both tabs show; plain C++ so that every wording is testable.
 struct InsightsTexts {

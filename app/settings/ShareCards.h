@@ -27,12 +27,8 @@ std::string title(ShareCard card);
 // The name the save dialog proposes, without ".png".
 std::string fileName(ShareCard card);
 
-// What a card needs besides the figures: the engine's two labels.
-struct ShareFigures {
-  InsightsData data;
-  std::string speedLabel;
-  std::string lengthLabel;
-};
+// What a card shows: the figures and the engine's two labels for them.
+using ShareFigures = InsightsSnapshot;
 
 // The post text of a card: single spaces, no space at either end.
 std::string shareText(ShareCard card, const ShareFigures& f, const PageFormats& formats, CivilDay today);

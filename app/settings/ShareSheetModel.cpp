@@ -1,10 +1,8 @@
 #include "ShareSheetModel.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-#include <QImageWriter>
 #include <QStandardPaths>
 #include <QTimer>
 #include <filesystem>
@@ -15,6 +13,7 @@
 #include "InsightsPage.h"
 #include "Navigation.h"
 #include "PageModels.h"
+#include "PictureCache.h"
 #include "Scheduler.h"
 #include "ZarvikStats.h"
 
@@ -31,16 +30,6 @@ QVariantList tilesOf(const std::vector<ShareTile>& tiles) {
 }
 
 }  // namespace
-
-std::string pngBytes(const QImage& image) {
-  if (image.isNull()) return {};
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, "png");
-  if (!writer.write(image)) return {};
-  return bytes.toStdString();
-}
 
 ShareSheetModel::ShareSheetModel(Context context, QObject* parent)
     : QObject(parent),
@@ -60,11 +49,7 @@ ShareSheetModel::ShareSheetModel(Context context, QObject* parent)
   if (context_.stats) stats = {context_.stats->daily(), context_.stats->fixes(), context_.stats->picks()};
   const Moment at = now();
   loader_.request([this, store, stats = std::move(stats), at]() -> std::function<void()> {
-    ShareFigures f;
-    f.data = loadInsights(store, stats, at);
-    f.speedLabel = Insights::speedLabel(f.data.wpm);
-    f.lengthLabel = Insights::lengthLabel(f.data.totalWords);
-    return [this, f = std::move(f)]() mutable {
+    return [this, f = loadSnapshot(store, stats, at)]() mutable {
       figures_ = std::move(f);
       loaded_ = true;
       ++revision_;
@@ -157,7 +142,7 @@ void ShareSheetModel::showToast(const std::string& message) {
 }
 
 bool ShareSheetModel::copyImage(const QVariant& image) {
-  const std::string png = pngBytes(image.value<QImage>());
+  const std::string png = encodePNG(image.value<QImage>());
   if (png.empty() || !context_.clipboard) return false;
   return context_.clipboard->write({{"image/png", png}});
 }
@@ -167,7 +152,7 @@ void ShareSheetModel::copyImageAction(const QVariant& image) {
 }
 
 bool ShareSheetModel::saveImage(const QVariant& image, const QUrl& file) {
-  const std::string png = pngBytes(image.value<QImage>());
+  const std::string png = encodePNG(image.value<QImage>());
   if (png.empty() || !file.isLocalFile()) return false;
   const std::filesystem::path path = file.toLocalFile().toStdString();
   const std::string folder = path.parent_path().filename().string();

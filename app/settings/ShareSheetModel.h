@@ -105,7 +105,4 @@ class ShareSheetModel : public QObject {
   LatestOnly loader_;
 };
 
-// The picture as PNG bytes; empty for no picture.
-std::string pngBytes(const QImage& image);
-
 }  // namespace zarvik::app

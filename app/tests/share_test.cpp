@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 #include <QQuickItemGrabResult>
 #include <QQuickWindow>
@@ -360,7 +361,8 @@ TEST_F(ShareView, TheSheetShowsEveryCardAndRendersItLightAtTwiceItsSize) {
   render();
   ASSERT_NE(sheetModel(), nullptr);
   EXPECT_TRUE(sheetModel()->loaded());
-  keep(render(), "share-sheet-light");
+  const QImage sheetLight = render();
+  keep(sheetLight, "share-sheet-light");
   std::vector<QImage> cards;
   for (int card = 0; card < 6; ++card) {
     Navigation::shared().setShareCard(card);
@@ -380,7 +382,18 @@ TEST_F(ShareView, TheSheetShowsEveryCardAndRendersItLightAtTwiceItsSize) {
   theme = WindowTheme::dark;
   window->applyAppearance(theme);
   render();
-  keep(render(), "share-sheet-dark");
+  const QImage sheetDark = render();
+  keep(sheetDark, "share-sheet-dark");
+  keep(composite({sheetLight}, {sheetDark}), "share-sheet");
+  // The six cards as saved, each at half size, three to a row.
+  QImage grid(3 * 1200 + 4 * 40, 2 * 800 + 3 * 40, QImage::Format_RGB32);
+  grid.fill(QColor(236, 238, 241));
+  QPainter p(&grid);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  for (int i = 0; i < 6; ++i)
+    p.drawImage(QRectF(40 + (i % 3) * 1240, 40 + (i / 3) * 840, 1200, 800), cards[static_cast<size_t>(i)]);
+  p.end();
+  keep(grid, "share-cards");
   Navigation::shared().setShareCard(3);
   render();
   const QImage dark = grabCard();
@@ -418,18 +431,29 @@ TEST_F(ShareView, TheFontsPageListsTheShippedFamilies) {
   open(ZarvikSection::fonts);
   const QImage light = render();
   keep(light, "fonts-light");
+  const QImage darkTop = [&] {
+    theme = WindowTheme::dark;
+    window->applyAppearance(theme);
+    const QImage image = render();
+    theme = WindowTheme::light;
+    window->applyAppearance(theme);
+    render();
+    return image;
+  }();
   ASSERT_NE(find("fontRows"), nullptr);
   EXPECT_NE(find("fontRow-Noto Sans Bengali"), nullptr);
   EXPECT_FALSE(fs::exists(tmp / "share/fonts/NotoSansBengali-Regular.ttf"));  // the desktop has it
   auto* page = find("pageLoader")->property("item").value<QQuickItem*>();
   page->setProperty("contentY", page->property("contentHeight").toDouble() - page->height());
-  keep(render(), "fonts-end-light");
+  const QImage lightEnd = render();
+  keep(lightEnd, "fonts-end-light");
   click(find("browseFonts"));
   ASSERT_FALSE(opened.empty());
   EXPECT_EQ(opened.back(), "https://fonts.google.com/?subset=bengali");
   theme = WindowTheme::dark;
   window->applyAppearance(theme);
-  keep(render(), "fonts-dark");
+  const QImage darkEnd = render();
+  keep(composite({light, lightEnd}, {darkTop, darkEnd}), "fonts-page");
   // Remove on the first family the program installed, where there is one.
   if (auto* action = find("fontAction")) {
     click(action);

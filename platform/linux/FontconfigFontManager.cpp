@@ -172,4 +172,20 @@ void FontconfigFontManager::addFamiliesForBenchmark(const std::filesystem::path&
   FcPatternDestroy(face);
 }
 
+std::vector<std::string> FontconfigFontManager::allFamiliesForBenchmark() {
+  std::lock_guard guard(lock_);
+  FcPattern* all = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  FcFontSet* faces = FcFontList(config_, all, objects);
+  FcObjectSetDestroy(objects);
+  FcPatternDestroy(all);
+  std::set<std::string> names;
+  for (int i = 0; faces && i < faces->nfont; ++i) {
+    FcChar8* name = nullptr;
+    if (FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch) names.insert(reinterpret_cast<const char*>(name));
+  }
+  if (faces) FcFontSetDestroy(faces);
+  return {names.begin(), names.end()};
+}
+
 }  // namespace zarvik::platform

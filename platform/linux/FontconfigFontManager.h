@@ -39,6 +39,8 @@ class FontconfigFontManager final : public FontManager {
   // For benchmarks: adds `count` families named "<prefix> N" that share the
   // faces of `file`, without files of their own.
   void addFamiliesForBenchmark(const std::filesystem::path& file, const std::string& prefix, int count);
+  // Every family name, for a benchmark's per-family probe.
+  std::vector<std::string> allFamiliesForBenchmark();
 
  private:
   _FcConfig* config_ = nullptr;

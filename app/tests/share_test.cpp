@@ -12,6 +12,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 #include "Composite.h"
@@ -443,6 +444,19 @@ TEST_F(ShareView, TheFontsPageListsTheShippedFamilies) {
   ASSERT_NE(find("fontRows"), nullptr);
   EXPECT_NE(find("fontRow-Noto Sans Bengali"), nullptr);
   EXPECT_FALSE(fs::exists(tmp / "share/fonts/NotoSansBengali-Regular.ttf"));  // the desktop has it
+  // Every other program finds what was installed through its own fontconfig
+  // (GTK and Qt clients alike), from the user's fonts folder alone.
+  if (fs::exists(tmp / "share/fonts/HindSiliguri-400.ttf")) {
+    const std::string command = "XDG_DATA_HOME='" + (tmp / "share").string() +
+                                "' fc-match -f '%{family[0]}|%{file}' 'Hind Siliguri:weight=80' 2>/dev/null";
+    std::string answer;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+      char buffer[512];
+      while (std::fgets(buffer, sizeof buffer, pipe)) answer += buffer;
+      ::pclose(pipe);
+    }
+    EXPECT_EQ(answer, "Hind Siliguri|" + (tmp / "share/fonts/HindSiliguri-400.ttf").string());
+  }
   auto* page = find("pageLoader")->property("item").value<QQuickItem*>();
   page->setProperty("contentY", page->property("contentHeight").toDouble() - page->height());
   const QImage lightEnd = render();

@@ -139,6 +139,24 @@ void BM_FontStatusPassMatchingEachFamily(benchmark::State& state) {
 }
 BENCHMARK(BM_FontStatusPassMatchingEachFamily)->Unit(benchmark::kMillisecond);
 
+// The launch-time pass once everything is installed (every later launch):
+// each shipped file compared with its copy in the user's fonts folder.
+void BM_LaunchRefreshAllInPlace(benchmark::State& state) {
+  auto& r = fontsRig();
+  platform::MemoryUserDefaults defaults;
+  FontLibrary library({ZARVIK_SHIPPED_FONTS, r.folder, &defaults, &r.fonts});
+  library.refresh();
+  library.settle();
+  for (auto _ : state) {
+    library.refresh();
+    state.PauseTiming();
+    library.settle();
+    state.ResumeTiming();
+  }
+  state.counters["files"] = static_cast<double>(r.installed.size());
+}
+BENCHMARK(BM_LaunchRefreshAllInPlace)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace zarvik::app
 

@@ -40,20 +40,23 @@ Item {
     Shortcut { sequence: "Right"; onActivated: sheet.model.next() }
 
     Rectangle {
-        anchors.fill: panel
-        anchors.topMargin: 12
-        anchors.bottomMargin: -12
-        radius: 18
-        color: Qt.rgba(0, 0, 0, 0.08)
-    }
-    Rectangle {
         id: panel
         objectName: "sharePanel"
         anchors.centerIn: parent
         width: rows.width + 100
         height: rows.height + 80
+        // A window smaller than the panel shows all of it, smaller.
+        scale: Math.min(1, (sheet.width - 24) / width, (sheet.height - 24) / height)
         radius: 18
         color: "#fefdf0"
+        Rectangle {
+            z: -1
+            anchors.fill: parent
+            anchors.topMargin: 12
+            anchors.bottomMargin: -12
+            radius: 18
+            color: Qt.rgba(0, 0, 0, 0.08)
+        }
         MouseArea { anchors.fill: parent }
 
         Column {

@@ -34,6 +34,9 @@ class Paths {
   // $XDG_DATA_HOME/fonts, else ~/.local/share/fonts: the user's own fonts,
   // which fontconfig reads for every program.
   std::optional<std::filesystem::path> userFontsFolder() const;
+  // The dictation worker's folder (its configuration and models):
+  // $ZARVIK_DICTATION_HOME whenever it is set, else dataFolder()/dictation.
+  std::optional<std::filesystem::path> dictationFolder() const;
 
   // $XDG_CACHE_HOME/<bundle id>, else ~/.cache/<bundle id>.
   std::optional<std::filesystem::path> cacheFolder() const;

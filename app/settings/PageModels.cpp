@@ -5,6 +5,7 @@
 #include "AboutPage.h"
 #include "AppearancePage.h"
 #include "ConverterPage.h"
+#include "dictation/DictationPage.h"
 #include "DictionaryPage.h"
 #include "FontsPage.h"
 #include "GuidePage.h"
@@ -42,6 +43,7 @@ const std::map<QString, Factory>& factories() {
       {"fonts", [](const PageServices& s) -> QObject* { return new FontsPage(s); }},
       // Not a page: the share overlay, made each time it opens.
       {"share", [](const PageServices& s) -> QObject* { return new ShareSheetModel(s); }},
+      {"dictation", [](const PageServices& s) -> QObject* { return new DictationPage(s.dictationWorker); }},
   };
   return table;
 }

@@ -77,6 +77,8 @@ struct PageServices {
   platform::Clipboard* clipboard = nullptr;
   // The user's fonts folder, which the Bangla fonts page opens.
   std::string fontsFolder;
+  // The dictation worker program; empty: the one beside this program.
+  std::string dictationWorker;
 };
 
 // The page's model (owned by the caller), or null when the page has none.

@@ -23,6 +23,9 @@
 #include "CandidateWindow.h"
 #include "Clock.h"
 #include "Files.h"
+#include "FontLibrary.h"
+#include "UIFonts.h"
+#include "linux/FontconfigFontManager.h"
 #include "HistoryModel.h"
 #include "ibus/IBusFrontend.h"
 #include "InputSources.h"
@@ -83,6 +86,15 @@ std::string creditsFile() {
   const QString program = QCoreApplication::applicationDirPath();
   for (const QString& candidate : {program + "/CREDITS.md", program + "/../share/zarvik/CREDITS.md"})
     if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).canonicalFilePath().toStdString();
+  return {};
+}
+
+// The Bangla font files the program ships, beside it in the build tree or
+// where it is installed.
+std::string shippedFontsFolder() {
+  const QString program = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {program + "/Fonts", program + "/../share/zarvik/Fonts"})
+    if (QFileInfo(candidate).isDir()) return QFileInfo(candidate).canonicalFilePath().toStdString();
   return {};
 }
 
@@ -269,6 +281,8 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.fullUserName = [] { return fullUserName(); };
     s.creditsFile = creditsFile();
     s.showOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
+    s.clipboard = server->clipboard.get();
+    s.fontsFolder = Paths::current().userFontsFolder().value_or(std::filesystem::path()).string();
     return s;
   };
   window.now = [] { return platform::SystemClock::shared().now(); };
@@ -499,6 +513,15 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
       [startedByDaemon = hasArgument(args, "--ibus")] {
         if (startedByDaemon) QCoreApplication::quit();
       }});
+
+  // The fonts this process installs are drawn by the window too: Qt is told
+  // of every file fontconfig is.
+  {
+    auto* fonts = new platform::FontconfigFontManager;
+    fonts->toolkit = registerWithToolkit;
+    FontLibrary::setUp({shippedFontsFolder(), Paths::current().userFontsFolder().value_or(std::filesystem::path()),
+                        server->defaults.get(), fonts});
+  }
 
   LaunchServices services;
   services.settings = [] { ZarvikSettings::shared(); };

@@ -27,7 +27,7 @@
 #include "UIFonts.h"
 #include "linux/FontconfigFontManager.h"
 #include "HistoryModel.h"
-#include "ibus/IBusFrontend.h"
+#include "IBusFrontend.h"
 #include "InputSources.h"
 #include "Installer.h"
 #include "LaunchSequence.h"
@@ -44,15 +44,15 @@
 #include "SuggestionEngine.h"
 #include "Accessibility.h"
 #include "FocusedApplication.h"
-#include "input/AppWatcher.h"
+#include "AppWatcher.h"
 #include "ToolRunner.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
 #include "Microphone.h"
-#include "dictation/Dictation.h"
-#include "dictation/DictationPage.h"
-#include "dictation/DictationPanel.h"
-#include "dictation/DictationSetup.h"
+#include "Dictation.h"
+#include "DictationPage.h"
+#include "DictationPanel.h"
+#include "DictationSetup.h"
 #include "linux/DBusNotificationBus.h"
 #include "linux/QtClipboard.h"
 #include "ClipboardHistory.h"
@@ -212,36 +212,17 @@ int installerMode(int argc, char** argv, const std::vector<std::string>& args) {
   return app.exec();
 }
 
-int serverMode(int argc, char** argv, const std::vector<std::string>& args, const Paths& paths) {
-  const auto dataFolder = paths.requireDataFolder();
-  // The server's windows are small and mostly still: Qt Quick's software
-  // renderer draws them without a GL driver in the process, which alone
-  // outweighed the rest of the idle server (on Xvfb the GL stack with its
-  // LLVM was 120 of 290 MB resident). A backend the user names still wins.
-  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QGuiApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);  // no window of its own keeps the server alive
-
-  auto lock = ServerLock::acquire(paths.runtimeFolder() / "server.lock");
-  if (!lock) {
-    const auto holder = ServerLock::holder(paths.runtimeFolder() / "server.lock");
-    if (hasArgument(args, "--show-window")) {
-      platform::DBusNotificationBus bus;
-      bus.post(openNotificationName, std::string("home"));
-      return 0;
-    }
-    std::fprintf(stderr, "zarvik: already running for this user%s; leaving that one to it\n",
-                 holder ? (" (process " + std::to_string(*holder) + ")").c_str() : "");
-    return 0;
-  }
-
+// The objects the server keeps for its lifetime, and the stored defaults.
+Server* makeServer(const Paths& paths, const std::filesystem::path& dataFolder) {
   auto* server = new Server;
   server->connectionName = defaultConnectionName;
   server->defaults = std::make_unique<platform::FileUserDefaults>(
       paths.configFolder().value_or(dataFolder) / (std::string(Paths::bundleIdentifier) + ".json"), server->writer);
   server->inputSources = std::make_unique<platform::IBusInputSources>();
+  return server;
+}
 
+void installStores(Server* server, const std::filesystem::path& dataFolder) {
   // Build the engine and answer a first query before the first key.
   server->suggestions.async([] { SuggestionEngine::shared()->suggestions("ami", true); });
 
@@ -261,6 +242,10 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                          },
                          [] { return std::cref(ZarvikSettings::shared()); }, &server->scheduler,
                          &platform::SystemClock::shared(), &server->workspace, &server->historyWrites});
+}
+
+// The settings window and what its pages read.
+void installSettingsWindow(Server* server) {
   SettingsWindow::Context window;
   window.defaults = server->defaults.get();
   window.inputSources = server->inputSources.get();
@@ -290,7 +275,9 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
 
   // The style cards of the settings pages show what this engine suggests.
   setPreviewEngine([] { return SuggestionEngine::shared(); });
+}
 
+void installOnscreenKeyboard(Server* server) {
   // The on-screen keyboard types through the controller of the field in
   // use, like a typed key.
   OnscreenKeyboard::install({server->defaults.get(), &server->screens,
@@ -300,44 +287,47 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                                return controller->typeRemoteKey(text, key);
                              },
                              [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
+}
 
+void installDictation(Server* server, QGuiApplication& app) {
   // Dictation records through the worker beside this program and types
   // through the controller of the field that was active when it began.
-  {
-    static platform::DesktopMicrophoneAccess microphone;
-    static auto panel = [server]() -> DictationPanelWindow& {
-      static auto* window = new DictationPanelWindow(
-          Dictation::shared(),
-          {&server->screens, [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
-           [] { SettingsWindow::shared().show(ZarvikSection::dictation); }});
-      return *window;
-    };
-    Dictation::Context d;
-    d.main = &server->scheduler;
-    d.worker = dictationWorkerBesideProgram();
-    d.modelInstalled = [] {
-      const auto folder = Paths::current().dictationFolder();
-      return folder && dictationModelInstalled(*folder);
-    };
-    d.microphone = &microphone;
-    d.frontmost = [server]() -> std::optional<DictationFront> {
-      if (!server->frontmost) return std::nullopt;
-      return DictationFront{server->frontmost->pid, server->frontmost->bundleIdentifier};
-    };
-    d.copy = [server](const std::string& text) {
-      if (server->clipboard) server->clipboard->write({{"text/plain", text}});
-    };
-    d.showSettings = [] { SettingsWindow::shared().show(ZarvikSection::dictation); };
-    d.showPanel = [] { panel().show(); };
-    d.fitPanel = [] { panel().fit(); };
-    d.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
-    Dictation::install(std::move(d));
-    // A worker still recording when the program ends goes with it.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
-      if (Dictation::shared().busy()) Dictation::shared().cancel();
-    });
-  }
+  static platform::DesktopMicrophoneAccess microphone;
+  static auto panel = [server]() -> DictationPanelWindow& {
+    static auto* window = new DictationPanelWindow(
+        Dictation::shared(),
+        {&server->screens, [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+         [] { SettingsWindow::shared().show(ZarvikSection::dictation); }});
+    return *window;
+  };
+  Dictation::Context d;
+  d.main = &server->scheduler;
+  d.worker = dictationWorkerBesideProgram();
+  d.modelInstalled = [] {
+    const auto folder = Paths::current().dictationFolder();
+    return folder && dictationModelInstalled(*folder);
+  };
+  d.microphone = &microphone;
+  d.frontmost = [server]() -> std::optional<DictationFront> {
+    if (!server->frontmost) return std::nullopt;
+    return DictationFront{server->frontmost->pid, server->frontmost->bundleIdentifier};
+  };
+  d.copy = [server](const std::string& text) {
+    if (server->clipboard) server->clipboard->write({{"text/plain", text}});
+  };
+  d.showSettings = [] { SettingsWindow::shared().show(ZarvikSection::dictation); };
+  d.showPanel = [] { panel().show(); };
+  d.fitPanel = [] { panel().fit(); };
+  d.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  Dictation::install(std::move(d));
+  // A worker still recording when the program ends goes with it.
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+    if (Dictation::shared().busy()) Dictation::shared().cancel();
+  });
+}
 
+// The suggestion window and the tray beside it.
+void installPanel(Server* server) {
   CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
                            [] {
                              const auto& s = ZarvikSettings::shared();
@@ -364,7 +354,9 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   // The tray opens on any tab within a frame once it has been drawn ahead,
   // which start-up leaves to the first pause in typing.
   if (floatingWindowsAvailable()) CandidatePanel::shared().prepareTrayWhenIdle();
+}
 
+void installClipboard(Server* server) {
   // The clipboard history starts with the launch; pictures reach the
   // application typed in through the clipboard and a posted Ctrl+V.
   server->clipboard = std::make_unique<platform::QtClipboard>();
@@ -377,7 +369,10 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   PicturePaste::install({server->clipboard.get(), &server->keys, &server->scheduler,
                          [] { return &ClipboardHistory::shared(); },
                          [](const std::string& note) { CandidatePanel::shared().showNote(note); }});
+}
 
+// Pending saves are written when the event loop ends, signalled or not.
+void flushOnQuit(Server* server, QGuiApplication& app) {
   quitOnSignals();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [server] {
     if (HistoryModel::sharedExists()) {
@@ -388,9 +383,31 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     server->utility.drain();
     SuggestionEngine::shared()->flush();
   });
+}
 
-  // The input method itself: the engine IBus starts us for (or, started by
-  // hand, serves a daemon that runs already).
+void startAppWatcher(Server* server) {
+  // Focus changes reach us as IBus focus-ins; the application in front is
+  // the one that owns the focused window.
+  AppWatcher::Services w;
+  w.scheduler = &server->scheduler;
+  w.uptime = [] { return platform::SystemClock::shared().now(); };
+  w.frontmost = [server]() -> std::optional<WatchedApplication> {
+    if (!server->frontmost) return std::nullopt;
+    return WatchedApplication{server->frontmost->pid, server->frontmost->bundleIdentifier,
+                              platform::processStartTime(server->frontmost->pid)};
+  };
+  w.ownInputSourceSelected = [server] { return server->ownSourceSelected; };
+  w.servedProcesses = []() -> const std::set<int32_t>& { return ZarvikInputController::servedProcesses(); };
+  w.lastKeyUptime = [] { return ZarvikInputController::lastKeyTime(); };
+  w.inputSourceLeft = [] { ZarvikInputController::inputSourceLeft(); };
+  w.ownIdentifier = "zarvik";
+  w.ownPid = ::getpid();
+  server->watcher = std::make_unique<AppWatcher>(std::move(w));
+}
+
+// The input method itself: the engine IBus starts us for (or, started by
+// hand, serves a daemon that runs already).
+void startInputMethod(Server* server, const std::vector<std::string>& args) {
   // The suggestion window where the session lets us place one.
   struct PanelDisplay final : CandidateDisplay {
     explicit PanelDisplay(platform::Screens& screens) : screens_(screens) {}
@@ -415,26 +432,6 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     platform::Screens& screens_;
   };
   static PanelDisplay panelDisplay(server->screens);
-
-  // Focus changes reach us as IBus focus-ins; the application in front is
-  // the one that owns the focused window.
-  {
-    AppWatcher::Services w;
-    w.scheduler = &server->scheduler;
-    w.uptime = [] { return platform::SystemClock::shared().now(); };
-    w.frontmost = [server]() -> std::optional<WatchedApplication> {
-      if (!server->frontmost) return std::nullopt;
-      return WatchedApplication{server->frontmost->pid, server->frontmost->bundleIdentifier,
-                                platform::processStartTime(server->frontmost->pid)};
-    };
-    w.ownInputSourceSelected = [server] { return server->ownSourceSelected; };
-    w.servedProcesses = []() -> const std::set<int32_t>& { return ZarvikInputController::servedProcesses(); };
-    w.lastKeyUptime = [] { return ZarvikInputController::lastKeyTime(); };
-    w.inputSourceLeft = [] { ZarvikInputController::inputSourceLeft(); };
-    w.ownIdentifier = "zarvik";
-    w.ownPid = ::getpid();
-    server->watcher = std::make_unique<AppWatcher>(std::move(w));
-  }
 
   IBusFrontend::start([server] {
     ZarvikInputController::Services s;
@@ -513,16 +510,19 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
       [startedByDaemon = hasArgument(args, "--ibus")] {
         if (startedByDaemon) QCoreApplication::quit();
       }});
+}
 
+void setUpFonts(Server* server) {
   // The fonts this process installs are drawn by the window too: Qt is told
   // of every file fontconfig is.
-  {
-    auto* fonts = new platform::FontconfigFontManager;
-    fonts->toolkit = registerWithToolkit;
-    FontLibrary::setUp({shippedFontsFolder(), Paths::current().userFontsFolder().value_or(std::filesystem::path()),
-                        server->defaults.get(), fonts});
-  }
+  auto* fonts = new platform::FontconfigFontManager;
+  fonts->toolkit = registerWithToolkit;
+  FontLibrary::setUp({shippedFontsFolder(), Paths::current().userFontsFolder().value_or(std::filesystem::path()),
+                      server->defaults.get(), fonts});
+}
 
+// The launch itself: what starts once the engine is built and the settings read.
+void launch(Server* server, const std::vector<std::string>& args) {
   LaunchServices services;
   services.settings = [] { ZarvikSettings::shared(); };
   services.restoreInputSource = [] { SettingsWindow::shared().restoreInputSource(); };
@@ -569,6 +569,44 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
       launchSequence(services, args);
     });
   });
+}
+
+int serverMode(int argc, char** argv, const std::vector<std::string>& args, const Paths& paths) {
+  const auto dataFolder = paths.requireDataFolder();
+  // The server's windows are small and mostly still: Qt Quick's software
+  // renderer draws them without a GL driver in the process, which alone
+  // outweighed the rest of the idle server (on Xvfb the GL stack with its
+  // LLVM was 120 of 290 MB resident). A backend the user names still wins.
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QGuiApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);  // no window of its own keeps the server alive
+
+  auto lock = ServerLock::acquire(paths.runtimeFolder() / "server.lock");
+  if (!lock) {
+    const auto holder = ServerLock::holder(paths.runtimeFolder() / "server.lock");
+    if (hasArgument(args, "--show-window")) {
+      platform::DBusNotificationBus bus;
+      bus.post(openNotificationName, std::string("home"));
+      return 0;
+    }
+    std::fprintf(stderr, "zarvik: already running for this user%s; leaving that one to it\n",
+                 holder ? (" (process " + std::to_string(*holder) + ")").c_str() : "");
+    return 0;
+  }
+
+  auto* server = makeServer(paths, dataFolder);
+  installStores(server, dataFolder);
+  installSettingsWindow(server);
+  installOnscreenKeyboard(server);
+  installDictation(server, app);
+  installPanel(server);
+  installClipboard(server);
+  flushOnQuit(server, app);
+  startAppWatcher(server);
+  startInputMethod(server, args);
+  setUpFonts(server);
+  launch(server, args);
   const int status = app.exec();
   (void)lock;
   return status;

@@ -19,7 +19,7 @@
 #include "ClipboardHistory.h"
 #include "PicturePaste.h"
 #include "TrayContents.h"
-#include "input/ZarvikInputController.h"
+#include "ZarvikInputController.h"
 #include "ControllerRig.h"
 
 namespace zarvik::app {
@@ -616,7 +616,7 @@ TEST_F(Rich, SwitchedOffOrOnIBussTableThereIsNoRow) {
 }  // namespace
 }  // namespace zarvik::app
 
-#include "input/AppWatcher.h"
+#include "AppWatcher.h"
 
 namespace zarvik::app {
 namespace {

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CandidateWindow.h"
+#include "ClipPictureItem.h"
 #include "Clock.h"
 #include "Screens.h"
 
@@ -13,6 +14,7 @@ namespace zarvik::app {
 QuickTrayWindow::QuickTrayWindow(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections,
                                  platform::Screens& screens)
     : screens_(screens) {
+  registerTrayTypes();
   view_ = std::make_unique<TrayView>(model, measure, std::move(sections),
                                      [] { return platform::SystemClock::shared().now(); });
   context_ = std::make_unique<QQmlContext>(windowEngine().rootContext());

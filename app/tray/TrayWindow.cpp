@@ -130,6 +130,7 @@ void QuickTrayWindow::orderOut() {
 struct TrayFilm::State {
   State(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections, double now, bool transitions)
       : view(model, measure, std::move(sections), [now] { return now; }), context(windowEngine().rootContext()) {
+    registerTrayTypes();
     view.setPhase(0.35);
     context.setContextProperty("trayView", &view);
     film = std::make_unique<ViewFilm>("tray/TrayContent.qml", context, [this] {

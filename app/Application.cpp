@@ -56,6 +56,7 @@
 #include "linux/LinuxWorkspace.h"
 #include "linux/QtScheduler.h"
 #include "linux/QtScreens.h"
+#include "Desktop.h"
 
 namespace zarvik::app {
 
@@ -97,6 +98,9 @@ struct Server {
   platform::SerialQueue historyWrites{"com.tovarin.zarvik.history"};
   platform::SerialQueue utility{"com.tovarin.zarvik.utility"};
   platform::QtScreens screens;
+  // The compositing manager followed, and the pointer watched while
+  // next-word predictions show.
+  platform::X11Desktop desktop;
   QtTextMeasure textMeasure;
   std::unique_ptr<platform::QtClipboard> clipboard;
   platform::XTestKeyPoster keys;
@@ -284,7 +288,8 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                            },
                            [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
                            [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
-                             return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens);
+                             return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens,
+                                                                       &server->desktop);
                            },
                            [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
                              return std::make_unique<QuickTrayWindow>(
@@ -292,7 +297,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                                  [server](const RichRow& row, TrayTab tab) {
                                    return traySections(row, tab, *server->defaults);
                                  },
-                                 server->screens);
+                                 server->screens, &server->desktop);
                            },
                            [server](const RichRow& row) {
                              const TrayTab tab = row.tray ? row.tray->tab : TrayTab::emoji;
@@ -386,17 +391,21 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.background = &server->utility;
     s.clock = &platform::SystemClock::shared();
     s.defaults = server->defaults.get();
-    s.screens = [] {
+    // Carets are in the desktop's pixels, as IBus gives them: so are the
+    // screens and the mouse they are checked against.
+    s.screens = [server] {
       std::vector<Rect> frames;
       for (auto* screen : QGuiApplication::screens()) {
         const QRect g = screen->geometry();
-        frames.push_back(Rect{double(g.x()), double(g.y()), double(g.width()), double(g.height())});
+        const auto r = server->screens.pointsToPixels({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
+        frames.push_back(Rect{r.x, r.y, r.width, r.height});
       }
       return frames;
     };
-    s.mouse = []() -> std::optional<Rect> {
+    s.mouse = [server]() -> std::optional<Rect> {
       const QPoint p = QCursor::pos();
-      return Rect{double(p.x()), double(p.y()), 0, 18};
+      const auto r = server->screens.pointsToPixels({double(p.x()), double(p.y()), 0, 18});
+      return Rect{r.x, r.y, 0, r.height};
     };
     s.showSettings = [](std::optional<std::string> page) {
       SettingsWindow::shared().show(page ? zarvikSection(*page) : std::nullopt);
@@ -409,6 +418,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     if (floatingWindowsAvailable()) s.accessibility = &server->accessibility;
     s.caretQueue = [server](platform::Scheduler::Task task) { server->carets.async(std::move(task)); };
     s.dictation = &Dictation::shared();
+    if (floatingWindowsAvailable()) s.pointerWatch = &server->desktop;
     s.matchWord = [](const std::string& word, const std::vector<std::string>& candidates) {
       return matchWord(word, candidates);
     };
@@ -449,6 +459,10 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
       // Started by the daemon, the engine process ends with it.
       [startedByDaemon = hasArgument(args, "--ibus")] {
         if (startedByDaemon) QCoreApplication::quit();
+      },
+      [server](const Rect& points) {
+        const auto r = server->screens.pointsToPixels({points.x, points.y, points.width, points.height});
+        return Rect{r.x, r.y, r.width, r.height};
       }});
 
   LaunchServices services;

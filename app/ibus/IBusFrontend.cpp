@@ -73,13 +73,18 @@ struct EngineState;
 class IBusClient final : public InputClient {
  public:
   IBusClient(EngineState& state, std::string name)
-      : passive(name == "fake"), state_(state), named_(applicationOf(name)) {
+      : passive(name == "fake"), caretInPoints(name == "QIBusInputContext"), state_(state),
+        named_(applicationOf(name)) {
     application_ = named_;
   }
 
   // The daemon's own context while no field has the focus: its keys are
   // nobody's text, so nothing is composed or shown for them.
   const bool passive;
+  // Qt's input context (Qt 5 and 6 up to 6.4 on X11) reports its caret in
+  // the application's own scaled points, where IBus and the other toolkits
+  // give pixels.
+  const bool caretInPoints;
 
   std::string bundleIdentifier() const override { return application_; }
   // A toolkit that gives its program's name is believed; for the others
@@ -430,7 +435,13 @@ void engineDisable(IBusEngine* engine) {
 }
 
 void engineSetCursorLocation(IBusEngine* engine, gint x, gint y, gint w, gint h) {
-  if (Context* c = stateOf(engine).currentContext()) c->client->caret = Rect{double(x), double(y), double(w), double(h)};
+  Context* c = stateOf(engine).currentContext();
+  if (!c) return;
+  Rect caret{double(x), double(y), double(w), double(h)};
+  if (c->client->caretInPoints && hooks().pointsToPixels) caret = hooks().pointsToPixels(caret);
+  if (c->client->caret == caret) return;
+  c->client->caret = caret;
+  c->controller->caretChanged(c->client.get());
 }
 
 void engineSetSurroundingText(IBusEngine* engine, IBusText* text, guint cursor, guint anchor) {

@@ -29,6 +29,9 @@ class IBusFrontend {
     std::function<void(bool)> selected;
     // The daemon went away.
     std::function<void()> disconnected;
+    // A caret given in the desktop's points (top-left origin) in the
+    // desktop's pixels; none leaves it as it is.
+    std::function<Rect(const Rect&)> pointsToPixels;
   };
 
   // False (and nothing running) when no daemon answers.

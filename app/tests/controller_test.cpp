@@ -566,8 +566,9 @@ TEST_F(Rich, APicturePickKeepsTheTypedWordUntilThePictureIsOnTheClipboard) {
   ASSERT_EQ(row().items()[size_t(sticker)].value, "love");
   display.act(RichAction{RichAction::Item{sticker}});
   EXPECT_EQ(client.marked, "");
+  EXPECT_EQ(clipboard.types(), std::vector<std::string>{"image/png"});
   EXPECT_EQ(clipboard.data("image/png"), "PNG bytes");
-  EXPECT_EQ(clipboard.data("text/uri-list"), "file:///cache/zarvik-love-v1.png\r\n");
+  keys.onPaste = [&] { ++clipboard.reads["image/png"]; };
   scheduler.advance(2);
   EXPECT_EQ(keys.posted, 1);
   EXPECT_EQ(clipboard.text(), "the user's copy");

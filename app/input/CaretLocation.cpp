@@ -140,7 +140,12 @@ void ZarvikInputController::caretChanged(InputClient* client) {
       isChromiumFrontmost())
     return;
   auto caret = clientCaretRect(client);
-  if (!caret || sameLine(wordAnchor_, *caret)) return;
+  if (!caret) return;
+  // Lines, not carets: the two share at least half of the lower one's
+  // height.
+  const double overlap = std::min(caret->y + caret->height, wordAnchor_->y + wordAnchor_->height) -
+                         std::max(caret->y, wordAnchor_->y);
+  if (overlap >= 0.5 * std::min(caret->height, wordAnchor_->height)) return;
   // The caret went to another line (Enter, a click, an arrow key): the
   // predictions go along rather than cover the line now typed on.
   wordAnchor_ = *caret;

@@ -12,19 +12,21 @@ if [ -z "${T:-}" ]; then
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 fi
 
-# Starts Xvfb on the first free display of those given; $DISPLAY names it.
+# Starts Xvfb on a display number the server picks itself (other tests run
+# X servers too); $DISPLAY names it. $XVFB_SCREEN sets the screen's size.
 start_xvfb() {
-  display=""
-  for n in "$@"; do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-  done
-  [ -n "$display" ] || { echo "FAIL: no free display"; exit 1; }
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
+  rm -f "$T/display"
+  Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1024x768x24}" -nolisten tcp 3>"$T/display" >"$T/xvfb.log" 2>&1 &
   xvfb=$!
-  export DISPLAY="$display"
+  i=0
+  until [ -s "$T/display" ]; do
+    i=$((i + 1)); [ $i -gt 500 ] && { echo "FAIL: Xvfb did not start"; cat "$T/xvfb.log"; exit 1; }
+    sleep 0.02
+  done
+  export DISPLAY=":$(head -n 1 "$T/display")"
   i=0
   until xdotool getmouselocation >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: Xvfb did not start"; exit 1; }
+    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: Xvfb did not answer"; exit 1; }
     sleep 0.02
   done
 }

@@ -166,8 +166,14 @@ xcb_connection_t* qtConnection() {
   return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
 }
 
-// A window of lines of text, as an editor under the suggestion window.
+// A window of lines of text, as an editor under the suggestion window,
+// shown at the given place.
 struct Page final : QRasterWindow {
+  explicit Page(const QRect& geometry) {
+    setGeometry(geometry);
+    show();
+    wait(300);
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(QRect(0, 0, width(), height()), QColor(250, 250, 245));
@@ -209,10 +215,7 @@ struct Shown {
 // manager that starts gives the window its see-through margin back, and
 // one that ends takes it away again.
 TEST(SuggestionWindowOnX11, WithoutACompositorOnlyTheBubbleCoversTheText) {
-  Page page;
-  page.setGeometry(0, 0, 800, 500);
-  page.show();
-  wait(300);
+  Page page({0, 0, 800, 500});
   platform::X11Desktop desktop;
   ASSERT_FALSE(desktop.active());
   Shown s(&desktop);
@@ -262,10 +265,7 @@ TEST(SuggestionWindowOnX11, WithoutACompositorOnlyTheBubbleCoversTheText) {
 // on top: nothing places it for us (no window manager, or one that raises
 // the application's window).
 TEST(SuggestionWindowOnX11, StandsAboveAWindowRaisedOverIt) {
-  Page page;
-  page.setGeometry(100, 100, 600, 400);
-  page.show();
-  wait(200);
+  Page page({100, 100, 600, 400});
   Shown s(nullptr);
   s.present(200, 150);
   const auto ours = xcb_window_t(s.shown->window()->winId());
@@ -286,10 +286,7 @@ TEST(SuggestionWindowOnX11, StandsAboveAWindowRaisedOverIt) {
 // The pointer watch sees clicks and wheel turns over other windows while
 // held, never those over our own, and nothing once dropped.
 TEST(PointerWatchOnX11, ClicksAndWheelElsewhereWhileHeld) {
-  Page page;
-  page.setGeometry(0, 0, 600, 400);
-  page.show();
-  wait(200);
+  Page page({0, 0, 600, 400});
   Shown s(nullptr);
   s.present(300, 200);
   platform::X11Desktop desktop;

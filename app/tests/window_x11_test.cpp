@@ -20,6 +20,9 @@
 #include "linux/QtClipboard.h"
 #include "linux/QtScheduler.h"
 #include "linux/QtScreens.h"
+#include "TrayWindow.h"
+#include "TrayContents.h"
+#include "UserDefaults.h"
 #include "Desktop.h"
 
 #include <QPainter>
@@ -258,6 +261,64 @@ TEST(SuggestionWindowOnX11, WithoutACompositorOnlyTheBubbleCoversTheText) {
   ASSERT_TRUE(waitFor([&] { return !desktop.active(); }));
   EXPECT_TRUE(waitFor([&] { return bounding(qtConnection(), xcb_window_t(id)).first; }));
   s.panel->hide();
+  wait(300);
+}
+
+// The tray beside the suggestions is cut to its panel too, and shows the
+// page around it.
+TEST(SuggestionWindowOnX11, WithoutACompositorTheTrayIsCutToItsPanel) {
+  Page page({0, 0, 900, 700});
+  platform::X11Desktop desktop;
+  platform::MemoryUserDefaults defaults;
+  platform::QtScheduler scheduler;
+  platform::QtScreens screens;
+  QtTextMeasure measure;
+  QuickTrayWindow* tray = nullptr;
+  QuickPanelWindow* list = nullptr;
+  TrayView::Sections sections = [&](const RichRow& row, TrayTab t) { return traySections(row, t, defaults); };
+  CandidatePanel panel({&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{WindowTheme::dark}; },
+                        [] { return true; },
+                        [&](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
+                          auto w = std::make_unique<QuickPanelWindow>(m, measure, screens, &desktop);
+                          list = w.get();
+                          return w;
+                        },
+                        [&](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
+                          auto w = std::make_unique<QuickTrayWindow>(m, measure, sections, screens, &desktop);
+                          tray = w.get();
+                          return w;
+                        },
+                        [&](const RichRow& row) { return traySize(row, sections(row, row.tray->tab), measure); },
+                        {}});
+  Suggestions love;
+  love.roman = "valobasi";
+  love.candidates = {"ভালোবাসি", "ভালোবাসা", "ভালবাসি"};
+  RichRow row;
+  row.roman = "valobasi";
+  row.match = matchWord("valobasi", love.candidates);
+  row.tray = RichRow::TrayState{TrayTab::emoji, 0};
+  const QImage before = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  const auto r = screens.fromClientPixels({150, 80, 2, 20});
+  panel.presentCandidates(love, row, {}, {}, ScreenRect{r.x, r.y, r.width, r.height});
+  wait(900);
+  ASSERT_TRUE(tray && tray->onScreen());
+  const WId id = tray->window()->winId();
+  EXPECT_TRUE(bounding(qtConnection(), xcb_window_t(id)).first);
+  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) screen.save(QString(folder) + "/x11-tray-no-compositor.png");
+  const XWindow w = inspect(id);
+  // The tray's margin: the page as it was, but where the suggestions'
+  // own window stands over it.
+  const XWindow l = inspect(list->window()->winId());
+  const QRegion region =
+      tray->shape().region().translated(w.x, w.y).united(list->shape().region().translated(l.x, l.y));
+  int changed = 0;
+  for (int y = w.y; y < w.y + w.height; ++y)
+    for (int x = w.x; x < w.x + w.width; ++x)
+      if (!region.contains(QPoint(x, y)) && screen.pixel(x, y) != before.pixel(x, y)) ++changed;
+  EXPECT_EQ(changed, 0);
+  EXPECT_GT(tray->shape().region().boundingRect().width(), 100);
+  panel.hide();
   wait(300);
 }
 

@@ -42,6 +42,7 @@ class QuickTrayWindow final : public PanelWindow {
   bool preparing() const { return step_ > 0; }
   QQuickWindow* window() const { return window_.get(); }
   TrayView& view() { return *view_; }
+  const WindowShape& shape() const { return *shape_; }
 
   static constexpr int rehearsalX = -30000, rehearsalY = -30000, stepTimeoutMs = 1000;
   // Cells added a step: a screenful of the kaomoji tab, the costliest.

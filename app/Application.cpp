@@ -45,6 +45,11 @@
 #include "ToolRunner.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
+#include "Microphone.h"
+#include "dictation/Dictation.h"
+#include "dictation/DictationPage.h"
+#include "dictation/DictationPanel.h"
+#include "dictation/DictationSetup.h"
 #include "linux/DBusNotificationBus.h"
 #include "linux/QtClipboard.h"
 #include "ClipboardHistory.h"
@@ -201,6 +206,12 @@ int installerMode(int argc, char** argv, const std::vector<std::string>& args) {
 
 int serverMode(int argc, char** argv, const std::vector<std::string>& args, const Paths& paths) {
   const auto dataFolder = paths.requireDataFolder();
+  // The server's windows are small and mostly still: Qt Quick's software
+  // renderer draws them without a GL driver in the process, which alone
+  // outweighed the rest of the idle server (on Xvfb the GL stack with its
+  // LLVM was 120 of 290 MB resident). A backend the user names still wins.
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);  // no window of its own keeps the server alive
 
@@ -221,7 +232,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   server->connectionName = defaultConnectionName;
   server->defaults = std::make_unique<platform::FileUserDefaults>(
       paths.configFolder().value_or(dataFolder) / (std::string(Paths::bundleIdentifier) + ".json"), server->writer);
-  server->inputSources = std::make_unique<platform::IBusInputSources>(server->tools);
+  server->inputSources = std::make_unique<platform::IBusInputSources>();
 
   // Build the engine and answer a first query before the first key.
   server->suggestions.async([] { SuggestionEngine::shared()->suggestions("ami", true); });
@@ -279,6 +290,43 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                                return controller->typeRemoteKey(text, key);
                              },
                              [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
+
+  // Dictation records through the worker beside this program and types
+  // through the controller of the field that was active when it began.
+  {
+    static platform::DesktopMicrophoneAccess microphone;
+    static auto panel = [server]() -> DictationPanelWindow& {
+      static auto* window = new DictationPanelWindow(
+          Dictation::shared(),
+          {&server->screens, [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+           [] { SettingsWindow::shared().show(ZarvikSection::dictation); }});
+      return *window;
+    };
+    Dictation::Context d;
+    d.main = &server->scheduler;
+    d.worker = dictationWorkerBesideProgram();
+    d.modelInstalled = [] {
+      const auto folder = Paths::current().dictationFolder();
+      return folder && dictationModelInstalled(*folder);
+    };
+    d.microphone = &microphone;
+    d.frontmost = [server]() -> std::optional<DictationFront> {
+      if (!server->frontmost) return std::nullopt;
+      return DictationFront{server->frontmost->pid, server->frontmost->bundleIdentifier};
+    };
+    d.copy = [server](const std::string& text) {
+      if (server->clipboard) server->clipboard->write({{"text/plain", text}});
+    };
+    d.showSettings = [] { SettingsWindow::shared().show(ZarvikSection::dictation); };
+    d.showPanel = [] { panel().show(); };
+    d.fitPanel = [] { panel().fit(); };
+    d.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    Dictation::install(std::move(d));
+    // A worker still recording when the program ends goes with it.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+      if (Dictation::shared().busy()) Dictation::shared().cancel();
+    });
+  }
 
   CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
                            [] {
@@ -419,6 +467,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.caretQueue = [server](platform::Scheduler::Task task) { server->carets.async(std::move(task)); };
     s.dictation = &Dictation::shared();
     if (floatingWindowsAvailable()) s.pointerWatch = &server->desktop;
+    s.startDictation = [] { Dictation::shared().startDictation(); };
     s.matchWord = [](const std::string& word, const std::vector<std::string>& candidates) {
       return matchWord(word, candidates);
     };
@@ -502,7 +551,17 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   services.defaults = server->defaults.get();
   services.scheduler = &server->scheduler;
   services.bus = &server->bus;
-  QTimer::singleShot(0, [services, args] { launchSequence(services, args); });
+  // The launch waits for the engine on the queue that builds it, never on
+  // this thread: keys that come meanwhile are kept by the frontend, and
+  // handled as soon as the settings are read, before the rest of the launch.
+  server->suggestions.async([server, services, args] {
+    SuggestionEngine::shared();  // built by the first query, queued before this
+    server->scheduler.post([services, args] {
+      ZarvikSettings::shared();
+      IBusFrontend::ready();
+      launchSequence(services, args);
+    });
+  });
   const int status = app.exec();
   (void)lock;
   return status;

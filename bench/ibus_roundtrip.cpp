@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "ibus_bench.h"
+
 namespace {
 
 void spin(int ms) {
@@ -31,18 +33,22 @@ double since(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Key round trips; with `toList`, also the time from each letter's key to
-// the list that follows it (lists that do not come within a second are
-// left out).
-std::vector<double> run(IBusInputContext* ctx, const std::string& text, int rounds, std::vector<double>* toList = nullptr) {
-  std::vector<double> ms;
+// Per key, in milliseconds: letters, and Space apart (it commits the word);
+// with `toList`, also the time from each letter's key to the list that
+// follows it (lists that do not come within a second are left out).
+struct Times {
+  std::vector<double> letters, spaces;
+};
+
+Times run(IBusInputContext* ctx, const std::string& text, int rounds, std::vector<double>* toList = nullptr) {
+  Times ms;
   for (int r = 0; r < rounds; ++r) {
     for (char c : text) {
       const guint keyval = c == ' ' ? IBUS_KEY_space : guint(static_cast<unsigned char>(c));
       const int before = tables;
       const auto start = Clock::now();
       ibus_input_context_process_key_event(ctx, keyval, 0, 0);
-      ms.push_back(since(start));
+      (c == ' ' ? ms.spaces : ms.letters).push_back(since(start));
       if (toList && c != ' ') {
         while (tables == before && since(start) < 1000) g_main_context_iteration(nullptr, TRUE);
         if (tables != before) toList->push_back(since(start));
@@ -57,6 +63,7 @@ std::vector<double> run(IBusInputContext* ctx, const std::string& text, int roun
 }
 
 void report(const char* name, std::vector<double> v) {
+  if (v.empty()) return;
   std::sort(v.begin(), v.end());
   auto at = [&](double p) { return v[std::min(v.size() - 1, size_t(p * double(v.size())))]; };
   std::printf("%-22s keys %5zu  p50 %.3f ms  p99 %.3f ms  max %.3f ms\n", name, v.size(), at(0.5), at(0.99), v.back());
@@ -65,12 +72,8 @@ void report(const char* name, std::vector<double> v) {
 }  // namespace
 
 int main() {
-  ibus_init();
-  IBusBus* bus = ibus_bus_new();
-  if (!ibus_bus_is_connected(bus)) {
-    std::fprintf(stderr, "no ibus-daemon\n");
-    return 1;
-  }
+  IBusBus* bus = bench::sessionBus();
+  if (!bus) return 1;
   const std::string text = "ami banglay gan gai amar sonar bangla ami tomay bhalobashi ";
   IBusInputContext* bare = ibus_bus_create_input_context(bus, "bench-bare");
   ibus_input_context_set_capabilities(bare, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_FOCUS);
@@ -83,7 +86,7 @@ int main() {
   ibus_input_context_focus_out(bare);
 
   IBusInputContext* ctx = ibus_bus_create_input_context(bus, "gtk3-im:bench");
-  ibus_input_context_set_capabilities(ctx, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_FOCUS | IBUS_CAP_LOOKUP_TABLE);
+  ibus_input_context_set_capabilities(ctx, bench::clientCapabilities());
   ibus_input_context_focus_in(ctx);
   ibus_input_context_set_engine(ctx, "zarvik");
   for (int i = 0; i < 200; ++i) {
@@ -96,8 +99,9 @@ int main() {
   run(ctx, text, 1);  // warm
   std::vector<double> toList;
   const auto zarvik = run(ctx, text, 20, &toList);
-  report("daemon alone", alone);
-  report("through Zarvik", zarvik);
+  report("daemon alone", alone.letters);
+  report("through Zarvik", zarvik.letters);
+  report("Zarvik, Space", zarvik.spaces);
   report("key to list", toList);
   return 0;
 }

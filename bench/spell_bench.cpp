@@ -155,6 +155,18 @@ void BM_HunspellSpellDistinctWords(benchmark::State& state) {
 }
 BENCHMARK(BM_HunspellSpellDistinctWords)->Unit(benchmark::kMillisecond);
 
+// One word per call, as an editor asks while the user types: the cost of a
+// call (options, data record, answer) on top of the lookup itself.
+void BM_SpellCheckOneWordPerCall(benchmark::State& state) {
+  engine();
+  for (auto _ : state) {
+    for (const auto& w : distinct_words()) core_string_free(core_spell_check(engine(), w.c_str(), "{}"));
+  }
+  state.counters["words_per_s"] =
+      benchmark::Counter(static_cast<double>(distinct_words().size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SpellCheckOneWordPerCall)->Unit(benchmark::kMillisecond);
+
 // Time per word, over the whole list of misspellings.
 void BM_SpellSuggestions(benchmark::State& state) {
   engine();

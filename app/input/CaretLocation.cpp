@@ -135,10 +135,9 @@ std::optional<Rect> ZarvikInputController::anchorFor(InputClient* client) {
 void ZarvikInputController::caretChanged(InputClient* client) {
   // Only predictions stand at a caret that has moved on: the word being
   // composed keeps its own anchor, and a browser's carets are checked by
-  // their own road.
-  if (client != currentClient_ || composer_.isComposing() || predictions_.empty() || !wordAnchor_ ||
-      isChromiumFrontmost())
-    return;
+  // their own road. Predictions about to show (they follow the key's
+  // answer) take the new place too.
+  if (client != currentClient_ || composer_.isComposing() || !wordAnchor_ || isChromiumFrontmost()) return;
   auto caret = clientCaretRect(client);
   if (!caret) return;
   // Lines, not carets: the two share at least half of the lower one's
@@ -150,7 +149,7 @@ void ZarvikInputController::caretChanged(InputClient* client) {
   // predictions go along rather than cover the line now typed on.
   wordAnchor_ = *caret;
   lastCaret_ = *caret;
-  if (services_.display && services_.display->visible()) services_.display->moveAnchor(*caret);
+  if (!predictions_.empty() && services_.display && services_.display->visible()) services_.display->moveAnchor(*caret);
 }
 
 void ZarvikInputController::scheduleBrowserCaretCheck() {

@@ -23,6 +23,9 @@
 #include "CandidateWindow.h"
 #include "Clock.h"
 #include "Files.h"
+#include "FontLibrary.h"
+#include "UIFonts.h"
+#include "linux/FontconfigFontManager.h"
 #include "HistoryModel.h"
 #include "ibus/IBusFrontend.h"
 #include "InputSources.h"
@@ -84,6 +87,15 @@ std::string creditsFile() {
   const QString program = QCoreApplication::applicationDirPath();
   for (const QString& candidate : {program + "/CREDITS.md", program + "/../share/zarvik/CREDITS.md"})
     if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).canonicalFilePath().toStdString();
+  return {};
+}
+
+// The Bangla font files the program ships, beside it in the build tree or
+// where it is installed.
+std::string shippedFontsFolder() {
+  const QString program = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {program + "/Fonts", program + "/../share/zarvik/Fonts"})
+    if (QFileInfo(candidate).isDir()) return QFileInfo(candidate).canonicalFilePath().toStdString();
   return {};
 }
 
@@ -273,6 +285,8 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.fullUserName = [] { return fullUserName(); };
     s.creditsFile = creditsFile();
     s.showOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
+    s.clipboard = server->clipboard.get();
+    s.fontsFolder = Paths::current().userFontsFolder().value_or(std::filesystem::path()).string();
     return s;
   };
   window.now = [] { return platform::SystemClock::shared().now(); };
@@ -514,6 +528,15 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
         return Rect{r.x, r.y, r.width, r.height};
       }});
 
+  // The fonts this process installs are drawn by the window too: Qt is told
+  // of every file fontconfig is.
+  {
+    auto* fonts = new platform::FontconfigFontManager;
+    fonts->toolkit = registerWithToolkit;
+    FontLibrary::setUp({shippedFontsFolder(), Paths::current().userFontsFolder().value_or(std::filesystem::path()),
+                        server->defaults.get(), fonts});
+  }
+
   LaunchServices services;
   services.settings = [] { ZarvikSettings::shared(); };
   services.restoreInputSource = [] { SettingsWindow::shared().restoreInputSource(); };
@@ -533,21 +556,19 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   services.activate = [] {
     if (auto* window = SettingsWindow::shared().window()) window->requestActivate();
   };
-  services.openCommand = [](const platform::Notification& n) {
-    handleOpenCommand(n, OpenCommandTargets{&Navigation::shared(),
-                                            [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
-                                            [] { OnscreenKeyboard::shared().show(); },
-                                            []() -> RemoteKeyTarget* {
-                                              static struct Active final : RemoteKeyTarget {
-                                                void typeRemoteKey(const std::string& text,
-                                                                   const std::string& name) override {
-                                                  if (auto* c = ZarvikInputController::active())
-                                                    c->typeRemoteKey(text, name);
-                                                }
-                                              } target;
-                                              return ZarvikInputController::active() ? &target : nullptr;
-                                            }});
-  };
+  static OpenCommandQueue openCommands(
+      server->scheduler,
+      OpenCommandTargets{&Navigation::shared(), [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
+                         [] { OnscreenKeyboard::shared().show(); },
+                         []() -> RemoteKeyTarget* {
+                           static struct Active final : RemoteKeyTarget {
+                             void typeRemoteKey(const std::string& text, const std::string& name) override {
+                               if (auto* c = ZarvikInputController::active()) c->typeRemoteKey(text, name);
+                             }
+                           } target;
+                           return ZarvikInputController::active() ? &target : nullptr;
+                         }});
+  services.openCommand = [](const platform::Notification& n) { openCommands.receive(n); };
   services.defaults = server->defaults.get();
   services.scheduler = &server->scheduler;
   services.bus = &server->bus;

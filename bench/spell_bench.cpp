@@ -28,10 +28,10 @@ namespace {
 using bench::lines;
 using bench::slurp;
 
-// Running text: the generated corpus, the first 4,000 lines.
+// Running text: the corpus the build makes, the first 4,000 lines.
 const std::string& text() {
   static const std::string t = [] {
-    auto all = lines(slurp(ZARVIK_SOURCE_DIR "/data/generated/corpus.txt"));
+    auto all = lines(slurp(ZARVIK_GENERATED_DIR "/corpus.txt"));
     all.resize(std::min<size_t>(all.size(), 4000));
     std::string out;
     for (const auto& l : all) out += l + "\n";

@@ -569,7 +569,7 @@ char* core_engine_save_english_edit(CoreEngine* engine, const char* edits_json, 
     const auto& e = *engine->engine;
     std::shared_lock lock(e.english_lock);
     return ffi_objects::to_c_text(
-        english::save_edit(e.english.table, ffi_objects::read_text(edits_json), ffi_objects::read_text(word_json)));
+        english::save_edit(*e.english.table, ffi_objects::read_text(edits_json), ffi_objects::read_text(word_json)));
   });
 }
 

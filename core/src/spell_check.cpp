@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -484,8 +485,15 @@ std::string build_pattern(const RulesFile& rules, std::string_view key) {
         }
       }
       if (fit == nullptr) {
-        std::fputs("single-letter rule\n", stderr);
-        std::abort();
+        // The rules are checked when they are read; should a list still
+        // lack the letter alone, the letter stands for itself, and typing
+        // goes on.
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true)) std::fputs("Zarvik: spell rules have no single-letter rule; letter used as is\n", stderr);
+        pattern += one;
+        pattern += rules.inject;
+        ++i;
+        continue;
       }
       const bool word_start = i == 0 || !is_ascii_alnum(c[i - 1]);
       if (fit->first == "o" && word_start) {

@@ -111,6 +111,18 @@ TEST(Files, WriterKeepsTheNewestAndSurvivesFailures) {
   writer.write(tmp / "a.json", "after");
   writer.flush();
   EXPECT_EQ(zarvik::testing::readFile(tmp / "a.json"), "after");
+
+  // Several files failing at once are each named once, not only the first.
+  ::testing::internal::CaptureStderr();
+  for (int round = 0; round < 3; ++round) {
+    for (const char* name : {"blocked/d.json", "blocked/e.json"}) writer.write(tmp / name, "x");
+    writer.flush();
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "zarvik: could not save d.json\nzarvik: could not save e.json\n");
+  // No temporary is left of a failed write.
+  for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
+    EXPECT_FALSE(e.path().extension() == ".tmp") << e.path();
 }
 
 TEST(UserDefaults, TypedReadsConvertLikeAPreferencesStore) {

@@ -33,6 +33,9 @@ class IBusFrontend {
 
   // False (and nothing running) when no daemon answers.
   static bool start(ServicesFactory services, Hooks hooks = {});
+  // Whether this process serves the engine on a daemon now: connected, and
+  // the owner of the component's name there.
+  static bool serving();
 };
 
 }  // namespace zarvik::app

@@ -85,6 +85,15 @@ void EnglishWordsTab::match() {
     for (size_t k = 0; !found && k < r.bn.size(); ++k) found = text::beginsWithCharacters(r.bn[k], needle);
     if (found) matching_.push_back(i);
   }
+  publish();
+}
+
+void EnglishWordsTab::publish() {
+  std::vector<KeyedRowList::Row> rows;
+  const int count = shownCount();
+  rows.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) rows.emplace_back(matching_[size_t(i)], shownMap(i));
+  rowList_.show(std::move(rows));
   emit listChanged();
 }
 
@@ -109,24 +118,66 @@ std::optional<EnglishWordsTab::Filter> EnglishWordsTab::filterNamed(const QStrin
   return i < 0 ? std::nullopt : std::optional<Filter>(static_cast<Filter>(i));
 }
 
+QVariantMap EnglishWordsTab::shownMap(int index) const {
+  const EnglishRow& row = shownRow(index);
+  QStringList others;
+  for (size_t k = 1; k < row.word.bn.size(); ++k) others << q(row.word.bn[k]);
+  return QVariantMap{{"en", q(row.word.en)},
+                     {"first", row.word.bn.empty() ? QString() : q(row.word.bn.front())},
+                     {"others", others.join(QStringLiteral(", "))},
+                     {"banglaFirst", row.word.banglaFirst},
+                     {"tag", tagOf(row.status)},
+                     {"checked", row.word.checked},
+                     {"removed", row.status == "removed"},
+                     {"last", index + 1 == shownCount()}};
+}
+
 QVariantList EnglishWordsTab::shownRows() const {
   QVariantList out;
-  const int count = shownCount();
-  out.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    const EnglishRow& row = shownRow(i);
-    QStringList others;
-    for (size_t k = 1; k < row.word.bn.size(); ++k) others << q(row.word.bn[k]);
-    out << QVariantMap{{"en", q(row.word.en)},
-                       {"first", row.word.bn.empty() ? QString() : q(row.word.bn.front())},
-                       {"others", others.join(QStringLiteral(", "))},
-                       {"banglaFirst", row.word.banglaFirst},
-                       {"tag", tagOf(row.status)},
-                       {"checked", row.word.checked},
-                       {"removed", row.status == "removed"},
-                       {"last", i + 1 == count}};
-  }
+  for (const auto& [key, map] : rowList_.rows()) out << map;
   return out;
+}
+
+int KeyedRowList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+QVariant KeyedRowList::data(const QModelIndex& index, int role) const {
+  if (role != Qt::UserRole || !index.isValid() || index.row() >= int(rows_.size())) return {};
+  return rows_[size_t(index.row())].second;
+}
+
+QHash<int, QByteArray> KeyedRowList::roleNames() const { return {{Qt::UserRole, "modelData"}}; }
+
+void KeyedRowList::show(std::vector<Row> next) {
+  // Both lists are in key order: walk them together, removing the runs of
+  // rows that went, inserting the runs that came, and updating kept rows
+  // whose data changed.
+  size_t at = 0, j = 0;
+  while (at < rows_.size() || j < next.size()) {
+    auto before = [&](size_t k) { return j == next.size() || rows_[k].first < next[j].first; };
+    if (at < rows_.size() && before(at)) {
+      size_t end = at;
+      while (end < rows_.size() && before(end)) ++end;
+      beginRemoveRows({}, int(at), int(end) - 1);
+      rows_.erase(rows_.begin() + long(at), rows_.begin() + long(end));
+      endRemoveRows();
+    } else if (at == rows_.size() || next[j].first < rows_[at].first) {
+      size_t end = j;
+      while (end < next.size() && (at == rows_.size() || next[end].first < rows_[at].first)) ++end;
+      beginInsertRows({}, int(at), int(at + end - j) - 1);
+      rows_.insert(rows_.begin() + long(at), std::make_move_iterator(next.begin() + long(j)),
+                   std::make_move_iterator(next.begin() + long(end)));
+      endInsertRows();
+      at += end - j;
+      j = end;
+    } else {
+      if (rows_[at].second != next[j].second) {
+        rows_[at].second = std::move(next[j].second);
+        emit dataChanged(index(int(at)), index(int(at)), {Qt::UserRole});
+      }
+      ++at;
+      ++j;
+    }
+  }
 }
 
 QString EnglishWordsTab::countLine() const {
@@ -140,7 +191,7 @@ QString EnglishWordsTab::emptyTitle() const {
 void EnglishWordsTab::showMore() {
   if (!offersMore()) return;
   shown_ += morePage;
-  emit listChanged();
+  publish();
 }
 
 void EnglishWordsTab::edit(int index) {

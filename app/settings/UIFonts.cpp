@@ -24,6 +24,7 @@ void registerUIFonts() {
   if (registered) return;
   registered = true;
   registerFontFolder(QString::fromLatin1(uiFontsFolder));
+  QFontDatabase::addApplicationFont(QString::fromLatin1(displayFontFile));
 }
 
 }  // namespace zarvik::app

@@ -6,15 +6,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include "WaitFor.h"
 #include "linux/DBusNotificationBus.h"
 
 namespace zarvik::platform {
 namespace {
 
 std::vector<Notification> waitFor(std::vector<Notification>& got, size_t count) {
-  QElapsedTimer timer;
-  timer.start();
-  while (got.size() < count && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  zarvik::testing::waitUntil([&] { return got.size() >= count; });
   return got;
 }
 

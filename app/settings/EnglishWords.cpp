@@ -1,6 +1,8 @@
 #include "EnglishWords.h"
 
 #include <QPointer>
+#include <QTimer>
+#include <limits>
 #include <QVariantMap>
 
 #include "SuggestionEngine.h"
@@ -93,7 +95,7 @@ void EnglishWordsTab::publish() {
   const int count = shownCount();
   rows.reserve(size_t(count));
   for (int i = 0; i < count; ++i) rows.emplace_back(matching_[size_t(i)], shownMap(i));
-  rowList_.show(std::move(rows));
+  rowList_.show(std::move(rows), rowsPerTurn);
   emit listChanged();
 }
 
@@ -134,7 +136,9 @@ QVariantMap EnglishWordsTab::shownMap(int index) const {
 
 QVariantList EnglishWordsTab::shownRows() const {
   QVariantList out;
-  for (const auto& [key, map] : rowList_.rows()) out << map;
+  const int count = shownCount();
+  out.reserve(count);
+  for (int i = 0; i < count; ++i) out << shownMap(i);
   return out;
 }
 
@@ -147,37 +151,61 @@ QVariant KeyedRowList::data(const QModelIndex& index, int role) const {
 
 QHash<int, QByteArray> KeyedRowList::roleNames() const { return {{Qt::UserRole, "modelData"}}; }
 
-void KeyedRowList::show(std::vector<Row> next) {
-  // Both lists are in key order: walk them together, removing the runs of
-  // rows that went, inserting the runs that came, and updating kept rows
-  // whose data changed.
-  size_t at = 0, j = 0;
+void KeyedRowList::show(std::vector<Row> next, size_t budget) {
+  target_ = std::move(next);
+  budget_ = budget;
+  if (!step(budget_)) stepLater();
+}
+
+void KeyedRowList::stepLater() {
+  if (stepQueued_) return;
+  stepQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    stepQueued_ = false;
+    if (target_ && !step(budget_)) stepLater();
+  });
+}
+
+bool KeyedRowList::step(size_t budget) {
+  // Both lists are in key order: walk them together from the top, removing
+  // the runs of rows that went, inserting the runs that came, and updating
+  // kept rows whose data changed, until the budget of made and dropped
+  // rows is spent.
+  const std::vector<Row>& next = *target_;
+  size_t at = 0, j = 0, spent = 0;
+  const size_t limit = budget == 0 ? std::numeric_limits<size_t>::max() : budget;
   while (at < rows_.size() || j < next.size()) {
+    if (spent >= limit) return false;
     auto before = [&](size_t k) { return j == next.size() || rows_[k].first < next[j].first; };
     if (at < rows_.size() && before(at)) {
       size_t end = at;
-      while (end < rows_.size() && before(end)) ++end;
+      while (end < rows_.size() && before(end) && spent + (end - at) < limit) ++end;
       beginRemoveRows({}, int(at), int(end) - 1);
       rows_.erase(rows_.begin() + long(at), rows_.begin() + long(end));
       endRemoveRows();
+      spent += end - at;
     } else if (at == rows_.size() || next[j].first < rows_[at].first) {
       size_t end = j;
-      while (end < next.size() && (at == rows_.size() || next[end].first < rows_[at].first)) ++end;
+      while (end < next.size() && (at == rows_.size() || next[end].first < rows_[at].first) &&
+             spent + (end - j) < limit)
+        ++end;
       beginInsertRows({}, int(at), int(at + end - j) - 1);
-      rows_.insert(rows_.begin() + long(at), std::make_move_iterator(next.begin() + long(j)),
-                   std::make_move_iterator(next.begin() + long(end)));
+      rows_.insert(rows_.begin() + long(at), next.begin() + long(j), next.begin() + long(end));
       endInsertRows();
+      spent += end - j;
       at += end - j;
       j = end;
     } else {
       if (rows_[at].second != next[j].second) {
-        rows_[at].second = std::move(next[j].second);
+        rows_[at].second = next[j].second;
         emit dataChanged(index(int(at)), index(int(at)), {Qt::UserRole});
       }
       ++at;
       ++j;
     }
   }
+  target_.reset();
+  return true;
 }
 
 QString EnglishWordsTab::countLine() const {

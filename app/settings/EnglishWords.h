@@ -37,12 +37,24 @@ class KeyedRowList : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
   QHash<int, QByteArray> roleNames() const override;
-  // Rows in increasing key order, as both the old and the new set are.
-  void show(std::vector<Row> rows);
+  // Rows in increasing key order, as both the old and the new set are. At
+  // most `budget` rows are made or dropped at once (0: no limit), from the
+  // top; the rest follow on later turns of the event loop, so a view that
+  // makes a delegate per row never holds its thread long for one change.
+  void show(std::vector<Row> rows, size_t budget = 0);
   const std::vector<Row>& rows() const { return rows_; }
+  // Whether rows are still to come or go.
+  bool settling() const { return target_.has_value(); }
 
  private:
+  // One step towards the target; true when the target is reached.
+  bool step(size_t budget);
+  void stepLater();
+
   std::vector<Row> rows_;
+  std::optional<std::vector<Row>> target_;
+  size_t budget_ = 0;
+  bool stepQueued_ = false;
 };
 
 class EnglishWordsTab : public QObject {
@@ -104,6 +116,10 @@ class EnglishWordsTab : public QObject {
   void match();
   // Hands the rows now shown to the view, and says the list changed.
   void publish();
+  // Rows made or dropped in the view per turn of the event loop: a key
+  // typed into the search pays for a few rows (two turns fill the rows in
+  // sight), not for a page of 200.
+  static constexpr size_t rowsPerTurn = 6;
   QVariantMap shownMap(int index) const;
   bool valid(int index) const { return index >= 0 && index < shownCount(); }
 

@@ -203,6 +203,20 @@ TEST(KeyedRowList, ChangesOnlyTheRowsThatDiffer) {
       EXPECT_EQ(list.data(list.index(i), Qt::UserRole), step.next[size_t(i)].second);
   }
   EXPECT_EQ(list.roleNames().value(Qt::UserRole), "modelData");
+
+  // With a budget a change is made a few rows at a time, from the top; the
+  // rest follow as the event loop turns, and a newer change takes over.
+  std::vector<KeyedRowList::Row> many, others;
+  for (size_t k = 0; k < 30; ++k) many.emplace_back(k, QVariantMap{{"en", int(k)}});
+  for (size_t k = 0; k < 30; k += 2) others.emplace_back(k, QVariantMap{{"en", int(k)}});
+  list.show(many, 12);
+  EXPECT_EQ(list.rowCount(), 12);
+  EXPECT_TRUE(list.settling());
+  list.show(others, 12);  // drops 6 of the 12, makes 6 more
+  EXPECT_EQ(list.rowCount(), 12);
+  ASSERT_TRUE(zarvik::testing::waitUntil([&] { return !list.settling(); }));
+  ASSERT_EQ(list.rowCount(), int(others.size()));
+  for (int i = 0; i < list.rowCount(); ++i) EXPECT_EQ(list.data(list.index(i), Qt::UserRole), others[size_t(i)].second);
 }
 
 TEST_F(EnglishTabTest, SearchesWholeCharactersFromTheStartOfEitherSpelling) {

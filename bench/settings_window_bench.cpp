@@ -163,7 +163,6 @@ void BM_EnglishSearchKeystroke(benchmark::State& state) {
     waitForFrame(window);
     const double seconds = timer.nsecsElapsed() / 1e9;
     times.push_back(seconds * 1000);
-    if (std::getenv("ZARVIK_BENCH_KEYS")) std::fprintf(stderr, "%s %.1f ms\n", key.text.isEmpty() ? "BS" : qPrintable(key.text), seconds * 1000);
     state.SetIterationTime(seconds);
   }
   std::sort(times.begin(), times.end());

@@ -293,8 +293,9 @@ TEST_F(PagesView, InsightsOfANewInstallShowZeros) {
   // rating (the longest one, for no typing) stays inside its arc in at most
   // two lines.
   window->window()->resize(SettingsWindow::minimumWidth, SettingsWindow::minimumHeight);
-  const QImage smallest = render();
-  keep(smallest, "insights-empty-smallest-light");
+  keep(render(), "insights-empty-smallest-light");
+  scrollToEnd();
+  keep(render(), "insights-empty-smallest-end-light");
   std::vector<QQuickItem*> all;
   collect(page(), all);
   int headings = 0;

@@ -269,6 +269,7 @@ TEST_F(TypingPages, AppearancePreviewsFollowEverySetting) {
   // (as dark as the card) too: at the circle's edge, against the card.
   {
     const QImage shot = window->window()->grabWindow();
+    if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) shot.save(QString(folder) + "/appearance-crowns-dark.png");
     const double ratio = shot.devicePixelRatio();
     for (const char* name : {"crown-ink", "crown-navy"}) {
       const QPointF centre = find(name)->mapToScene(QPointF(14, 14));

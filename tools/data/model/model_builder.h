@@ -84,19 +84,19 @@ struct Inputs {
   sources::Misspellings misspellings;        // wrong forms, read as their right forms
   // Our everyday words: the running text is mostly interface strings, so
   // each counts as seen at least once in kEverydayShare words of text.
-  std::unordered_set<std::string> everyday;
+  std::unordered_set<std::string> everyday = {};
   // Our own everyday running text (tools/data/everyday-text.txt), counted
   // kEverydayTextWeight times: some seven thousand words of the language
   // people type against a hundred thousand of interface strings, which it
   // outweighs three to one.
-  std::string_view everyday_text;
+  std::string_view everyday_text = {};
   // Dictionary words only the OCR lists hold, which neither the running text
   // nor hunspell-bn nor our lists show. Left out of the model unless our
   // everyday text shows them (or one of their inflected forms): web text's
   // slips (খুজে, অবস্তা) and rarities would otherwise be offered as words
   // whenever a typist's spelling converts to them; they stay in the
   // dictionary, so its search still finds them.
-  std::unordered_set<std::string> weak;
+  std::unordered_set<std::string> weak = {};
 };
 
 inline constexpr int kEverydayTextWeight = 40;

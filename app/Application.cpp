@@ -226,9 +226,16 @@ int headlessInstall(Installer& installer, bool showWindow) {
 
 // Hands "show the settings window" to the running copy: twice, in case the
 // first arrives before it listens, then ends.
-int forward(int argc, char** argv, pid_t other) {
+int forward(int argc, char** argv, pid_t other, const std::filesystem::path& lockFile) {
   QCoreApplication app(argc, argv);
-  const auto bus = busOf(other);
+  // The copy that serves this session holds its lock: its bus is the one to
+  // post on (a copy of the same program may run for another session, as
+  // scripts/run's private one or another user's tests do). Without such a
+  // holder, this session's own bus.
+  const auto holder = ServerLock::holder(lockFile);
+  const bool serving = holder && ServerLock::held(lockFile) && isThisProgram(holder->pid);
+  const auto bus = serving ? busOf(holder->pid) : std::make_unique<platform::DBusNotificationBus>();
+  if (serving) other = holder->pid;
   platform::QtScheduler scheduler;
   platform::LinuxWorkspace workspace;
   for (double delay : {0.0, 1.5}) {
@@ -637,7 +644,10 @@ int runApplication(int argc, char** argv) {
     case RunMode::installer:
       return installerMode(argc, argv, args);
     case RunMode::forwarder:
-      return forward(argc, argv, *choice.forwardTo);
+      // A copy that holds no session's lock here runs for another session
+      // (another runtime folder): this one serves its own.
+      if (!ServerLock::held(paths.runtimeFolder() / "server.lock")) return serverMode(argc, argv, args, paths);
+      return forward(argc, argv, *choice.forwardTo, paths.runtimeFolder() / "server.lock");
     case RunMode::server:
       return serverMode(argc, argv, args, paths);
   }

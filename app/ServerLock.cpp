@@ -62,6 +62,15 @@ std::optional<ServerLock::Holder> ServerLock::holder(const std::filesystem::path
   return Holder{static_cast<pid_t>(pid), role};
 }
 
+bool ServerLock::held(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  // A shared lock is refused only while a server holds its exclusive one.
+  const bool refused = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+  ::close(fd);
+  return refused;
+}
+
 ServerLock::~ServerLock() {
   if (fd_ >= 0) ::close(fd_);
 }

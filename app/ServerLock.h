@@ -28,8 +28,11 @@ class ServerLock {
   static std::optional<ServerLock> acquire(const std::filesystem::path& file, ServerRole role);
   // Tries again until the lock is free or `seconds` have passed.
   static std::optional<ServerLock> acquireWithin(const std::filesystem::path& file, ServerRole role, double seconds);
-  // The process that holds the lock on the file, when one does.
+  // The process that holds the lock on the file, as it wrote itself there
+  // (see held() for whether it still holds it).
   static std::optional<Holder> holder(const std::filesystem::path& file);
+  // Whether some process holds the lock now.
+  static bool held(const std::filesystem::path& file);
 
   ServerLock(ServerLock&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
   ServerLock& operator=(ServerLock&&) = delete;

@@ -26,6 +26,9 @@
 #include "CandidateWindow.h"
 #include "Clock.h"
 #include "Files.h"
+#include "FontLibrary.h"
+#include "UIFonts.h"
+#include "linux/FontconfigFontManager.h"
 #include "HistoryModel.h"
 #include "ibus/IBusFrontend.h"
 #include "InputSources.h"
@@ -48,6 +51,11 @@
 #include "ToolRunner.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
+#include "Microphone.h"
+#include "dictation/Dictation.h"
+#include "dictation/DictationPage.h"
+#include "dictation/DictationPanel.h"
+#include "dictation/DictationSetup.h"
 #include "linux/DBusNotificationBus.h"
 #include "linux/QtClipboard.h"
 #include "ClipboardHistory.h"
@@ -86,6 +94,15 @@ std::string shippedFile(const QString& name) {
 
 // The typing rules' licence, as the system keeps the common ones.
 constexpr const char* mplLicence = "/usr/share/common-licenses/MPL-2.0";
+
+// The Bangla font files the program ships, beside it in the build tree or
+// where it is installed.
+std::string shippedFontsFolder() {
+  const QString program = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {program + "/Fonts", program + "/../share/zarvik/Fonts"})
+    if (QFileInfo(candidate).isDir()) return QFileInfo(candidate).canonicalFilePath().toStdString();
+  return {};
+}
 
 constexpr const char* defaultConnectionName = "com.tovarin.inputmethod.Zarvik_Connection";
 
@@ -280,6 +297,12 @@ int installerMode(int argc, char** argv, const std::vector<std::string>& args) {
 
 int serverMode(int argc, char** argv, const std::vector<std::string>& args, const Paths& paths) {
   const auto dataFolder = paths.requireDataFolder();
+  // The server's windows are small and mostly still: Qt Quick's software
+  // renderer draws them without a GL driver in the process, which alone
+  // outweighed the rest of the idle server (on Xvfb the GL stack with its
+  // LLVM was 120 of 290 MB resident). A backend the user names still wins.
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);  // no window of its own keeps the server alive
 
@@ -319,7 +342,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   server->connectionName = defaultConnectionName;
   server->defaults = std::make_unique<platform::FileUserDefaults>(
       paths.configFolder().value_or(dataFolder) / (std::string(Paths::bundleIdentifier) + ".json"), server->writer);
-  server->inputSources = std::make_unique<platform::IBusInputSources>(server->tools);
+  server->inputSources = std::make_unique<platform::IBusInputSources>();
 
   // Build the engine and answer a first query before the first key.
   server->suggestions.async([] { SuggestionEngine::shared()->suggestions("ami", true); });
@@ -362,6 +385,8 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.rulesLicenceFile = mplLicence;
     s.wordListSourcesFile = shippedFile("SOURCES.md");
     s.showOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
+    s.clipboard = server->clipboard.get();
+    s.fontsFolder = Paths::current().userFontsFolder().value_or(std::filesystem::path()).string();
     return s;
   };
   window.now = [] { return platform::SystemClock::shared().now(); };
@@ -386,6 +411,43 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                                return controller->typeRemoteKey(text, key);
                              },
                              [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
+
+  // Dictation records through the worker beside this program and types
+  // through the controller of the field that was active when it began.
+  {
+    static platform::DesktopMicrophoneAccess microphone;
+    static auto panel = [server]() -> DictationPanelWindow& {
+      static auto* window = new DictationPanelWindow(
+          Dictation::shared(),
+          {&server->screens, [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+           [] { SettingsWindow::shared().show(ZarvikSection::dictation); }});
+      return *window;
+    };
+    Dictation::Context d;
+    d.main = &server->scheduler;
+    d.worker = dictationWorkerBesideProgram();
+    d.modelInstalled = [] {
+      const auto folder = Paths::current().dictationFolder();
+      return folder && dictationModelInstalled(*folder);
+    };
+    d.microphone = &microphone;
+    d.frontmost = [server]() -> std::optional<DictationFront> {
+      if (!server->frontmost) return std::nullopt;
+      return DictationFront{server->frontmost->pid, server->frontmost->bundleIdentifier};
+    };
+    d.copy = [server](const std::string& text) {
+      if (server->clipboard) server->clipboard->write({{"text/plain", text}});
+    };
+    d.showSettings = [] { SettingsWindow::shared().show(ZarvikSection::dictation); };
+    d.showPanel = [] { panel().show(); };
+    d.fitPanel = [] { panel().fit(); };
+    d.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    Dictation::install(std::move(d));
+    // A worker still recording when the program ends goes with it.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+      if (Dictation::shared().busy()) Dictation::shared().cancel();
+    });
+  }
 
   CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
                            [] {
@@ -519,6 +581,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     if (floatingWindowsAvailable()) s.accessibility = &server->accessibility;
     s.caretQueue = [server](platform::Scheduler::Task task) { server->carets.async(std::move(task)); };
     s.dictation = &Dictation::shared();
+    s.startDictation = [] { Dictation::shared().startDictation(); };
     s.matchWord = [](const std::string& word, const std::vector<std::string>& candidates) {
       return matchWord(word, candidates);
     };
@@ -576,6 +639,15 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   };
   if (handOverAsked) QTimer::singleShot(0, [] { handOver()(); });
 
+  // The fonts this process installs are drawn by the window too: Qt is told
+  // of every file fontconfig is.
+  {
+    auto* fonts = new platform::FontconfigFontManager;
+    fonts->toolkit = registerWithToolkit;
+    FontLibrary::setUp({shippedFontsFolder(), Paths::current().userFontsFolder().value_or(std::filesystem::path()),
+                        server->defaults.get(), fonts});
+  }
+
   LaunchServices services;
   services.settings = [] { ZarvikSettings::shared(); };
   services.restoreInputSource = [] { SettingsWindow::shared().restoreInputSource(); };
@@ -595,27 +667,33 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   services.activate = [] {
     if (auto* window = SettingsWindow::shared().window()) window->requestActivate();
   };
-  services.openCommand = [](const platform::Notification& n) {
-    handleOpenCommand(n, OpenCommandTargets{&Navigation::shared(),
-                                            [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
-                                            [] { OnscreenKeyboard::shared().show(); },
-                                            []() -> RemoteKeyTarget* {
-                                              static struct Active final : RemoteKeyTarget {
-                                                void typeRemoteKey(const std::string& text,
-                                                                   const std::string& name) override {
-                                                  if (auto* c = ZarvikInputController::active())
-                                                    c->typeRemoteKey(text, name);
-                                                }
-                                              } target;
-                                              return ZarvikInputController::active() ? &target : nullptr;
-                                            }});
-  };
+  static OpenCommandQueue openCommands(
+      server->scheduler,
+      OpenCommandTargets{&Navigation::shared(), [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
+                         [] { OnscreenKeyboard::shared().show(); },
+                         []() -> RemoteKeyTarget* {
+                           static struct Active final : RemoteKeyTarget {
+                             void typeRemoteKey(const std::string& text, const std::string& name) override {
+                               if (auto* c = ZarvikInputController::active()) c->typeRemoteKey(text, name);
+                             }
+                           } target;
+                           return ZarvikInputController::active() ? &target : nullptr;
+                         }});
+  services.openCommand = [](const platform::Notification& n) { openCommands.receive(n); };
   services.defaults = server->defaults.get();
   services.scheduler = &server->scheduler;
   services.bus = &server->bus;
-  QTimer::singleShot(0, [services, args, reopen] {
-    launchSequence(services, args);
-    if (reopen) SettingsWindow::shared().show(reopen);
+  // The launch waits for the engine on the queue that builds it, never on
+  // this thread: keys that come meanwhile are kept by the frontend, and
+  // handled as soon as the settings are read, before the rest of the launch.
+  server->suggestions.async([server, services, args, reopen] {
+    SuggestionEngine::shared();  // built by the first query, queued before this
+    server->scheduler.post([services, args, reopen] {
+      ZarvikSettings::shared();
+      IBusFrontend::ready();
+      launchSequence(services, args);
+      if (reopen) SettingsWindow::shared().show(reopen);
+    });
   });
   const int status = app.exec();
   (void)lock;

@@ -39,6 +39,10 @@ served() {
   return \$ok
 }
 wait_until 30 engine_up || { echo "FAIL: the engine did not start"; exit 1; }
+# A first start shows the welcome window once the engine is ready, and it
+# takes the focus: type only after it came, back in the text window, as a
+# user would.
+wait_for_window "^Zarvik\$" 10 || { echo "FAIL: no welcome window"; exit 1; }
 focus_window "Try Zarvik" || { cat "$T/try.err"; exit 1; }
 wait_until 30 served || { echo "FAIL: the window's keys do not reach Zarvik"; cat "$T/text.out"; exit 1; }
 xdotool key --delay 60 a m i
@@ -55,8 +59,12 @@ if wait_until 10 panel_shown; then echo "panel=1" >"$T/panel.out"; else echo "pa
 xdotool key --delay 60 space t u m i space
 wait_until 10 sh -c 'tail -n 1 "$T/text.out" | grep -qx "আমি তুমি "'
 
-# The settings window, through the session's bus: the open command, and
-# after a close the program's own --show-window (which hands it over).
+# The settings window, through the session's bus: closed, the open command
+# brings it back, and after another close the program's own --show-window
+# (which hands it over).
+wait_for_window "^Zarvik\$"
+xdotool windowfocus --sync "\$window" key --clearmodifiers ctrl+w
+wait_until 10 sh -c '! xdotool search --onlyvisible --name "^Zarvik\$"'
 dbus-send --session --type=signal /com/tovarin/zarvik com.tovarin.zarvik.open string:about
 if wait_for_window "^Zarvik\$" 20; then echo "open=1" >"$T/settings.out"; else echo "open=0" >"$T/settings.out"; fi
 xdotool windowfocus --sync "\$window" key --clearmodifiers ctrl+w

@@ -14,7 +14,9 @@ Item {
     // What measures the rating for its room (the page's model); none: the
     // rating keeps its size.
     property QtObject sizer: null
-    InsightsPalette { id: colours }
+    // The share cards draw it light in any appearance.
+    property QtObject scheme: Theme
+    InsightsPalette { id: colours; dark: gauge.scheme.dark }
 
     Item {
         id: frame
@@ -59,14 +61,14 @@ Item {
             y: (frame.height - height) / 2 + frame.width * 0.08
             width: frame.inner
             spacing: 2
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("Speed"); font: Theme.ui(14 * gauge.scale); color: Theme.muted }
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("Speed"); font: Theme.ui(14 * gauge.scale); color: gauge.scheme.muted }
             Text {
                 objectName: "speedRating"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 text: gauge.rating
                 font: Theme.ui(frame.ratingSize, Font.Medium)
-                color: Theme.ink
+                color: gauge.scheme.ink
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight

@@ -671,6 +671,7 @@ void zarvik_engine_init(ZarvikEngine* self) {
 namespace {
 
 GDBusConnection* servedConnection = nullptr;
+bool ownsName = false;
 
 // Serves the engine on the daemon the bus is connected to now.
 void serve(IBusBus* bus) {
@@ -687,7 +688,8 @@ void serve(IBusBus* bus) {
                    }),
                    nullptr);
   ibus_factory_add_engine(factory, ibusEngineName, zarvik_engine_get_type());
-  ibus_bus_request_name(bus, ibusComponentName, 0);
+  const guint reply = ibus_bus_request_name(bus, ibusComponentName, 0);
+  ownsName = reply == IBUS_BUS_REQUEST_NAME_REPLY_PRIMARY_OWNER || reply == IBUS_BUS_REQUEST_NAME_REPLY_ALREADY_OWNER;
 }
 
 }  // namespace
@@ -713,6 +715,7 @@ bool IBusFrontend::start(ServicesFactory services, Hooks given) {
   ibus_init();
   static IBusBus* bus = ibus_bus_new();
   g_signal_connect(bus, "disconnected", G_CALLBACK(+[](IBusBus*, gpointer) {
+                     ownsName = false;
                      if (hooks().disconnected) hooks().disconnected();
                    }),
                    nullptr);
@@ -723,5 +726,7 @@ bool IBusFrontend::start(ServicesFactory services, Hooks given) {
   serve(bus);
   return true;
 }
+
+bool IBusFrontend::serving() { return ownsName; }
 
 }  // namespace zarvik::app

@@ -38,6 +38,9 @@ class IBusFrontend {
   // False (and nothing running) when no daemon answers. The engine is
   // served at once, but takes nothing in hand until `ready`.
   static bool start(ServicesFactory services, Hooks hooks = {});
+  // Whether this process serves the engine on a daemon now: connected, and
+  // the owner of the component's name there.
+  static bool serving();
   // The suggestion engine can answer: what the daemon sent meanwhile is
   // handled now, in the order it came. Until then keys are taken (so that
   // none reaches the field ahead of an earlier one) and kept; a kept key

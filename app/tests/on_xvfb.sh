@@ -1,10 +1,9 @@
 #!/bin/sh
-# Runs a command on a virtual X display of its own, in a private home:
-#   on_xvfb.sh WIDTHxHEIGHTxDEPTH COMMAND [ARGUMENT...]
+# Runs a test program on a virtual X display of its own, in a private home.
+#   on_xvfb.sh WIDTHxHEIGHTxDEPTH PROGRAM [ARGUMENT...]
 set -u
-export XVFB_SCREEN="$1"; shift
-. "$(dirname "$0")/private_display.sh"
-start_xvfb
+. "$(cd "$(dirname "$0")" && pwd)/private_display.sh"
+start_xvfb "$1"
+shift
 "$@"
-rc=$?
-exit $rc
+exit $?

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QProcess>
+#include <QQuickWindow>
 #include <QScreen>
 #include <QTimer>
 #include <QKeyEvent>
@@ -17,6 +18,7 @@
 #include "CandidatePanel.h"
 #include "CandidateWindow.h"
 #include "QtText.h"
+#include "WaitFor.h"
 #include "linux/QtClipboard.h"
 #include "linux/QtScheduler.h"
 #include "linux/QtScreens.h"
@@ -37,6 +39,7 @@
 namespace zarvik::app {
 namespace {
 
+// A fixed pause, for the checks that something does not happen in a while.
 void wait(int ms) {
   QEventLoop loop;
   QTimer::singleShot(ms, &loop, &QEventLoop::quit);
@@ -93,12 +96,22 @@ TEST(SuggestionWindowOnX11, StandsAtTheCaretFlipsNearTheBottomAndHides) {
   ASSERT_EQ(QGuiApplication::primaryScreen()->geometry().size() * k, QSize(1280, 800));
 
   // A caret as IBus reports it: pixels from the desktop's top-left corner.
+  int frames = 0;
   auto present = [&](int x, int y) {
+    const bool first = !shown;
     panel.presentCandidates(words(5), std::nullopt, {}, {}, [&] {
       const auto r = screens.fromClientPixels({double(x), double(y), 2 * k, 20 * k});
       return ScreenRect{r.x, r.y, r.width, r.height};
     }());
-    wait(600);
+    ASSERT_TRUE(shown);
+    if (first) QObject::connect(shown->window(), &QQuickWindow::frameSwapped, [&] { ++frames; });
+    const int before = first ? 0 : frames;
+    // Until the X server shows the window where Qt put it, drawn.
+    ASSERT_TRUE(zarvik::testing::waitUntil([&] {
+      const XWindow w = inspect(shown->window()->winId());
+      return w.mapped && QPoint(w.x, w.y) == shown->window()->position() && w.height == shown->window()->height() &&
+             frames > before;
+    }));
   };
 
   present(400, 200);
@@ -111,12 +124,16 @@ TEST(SuggestionWindowOnX11, StandsAtTheCaretFlipsNearTheBottomAndHides) {
   // candidate lines up with the caret.
   EXPECT_NEAR(w.y, 220 - (14 - 6) * k, 2);
   EXPECT_NEAR(w.x, 400 - anchorInset(CandidateStyle::guided, 18) * k, 2);
-  // Inside the bubble the screen shows the bubble's white.
+  // Inside the bubble the screen shows the bubble's white, once the bubble
+  // has come in.
   const auto& bubble = shown->view().layout().shapes.at(0).box;
-  const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  const QColor inside =
-      screen.pixelColor(w.x + int((bubble.maxX() - 8) * k), w.y + int((bubble.y + bubble.height / 2) * k));
-  EXPECT_GT(inside.lightness(), 240) << inside.name().toStdString();
+  QImage screen;
+  QColor inside;
+  EXPECT_TRUE(zarvik::testing::waitUntil([&] {
+    screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    inside = screen.pixelColor(w.x + int((bubble.maxX() - 8) * k), w.y + int((bubble.y + bubble.height / 2) * k));
+    return inside.lightness() > 240;
+  })) << inside.name().toStdString();
   if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) screen.save(QString(folder) + "/x11-screen.png");
 
   // Near the bottom of the screen it stands above the caret.
@@ -126,8 +143,7 @@ TEST(SuggestionWindowOnX11, StandsAtTheCaretFlipsNearTheBottomAndHides) {
   EXPECT_NEAR(w.y + w.height, 760 + (14 - 6) * k, 2);
 
   panel.hide();
-  wait(400);
-  EXPECT_FALSE(inspect(shown->window()->winId()).mapped);
+  EXPECT_TRUE(zarvik::testing::waitUntil([&] { return !inspect(shown->window()->winId()).mapped; }));
   EXPECT_FALSE(panel.panelVisible());
 }
 
@@ -398,19 +414,20 @@ TEST(X11Paste, CtrlVReachesTheFocusedWindowAndOurWritesCountOnce) {
   target.setGeometry(100, 100, 200, 100);
   target.show();
   target.requestActivate();
-  wait(300);
+  ASSERT_TRUE(zarvik::testing::waitUntil([&] { return target.isActive(); }));
   platform::XTestKeyPoster keys;
   ASSERT_TRUE(keys.available());
   ASSERT_TRUE(keys.postPaste());
-  wait(300);
-  ASSERT_FALSE(target.pressed.empty());
+  ASSERT_TRUE(zarvik::testing::waitUntil([&] { return !target.pressed.empty(); }));
   EXPECT_EQ(target.pressed.back().first, Qt::Key_V);
   EXPECT_EQ(target.pressed.back().second, Qt::ControlModifier);
 
   platform::QtClipboard clipboard;
   const int64_t before = clipboard.changeCount();
   EXPECT_TRUE(clipboard.write({{"image/png", "bytes"}, {"text/uri-list", "file:///tmp/a.png\r\n"}}));
-  wait(200);
+  // The X server tells of the new owner afterwards: that must not count
+  // again (what must not happen is given a moment to happen).
+  EXPECT_FALSE(zarvik::testing::waitUntil([&] { return clipboard.changeCount() != before + 1; }, 300));
   EXPECT_EQ(clipboard.changeCount(), before + 1);
   EXPECT_EQ(clipboard.data("image/png"), "bytes");
 }

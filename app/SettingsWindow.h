@@ -4,6 +4,7 @@
 // instead of this input method, and gets it back when the focus leaves.
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -99,6 +100,10 @@ class SettingsWindow {
     std::function<std::optional<std::string>()> stagedUpdate;
     std::function<void()> restartToUpdate;
     std::function<double()> now;
+    // The account model the corner shows (none: the corner offers sign-in
+    // only), and its downloaded pictures by name.
+    std::function<QObject*()> account;
+    std::function<QImage(const QString&)> accountPicture;
   };
 
   // A show checks for updates when the last check began longer ago.

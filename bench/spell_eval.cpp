@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
   std::printf("  flagged      ours %zu   hunspell %zu\n", held_out.ours, held_out.hunspell);
   running_text("our everyday text (tools/data/everyday-text.txt)", slurp(root + "/tools/data/everyday-text.txt"));
   // klavaro's typing-tutor prose closes the running text the corpus is made of.
-  const std::string corpus = slurp(root + "/data/generated/corpus.txt");
+  const std::string corpus = slurp(ZARVIK_GENERATED_DIR "/corpus.txt");
   const size_t prose = corpus.find("এসেছে বনের মধ্যে");
   if (prose != std::string::npos) running_text("klavaro prose (end of corpus.txt)", corpus.substr(prose));
   return 0;

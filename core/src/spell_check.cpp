@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "dictionary_data.h"
 #include "files.h"
@@ -250,6 +252,8 @@ constexpr size_t kPatternCacheEntries = 32;
 // ---- Options and records ------------------------------------------------------
 
 SpellOptions read_options(std::string_view json_text) {
+  // What nearly every caller sends: all four on, no reader needed.
+  if (json_text.empty() || json_text == "{}") return SpellOptions{};
   auto read = json::decode<SpellOptions>(json_text, [](json::Decoder& d, const json::Value& v) {
     auto r = d.record(v, "SpellOptions",
                       {{"ignoreSingle", false},
@@ -481,8 +485,15 @@ std::string build_pattern(const RulesFile& rules, std::string_view key) {
         }
       }
       if (fit == nullptr) {
-        std::fputs("single-letter rule\n", stderr);
-        std::abort();
+        // The rules are checked when they are read; should a list still
+        // lack the letter alone, the letter stands for itself, and typing
+        // goes on.
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true)) std::fputs("Zarvik: spell rules have no single-letter rule; letter used as is\n", stderr);
+        pattern += one;
+        pattern += rules.inject;
+        ++i;
+        continue;
       }
       const bool word_start = i == 0 || !is_ascii_alnum(c[i - 1]);
       if (fit->first == "o" && word_start) {
@@ -533,10 +544,6 @@ std::string without_last_char(std::string_view text) {
 struct SpellCheckerCore::Bounds {
   std::weak_ptr<const suggest::DictionaryData> of;
   size_t longest_suffix = 0;
-  size_t longest_word = 0;
-  // The words of every group that begin with that group's letter: a word is
-  // looked for only in the group of its first letter, so no other can match.
-  FlatWords words;
   FlatWords suffixes;
   // The characters of the Bengali block that begin a suffix, and whether any
   // suffix begins otherwise: a tail that begins with none of them is no
@@ -550,6 +557,61 @@ struct SpellCheckerCore::Bounds {
     }
     return other_suffix_starts;
   }
+
+  // The words of every group that begin with that group's letter: a word is
+  // looked for only in the group of its first letter, so no other can match.
+  // Each group's table is made the first time a word of its letter is looked
+  // up: one word waits for its own group, never for the whole dictionary.
+  bool contains_word(const suggest::DictionaryData& dict, std::string_view w) const {
+    const int letter = block_letter(w);
+    if (letter < 0) return false;
+    Group& g = groups[size_t(letter)];
+    if (g.key.empty()) return false;
+    std::call_once(g.made, [&] {
+      auto list = dict.groups.find(std::string(g.key));
+      if (list == dict.groups.end()) return;
+      // The table keeps the first of repeated words, as the group's set does.
+      std::vector<const std::string*> words;
+      for (const auto& x : list->second)
+        if (block_letter(x) == letter) words.push_back(&x);
+      g.words.build(words);
+    });
+    return g.words.contains(w);
+  }
+
+  // No dictionary word is longer than this, in scalars; found once, when a
+  // correction first needs it.
+  size_t longest_word(const suggest::DictionaryData& dict) const {
+    std::call_once(longest_made, [&] {
+      for (const auto& [key, words] : dict.groups) {
+        for (const auto& w : words) longest = std::max(longest, unicode::scalar_count(w));
+      }
+    });
+    return longest;
+  }
+
+  Bounds() {
+    for (char32_t c = 0x0980; c < 0x0A00; ++c) {
+      if (auto key = group_key(c)) groups[c - 0x0980].key = *key;
+    }
+  }
+
+ private:
+  // The place in the Bengali block of the word's first letter (every
+  // group's letter is there, three bytes long); -1 for any other start.
+  static int block_letter(std::string_view w) {
+    if (w.size() < 3 || w[0] != '\xE0' || (w[1] != '\xA6' && w[1] != '\xA7')) return -1;
+    return ((w[1] & 1) << 6) | (w[2] & 0x3F);
+  }
+
+  struct Group {
+    std::string_view key;  // empty: the letter begins no group
+    std::once_flag made;
+    FlatWords words;
+  };
+  mutable std::array<Group, 128> groups;
+  mutable std::once_flag longest_made;
+  mutable size_t longest = 0;
 };
 
 struct SpellCheckerCore::Data {
@@ -583,17 +645,6 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
       }
     }
     b->suffixes.build(suffixes);
-    for (const auto& [key, words] : d.dict->groups) {
-      for (const auto& w : words) b->longest_word = std::max(b->longest_word, unicode::scalar_count(w));
-    }
-    std::vector<const std::string*> words;
-    for (const auto& [key, set] : d.dict->group_sets) {
-      set.each([&](const std::string& w) {
-        auto own = w.empty() ? std::nullopt : group_key(first_scalar(w));
-        if (own && *own == key) words.push_back(&w);
-      });
-    }
-    b->words.build(words);
     bounds_ = std::move(b);
   }
   d.bounds = bounds_;
@@ -601,7 +652,8 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
 }
 
 bool SpellCheckerCore::in_dictionary(std::string_view normalized) const {
-  return !normalized.empty() && data().bounds->words.contains(normalized);
+  const Data d = data();
+  return d.bounds->contains_word(*d.dict, normalized);
 }
 
 bool SpellCheckerCore::known(const Data& d, std::string_view w) const {
@@ -611,8 +663,8 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w) const {
 
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer) const {
   if (w.empty()) return false;
-  const auto& words = d.bounds->words;
-  if (words.contains(w)) return true;
+  auto words = [&](std::string_view x) { return d.bounds->contains_word(*d.dict, x); };
+  if (words(w)) return true;
   // Longest suffix first; a tail longer than any suffix cannot be one, and
   // the stem keeps at least one letter.
   size_t cut = w.size();
@@ -622,13 +674,13 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
     const std::string_view tail = w.substr(cut);
     if (!d.bounds->may_be_suffix(tail) || !d.bounds->suffixes.contains(tail)) continue;
     const std::string_view stem = w.substr(0, cut);
-    if (words.contains(stem)) return true;
+    if (words(stem)) return true;
     // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ.
     const char32_t last = last_scalar(stem);
     if (last == U'ঙ' || last == U'ত') {
       buffer.assign(stem.substr(0, cut - 3));
       buffer += last == U'ঙ' ? "ং" : "ৎ";
-      if (words.contains(buffer)) return true;
+      if (words(buffer)) return true;
     }
   }
   return false;
@@ -673,7 +725,9 @@ namespace {
 // one probe.
 class Verdicts {
  public:
-  explicit Verdicts(std::string_view text) : text_(text), slots_(1024) {}
+  // Sized for the text: a single word, what an editor asks most, needs a
+  // few slots, not a table for a page.
+  explicit Verdicts(std::string_view text) : text_(text), slots_(initial_slots(text.size())) {}
 
   // The verdict slot of the word at text[offset, offset + length): -1 until set.
   int8_t& at(size_t offset, size_t length) {
@@ -701,6 +755,14 @@ class Verdicts {
     size_t length = 0;  // 0: free (no word is empty)
     int8_t verdict = -1;
   };
+
+  // A word and the character after it take at least four bytes; the table
+  // grows past that only for texts with many distinct words.
+  static size_t initial_slots(size_t bytes) {
+    size_t n = 8;
+    while (n < 1024 && n < bytes / 2) n *= 2;
+    return n;
+  }
 
   void grow() {
     std::vector<Slot> old(slots_.size() * 2);
@@ -984,7 +1046,7 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     // The word as two known words run together. A part longer than any
     // dictionary word with its longest suffix cannot be known.
     const Data d = data();
-    const size_t longest = d.bounds->longest_word + d.bounds->longest_suffix;
+    const size_t longest = d.bounds->longest_word(*d.dict) + d.bounds->longest_suffix;
     const auto off = scalar_offsets(w);
     const size_t m = off.size() - 1;
     for (size_t i = std::max<size_t>(1, m > longest ? m - longest : 1); i < m && i <= longest; ++i) {

@@ -636,6 +636,88 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
 
 bool SpellCheckerCore::is_known(std::string_view normalized) const { return known(data(), normalized); }
 
+namespace {
+
+// Letters, not signs: what "a part of at least two letters" counts.
+size_t letter_count(std::string_view s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size();) {
+    const char32_t c = unicode::next_scalar(s, i);
+    n += (c >= 0x0985 && c <= 0x09B9) || c == 0x09CE || (c >= 0x09DC && c <= 0x09DF);
+  }
+  return n;
+}
+
+// The letters and signs people confuse in writing (the checker's equivalent
+// of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়.
+constexpr std::u32string_view kConfusable[] = {U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8", U"\u099C\u09AF", U"\u09B0\u09DC"};
+
+}  // namespace
+
+// A stem followed by two suffixes (বই + গুলো + তে), where the suffix list
+// holds each but not the pair.
+bool SpellCheckerCore::chained(const Data& d, std::string_view w) const {
+  const auto off = scalar_offsets(w);
+  const size_t m = off.size() - 1;
+  const size_t longest = d.bounds->longest_suffix;
+  for (size_t i = m > 2 * longest ? m - 2 * longest : 1; i + 1 < m; ++i) {
+    const std::string_view stem = w.substr(0, off[i]);
+    if (!d.bounds->words.contains(stem)) continue;
+    for (size_t j = i + 1; j < m && j - i <= longest; ++j) {
+      const std::string_view first = w.substr(off[i], off[j] - off[i]), second = w.substr(off[j]);
+      if (m - j > longest) continue;
+      if (d.bounds->may_be_suffix(first) && d.bounds->suffixes.contains(first) && d.bounds->may_be_suffix(second) &&
+          d.bounds->suffixes.contains(second))
+        return true;
+    }
+  }
+  return false;
+}
+
+// Two dictionary words written as one, as Bangla writes many compounds (a
+// noun and a noun, a noun and a place word: বইমেলা, নদীপথ), the second
+// perhaps with its suffixes: each part at least two letters, neither a
+// spelling the standard rules reject. As hunspell's compound check does with
+// its replacement table, the word is no compound when one confusion of a
+// letter makes it a dictionary word: then it is that word misspelt.
+bool SpellCheckerCore::compound(const Data& d, std::string_view w) const {
+  if (letter_count(w) < 4) return false;
+  const auto off = scalar_offsets(w);
+  const size_t m = off.size() - 1;
+  const size_t longest = d.bounds->longest_word;
+  bool found = false;
+  std::string buffer;
+  for (size_t i = 1; i < m && !found; ++i) {
+    if (i > longest) break;
+    const std::string_view head = w.substr(0, off[i]), tail = w.substr(off[i]);
+    if (letter_count(head) < 2 || letter_count(tail) < 2) continue;
+    // A part begins with a letter, not a sign.
+    const char32_t t0 = first_scalar(tail);
+    if (!((t0 >= 0x0985 && t0 <= 0x09B9) || (t0 >= 0x09DC && t0 <= 0x09DF))) continue;
+    if (!d.bounds->words.contains(head) || !known(d, tail, buffer)) continue;
+    if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
+    found = true;
+  }
+  if (!found) return false;
+  std::u32string u = unicode::to_utf32(w);
+  for (size_t i = 0; i < u.size(); ++i) {
+    for (std::u32string_view set : kConfusable) {
+      if (set.find(u[i]) == std::u32string_view::npos) continue;
+      const char32_t own = u[i];
+      for (char32_t other : set) {
+        if (other == own) continue;
+        u[i] = other;
+        std::string variant;
+        for (char32_t c : u) unicode::append_utf8(variant, c);
+        const bool word = known(d, variant, buffer);
+        u[i] = own;
+        if (word) return false;
+      }
+    }
+  }
+  return true;
+}
+
 bool SpellCheckerCore::is_user_word(std::string_view normalized) const {
   std::shared_lock lock(lock_);
   return words_.find(normalized) != words_.end();
@@ -661,7 +743,7 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
       any_bengali_char(w, [&](char32_t c) { return ignored[c - 0x0980]; }))
     return true;
   if (user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(w)) return true;
-  if (!known(d, w, buffer)) return false;
+  if (!known(d, w, buffer) && !chained(d, w) && !compound(d, w)) return false;
   // The dictionary also holds spellings the standard rules reject.
   return !(engine_.standard_spelling && engine_.standard_spelling(w));
 }
@@ -1018,6 +1100,17 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
         std::erase_if(*list, [&](const std::string& x) { return x == *f || x == w; });
         list->insert(list->begin(), *f);
       }
+    }
+  }
+  // A word taken out of the dictionary is no correction, even where a
+  // spelling fix or a split names it.
+  if (const auto& excluded = data().dict->excluded; !excluded.empty()) {
+    for (auto* list : {&out.suggestions, &out.all}) {
+      std::erase_if(*list, [&](const std::string& x) {
+        if (excluded.count(x)) return true;
+        const size_t gap = x.find_first_of(" -");
+        return gap != std::string::npos && (excluded.count(x.substr(0, gap)) || excluded.count(x.substr(gap + 1)));
+      });
     }
   }
   return out;

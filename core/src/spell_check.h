@@ -143,6 +143,9 @@ class SpellCheckerCore {
   bool known(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w, std::string& buffer) const;
   bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer) const;
+  // A stem with two suffixes, or two words written as one (see the definition).
+  bool chained(const Data& d, std::string_view w) const;
+  bool compound(const Data& d, std::string_view w) const;
   void request_save_locked();
   bool save_user_words();  // on the writer's thread
 

@@ -89,7 +89,9 @@ void misspelling_list(const std::string& name, const std::string& path, bool sho
     ++n;
     const size_t ours = rank_of(ours_suggest(typed), meant);
     const size_t theirs = rank_of(hunspell().suggest(typed), meant);
-    flagged[0] += ours_flags(typed);
+    const bool ours_flagged = ours_flags(typed);
+    flagged[0] += ours_flagged;
+    if (!ours_flagged) misses.push_back(typed + " -> " + meant + ": accepted");
     flagged[1] += !hunspell().spell(typed);
     first[0] += ours == 0, first[1] += theirs == 0;
     top3[0] += ours < 3, top3[1] += theirs < 3;

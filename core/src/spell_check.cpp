@@ -678,8 +678,8 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w) const {
 // noun and a noun, a noun and a place word: বইমেলা, নদীপথ), the second
 // perhaps with its suffixes: each part at least two letters, neither a
 // spelling the standard rules reject. As hunspell's compound check does with
-// its replacement table, the word is no compound when one confusion of a
-// letter makes it a dictionary word: then it is that word misspelt.
+// its replacement table, the word is no compound when one slip of the hand
+// or of the rules makes it a dictionary word: then it is that word misspelt.
 bool SpellCheckerCore::compound(const Data& d, std::string_view w) const {
   if (letter_count(w) < 4) return false;
   const auto off = scalar_offsets(w);
@@ -699,20 +699,36 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w) const {
     found = true;
   }
   if (!found) return false;
-  std::u32string u = unicode::to_utf32(w);
-  for (size_t i = 0; i < u.size(); ++i) {
-    for (std::u32string_view set : kConfusable) {
-      if (set.find(u[i]) == std::u32string_view::npos) continue;
-      const char32_t own = u[i];
-      for (char32_t other : set) {
-        if (other == own) continue;
-        u[i] = other;
-        std::string variant;
-        for (char32_t c : u) unicode::append_utf8(variant, c);
-        const bool word = known(d, variant, buffer);
-        u[i] = own;
-        if (word) return false;
+  // One edit of the kind slips are made of: a letter or sign left out, a
+  // sign put in, a confused letter or a sign for another.
+  const std::u32string u = unicode::to_utf32(w);
+  auto is_word = [&](const std::u32string& v) {
+    std::string text;
+    for (char32_t c : v) unicode::append_utf8(text, c);
+    return known(d, text, buffer);
+  };
+  static constexpr std::u32string_view kSigns = U"\u09BE\u09BF\u09C0\u09C1\u09C2\u09C7\u09CB\u09CD";
+  std::u32string v;
+  for (size_t i = 0; i <= u.size(); ++i) {
+    if (i < u.size()) {
+      v = u;
+      v.erase(i, 1);
+      if (is_word(v)) return false;
+      for (std::u32string_view set : kConfusable) {
+        if (set.find(u[i]) == std::u32string_view::npos) continue;
+        for (char32_t other : set) {
+          if (other == u[i]) continue;
+          v = u;
+          v[i] = other;
+          if (is_word(v)) return false;
+        }
       }
+    }
+    if (i == 0) continue;
+    for (char32_t sign : kSigns) {
+      v = u;
+      v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), sign);
+      if (is_word(v)) return false;
     }
   }
   return true;

@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
       for (const auto& w : name.words) words += w + "\n";
     }
     if (!bad.empty()) cli::fail(path + ": " + bad.front());
-    auto s = b.add_list(words, kOurs);
+    auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard));
     std::cerr << "dictionary: names " << path << ": " << s.accepted << " words kept\n";
     if (s.rejected + s.blocked + s.misspelt > 0) {
       cli::fail(path + ": a name word that is not standard, is blocked or is a listed misspelling");
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     // loanwords as Bangla writes them today).
     std::string words;
     for (const auto& [w, n] : count_words(cli::read_file(o.one("everyday-text")))) words += w + "\n";
-    auto s = b.add_list(words, kOurs);
+    auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard));
     std::cerr << "dictionary: everyday text: " << s.accepted << " words kept, " << s.rejected << " rejected, "
               << s.blocked << " blocked, " << s.misspelt << " listed misspellings\n";
   }

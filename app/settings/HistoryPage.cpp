@@ -68,7 +68,8 @@ std::string SearchMemory::key(const std::string& query) {
   size_t begin = 0, end = scalars.size();
   while (begin < end && u_isUWhiteSpace(static_cast<UChar32>(scalars[begin]))) ++begin;
   while (end > begin && u_isUWhiteSpace(static_cast<UChar32>(scalars[end - 1]))) --end;
-  return QString::fromUcs4(scalars.data() + begin, static_cast<qsizetype>(end - begin)).toStdString();
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(scalars.data()) + begin, static_cast<qsizetype>(end - begin))
+      .toStdString();
 }
 
 std::optional<std::vector<HistoryEntry>> SearchMemory::answer(const std::string& query) const {

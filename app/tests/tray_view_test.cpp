@@ -32,8 +32,9 @@ namespace {
 constexpr double now = 1'780'000'000;
 
 void save(const QImage& image, const std::string& name) {
-  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR"))
+  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) {
     EXPECT_TRUE(image.save(QString(folder) + "/" + QString::fromStdString(name) + ".png"));
+  }
 }
 
 struct TrayViewTest : ::testing::Test {
@@ -155,7 +156,7 @@ TEST_F(TrayViewTest, HighlightGlidesWithinATabAndANewTabRisesInPlace) {
       EXPECT_LT(midway, view.x + mid(second) - 5);
     }
     film.advance(400);
-    if (check) EXPECT_NEAR(centre(film.frame(), cellLine), view.x + mid(second), 1.5);
+    if (check) { EXPECT_NEAR(centre(film.frame(), cellLine), view.x + mid(second), 1.5); }
 
     // Another tab: its pill glides over while its content waits unseen,
     // then rises with its own highlight already on its first cell.

@@ -67,7 +67,7 @@ TEST(KeyboardDiagram, EveryRowWithItsGapsStaysInsideTheWidth) {
     EXPECT_NEAR(frames[0][0].height, 1.05 * u, 1e-9);
     // At the page's widths four rows of keys fit the frame's height at its
     // aspect ratio.
-    if (width >= 560) EXPECT_LE(frames[3][0].y + frames[3][0].height, diagram::heightFor(width + 28) - 28) << width;
+    if (width >= 560) { EXPECT_LE(frames[3][0].y + frames[3][0].height, diagram::heightFor(width + 28) - 28) << width; }
   }
   EXPECT_EQ(diagram::keyUnit(0), 0);
   EXPECT_EQ(diagram::keyUnit(40), 0);  // narrower than its gaps

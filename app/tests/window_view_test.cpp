@@ -45,8 +45,9 @@ Suggestions bangla(int n, int selected = 1) {
 }
 
 void save(const QImage& image, const std::string& name) {
-  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR"))
+  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) {
     EXPECT_TRUE(image.save(QString(folder) + "/" + QString::fromStdString(name) + ".png"));
+  }
 }
 
 // The picture over the background a window of that appearance would sit on.
@@ -178,7 +179,7 @@ TEST_F(ViewTest, TheRichRowBesideEveryStyle) {
         // The style body stays nearest the caret.
         const double body = layout.crown.y;
         const double chips = capsule->box.y;
-        if (style != CandidateStyle::whisper) EXPECT_EQ(chips < body, above) << name;
+        if (style != CandidateStyle::whisper) { EXPECT_EQ(chips < body, above) << name; }
         if (!above) (dark ? darkShots : lightShots).push_back(image);
         save(onBackground(image, dark), name);
       }

@@ -32,7 +32,7 @@ class ClipboardHistory {
     std::optional<std::string> imageData;
     std::optional<std::string> imageType;
     // A bounded thumbnail of the picture, for the tray.
-    QImage image;
+    QImage image = {};
     double date = 0;
     bool operator==(const Item& other) const { return id == other.id; }
   };

@@ -66,11 +66,11 @@ class CandidatePanel {
     std::function<std::unique_ptr<PanelWindow>(CandidateModel&)> makeWindow;
     // The tray's window over the same model, and the size its content
     // needs (the transparent margin included) for a row with an open tab.
-    std::function<std::unique_ptr<PanelWindow>(CandidateModel&)> makeTrayWindow;
-    std::function<std::pair<double, double>(const RichRow&)> measureTray;
+    std::function<std::unique_ptr<PanelWindow>(CandidateModel&)> makeTrayWindow = {};
+    std::function<std::pair<double, double>(const RichRow&)> measureTray = {};
     // Told when the tray comes up and when it goes, so what it lists stays
     // put while the user picks from it.
-    std::function<void(bool)> trayShowing;
+    std::function<void(bool)> trayShowing = {};
   };
 
   // The window's transparent margin, taken off the caret gap.

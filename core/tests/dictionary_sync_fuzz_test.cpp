@@ -96,11 +96,11 @@ TEST(SyncFuzz, MangledTextsAreReadOrRefused) {
   for (int i = 0; i < 3000; ++i) {
     std::string text = random.mangle(kSeed);
     auto feed = read_feed(text);
-    if (feed.index() == 1) EXPECT_FALSE(std::get<1>(feed).empty());
+    if (feed.index() == 1) { EXPECT_FALSE(std::get<1>(feed).empty()); }
     if (i % 10 != 0) continue;
     spit(dir / "approved.json", random.mangle(encode_cached({sha256_hex(kSeed), kSeed})));
     auto cached = read_cached(dir / "approved.json");
-    if (cached.index() == 0) EXPECT_EQ(sha256_hex(std::get<0>(cached).body), std::get<0>(cached).sha256);
+    if (cached.index() == 0) { EXPECT_EQ(sha256_hex(std::get<0>(cached).body), std::get<0>(cached).sha256); }
   }
 }
 

@@ -97,9 +97,9 @@ struct Options {
   std::shared_ptr<const suggest::DictionaryData> data = fixture::data();
   std::shared_ptr<const model::LanguageModel> model = fixture::model();
   std::string_view english = kEnglish;
-  std::vector<std::pair<std::string, std::string>> fixes;
-  std::optional<std::filesystem::path> memory;
-  std::shared_ptr<dictionary_sync::SyncHandle> sync;
+  std::vector<std::pair<std::string, std::string>> fixes = {};
+  std::optional<std::filesystem::path> memory = {};
+  std::shared_ptr<dictionary_sync::SyncHandle> sync = {};
 };
 
 inline std::shared_ptr<suggest::Engine> engine(Options o = {}) {

@@ -86,26 +86,26 @@ struct Inputs {
   sources::Misspellings misspellings;        // wrong forms, read as their right forms
   // Our everyday words: the running text is mostly interface strings, so
   // each counts as seen at least once in kEverydayShare words of text.
-  std::unordered_set<std::string> everyday;
+  std::unordered_set<std::string> everyday = {};
   // Our own everyday running text (tools/data/everyday-text.txt), repeated
   // until it holds about kEverydayTextTokens words: the language people type
   // against a hundred thousand words of interface strings, which it
   // outweighs three to one however long it grows.
-  std::string_view everyday_text;
+  std::string_view everyday_text = {};
   // Dictionary words only the OCR lists hold, which neither the running text
   // nor hunspell-bn nor our lists show. Left out of the model unless our
   // everyday text shows them (or one of their inflected forms): web text's
   // slips (খুজে, অবস্তা) and rarities would otherwise be offered as words
   // whenever a typist's spelling converts to them; they stay in the
   // dictionary, so its search still finds them.
-  std::unordered_set<std::string> weak;
+  std::unordered_set<std::string> weak = {};
   // Our gazetteer's names with the roman spellings people type for them:
   // each word of a name counts as seen at least once in kNameShare words of
   // text, so a name ranks below an everyday word of the same roman spelling
   // only when the text shows that word clearly more often; its typed
   // spellings are listed as the word's own keys. A name of several words is
   // also a sentence of the text, for its bigrams.
-  std::vector<sources::GazetteerName> names;
+  std::vector<sources::GazetteerName> names = {};
 };
 
 inline constexpr double kEverydayTextTokens = 300000;

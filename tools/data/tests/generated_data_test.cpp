@@ -69,7 +69,7 @@ TEST(GeneratedDictionary, GroupsLettersAndEntries) {
       if (auto sign = signs.find(key); sign != signs.end() && word == sign->second) continue;
       EXPECT_EQ(spell::group_key(s[0]).value_or(""), key) << word;
     }
-    if (auto sign = signs.find(key); sign != signs.end()) EXPECT_TRUE(in_group.count(sign->second)) << key;
+    if (auto sign = signs.find(key); sign != signs.end()) { EXPECT_TRUE(in_group.count(sign->second)) << key; }
   }
   EXPECT_GE(total, 150000u);
   // The older spellings that the engine leaves out at load time.

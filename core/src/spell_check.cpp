@@ -650,7 +650,11 @@ size_t letter_count(std::string_view s) {
 
 // The letters and signs people confuse in writing (the checker's equivalent
 // of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়.
-constexpr std::u32string_view kConfusable[] = {U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8", U"\u099C\u09AF", U"\u09B0\u09DC"};
+constexpr std::u32string_view kConfusable[] = {
+    U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8", U"\u099C\u09AF", U"\u09B0\u09DC",
+    // a letter for its aspirate (ত for থ, দ for ধ, ব for ভ ...)
+    U"\u0995\u0996", U"\u0997\u0998", U"\u099A\u099B", U"\u099C\u099D", U"\u099F\u09A0", U"\u09A1\u09A2",
+    U"\u09A4\u09A5", U"\u09A6\u09A7", U"\u09AA\u09AB", U"\u09AC\u09AD", U"\u09AC\u09AE"};
 
 }  // namespace
 
@@ -669,6 +673,44 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w) const {
       if (d.bounds->may_be_suffix(first) && d.bounds->suffixes.contains(first) && d.bounds->may_be_suffix(second) &&
           d.bounds->suffixes.contains(second))
         return true;
+    }
+  }
+  return false;
+}
+
+// One edit of the kind slips are made of makes the word a dictionary word:
+// a letter or sign left out, a sign put in, a confused letter or a sign for
+// another (hunspell checks a compound against its replacement table so).
+bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w) const {
+  std::string buffer;
+  const std::u32string u = unicode::to_utf32(w);
+  auto is_word = [&](const std::u32string& v) {
+    std::string text;
+    for (char32_t c : v) unicode::append_utf8(text, c);
+    return known(d, text, buffer);
+  };
+  static constexpr std::u32string_view kSigns = U"\u09BE\u09BF\u09C0\u09C1\u09C2\u09C7\u09CB\u09CD";
+  std::u32string v;
+  for (size_t i = 0; i <= u.size(); ++i) {
+    if (i < u.size()) {
+      v = u;
+      v.erase(i, 1);
+      if (is_word(v)) return true;
+      for (std::u32string_view set : kConfusable) {
+        if (set.find(u[i]) == std::u32string_view::npos) continue;
+        for (char32_t other : set) {
+          if (other == u[i]) continue;
+          v = u;
+          v[i] = other;
+          if (is_word(v)) return true;
+        }
+      }
+    }
+    if (i == 0) continue;
+    for (char32_t sign : kSigns) {
+      v = u;
+      v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), sign);
+      if (is_word(v)) return true;
     }
   }
   return false;
@@ -698,40 +740,7 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w) const {
     if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
     found = true;
   }
-  if (!found) return false;
-  // One edit of the kind slips are made of: a letter or sign left out, a
-  // sign put in, a confused letter or a sign for another.
-  const std::u32string u = unicode::to_utf32(w);
-  auto is_word = [&](const std::u32string& v) {
-    std::string text;
-    for (char32_t c : v) unicode::append_utf8(text, c);
-    return known(d, text, buffer);
-  };
-  static constexpr std::u32string_view kSigns = U"\u09BE\u09BF\u09C0\u09C1\u09C2\u09C7\u09CB\u09CD";
-  std::u32string v;
-  for (size_t i = 0; i <= u.size(); ++i) {
-    if (i < u.size()) {
-      v = u;
-      v.erase(i, 1);
-      if (is_word(v)) return false;
-      for (std::u32string_view set : kConfusable) {
-        if (set.find(u[i]) == std::u32string_view::npos) continue;
-        for (char32_t other : set) {
-          if (other == u[i]) continue;
-          v = u;
-          v[i] = other;
-          if (is_word(v)) return false;
-        }
-      }
-    }
-    if (i == 0) continue;
-    for (char32_t sign : kSigns) {
-      v = u;
-      v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), sign);
-      if (is_word(v)) return false;
-    }
-  }
-  return true;
+  return found && !one_slip_from_a_word(d, w);
 }
 
 bool SpellCheckerCore::is_user_word(std::string_view normalized) const {

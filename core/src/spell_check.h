@@ -146,6 +146,7 @@ class SpellCheckerCore {
   // A stem with two suffixes, or two words written as one (see the definition).
   bool chained(const Data& d, std::string_view w) const;
   bool compound(const Data& d, std::string_view w) const;
+  bool one_slip_from_a_word(const Data& d, std::string_view w) const;
   void request_save_locked();
   bool save_user_words();  // on the writer's thread
 

@@ -682,36 +682,43 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w) const {
 // a letter or sign left out, a sign put in, a confused letter or a sign for
 // another (hunspell checks a compound against its replacement table so).
 bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w) const {
-  std::string buffer;
-  const std::u32string u = unicode::to_utf32(w);
-  auto is_word = [&](const std::u32string& v) {
-    std::string text;
-    for (char32_t c : v) unicode::append_utf8(text, c);
-    return known(d, text, buffer);
+  // The dictionary's own words only: a slip in a suffixed form is rarer,
+  // and checking every variant with its suffixes made the check of a text
+  // with many unknown words several times slower. The variants are built
+  // from the word's bytes, one scalar changed.
+  static constexpr std::u32string_view kSigns = U"\u09BE\u09BF\u09C0\u09C1\u09C2\u09C7\u09CB";
+  const auto off = scalar_offsets(w);
+  const size_t n = off.size() - 1;
+  std::string v;
+  v.reserve(w.size() + 4);
+  auto is_word = [&](size_t from, size_t to, char32_t mid) {
+    v.assign(w.substr(0, from));
+    if (mid) unicode::append_utf8(v, mid);
+    v.append(w.substr(to));
+    return d.bounds->words.contains(v);
   };
-  static constexpr std::u32string_view kSigns = U"\u09BE\u09BF\u09C0\u09C1\u09C2\u09C7\u09CB\u09CD";
-  std::u32string v;
-  for (size_t i = 0; i <= u.size(); ++i) {
-    if (i < u.size()) {
-      v = u;
-      v.erase(i, 1);
-      if (is_word(v)) return true;
+  auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
+  char32_t previous = 0;
+  for (size_t i = 0; i <= n; ++i) {
+    char32_t c = 0;
+    if (i < n) {
+      size_t at = off[i];
+      c = unicode::next_scalar(w, at);
+      if (is_word(off[i], off[i + 1], 0)) return true;
       for (std::u32string_view set : kConfusable) {
-        if (set.find(u[i]) == std::u32string_view::npos) continue;
+        if (set.find(c) == std::u32string_view::npos) continue;
         for (char32_t other : set) {
-          if (other == u[i]) continue;
-          v = u;
-          v[i] = other;
-          if (is_word(v)) return true;
+          if (other != c && is_word(off[i], off[i + 1], other)) return true;
         }
       }
     }
-    if (i == 0) continue;
-    for (char32_t sign : kSigns) {
-      v = u;
-      v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), sign);
-      if (is_word(v)) return true;
+    // A vowel sign sits only after a consonant.
+    if (is_consonant(previous)) {
+      for (char32_t sign : kSigns) {
+        if (is_word(off[i], off[i], sign)) return true;
+      }
     }
+    previous = c;
   }
   return false;
 }

@@ -45,6 +45,11 @@
 #include "ToolRunner.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
+#include "Microphone.h"
+#include "dictation/Dictation.h"
+#include "dictation/DictationPage.h"
+#include "dictation/DictationPanel.h"
+#include "dictation/DictationSetup.h"
 #include "linux/DBusNotificationBus.h"
 #include "linux/QtClipboard.h"
 #include "ClipboardHistory.h"
@@ -276,6 +281,43 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                              },
                              [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
 
+  // Dictation records through the worker beside this program and types
+  // through the controller of the field that was active when it began.
+  {
+    static platform::DesktopMicrophoneAccess microphone;
+    static auto panel = [server]() -> DictationPanelWindow& {
+      static auto* window = new DictationPanelWindow(
+          Dictation::shared(),
+          {&server->screens, [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+           [] { SettingsWindow::shared().show(ZarvikSection::dictation); }});
+      return *window;
+    };
+    Dictation::Context d;
+    d.main = &server->scheduler;
+    d.worker = dictationWorkerBesideProgram();
+    d.modelInstalled = [] {
+      const auto folder = Paths::current().dictationFolder();
+      return folder && dictationModelInstalled(*folder);
+    };
+    d.microphone = &microphone;
+    d.frontmost = [server]() -> std::optional<DictationFront> {
+      if (!server->frontmost) return std::nullopt;
+      return DictationFront{server->frontmost->pid, server->frontmost->bundleIdentifier};
+    };
+    d.copy = [server](const std::string& text) {
+      if (server->clipboard) server->clipboard->write({{"text/plain", text}});
+    };
+    d.showSettings = [] { SettingsWindow::shared().show(ZarvikSection::dictation); };
+    d.showPanel = [] { panel().show(); };
+    d.fitPanel = [] { panel().fit(); };
+    d.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+    Dictation::install(std::move(d));
+    // A worker still recording when the program ends goes with it.
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+      if (Dictation::shared().busy()) Dictation::shared().cancel();
+    });
+  }
+
   CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
                            [] {
                              const auto& s = ZarvikSettings::shared();
@@ -409,6 +451,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     if (floatingWindowsAvailable()) s.accessibility = &server->accessibility;
     s.caretQueue = [server](platform::Scheduler::Task task) { server->carets.async(std::move(task)); };
     s.dictation = &Dictation::shared();
+    s.startDictation = [] { Dictation::shared().startDictation(); };
     s.matchWord = [](const std::string& word, const std::vector<std::string>& candidates) {
       return matchWord(word, candidates);
     };

@@ -58,6 +58,12 @@ fs::path Paths::requireDataFolder() const {
   std::exit(1);
 }
 
+std::optional<fs::path> Paths::dictationFolder() const {
+  if (auto home = get("ZARVIK_DICTATION_HOME")) return fs::path(*home);
+  if (auto data = dataFolder()) return *data / "dictation";
+  return std::nullopt;
+}
+
 std::optional<fs::path> Paths::cacheFolder() const {
   auto base = xdgFolder("XDG_CACHE_HOME", ".cache");
   if (!base) return std::nullopt;

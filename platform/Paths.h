@@ -31,6 +31,10 @@ class Paths {
   // program must never write the user's files into the current folder.
   std::filesystem::path requireDataFolder() const;
 
+  // The dictation worker's folder (its configuration and models):
+  // $ZARVIK_DICTATION_HOME whenever it is set, else dataFolder()/dictation.
+  std::optional<std::filesystem::path> dictationFolder() const;
+
   // $XDG_CACHE_HOME/<bundle id>, else ~/.cache/<bundle id>.
   std::optional<std::filesystem::path> cacheFolder() const;
   // $XDG_CONFIG_HOME/zarvik, else ~/.config/zarvik: the user-defaults files.

@@ -15,7 +15,7 @@
 #include "CandidateDisplay.h"
 #include "TrayContents.h"
 #include "Composer.h"
-#include "Dictation.h"
+#include "dictation/Dictation.h"
 #include "InputClient.h"
 #include "Scheduler.h"
 #include "SuggestionEngine.h"

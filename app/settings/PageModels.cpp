@@ -5,6 +5,7 @@
 #include "AboutPage.h"
 #include "AppearancePage.h"
 #include "ConverterPage.h"
+#include "dictation/DictationPage.h"
 #include "DictionaryPage.h"
 #include "GuidePage.h"
 #include "HistoryPage.h"
@@ -37,6 +38,7 @@ const std::map<QString, Factory>& factories() {
       {"insights", [](const PageServices& s) -> QObject* { return new InsightsPage(s); }},
       {"dictionary", [](const PageServices& s) -> QObject* { return DictionaryPage::make(s); }},
       {"spell", [](const PageServices& s) -> QObject* { return SpellPage::make(s); }},
+      {"dictation", [](const PageServices& s) -> QObject* { return new DictationPage(s.dictationWorker); }},
   };
   return table;
 }

@@ -72,6 +72,8 @@ struct PageServices {
   std::string version;
   // Opens the floating on-screen keyboard, or brings it to the front.
   std::function<void()> showOnscreenKeyboard;
+  // The dictation worker program; empty: the one beside this program.
+  std::string dictationWorker;
 };
 
 // The page's model (owned by the caller), or null when the page has none.

@@ -142,6 +142,55 @@ class FlatWords {
   std::string bytes_;
 };
 
+// The beginnings (or endings) of the dictionary's words, each a run of whole
+// characters, as one bit per hash: a clear bit means no word begins (ends)
+// so, a set bit only perhaps. A word can only be found where its beginning
+// and its end both are, which spares most lookups of the compound tests.
+// The hash is taken a character at a time, so that all beginnings of a word
+// (read forwards) or all endings (read backwards) cost one pass.
+class EdgeBits {
+ public:
+  static constexpr uint64_t kStart = 0xCBF29CE484222325ull;
+  static uint64_t step(uint64_t h, char32_t c) { return (h ^ c) * 0x100000001B3ull; }
+
+  void reset(size_t entries) {
+    size_t bits = 64;
+    while (bits < entries * 12) bits *= 2;  // about one set bit in twelve
+    bits_.assign(bits / 64, 0);
+    mask_ = bits - 1;
+  }
+  void add(uint64_t h) {
+    h = spread(h);
+    bits_[h >> 6] |= uint64_t{1} << (h & 63);
+  }
+  bool may_hold(uint64_t h) const {
+    if (bits_.empty()) return false;
+    h = spread(h);
+    return (bits_[h >> 6] >> (h & 63)) & 1;
+  }
+  // Every beginning of `w` (the empty one too) when `backwards` is false,
+  // else every ending; gives the hash of the whole word read so.
+  uint64_t add_edges(std::string_view w, bool backwards) {
+    uint64_t h = kStart;
+    add(h);
+    if (!backwards) {
+      for (size_t i = 0; i < w.size();) add(h = step(h, unicode::next_scalar(w, i)));
+    } else {
+      for (size_t i = w.size(); i > 0;) add(h = step(h, unicode::prev_scalar(w, i)));
+    }
+    return h;
+  }
+
+ private:
+  uint64_t spread(uint64_t h) const {
+    h ^= h >> 32;
+    h *= 0x9E3779B97F4A7C15ull;
+    return (h ^ (h >> 29)) & mask_;
+  }
+  std::vector<uint64_t> bits_;
+  uint64_t mask_ = 0;
+};
+
 // The byte scans below work on valid UTF-8, where E0 only ever leads a
 // three-byte character and the Bengali block is E0 A6 xx and E0 A7 xx.
 
@@ -543,6 +592,9 @@ struct SpellCheckerCore::Bounds {
   // suffix, which spares most lookups of a word's tails.
   std::array<bool, 128> suffix_starts{};
   bool other_suffix_starts = false;
+  // The beginnings and endings of `words`, and the words themselves read
+  // forwards (a bit test that spares most lookups of words that are none).
+  EdgeBits begins, ends, whole;
 
   bool may_be_suffix(std::string_view tail) const {
     if (tail.size() >= 3 && tail[0] == '\xE0' && (tail[1] == '\xA6' || tail[1] == '\xA7')) {
@@ -594,6 +646,15 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
       });
     }
     b->words.build(words);
+    size_t edges = 0;
+    for (const auto* w : words) edges += w->size() / 3 + 1;
+    b->begins.reset(edges);
+    b->ends.reset(edges);
+    b->whole.reset(words.size());
+    for (const auto* w : words) {
+      b->whole.add(b->begins.add_edges(*w, false));
+      b->ends.add_edges(*w, true);
+    }
     bounds_ = std::move(b);
   }
   d.bounds = bounds_;
@@ -611,24 +672,40 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w) const {
 
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer) const {
   if (w.empty()) return false;
-  const auto& words = d.bounds->words;
-  if (words.contains(w)) return true;
+  const auto& b = *d.bounds;
+  // Most words of a text are dictionary words.
+  if (b.words.contains(w)) return true;
+  // The hash of each beginning of the word, so that the bit test of whole
+  // words spares the table lookups of most stems that are no words; a word
+  // of more characters than the array holds goes to the table directly.
+  constexpr size_t kHashed = 48;
+  std::array<uint64_t, kHashed + 1> begin;
+  begin[0] = EdgeBits::kStart;
+  size_t n = 0;
+  for (size_t i = 0; i < w.size() && n <= kHashed;) {
+    const char32_t c = unicode::next_scalar(w, i);
+    if (++n <= kHashed) begin[n] = EdgeBits::step(begin[n - 1], c);
+  }
+  const bool hashed = n <= kHashed;
+  auto may_be_word = [&](uint64_t h) { return !hashed || b.whole.may_hold(h); };
   // Longest suffix first; a tail longer than any suffix cannot be one, and
-  // the stem keeps at least one letter.
-  size_t cut = w.size();
-  for (size_t i = 0; i < d.bounds->longest_suffix && cut > 0; ++i) unicode::prev_scalar(w, cut);
-  if (cut == 0) unicode::next_scalar(w, cut);
-  for (; cut < w.size(); unicode::next_scalar(w, cut)) {
+  // the stem keeps at least one letter. `k` counts the stem's characters.
+  size_t cut = w.size(), k = n;
+  for (size_t i = 0; i < b.longest_suffix && cut > 0; ++i, --k) unicode::prev_scalar(w, cut);
+  if (cut == 0) unicode::next_scalar(w, cut), ++k;
+  for (; cut < w.size(); unicode::next_scalar(w, cut), ++k) {
     const std::string_view tail = w.substr(cut);
-    if (!d.bounds->may_be_suffix(tail) || !d.bounds->suffixes.contains(tail)) continue;
+    if (!b.may_be_suffix(tail) || !b.suffixes.contains(tail)) continue;
     const std::string_view stem = w.substr(0, cut);
-    if (words.contains(stem)) return true;
+    if (may_be_word(begin[hashed ? k : 0]) && b.words.contains(stem)) return true;
     // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ.
     const char32_t last = last_scalar(stem);
     if (last == U'ঙ' || last == U'ত') {
+      const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
+      if (!may_be_word(hashed ? EdgeBits::step(begin[k - 1], alone) : 0)) continue;
       buffer.assign(stem.substr(0, cut - 3));
-      buffer += last == U'ঙ' ? "ং" : "ৎ";
-      if (words.contains(buffer)) return true;
+      unicode::append_utf8(buffer, alone);
+      if (b.words.contains(buffer)) return true;
     }
   }
   return false;
@@ -639,14 +716,7 @@ bool SpellCheckerCore::is_known(std::string_view normalized) const { return know
 namespace {
 
 // Letters, not signs: what "a part of at least two letters" counts.
-size_t letter_count(std::string_view s) {
-  size_t n = 0;
-  for (size_t i = 0; i < s.size();) {
-    const char32_t c = unicode::next_scalar(s, i);
-    n += (c >= 0x0985 && c <= 0x09B9) || c == 0x09CE || (c >= 0x09DC && c <= 0x09DF);
-  }
-  return n;
-}
+bool is_letter(char32_t c) { return (c >= 0x0985 && c <= 0x09B9) || c == 0x09CE || (c >= 0x09DC && c <= 0x09DF); }
 
 // The letters and signs people confuse in writing (the checker's equivalent
 // of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়.
@@ -658,21 +728,68 @@ constexpr std::u32string_view kConfusable[] = {
 
 }  // namespace
 
+// A word the checker does not know whole, read once for the tests of its
+// parts: its characters and where they begin, the hash of each beginning,
+// how many of its first characters may still begin a dictionary word, and
+// which of those beginnings may be words (the bit test's word: each test
+// asks the table only once its cheaper conditions hold). The storage is
+// kept from word to word.
+struct SpellCheckerCore::Parts {
+  std::vector<size_t> off;      // the byte offset of each character, then the size
+  std::vector<char32_t> chars;  // the characters
+  std::vector<size_t> letters;  // letters among the first i characters
+  std::vector<uint64_t> begin;  // the edge hash of the first i characters, i <= reach
+  size_t reach = 0;             // no word begins with more of the first characters
+  std::vector<size_t> heads;    // i < m whose first i characters may be a dictionary word
+  std::vector<uint64_t> end;    // the slip test's: the edge hash of the ending from i
+  std::string variant;          // the slip test's
+  size_t m() const { return chars.size(); }
+};
+
+void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const {
+  p.off.clear();
+  p.chars.clear();
+  for (size_t i = 0; i < w.size();) {
+    p.off.push_back(i);
+    p.chars.push_back(unicode::next_scalar(w, i));
+  }
+  p.off.push_back(w.size());
+  const size_t m = p.m();
+  p.letters.assign(m + 1, 0);
+  p.begin.assign(m + 1, 0);
+  p.begin[0] = EdgeBits::kStart;
+  p.reach = 0;
+  p.heads.clear();
+  bool reaching = true;
+  for (size_t i = 0; i < m; ++i) {
+    p.letters[i + 1] = p.letters[i] + is_letter(p.chars[i]);
+    if (!reaching) continue;
+    p.begin[i + 1] = EdgeBits::step(p.begin[i], p.chars[i]);
+    if (d.bounds->begins.may_hold(p.begin[i + 1])) {
+      p.reach = i + 1;
+      if (i + 1 < m && d.bounds->whole.may_hold(p.begin[i + 1])) p.heads.push_back(i + 1);
+    } else {
+      reaching = false;  // a longer beginning than one no word has is none either
+    }
+  }
+}
+
 // A stem followed by two suffixes (বই + গুলো + তে), where the suffix list
 // holds each but not the pair.
-bool SpellCheckerCore::chained(const Data& d, std::string_view w) const {
-  const auto off = scalar_offsets(w);
-  const size_t m = off.size() - 1;
+bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p) const {
+  const auto& off = p.off;
+  const size_t m = p.m();
   const size_t longest = d.bounds->longest_suffix;
-  for (size_t i = m > 2 * longest ? m - 2 * longest : 1; i + 1 < m; ++i) {
-    const std::string_view stem = w.substr(0, off[i]);
-    if (!d.bounds->words.contains(stem)) continue;
+  for (size_t i : p.heads) {
+    if (i + 1 >= m || m - i > 2 * longest) continue;
     for (size_t j = i + 1; j < m && j - i <= longest; ++j) {
       const std::string_view first = w.substr(off[i], off[j] - off[i]), second = w.substr(off[j]);
       if (m - j > longest) continue;
-      if (d.bounds->may_be_suffix(first) && d.bounds->suffixes.contains(first) && d.bounds->may_be_suffix(second) &&
-          d.bounds->suffixes.contains(second))
-        return true;
+      if (d.bounds->may_be_suffix(first) && d.bounds->may_be_suffix(second) && d.bounds->suffixes.contains(second) &&
+          d.bounds->suffixes.contains(first)) {
+        if (d.bounds->words.contains(w.substr(0, off[i]))) return true;
+        break;  // no word before these suffixes, nor before others
+      }
     }
   }
   return false;
@@ -681,44 +798,64 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w) const {
 // One edit of the kind slips are made of makes the word a dictionary word:
 // a letter or sign left out, a sign put in, a confused letter or a sign for
 // another (hunspell checks a compound against its replacement table so).
-bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w) const {
+bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, Parts& p) const {
   // The dictionary's own words only: a slip in a suffixed form is rarer,
   // and checking every variant with its suffixes made the check of a text
-  // with many unknown words several times slower. The variants are built
-  // from the word's bytes, one scalar changed.
+  // with many unknown words several times slower. A variant keeps the
+  // word's characters before and after the edit, so it can be a word only
+  // where some word begins with the ones before and ends with the ones after.
   static constexpr std::u32string_view kSigns = U"\u09BE\u09BF\u09C0\u09C1\u09C2\u09C7\u09CB";
-  const auto off = scalar_offsets(w);
-  const size_t n = off.size() - 1;
-  std::string v;
-  v.reserve(w.size() + 4);
-  auto is_word = [&](size_t from, size_t to, char32_t mid) {
-    v.assign(w.substr(0, from));
+  const auto& off = p.off;
+  const auto& chars = p.chars;
+  const size_t n = p.m();
+  // The endings of the word from character `from` on may end a dictionary
+  // word; end[k] is the edge hash of the ending from character k.
+  auto& end = p.end;
+  end.assign(n + 1, EdgeBits::kStart);
+  size_t from = n;
+  while (from > 0) {
+    const uint64_t h = EdgeBits::step(end[from], chars[from - 1]);
+    if (!d.bounds->ends.may_hold(h)) break;
+    end[--from] = h;
+  }
+  std::string& v = p.variant;
+  // The word with characters [i, to) replaced by `mid` (none when 0), where
+  // the first i characters begin a word and those from `to` end one.
+  auto is_word = [&](size_t i, size_t to, char32_t mid) {
+    const auto& b = *d.bounds;
+    uint64_t h = p.begin[i];
+    if (mid) {
+      h = EdgeBits::step(h, mid);
+      if (!b.begins.may_hold(h) || !b.ends.may_hold(EdgeBits::step(end[to], mid))) return false;
+    } else if ((to < n && !b.begins.may_hold(EdgeBits::step(h, chars[to]))) ||
+               (i > 0 && !b.ends.may_hold(EdgeBits::step(end[to], chars[i - 1])))) {
+      return false;
+    }
+    for (size_t k = to; k < n; ++k) h = EdgeBits::step(h, chars[k]);
+    if (!b.whole.may_hold(h)) return false;
+    v.assign(w.substr(0, off[i]));
     if (mid) unicode::append_utf8(v, mid);
-    v.append(w.substr(to));
-    return d.bounds->words.contains(v);
+    v.append(w.substr(off[to]));
+    return b.words.contains(v);
   };
   auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
-  char32_t previous = 0;
-  for (size_t i = 0; i <= n; ++i) {
-    char32_t c = 0;
-    if (i < n) {
-      size_t at = off[i];
-      c = unicode::next_scalar(w, at);
-      if (is_word(off[i], off[i + 1], 0)) return true;
+  for (size_t i = 0; i <= n && i <= p.reach; ++i) {
+    if (i < n && i + 1 >= from) {
+      const char32_t c = chars[i];
+      if (is_word(i, i + 1, 0)) return true;
       for (std::u32string_view set : kConfusable) {
         if (set.find(c) == std::u32string_view::npos) continue;
         for (char32_t other : set) {
-          if (other != c && is_word(off[i], off[i + 1], other)) return true;
+          if (other != c && is_word(i, i + 1, other)) return true;
         }
       }
     }
     // A vowel sign sits only after a consonant.
-    if (is_consonant(previous)) {
+    if (i >= from && i > 0 && is_consonant(chars[i - 1])) {
       for (char32_t sign : kSigns) {
-        if (is_word(off[i], off[i], sign)) return true;
+        if (is_word(i, i, sign)) return true;
       }
     }
-    previous = c;
   }
   return false;
 }
@@ -729,25 +866,21 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w) c
 // spelling the standard rules reject. As hunspell's compound check does with
 // its replacement table, the word is no compound when one slip of the hand
 // or of the rules makes it a dictionary word: then it is that word misspelt.
-bool SpellCheckerCore::compound(const Data& d, std::string_view w) const {
-  if (letter_count(w) < 4) return false;
-  const auto off = scalar_offsets(w);
-  const size_t m = off.size() - 1;
-  const size_t longest = d.bounds->longest_word;
+bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) const {
+  const size_t m = p.m();
+  if (p.letters[m] < 4) return false;
   bool found = false;
   std::string buffer;
-  for (size_t i = 1; i < m && !found; ++i) {
-    if (i > longest) break;
-    const std::string_view head = w.substr(0, off[i]), tail = w.substr(off[i]);
-    if (letter_count(head) < 2 || letter_count(tail) < 2) continue;
+  for (size_t i : p.heads) {
+    if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
+    const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
     // A part begins with a letter, not a sign.
-    const char32_t t0 = first_scalar(tail);
-    if (!((t0 >= 0x0985 && t0 <= 0x09B9) || (t0 >= 0x09DC && t0 <= 0x09DF))) continue;
-    if (!d.bounds->words.contains(head) || !known(d, tail, buffer)) continue;
+    if (!is_letter(p.chars[i]) || !known(d, tail, buffer) || !d.bounds->words.contains(head)) continue;
     if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
     found = true;
+    break;
   }
-  return found && !one_slip_from_a_word(d, w);
+  return found && !one_slip_from_a_word(d, w, p);
 }
 
 bool SpellCheckerCore::is_user_word(std::string_view normalized) const {
@@ -775,7 +908,11 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
       any_bengali_char(w, [&](char32_t c) { return ignored[c - 0x0980]; }))
     return true;
   if (user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(w)) return true;
-  if (!known(d, w, buffer) && !chained(d, w) && !compound(d, w)) return false;
+  if (!known(d, w, buffer)) {
+    thread_local Parts p;
+    parts(d, w, p);
+    if (!chained(d, w, p) && !compound(d, w, p)) return false;
+  }
   // The dictionary also holds spellings the standard rules reject.
   return !(engine_.standard_spelling && engine_.standard_spelling(w));
 }

@@ -23,6 +23,9 @@
 #include "CandidateWindow.h"
 #include "Clock.h"
 #include "Files.h"
+#include "FontLibrary.h"
+#include "UIFonts.h"
+#include "linux/FontconfigFontManager.h"
 #include "HistoryModel.h"
 #include "ibus/IBusFrontend.h"
 #include "InputSources.h"
@@ -83,6 +86,15 @@ std::string creditsFile() {
   const QString program = QCoreApplication::applicationDirPath();
   for (const QString& candidate : {program + "/CREDITS.md", program + "/../share/zarvik/CREDITS.md"})
     if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).canonicalFilePath().toStdString();
+  return {};
+}
+
+// The Bangla font files the program ships, beside it in the build tree or
+// where it is installed.
+std::string shippedFontsFolder() {
+  const QString program = QCoreApplication::applicationDirPath();
+  for (const QString& candidate : {program + "/Fonts", program + "/../share/zarvik/Fonts"})
+    if (QFileInfo(candidate).isDir()) return QFileInfo(candidate).canonicalFilePath().toStdString();
   return {};
 }
 
@@ -202,6 +214,12 @@ int installerMode(int argc, char** argv, const std::vector<std::string>& args) {
 
 int serverMode(int argc, char** argv, const std::vector<std::string>& args, const Paths& paths) {
   const auto dataFolder = paths.requireDataFolder();
+  // The server's windows are small and mostly still: Qt Quick's software
+  // renderer draws them without a GL driver in the process, which alone
+  // outweighed the rest of the idle server (on Xvfb the GL stack with its
+  // LLVM was 120 of 290 MB resident). A backend the user names still wins.
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
   QGuiApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);  // no window of its own keeps the server alive
 
@@ -222,7 +240,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   server->connectionName = defaultConnectionName;
   server->defaults = std::make_unique<platform::FileUserDefaults>(
       paths.configFolder().value_or(dataFolder) / (std::string(Paths::bundleIdentifier) + ".json"), server->writer);
-  server->inputSources = std::make_unique<platform::IBusInputSources>(server->tools);
+  server->inputSources = std::make_unique<platform::IBusInputSources>();
 
   // Build the engine and answer a first query before the first key.
   server->suggestions.async([] { SuggestionEngine::shared()->suggestions("ami", true); });
@@ -263,6 +281,8 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.fullUserName = [] { return fullUserName(); };
     s.creditsFile = creditsFile();
     s.showOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
+    s.clipboard = server->clipboard.get();
+    s.fontsFolder = Paths::current().userFontsFolder().value_or(std::filesystem::path()).string();
     return s;
   };
   window.now = [] { return platform::SystemClock::shared().now(); };
@@ -494,6 +514,15 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
         if (startedByDaemon) QCoreApplication::quit();
       }});
 
+  // The fonts this process installs are drawn by the window too: Qt is told
+  // of every file fontconfig is.
+  {
+    auto* fonts = new platform::FontconfigFontManager;
+    fonts->toolkit = registerWithToolkit;
+    FontLibrary::setUp({shippedFontsFolder(), Paths::current().userFontsFolder().value_or(std::filesystem::path()),
+                        server->defaults.get(), fonts});
+  }
+
   LaunchServices services;
   services.settings = [] { ZarvikSettings::shared(); };
   services.restoreInputSource = [] { SettingsWindow::shared().restoreInputSource(); };
@@ -513,25 +542,33 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   services.activate = [] {
     if (auto* window = SettingsWindow::shared().window()) window->requestActivate();
   };
-  services.openCommand = [](const platform::Notification& n) {
-    handleOpenCommand(n, OpenCommandTargets{&Navigation::shared(),
-                                            [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
-                                            [] { OnscreenKeyboard::shared().show(); },
-                                            []() -> RemoteKeyTarget* {
-                                              static struct Active final : RemoteKeyTarget {
-                                                void typeRemoteKey(const std::string& text,
-                                                                   const std::string& name) override {
-                                                  if (auto* c = ZarvikInputController::active())
-                                                    c->typeRemoteKey(text, name);
-                                                }
-                                              } target;
-                                              return ZarvikInputController::active() ? &target : nullptr;
-                                            }});
-  };
+  static OpenCommandQueue openCommands(
+      server->scheduler,
+      OpenCommandTargets{&Navigation::shared(), [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
+                         [] { OnscreenKeyboard::shared().show(); },
+                         []() -> RemoteKeyTarget* {
+                           static struct Active final : RemoteKeyTarget {
+                             void typeRemoteKey(const std::string& text, const std::string& name) override {
+                               if (auto* c = ZarvikInputController::active()) c->typeRemoteKey(text, name);
+                             }
+                           } target;
+                           return ZarvikInputController::active() ? &target : nullptr;
+                         }});
+  services.openCommand = [](const platform::Notification& n) { openCommands.receive(n); };
   services.defaults = server->defaults.get();
   services.scheduler = &server->scheduler;
   services.bus = &server->bus;
-  QTimer::singleShot(0, [services, args] { launchSequence(services, args); });
+  // The launch waits for the engine on the queue that builds it, never on
+  // this thread: keys that come meanwhile are kept by the frontend, and
+  // handled as soon as the settings are read, before the rest of the launch.
+  server->suggestions.async([server, services, args] {
+    SuggestionEngine::shared();  // built by the first query, queued before this
+    server->scheduler.post([services, args] {
+      ZarvikSettings::shared();
+      IBusFrontend::ready();
+      launchSequence(services, args);
+    });
+  });
   const int status = app.exec();
   (void)lock;
   return status;

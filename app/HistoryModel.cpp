@@ -92,8 +92,24 @@ void HistoryModel::storeFinished(const HistoryEntry& entry) {
   std::weak_ptr<HistoryModel*> weak = self_;
   TypingHistory* store = store_.get();
   auto* scheduler = context_.scheduler;
-  onWriteQueue([store, entry, weak, scheduler] {
-    store->add(entry);
+  onWriteQueue([store, entry, weak, scheduler, unsaved = unsaved_] {
+    // What failed before goes first, so that entries keep their order.
+    unsaved->entries.push_back(entry);
+    size_t written = 0;
+    while (written < unsaved->entries.size() && store->add(unsaved->entries[written]) != 0) ++written;
+    unsaved->entries.erase(unsaved->entries.begin(), unsaved->entries.begin() + static_cast<ptrdiff_t>(written));
+    if (unsaved->entries.size() > maxUnsaved)
+      unsaved->entries.erase(unsaved->entries.begin(),
+                             unsaved->entries.end() - static_cast<ptrdiff_t>(maxUnsaved));
+    const bool failing = !unsaved->entries.empty();
+    if (unsaved->failing.exchange(failing) != failing) {
+      // Once per streak, naming the file and never what was typed.
+      if (failing)
+        std::fprintf(stderr, "Zarvik: could not save the typing history to history.sqlite; "
+                             "kept in memory until it can be written\n");
+      else
+        std::fprintf(stderr, "Zarvik: the typing history is saved to history.sqlite again\n");
+    }
     auto reload = [weak] {
       if (auto self = weak.lock()) (*self)->reload();
     };
@@ -172,6 +188,7 @@ std::optional<std::string> HistoryModel::appIcon(const std::string& appID) {
 
 HistoryModel::StoreTrouble HistoryModel::storeTrouble() const {
   if (!store_) return context_.openStore ? StoreTrouble::unavailable : StoreTrouble::none;
+  if (unsaved_->failing) return StoreTrouble::notSaving;
   return store_->recoveredFromDamage() ? StoreTrouble::damaged : StoreTrouble::none;
 }
 

@@ -3,6 +3,7 @@
 // idle flush, retention, and the newest entries for the history pages.
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -72,8 +73,9 @@ class HistoryModel {
   // looked up once per application (a list asks for every row).
   std::optional<std::string> appIcon(const std::string& appID);
   // Why the history is not what was stored before: the file could not be
-  // opened at all, or it was damaged and a new one was started.
-  enum class StoreTrouble { none, unavailable, damaged };
+  // opened at all, it was damaged and a new one was started, or the last
+  // entries could not be written (a full disk) and wait in memory.
+  enum class StoreTrouble { none, unavailable, damaged, notSaving };
   StoreTrouble storeTrouble() const;
   void storeFinished(const HistoryEntry& entry);
   // Waits for entries and deletions still being written.
@@ -83,8 +85,17 @@ class HistoryModel {
   void notify(std::string_view property);
   void onWriteQueue(std::function<void()> work);
 
+  // Entries that could not be written, kept (up to a bound) and written
+  // before the next one; only the write queue touches them.
+  struct Unsaved {
+    std::vector<HistoryEntry> entries;
+    std::atomic<bool> failing{false};
+  };
+  static constexpr size_t maxUnsaved = 1000;
+
   Context context_;
   std::unique_ptr<TypingHistory> store_;
+  std::shared_ptr<Unsaved> unsaved_ = std::make_shared<Unsaved>();
   std::vector<HistoryEntry> recent_;
   int64_t total_ = 0;
   std::unique_ptr<HistoryRecorder> recorder_;

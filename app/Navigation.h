@@ -68,12 +68,17 @@ class Navigation {
   int64_t shareCard() const { return shareCard_; }
   int64_t dictionaryTab() const { return dictionaryTab_; }
   const std::optional<std::string>& incomingText() const { return incomingText_; }
+  // Whether the waiting text is the beginning of a longer one.
+  bool incomingTextCut() const { return incomingTextCut_; }
 
   void setSection(ZarvikSection s) { set(section_, s, "section"); }
   void setShowShare(bool v) { set(showShare_, v, "showShare"); }
   void setShareCard(int64_t v) { set(shareCard_, v, "shareCard"); }
   void setDictionaryTab(int64_t v) { set(dictionaryTab_, v, "dictionaryTab"); }
-  void setIncomingText(std::optional<std::string> v) { set(incomingText_, std::move(v), "incomingText"); }
+  void setIncomingText(std::optional<std::string> v, bool cut = false) {
+    incomingTextCut_ = v && cut;
+    set(incomingText_, std::move(v), "incomingText");
+  }
 
  private:
   template <class T>
@@ -88,6 +93,7 @@ class Navigation {
   int64_t shareCard_ = 0;
   int64_t dictionaryTab_ = 0;
   std::optional<std::string> incomingText_;
+  bool incomingTextCut_ = false;
   std::vector<std::pair<size_t, Observer>> observers_;
   size_t lastToken_ = 0;
 };

@@ -8,12 +8,6 @@
 
 namespace zarvik::app {
 
-// Installs the bundled Bangla fonts for the user.
-struct FontLibrary {
-  static FontLibrary& shared();
-  void refresh() {}
-};
-
 // Looks for updates now and every hour.
 struct ZarvikUpdates {
   static ZarvikUpdates& shared();

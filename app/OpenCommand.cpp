@@ -68,9 +68,35 @@ void handleOpenCommand(const platform::Notification& notification, const OpenCom
     return;
   }
   navigation.setShowShare(false);
-  if (auto text = notification.userInfo.find("text"); text != notification.userInfo.end() && text->is_string())
-    navigation.setIncomingText(text->get<std::string>());
+  if (auto text = notification.userInfo.find("text"); text != notification.userInfo.end() && text->is_string()) {
+    const std::string& whole = text->get_ref<const std::string&>();
+    if (whole.size() <= maxIncomingTextBytes) {
+      navigation.setIncomingText(whole);
+    } else {
+      size_t end = maxIncomingTextBytes;
+      while (end > 0 && (static_cast<unsigned char>(whole[end]) & 0xC0) == 0x80) --end;  // not inside a character
+      navigation.setIncomingText(whole.substr(0, end), true);
+    }
+  }
   show(object ? zarvikSection(*object) : std::nullopt);
+}
+
+OpenCommandQueue::OpenCommandQueue(platform::Scheduler& mainQueue, OpenCommandTargets targets)
+    : mainQueue_(mainQueue), targets_(std::move(targets)) {}
+
+void OpenCommandQueue::receive(const platform::Notification& notification) {
+  if (notification.object == "onscreen" && notification.fromThisProcess) {
+    handleOpenCommand(notification, targets_);
+    return;
+  }
+  const bool waiting = pending_.has_value();
+  pending_ = notification;
+  if (waiting) return;
+  mainQueue_.post([this] {
+    auto newest = std::move(pending_);
+    pending_.reset();
+    if (newest) handleOpenCommand(*newest, targets_);
+  });
 }
 
 }  // namespace zarvik::app

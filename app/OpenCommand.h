@@ -10,6 +10,7 @@
 
 #include "Navigation.h"
 #include "NotificationBus.h"
+#include "Scheduler.h"
 
 namespace zarvik::app {
 
@@ -36,6 +37,26 @@ struct OpenCommandTargets {
 // splitting at ":", as a decimal integer with an optional sign; 0 otherwise.
 int64_t shareCardNumber(const std::string& object);
 
+// A text handed over for a page is cut to this many bytes (at a character
+// boundary): more is no typing of anyone's, and would hold the window (and
+// the keys it shares a thread with) while it is laid out.
+inline constexpr size_t maxIncomingTextBytes = 32 * 1024;
+
 void handleOpenCommand(const platform::Notification& notification, const OpenCommandTargets& targets);
+
+// Open commands as they arrive: keys for the on-screen keyboard at once,
+// every other command coalesced to the newest one, handled once the
+// commands waiting on the main queue are read. A burst of them opens one
+// page, once.
+class OpenCommandQueue {
+ public:
+  OpenCommandQueue(platform::Scheduler& mainQueue, OpenCommandTargets targets);
+  void receive(const platform::Notification& notification);
+
+ private:
+  platform::Scheduler& mainQueue_;
+  OpenCommandTargets targets_;
+  std::optional<platform::Notification> pending_;
+};
 
 }  // namespace zarvik::app

@@ -144,10 +144,88 @@ const std::vector<std::string>& defaultExcludedApps() {
   return apps;
 }
 
+namespace {
+
+// The members of a top-level object whose text does not read as a whole
+// (a NaN, a byte that is not UTF-8): each member's value is read on its
+// own, so one bad token costs only its member. None when the text is not
+// one whole object. Members whose key or value does not read are named in
+// `unreadable` (by their key when it reads).
+std::optional<nlohmann::json> readMembers(std::string_view text, std::vector<std::string>& unreadable) {
+  size_t i = 0;
+  auto space = [&] {
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r')) ++i;
+  };
+  // The end of the string that starts at `i` (its closing quote), or npos.
+  auto stringEnd = [&](size_t from) {
+    for (size_t k = from + 1; k < text.size(); ++k) {
+      if (text[k] == '\\') ++k;
+      else if (text[k] == '"') return k;
+    }
+    return std::string_view::npos;
+  };
+  space();
+  if (i >= text.size() || text[i] != '{') return std::nullopt;
+  ++i;
+  nlohmann::json object = nlohmann::json::object();
+  for (;;) {
+    space();
+    if (i >= text.size() || text[i] != '"') break;
+    const size_t keyEnd = stringEnd(i);
+    if (keyEnd == std::string_view::npos) break;
+    auto key = nlohmann::json::parse(text.substr(i, keyEnd + 1 - i), nullptr, false);
+    i = keyEnd + 1;
+    space();
+    if (i >= text.size() || text[i] != ':') break;
+    ++i;
+    // The value runs to the next ',' or '}' outside strings and brackets.
+    const size_t start = i;
+    int depth = 0;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (c == '"') {
+        i = stringEnd(i);
+        if (i == std::string_view::npos) i = text.size() - 1;
+      } else if (c == '[' || c == '{') {
+        ++depth;
+      } else if (c == ']' || c == '}') {
+        if (depth == 0) break;
+        --depth;
+      } else if (c == ',' && depth == 0) {
+        break;
+      }
+    }
+    auto value = nlohmann::json::parse(text.substr(start, i - start), nullptr, false);
+    if (!key.is_string()) unreadable.emplace_back("(a member whose name does not read)");
+    else if (value.is_discarded()) unreadable.push_back(key.get<std::string>());
+    else object[key.get<std::string>()] = std::move(value);
+    if (i < text.size() && text[i] == '}') {
+      // Only a whole object counts: a file cut short did not read.
+      ++i;
+      space();
+      if (i != text.size()) return std::nullopt;
+      return object;
+    }
+    if (i >= text.size() || text[i] != ',') break;
+    ++i;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 SettingsDecoding decodeSettings(std::string_view bytes) {
   SettingsDecoding result;
   auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), nullptr, false);
-  if (json.is_discarded() || !json.is_object()) return result;
+  if (json.is_discarded()) {
+    // Keep what reads, as for values of the wrong type.
+    std::vector<std::string> unreadable;
+    auto members = readMembers(bytes, unreadable);
+    if (!members || unreadable.empty()) return result;
+    json = std::move(*members);
+    result.rejected = std::move(unreadable);
+  }
+  if (!json.is_object()) return result;
   StoredSettings record;
   for (const auto& m : members()) {
     auto it = json.find(m.key);

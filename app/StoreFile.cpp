@@ -21,6 +21,8 @@ bool aside(const std::filesystem::path& file, bool move) {
 }  // namespace
 
 StoreRead readStoreFile(const std::filesystem::path& file) {
+  // Stores are read once, at start, before their first write.
+  files::removeStaleTemps(file);
   auto read = files::read(file);
   switch (read.status) {
     case files::ReadStatus::ok:

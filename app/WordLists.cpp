@@ -81,46 +81,116 @@ std::string encodeUserWords(const std::vector<UserWord>& words) {
   return list.dump(-1, ' ', false, replaceInvalid);
 }
 
+namespace {
+
+// Builds the document of a word list with the library's own builder, in one
+// pass: elements past the limit are read but never built, and a member
+// given twice in an element marks it (the library would keep only the last).
+class ListReader {
+ public:
+  using Json = nlohmann::json;
+  explicit ListReader(size_t limit) : builder_(document_, false), limit_(limit) {}
+
+  bool null() { return value([&] { return builder_.null(); }); }
+  bool boolean(bool v) { return value([&] { return builder_.boolean(v); }); }
+  bool number_integer(Json::number_integer_t v) { return value([&] { return builder_.number_integer(v); }); }
+  bool number_unsigned(Json::number_unsigned_t v) { return value([&] { return builder_.number_unsigned(v); }); }
+  bool number_float(Json::number_float_t v, const Json::string_t& s) {
+    return value([&] { return builder_.number_float(v, s); });
+  }
+  bool string(Json::string_t& v) { return value([&] { return builder_.string(v); }); }
+  bool binary(Json::binary_t& v) { return value([&] { return builder_.binary(v); }); }
+  bool start_object(size_t n) {
+    enter();
+    keys_.emplace_back();
+    return !building() || builder_.start_object(n);
+  }
+  bool key(Json::string_t& k) {
+    if (!keys_.back().insert(k).second) repeated_.insert(element_);
+    return !building() || builder_.key(k);
+  }
+  bool end_object() {
+    keys_.pop_back();
+    return leave(!building() || builder_.end_object());
+  }
+  bool start_array(size_t n) {
+    enter();
+    return !building() || builder_.start_array(n);
+  }
+  bool end_array() { return leave(!building() || builder_.end_array()); }
+  template <class Exception>
+  bool parse_error(size_t at, const std::string& token, const Exception& e) {
+    failed_ = true;
+    return builder_.parse_error(at, token, e);
+  }
+
+  bool failed() const { return failed_; }
+  Json& document() { return document_; }
+  size_t elements() const { return element_ + 1; }
+  bool repeated(size_t element) const { return repeated_.count(element) != 0; }
+
+ private:
+  // Depth 0 is outside everything, 1 the top-level list, 2 an element.
+  void enter() {
+    if (++depth_ == 2) ++element_;
+  }
+  bool leave(bool ok) {
+    --depth_;
+    return ok;
+  }
+  template <class F>
+  bool value(F&& build) {
+    if (depth_ == 1) {
+      ++element_;
+      if (element_ >= limit_) return true;  // a scalar element past the limit
+    }
+    return !building() || build();
+  }
+  // Everything of the first `limit_` elements is built, and the list itself.
+  bool building() const { return depth_ <= 1 || element_ < limit_; }
+
+  Json document_;
+  nlohmann::detail::json_sax_dom_parser<Json> builder_;
+  size_t limit_;
+  int depth_ = 0;
+  size_t element_ = static_cast<size_t>(-1);
+  std::vector<std::set<std::string>> keys_;
+  std::set<size_t> repeated_;
+  bool failed_ = false;
+};
+
+}  // namespace
+
 ListDecoding<EnglishWord> decodeEnglishWords(std::string_view bytes) {
   ListDecoding<EnglishWord> result;
-  // The parser keeps the last of repeated keys, so repeats are caught while
-  // parsing: a stack of the keys seen in each open object, and the set of
-  // top-level elements that repeated one.
-  std::vector<std::set<std::string>> open;
-  std::set<long> repeated;
-  long element = -1;
-  auto callback = [&](int depth, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-    using E = nlohmann::json::parse_event_t;
-    if (event == E::object_start) {
-      if (depth == 1) ++element;
-      open.emplace_back();
-    } else if (event == E::object_end) {
-      if (!open.empty()) open.pop_back();
-    } else if (event == E::key && !open.empty()) {
-      if (!open.back().insert(parsed.get<std::string>()).second) repeated.insert(element);
-    } else if (event == E::array_start && depth == 1) {
-      ++element;
-    } else if (event == E::value && depth == 1) {
-      ++element;
-    }
-    return true;
-  };
-  auto json = nlohmann::json::parse(bytes.begin(), bytes.end(), callback, false);
-  if (json.is_discarded() || !json.is_array()) return result;
+  if (bytes.size() > maxEnglishListBytes) {
+    result.tooLarge = true;
+    return result;
+  }
+  ListReader reader(maxEnglishEntries);
+  const bool parsed = nlohmann::json::sax_parse(bytes.begin(), bytes.end(), &reader) && !reader.failed();
+  auto& json = reader.document();
+  if (!parsed || !json.is_array()) return result;
   result.list.emplace();
-  long index = 0;
+  size_t index = 0;
   for (const auto& e : json) {
-    const long i = index++;
-    if (!e.is_object() || repeated.count(i)) {
+    const size_t i = index++;
+    if (!e.is_object() || reader.repeated(i)) {
       ++result.skipped;
       continue;
     }
     try {
-      result.list->push_back(e.get<EnglishWord>());
+      EnglishWord word = e.get<EnglishWord>();
+      if (word.bn.size() > maxEnglishSpellings) {
+        word.bn.resize(maxEnglishSpellings);
+        ++result.cut;
+      }
+      result.list->push_back(std::move(word));
     } catch (const std::exception&) {
       ++result.skipped;
     }
   }
+  if (reader.elements() > maxEnglishEntries) result.dropped = static_cast<int>(reader.elements() - maxEnglishEntries);
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include "ProcessWide.h"
 #include "StoreFile.h"
 #include "UserDefaults.h"
+#include "WordLists.h"
 
 namespace zarvik::app {
 
@@ -33,9 +34,14 @@ ZarvikSettings::ZarvikSettings(Context context) : context_(std::move(context)) {
   if (!record) record = context_.defaults ? migrateFromDefaults(*context_.defaults) : StoredSettings{};
   take(*record);
   values_.record.wordModel.clear();
-  // 5-6: the word lists.
+  // 5-6: the word lists. The English edits may be a large file of the
+  // user's: they are read away from the keys and the window, and reach the
+  // engine when they are ready.
   loadUserWords();
-  loadEnglishWords();
+  englishRead_ = std::async(std::launch::async, [this] {
+    loadEnglishWords();
+    if (context_.engine) context_.engine()->setEnglishEdits(values_.englishEdits);
+  });
   // 7-8: done loading; the file is written once in its normal form.
   loading_ = false;
   save();
@@ -43,7 +49,6 @@ ZarvikSettings::ZarvikSettings(Context context) : context_(std::move(context)) {
   if (context_.engine) {
     auto engine = context_.engine();
     engine->setUserDictionary(userDictionary());
-    engine->setEnglishEdits(values_.englishEdits);
     engine->loadModel(std::nullopt);
   }
   setActiveWordModel(builtInModelName);
@@ -70,26 +75,50 @@ StoredSettings ZarvikSettings::stored() const {
 
 namespace {
 
-// Reads one word-list file; elements that break the rules are left out and
-// the file kept aside, so the next save loses nothing.
+// Reads one word-list file; elements that break the rules or the limits
+// are left out and the file kept aside, so the next save loses nothing.
+// `partial` tells whether the list is less than the file held.
 template <class T, class Decode>
-std::vector<T> loadList(const std::filesystem::path& file, bool& writable, Decode decode) {
+std::vector<T> loadList(const std::filesystem::path& file, bool& writable, bool& partial, Decode decode) {
   auto read = readStoreFile(file);
   writable = read.writable;
   if (!read.bytes) return {};
   auto decoded = decode(*read.bytes);
-  writable = settleStoreFile(file, decoded.list.has_value(), decoded.skipped > 0);
+  const std::string nameText = file.filename().string();
+  const char* name = nameText.c_str();
+  if (decoded.tooLarge)
+    std::fprintf(stderr, "zarvik: %s is larger than %zu MB and was not read\n", name, maxEnglishListBytes >> 20);
+  if (decoded.dropped > 0)
+    std::fprintf(stderr, "zarvik: %s: only the first %zu words were read; %d more were left out\n", name,
+                 maxEnglishEntries, decoded.dropped);
+  if (decoded.cut > 0)
+    std::fprintf(stderr, "zarvik: %s: %d words had more than %zu spellings; the rest were left out\n", name,
+                 decoded.cut, maxEnglishSpellings);
+  partial = decoded.partial();
+  writable = settleStoreFile(file, decoded.list.has_value(), partial);
   return decoded.list ? std::move(*decoded.list) : std::vector<T>{};
 }
 
 }  // namespace
 
+// A list that was read only in part was copied aside whole; it is written
+// back in its normal form at once, so that the next start finds nothing
+// left to keep aside again.
 void ZarvikSettings::loadUserWords() {
-  values_.userWords = loadList<UserWord>(userWordsFile(), userWordsState_.writable, decodeUserWords);
+  bool partial = false;
+  values_.userWords = loadList<UserWord>(userWordsFile(), userWordsState_.writable, partial, decodeUserWords);
+  if (partial) saveUserWords();
 }
 
 void ZarvikSettings::loadEnglishWords() {
-  values_.englishEdits = loadList<EnglishWord>(englishWordsFile(), englishState_.writable, decodeEnglishWords);
+  bool partial = false;
+  values_.englishEdits =
+      loadList<EnglishWord>(englishWordsFile(), englishState_.writable, partial, decodeEnglishWords);
+  if (partial) write(englishWordsFile(), englishState_, encodeEnglishWords(values_.englishEdits));
+}
+
+void ZarvikSettings::settleEnglishWords() const {
+  if (englishRead_.valid()) englishRead_.get();
 }
 
 void ZarvikSettings::notify(std::string_view property) {
@@ -174,6 +203,7 @@ void ZarvikSettings::setUserWords(std::vector<UserWord> value) {
 }
 
 void ZarvikSettings::setEnglishEdits(std::vector<EnglishWord> value) {
+  settleEnglishWords();
   assign(&Values::englishEdits, std::move(value), "englishEdits");
   if (loading_) return;
   saveEnglishWords();
@@ -181,6 +211,7 @@ void ZarvikSettings::setEnglishEdits(std::vector<EnglishWord> value) {
 }
 
 void ZarvikSettings::saveEnglishWord(const EnglishWord& word) {
+  settleEnglishWords();
   auto merged = context_.engine ? context_.engine()->saveEnglishEdit(word, values_.englishEdits) : values_.englishEdits;
   assign(&Values::englishEdits, std::move(merged), "englishEdits");
   if (loading_) return;
@@ -235,6 +266,7 @@ void ZarvikSettings::save() {
 void ZarvikSettings::saveUserWords() { write(userWordsFile(), userWordsState_, encodeUserWords(values_.userWords)); }
 
 void ZarvikSettings::saveEnglishWords() {
+  settleEnglishWords();
   write(englishWordsFile(), englishState_, encodeEnglishWords(values_.englishEdits));
 }
 

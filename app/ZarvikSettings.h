@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <future>
 #include <functional>
 #include <map>
 #include <memory>
@@ -103,8 +104,13 @@ class ZarvikSettings {
   ZARVIK_SETTING(WindowTheme, appTheme, setAppTheme)
   ZARVIK_SETTING(std::string, activeWordModel, setActiveWordModel)
   ZARVIK_SETTING(std::vector<UserWord>, userWords, setUserWords)
-  ZARVIK_SETTING(std::vector<EnglishWord>, englishEdits, setEnglishEdits)
 #undef ZARVIK_SETTING
+  // Read on a thread of its own at start; the first use waits for it.
+  const std::vector<EnglishWord>& englishEdits() const {
+    settleEnglishWords();
+    return values_.englishEdits;
+  }
+  void setEnglishEdits(std::vector<EnglishWord> value);
 
   bool loading() const { return loading_; }
 
@@ -159,11 +165,15 @@ class ZarvikSettings {
   void write(const std::filesystem::path& file, const FileState& state, std::string bytes);
   void loadUserWords();
   void loadEnglishWords();
+  void settleEnglishWords() const;
 
   Context context_;
   Values values_;
   bool loading_ = true;
   FileState settingsState_, userWordsState_, englishState_;
+  // The English edits being read; values_.englishEdits and englishState_
+  // are the reader's until it is waited for.
+  mutable std::future<void> englishRead_;
   std::vector<Observer> observers_;
 };
 

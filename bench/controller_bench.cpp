@@ -8,6 +8,8 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 #include "Files.h"
 #include "HistoryModel.h"
@@ -52,13 +54,25 @@ struct Shown final : CandidateDisplay {
   bool visible() const override { return true; }
 };
 
-// Runs main-queue work at once, on whichever thread posts it: the bench
-// waits for each list before the next key, so nothing runs twice at once.
+// Runs main-queue work posted from another thread at once, on that thread:
+// the bench waits for each list before the next key, so nothing runs twice
+// at once. Work the key's own thread posts waits until the key is answered,
+// as on the real main queue.
 struct Direct final : platform::Scheduler {
   Token after(double, Task t) override { return 0; }
   Token every(double, Task) override { return 0; }
   void cancel(Token) override {}
-  void post(Task t) override { t(); }
+  void post(Task t) override {
+    if (std::this_thread::get_id() == keys) pending.push_back(std::move(t));
+    else t();
+  }
+  void runPending() {
+    auto tasks = std::move(pending);
+    pending.clear();
+    for (auto& t : tasks) t();
+  }
+  std::thread::id keys = std::this_thread::get_id();
+  std::vector<Task> pending;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -96,7 +110,7 @@ void BM_KeyRoad(benchmark::State& state) {
   Field field;
   controller->activate(&field);
   const std::string text = "ami banglay gan gai amar sonar bangla ami tomay bhalobashi cirodin tomar akash tomar batas";
-  std::vector<double> toMarked, toList;
+  std::vector<double> toMarked, toList, letterReturn, spaceReturn;
   for (auto _ : state) {
     for (char c : text) {
       const auto key = c == ' ' ? Composer::Key::space() : Composer::Key::character(std::string(1, c));
@@ -107,18 +121,27 @@ void BM_KeyRoad(benchmark::State& state) {
       const auto start = Clock::now();
       controller->handleKey(key, {}, &field);
       const auto returned = Clock::now();
-      if (c == ' ') continue;
+      // How long the key held the thread (the client waits that long).
+      (c == ' ' ? spaceReturn : letterReturn)
+          .push_back(std::chrono::duration<double, std::milli>(returned - start).count());
+      if (c == ' ') {
+        direct.runPending();  // the idle row, after the key was answered
+        continue;
+      }
       toMarked.push_back(std::chrono::duration<double, std::milli>(field.marked - start).count());
-      (void)returned;
       std::unique_lock lock(shown.m);
       if (shown.cv.wait_for(lock, std::chrono::seconds(2), [&] { return shown.got; }))
         toList.push_back(std::chrono::duration<double, std::milli>(shown.at - start).count());
+      lock.unlock();
+      direct.runPending();
     }
   }
   state.counters["marked_p50_ms"] = percentile(toMarked, 0.5);
   state.counters["marked_p99_ms"] = percentile(toMarked, 0.99);
   state.counters["list_p50_ms"] = percentile(toList, 0.5);
   state.counters["list_p99_ms"] = percentile(toList, 0.99);
+  state.counters["letter_answered_p50_ms"] = percentile(letterReturn, 0.5);
+  state.counters["space_answered_p50_ms"] = percentile(spaceReturn, 0.5);
   suggestions.drain();
   writer.flush();
   writes.drain();

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ibus_bench.h"
+
 namespace {
 
 void spin(int ms) {
@@ -20,14 +22,20 @@ void spin(int ms) {
   }
 }
 
-std::vector<double> run(IBusInputContext* ctx, const std::string& text, int rounds) {
-  std::vector<double> ms;
+// Per key, in milliseconds: letters, and Space apart (it commits the word).
+struct Times {
+  std::vector<double> letters, spaces;
+};
+
+Times run(IBusInputContext* ctx, const std::string& text, int rounds) {
+  Times ms;
   for (int r = 0; r < rounds; ++r) {
     for (char c : text) {
       const guint keyval = c == ' ' ? IBUS_KEY_space : guint(static_cast<unsigned char>(c));
       const auto start = std::chrono::steady_clock::now();
       ibus_input_context_process_key_event(ctx, keyval, 0, 0);
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      (c == ' ' ? ms.spaces : ms.letters)
+          .push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       ibus_input_context_process_key_event(ctx, keyval, 0, IBUS_RELEASE_MASK);
       while (g_main_context_iteration(nullptr, FALSE)) {
       }
@@ -38,6 +46,7 @@ std::vector<double> run(IBusInputContext* ctx, const std::string& text, int roun
 }
 
 void report(const char* name, std::vector<double> v) {
+  if (v.empty()) return;
   std::sort(v.begin(), v.end());
   auto at = [&](double p) { return v[std::min(v.size() - 1, size_t(p * double(v.size())))]; };
   std::printf("%-22s keys %5zu  p50 %.3f ms  p99 %.3f ms  max %.3f ms\n", name, v.size(), at(0.5), at(0.99), v.back());
@@ -46,12 +55,8 @@ void report(const char* name, std::vector<double> v) {
 }  // namespace
 
 int main() {
-  ibus_init();
-  IBusBus* bus = ibus_bus_new();
-  if (!ibus_bus_is_connected(bus)) {
-    std::fprintf(stderr, "no ibus-daemon\n");
-    return 1;
-  }
+  IBusBus* bus = bench::sessionBus();
+  if (!bus) return 1;
   const std::string text = "ami banglay gan gai amar sonar bangla ami tomay bhalobashi ";
   IBusInputContext* bare = ibus_bus_create_input_context(bus, "bench-bare");
   ibus_input_context_set_capabilities(bare, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_FOCUS);
@@ -64,7 +69,7 @@ int main() {
   ibus_input_context_focus_out(bare);
 
   IBusInputContext* ctx = ibus_bus_create_input_context(bus, "gtk3-im:bench");
-  ibus_input_context_set_capabilities(ctx, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_FOCUS | IBUS_CAP_LOOKUP_TABLE);
+  ibus_input_context_set_capabilities(ctx, bench::clientCapabilities());
   ibus_input_context_focus_in(ctx);
   ibus_input_context_set_engine(ctx, "zarvik");
   for (int i = 0; i < 200; ++i) {
@@ -74,7 +79,8 @@ int main() {
   }
   run(ctx, text, 1);  // warm
   const auto zarvik = run(ctx, text, 20);
-  report("daemon alone", alone);
-  report("through Zarvik", zarvik);
+  report("daemon alone", alone.letters);
+  report("through Zarvik", zarvik.letters);
+  report("Zarvik, Space", zarvik.spaces);
   return 0;
 }

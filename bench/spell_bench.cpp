@@ -28,10 +28,10 @@ namespace {
 using bench::lines;
 using bench::slurp;
 
-// Running text: the generated corpus, the first 4,000 lines.
+// Running text: the corpus the build makes, the first 4,000 lines.
 const std::string& text() {
   static const std::string t = [] {
-    auto all = lines(slurp(ZARVIK_SOURCE_DIR "/data/generated/corpus.txt"));
+    auto all = lines(slurp(ZARVIK_GENERATED_DIR "/corpus.txt"));
     all.resize(std::min<size_t>(all.size(), 4000));
     std::string out;
     for (const auto& l : all) out += l + "\n";
@@ -154,6 +154,18 @@ void BM_HunspellSpellDistinctWords(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(distinct_words().size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_HunspellSpellDistinctWords)->Unit(benchmark::kMillisecond);
+
+// One word per call, as an editor asks while the user types: the cost of a
+// call (options, data record, answer) on top of the lookup itself.
+void BM_SpellCheckOneWordPerCall(benchmark::State& state) {
+  engine();
+  for (auto _ : state) {
+    for (const auto& w : distinct_words()) core_string_free(core_spell_check(engine(), w.c_str(), "{}"));
+  }
+  state.counters["words_per_s"] =
+      benchmark::Counter(static_cast<double>(distinct_words().size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SpellCheckOneWordPerCall)->Unit(benchmark::kMillisecond);
 
 // Time per word, over the whole list of misspellings.
 void BM_SpellSuggestions(benchmark::State& state) {

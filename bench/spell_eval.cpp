@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
               per_10k(third.hunspell, third.words));
   running_text("our everyday text (tools/data/everyday-text.txt)", slurp(root + "/tools/data/everyday-text.txt"));
   // klavaro's typing-tutor prose closes the running text the corpus is made of.
-  const std::string corpus = slurp(root + "/data/generated/corpus.txt");
+  const std::string corpus = slurp(ZARVIK_GENERATED_DIR "/corpus.txt");
   const size_t prose = corpus.find("এসেছে বনের মধ্যে");
   if (prose != std::string::npos) running_text("klavaro prose (end of corpus.txt)", corpus.substr(prose));
   return 0;

@@ -1,5 +1,7 @@
 #include "Files.h"
 
+#include "files.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,48 +9,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <random>
 
 namespace zarvik::platform::files {
 
 namespace fs = std::filesystem;
+namespace core = ::zarvik::files;
 
 namespace {
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-bool makeFolders(const fs::path& folder) {
-  std::error_code ec;
-  if (fs::is_directory(folder, ec)) return true;
-  if (folder.has_parent_path() && folder.parent_path() != folder && !makeFolders(folder.parent_path())) return false;
-  if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST) return fs::is_directory(folder, ec);
-  return false;
-}
-
-std::string uniqueSuffix() {
-  static thread_local std::mt19937_64 random{std::random_device{}()};
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, ".%d.%08llx.tmp", static_cast<int>(::getpid()),
-                static_cast<unsigned long long>(random() & 0xffffffffu));
-  return buffer;
-}
 
 std::optional<fs::path> asidePath(const fs::path& path) {
   const auto now = std::chrono::duration_cast<std::chrono::seconds>(
@@ -94,28 +61,14 @@ ReadResult read(const fs::path& path) {
   return result;
 }
 
-bool writeAtomically(const fs::path& path, std::string_view bytes) {
-  const fs::path folder = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  if (!makeFolders(folder)) return false;
-  fs::path temp = path;
-  temp += uniqueSuffix();
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
-  syncFolder(folder);
-  return true;
-}
+bool writeAtomically(const fs::path& path, std::string_view bytes) { return core::write_atomic(path, bytes); }
+
+void removeStaleTemps(const fs::path& path) { core::remove_stale_temps(path); }
 
 std::optional<fs::path> keepAside(const fs::path& path) {
-  auto aside = asidePath(path);
-  if (!aside || ::rename(path.c_str(), aside->c_str()) != 0) return std::nullopt;
-  return aside;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path, ec))) return std::nullopt;  // nothing to keep
+  return core::keep_aside(path);
 }
 
 std::optional<fs::path> copyAside(const fs::path& path) {
@@ -169,11 +122,13 @@ void FileWriter::run() {
     --writing_;
     if (!ok) {
       ++failures_;
-      // One line per streak of failures; the values stay in memory and the
-      // next change tries again.
-      if (!failing_) std::fprintf(stderr, "zarvik: could not save %s\n", node.key().filename().c_str());
+      // One line per file and streak of failures; the values stay in memory
+      // and the next change tries again.
+      if (failing_.insert(node.key()).second)
+        std::fprintf(stderr, "zarvik: could not save %s\n", node.key().filename().c_str());
+    } else {
+      failing_.erase(node.key());
     }
-    failing_ = !ok;
     if (pending_.empty() && writing_ == 0) done_.notify_all();
   }
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -27,11 +28,14 @@ inline constexpr size_t maxReadBytes = 64u << 20;
 // (or is a folder, or is too large) failed.
 ReadResult read(const std::filesystem::path& path);
 
-// Writes the bytes so that a crash leaves the old or the new file whole: a
-// uniquely named temporary file beside the target (created exclusively,
-// owner-only), flushed, then renamed over it. Missing folders are created
-// owner-only. False when anything failed; the target is then untouched.
+// Writes the bytes so that a crash leaves the old or the new file whole,
+// with the engine's own writer: a uniquely named temporary file beside the
+// target (created exclusively, owner-only whatever the umask), flushed,
+// then renamed over it; missing folders are created owner-only. False when
+// anything failed; the target is then untouched and the temporary gone.
 bool writeAtomically(const std::filesystem::path& path, std::string_view bytes);
+// Removes the temporary files a crashed writer of `path` left behind.
+void removeStaleTemps(const std::filesystem::path& path);
 
 // Renames a file that failed to read to "<name>.bad-<time>" beside it. The
 // new path, or none when it could not be moved (then it must not be replaced).
@@ -61,7 +65,7 @@ class FileWriter {
   std::map<std::filesystem::path, std::string> pending_;
   int writing_ = 0;
   int failures_ = 0;
-  bool failing_ = false;
+  std::set<std::filesystem::path> failing_;  // files whose last write failed
   bool stopping_ = false;
   std::thread thread_;
 };

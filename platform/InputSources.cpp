@@ -1,46 +1,42 @@
 #include "InputSources.h"
 
+#include <gio/gio.h>
+#include <ibus.h>
+
 #include <algorithm>
 #include <cctype>
 
 namespace zarvik::platform {
 
-std::optional<std::string> IBusInputSources::currentEngine() {
-  auto result = tools_.runQuietly({"ibus", "engine"});
-  if (result.exitCode != 0) return std::nullopt;
-  std::string name = result.output;
-  while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
-  if (name.empty()) return std::nullopt;
-  return name;
-}
-
-bool IBusInputSources::selectEngine(const std::string& name) {
-  // An engine name is one argument; it can never become an option of the tool.
-  if (name.empty() || name[0] == '-') return false;
-  return tools_.runQuietly({"ibus", "engine", name}).exitCode == 0;
-}
-
-std::vector<std::string> IBusInputSources::enabledEngines() {
-  // IBus keeps the user's list in its settings as a GVariant array of
-  // strings: ['xkb:us::eng', 'zarvik'] (or "@as []" when empty).
-  auto result = tools_.runQuietly({"gsettings", "get", "org.freedesktop.ibus.general", "preload-engines"});
-  std::vector<std::string> engines;
-  if (result.exitCode != 0) return engines;
-  const std::string& text = result.output;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\'') continue;
-    const size_t end = text.find('\'', i + 1);
-    if (end == std::string::npos) break;
-    if (end > i + 1) engines.push_back(text.substr(i + 1, end - i - 1));
-    i = end;
-  }
-  return engines;
-}
-
 namespace {
 
-// Engine names as IBus makes them; anything else could change the meaning
-// of the list we hand to gsettings.
+// The process's connection to the daemon (IBus keeps one bus a process);
+// null while no daemon answers.
+IBusBus* connectedBus() {
+  static IBusBus* bus = [] {
+    ibus_init();
+    return ibus_bus_new();
+  }();
+  return ibus_bus_is_connected(bus) ? bus : nullptr;
+}
+
+constexpr const char* generalSchema = "org.freedesktop.ibus.general";
+constexpr const char* preloadKey = "preload-engines";
+
+// IBus's general settings; null where IBus's schema is not installed (making
+// them without it would end the process).
+GSettings* ibusSettings() {
+  GSettingsSchemaSource* source = g_settings_schema_source_get_default();
+  if (!source) return nullptr;
+  GSettingsSchema* schema = g_settings_schema_source_lookup(source, generalSchema, TRUE);
+  if (!schema) return nullptr;
+  const bool hasKey = g_settings_schema_has_key(schema, preloadKey);
+  g_settings_schema_unref(schema);
+  return hasKey ? g_settings_new(generalSchema) : nullptr;
+}
+
+// Engine names as IBus makes them; anything else is not written to the
+// user's list.
 bool plainEngineName(const std::string& name) {
   return !name.empty() && name[0] != '-' && std::all_of(name.begin(), name.end(), [](unsigned char c) {
     return std::isalnum(c) || c == ':' || c == '_' || c == '.' || c == '-' || c == '@';
@@ -49,19 +45,52 @@ bool plainEngineName(const std::string& name) {
 
 }  // namespace
 
+std::optional<std::string> IBusInputSources::currentEngine() {
+  IBusBus* bus = connectedBus();
+  if (!bus) return std::nullopt;
+  IBusEngineDesc* desc = ibus_bus_get_global_engine(bus);
+  if (!desc) return std::nullopt;
+  const gchar* name = ibus_engine_desc_get_name(desc);
+  std::optional<std::string> out;
+  if (name && *name) out = name;
+  g_object_unref(desc);
+  return out;
+}
+
+bool IBusInputSources::selectEngine(const std::string& name) {
+  if (!plainEngineName(name)) return false;
+  IBusBus* bus = connectedBus();
+  return bus && ibus_bus_set_global_engine(bus, name.c_str());
+}
+
+std::vector<std::string> IBusInputSources::enabledEngines() {
+  std::vector<std::string> engines;
+  GSettings* settings = ibusSettings();
+  if (!settings) return engines;
+  gchar** list = g_settings_get_strv(settings, preloadKey);
+  for (gchar** e = list; e && *e; ++e)
+    if (**e) engines.emplace_back(*e);
+  g_strfreev(list);
+  g_object_unref(settings);
+  return engines;
+}
+
 bool IBusInputSources::enableEngine(const std::string& name) {
   if (!plainEngineName(name)) return false;
   auto engines = enabledEngines();
   if (std::find(engines.begin(), engines.end(), name) != engines.end()) return true;
+  GSettings* settings = ibusSettings();
+  if (!settings) return false;
   engines.push_back(name);
-  std::string list = "[";
-  for (const auto& engine : engines) {
-    if (!plainEngineName(engine)) continue;
-    if (list.size() > 1) list += ", ";
-    list += "'" + engine + "'";
-  }
-  list += "]";
-  return tools_.run({"gsettings", "set", "org.freedesktop.ibus.general", "preload-engines", list}).exitCode == 0;
+  std::vector<const gchar*> list;
+  for (const auto& e : engines) list.push_back(e.c_str());
+  list.push_back(nullptr);
+  const bool written = g_settings_set_strv(settings, preloadKey, list.data());
+  // Written through to the settings store before this returns, as the
+  // command-line tool did.
+  g_settings_sync();
+  g_object_unref(settings);
+  return written;
 }
 
 }  // namespace zarvik::platform

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ToolRunner.h"
 
 namespace zarvik::platform {
 
@@ -21,17 +20,16 @@ class InputSources {
   virtual bool enableEngine(const std::string& name) = 0;
 };
 
-// IBus's global engine, through its command-line tool.
+// IBus's global engine, asked of the daemon the process is connected to
+// through IBus's own library, and the user's list of engines in IBus's
+// settings, read and written in process through GSettings: no program is
+// started for either.
 class IBusInputSources final : public InputSources {
  public:
-  explicit IBusInputSources(ToolRunner& tools) : tools_(tools) {}
   std::optional<std::string> currentEngine() override;
   bool selectEngine(const std::string& name) override;
   std::vector<std::string> enabledEngines() override;
   bool enableEngine(const std::string& name) override;
-
- private:
-  ToolRunner& tools_;
 };
 
 }  // namespace zarvik::platform

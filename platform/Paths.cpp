@@ -51,6 +51,12 @@ std::optional<fs::path> Paths::dataFolder() const {
   return *base / "Zarvik";
 }
 
+std::optional<fs::path> Paths::userFontsFolder() const {
+  auto base = xdgFolder("XDG_DATA_HOME", ".local/share");
+  if (!base) return std::nullopt;
+  return *base / "fonts";
+}
+
 fs::path Paths::requireDataFolder() const {
   if (auto folder = dataFolder()) return *folder;
   std::fputs("zarvik: no home folder to keep your words in: set HOME (or XDG_DATA_HOME) to an absolute path\n",

@@ -31,6 +31,9 @@ class Paths {
   // program must never write the user's files into the current folder.
   std::filesystem::path requireDataFolder() const;
 
+  // $XDG_DATA_HOME/fonts, else ~/.local/share/fonts: the user's own fonts,
+  // which fontconfig reads for every program.
+  std::optional<std::filesystem::path> userFontsFolder() const;
   // The dictation worker's folder (its configuration and models):
   // $ZARVIK_DICTATION_HOME whenever it is set, else dataFolder()/dictation.
   std::optional<std::filesystem::path> dictationFolder() const;

@@ -5,8 +5,12 @@
 #include "IBusFrontend.h"
 
 #include <cstring>
+#include <functional>
 #include <map>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace zarvik::app {
 
@@ -67,7 +71,23 @@ std::string applicationOf(const std::string& clientName) {
   return clientName.substr(colon + 1);
 }
 
+// What the daemon sends before the suggestion engine is ready: each step
+// holds its own reference to the engine object it is for.
+struct Waiting {
+  bool ready = false;
+  std::vector<std::function<void()>> steps;
+};
+
+Waiting& kept() {
+  static Waiting w;
+  return w;
+}
+
 struct EngineState;
+
+// Runs `step` now when ready, else keeps it for `IBusFrontend::ready`;
+// true when kept.
+bool keptUntilReady(IBusEngine* engine, std::function<void(IBusEngine*)> step);
 
 // One input context, as the controller sees it.
 class IBusClient final : public InputClient {
@@ -109,6 +129,8 @@ class IBusClient final : public InputClient {
   std::string surrounding;
   int64_t cursor = 0, anchor = 0;  // characters
   bool focused = false;
+  // The composition last sent was empty (unknown after a focus change).
+  bool shownEmpty = false;
 
  private:
   EngineState& state_;
@@ -197,6 +219,8 @@ struct Context {
 
 struct EngineState {
   IBusEngine* engine = nullptr;
+  // Tells engine objects apart (an address may be used again).
+  uint64_t serial = 0;
   std::unique_ptr<LookupTableDisplay> display;
   std::map<std::string, Context> contexts;
   std::string current;
@@ -241,6 +265,10 @@ void IBusClient::insertText(const std::string& text) {
 
 void IBusClient::setMarkedText(const std::string& text, bool flagged) {
   if (!focused) return;
+  // Clearing what is clear already would be one more message the client
+  // waits for before its key is answered (a commit clears, then shows none).
+  if (text.empty() && shownEmpty) return;
+  shownEmpty = text.empty();
   IBusText* t = ibus_text_new_from_string(text.c_str());
   const guint length = guint(characterCount(text));
   if (length > 0) {
@@ -343,17 +371,46 @@ Composer::Modifiers modifiersOf(guint state) {
   return m;
 }
 
-gboolean processKeyEvent(IBusEngine* engine, guint keyval, guint, guint state) {
+// Keys kept while the engine was starting whose presses went back to the
+// application: their releases follow them.
+std::multiset<guint>& forwardedPresses() {
+  static std::multiset<guint> keys;
+  return keys;
+}
+
+bool handleKey(IBusEngine* engine, guint keyval, guint state);
+
+// A key that came while the engine was starting, handled now: one the
+// controller does not take is handed back to the application, in order.
+void replayKey(IBusEngine* engine, guint keyval, guint keycode, guint state) {
+  if (state & IBUS_RELEASE_MASK) {
+    auto it = forwardedPresses().find(keyval);
+    if (it == forwardedPresses().end()) return;
+    forwardedPresses().erase(it);
+  } else if (handleKey(engine, keyval, state)) {
+    return;
+  } else {
+    forwardedPresses().insert(keyval);
+  }
+  ibus_engine_forward_key_event(engine, keyval, keycode, state);
+}
+
+gboolean processKeyEvent(IBusEngine* engine, guint keyval, guint keycode, guint state) {
+  if (keptUntilReady(engine, [keyval, keycode, state](IBusEngine* e) { replayKey(e, keyval, keycode, state); }))
+    return TRUE;
+  return handleKey(engine, keyval, state) ? TRUE : FALSE;
+}
+
+bool handleKey(IBusEngine* engine, guint keyval, guint state) {
   if (state & IBUS_RELEASE_MASK) return FALSE;
   // Modifier keys alone never reach the composer.
-  if ((keyval >= IBUS_KEY_Shift_L && keyval <= IBUS_KEY_Hyper_R) || keyval == IBUS_KEY_ISO_Level3_Shift) return FALSE;
+  if ((keyval >= IBUS_KEY_Shift_L && keyval <= IBUS_KEY_Hyper_R) || keyval == IBUS_KEY_ISO_Level3_Shift) return false;
   auto& s = stateOf(engine);
   Context* c = s.currentContext();
   if (!c) c = &s.context("", "");
-  if (c->client->passive) return FALSE;
+  if (c->client->passive) return false;
   c->client->focused = true;
-  const bool handled = c->controller->handleKey(keyOf(keyval), modifiersOf(state), c->client.get());
-  return handled ? TRUE : FALSE;
+  return c->controller->handleKey(keyOf(keyval), modifiersOf(state), c->client.get());
 }
 
 // The input menu as the engine's properties, built afresh from the
@@ -383,23 +440,47 @@ void registerProperties(IBusEngine* engine, const ZarvikInputController& control
   ibus_engine_register_properties(engine, list);
 }
 
+// A word being spelt when its context lost the focus. The daemon commits
+// what is shown when a field loses the focus, but not when a client selects
+// the engine for itself: it then hands the context to a new engine object
+// (focus out of the old, focus in to the new) and the shown word was lost.
+// The next focus-in, when it is that hand-over, types the word's keys again.
+struct Handover {
+  std::string path;
+  uint64_t from = 0;
+  std::string keys;
+};
+std::optional<Handover>& handover() {
+  static std::optional<Handover> h;
+  return h;
+}
+
 void focusIn(IBusEngine* engine, const std::string& path, const std::string& clientName) {
   auto& s = stateOf(engine);
+  std::optional<Handover> left;
+  left.swap(handover());
   s.current = path;
   Context& c = s.context(path, clientName);
   c.client->focused = true;
+  c.client->shownEmpty = false;
   c.client->capabilities = engine->client_capabilities;
   c.client->identify(hooks().focused ? hooks().focused() : std::nullopt);
   // Clients send the text around the caret only once asked, and only to
   // the context focused at that moment.
   ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
   c.controller->activate(c.client.get());
+  if (left && left->path == path && left->from != s.serial) {
+    for (char key : left->keys) c.controller->handleKey(Composer::Key::character(std::string(1, key)), {}, c.client.get());
+  }
   registerProperties(engine, *c.controller);
 }
 
 void focusOut(IBusEngine* engine) {
   auto& s = stateOf(engine);
   if (Context* c = s.currentContext()) {
+    const Composer& composer = c->controller->composer();
+    if (composer.isComposing() && composer.layoutID() == "phonetic")
+      handover() = Handover{s.current, s.serial, composer.roman()};
     c->client->focused = false;
     c->controller->deactivate(c->client.get());
     c->client->hasSurrounding = false;
@@ -408,35 +489,54 @@ void focusOut(IBusEngine* engine) {
   s.display->hide();
 }
 
-void engineFocusIn(IBusEngine* engine) { focusIn(engine, "", ""); }
-void engineFocusInId(IBusEngine* engine, const gchar* path, const gchar* client) {
-  focusIn(engine, path ? path : "", client ? client : "");
+void engineFocusIn(IBusEngine* engine) {
+  if (!keptUntilReady(engine, [](IBusEngine* e) { focusIn(e, "", ""); })) focusIn(engine, "", "");
 }
-void engineFocusOut(IBusEngine* engine) { focusOut(engine); }
-void engineFocusOutId(IBusEngine* engine, const gchar*) { focusOut(engine); }
+void engineFocusInId(IBusEngine* engine, const gchar* path, const gchar* client) {
+  auto step = [p = std::string(path ? path : ""), n = std::string(client ? client : "")](IBusEngine* e) {
+    focusIn(e, p, n);
+  };
+  if (!keptUntilReady(engine, step)) step(engine);
+}
+void engineFocusOut(IBusEngine* engine) {
+  if (!keptUntilReady(engine, focusOut)) focusOut(engine);
+}
+void engineFocusOutId(IBusEngine* engine, const gchar*) { engineFocusOut(engine); }
 
-void engineReset(IBusEngine* engine) {
+void reset(IBusEngine* engine) {
   if (Context* c = stateOf(engine).currentContext()) c->controller->commitComposition(c->client.get());
 }
+void engineReset(IBusEngine* engine) {
+  if (!keptUntilReady(engine, reset)) reset(engine);
+}
 
-void engineEnable(IBusEngine* engine) {
+void enable(IBusEngine* engine) {
   ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
   if (hooks().selected) hooks().selected(true);
 }
+void engineEnable(IBusEngine* engine) {
+  if (!keptUntilReady(engine, enable)) enable(engine);
+}
 
-void engineDisable(IBusEngine* engine) {
+void disable(IBusEngine* engine) {
   if (hooks().selected) hooks().selected(false);
   focusOut(engine);
 }
-
-void engineSetCursorLocation(IBusEngine* engine, gint x, gint y, gint w, gint h) {
-  if (Context* c = stateOf(engine).currentContext()) c->client->caret = Rect{double(x), double(y), double(w), double(h)};
+void engineDisable(IBusEngine* engine) {
+  if (!keptUntilReady(engine, disable)) disable(engine);
 }
 
-void engineSetSurroundingText(IBusEngine* engine, IBusText* text, guint cursor, guint anchor) {
+void setCursorLocation(IBusEngine* engine, gint x, gint y, gint w, gint h) {
+  if (Context* c = stateOf(engine).currentContext()) c->client->caret = Rect{double(x), double(y), double(w), double(h)};
+}
+void engineSetCursorLocation(IBusEngine* engine, gint x, gint y, gint w, gint h) {
+  auto step = [x, y, w, h](IBusEngine* e) { setCursorLocation(e, x, y, w, h); };
+  if (!keptUntilReady(engine, step)) step(engine);
+}
+
+void setSurroundingText(IBusEngine* engine, const gchar* t, guint cursor, guint anchor) {
   Context* c = stateOf(engine).currentContext();
   if (!c) return;
-  const gchar* t = text ? ibus_text_get_text(text) : nullptr;
   // Far more than any caret context needs; a huge text is not kept.
   if (!t || std::strlen(t) > (1u << 20)) {
     c->client->hasSurrounding = false;
@@ -450,28 +550,50 @@ void engineSetSurroundingText(IBusEngine* engine, IBusText* text, guint cursor, 
   c->client->hasSurrounding = true;
 }
 
-void engineSetCapabilities(IBusEngine* engine, guint capabilities) {
-  if (Context* c = stateOf(engine).currentContext()) c->client->capabilities = capabilities;
+void engineSetSurroundingText(IBusEngine* engine, IBusText* text, guint cursor, guint anchor) {
+  const gchar* t = text ? ibus_text_get_text(text) : nullptr;
+  if (kept().ready) {
+    setSurroundingText(engine, t, cursor, anchor);
+    return;
+  }
+  // Kept as a copy: the text object is the daemon's message's.
+  const bool none = !t || std::strlen(t) > (1u << 20);
+  keptUntilReady(engine, [none, copy = std::string(none ? "" : t), cursor, anchor](IBusEngine* e) {
+    setSurroundingText(e, none ? nullptr : copy.c_str(), cursor, anchor);
+  });
 }
 
-void engineSetContentType(IBusEngine* engine, guint purpose, guint hints) {
+void setCapabilities(IBusEngine* engine, guint capabilities) {
+  if (Context* c = stateOf(engine).currentContext()) c->client->capabilities = capabilities;
+}
+void engineSetCapabilities(IBusEngine* engine, guint capabilities) {
+  auto step = [capabilities](IBusEngine* e) { setCapabilities(e, capabilities); };
+  if (!keptUntilReady(engine, step)) step(engine);
+}
+
+void setContentType(IBusEngine* engine, guint purpose, guint hints) {
   if (Context* c = stateOf(engine).currentContext()) {
     c->client->purpose = purpose;
     c->client->hints = hints;
   }
 }
+void engineSetContentType(IBusEngine* engine, guint purpose, guint hints) {
+  auto step = [purpose, hints](IBusEngine* e) { setContentType(e, purpose, hints); };
+  if (!keptUntilReady(engine, step)) step(engine);
+}
 
 void engineCandidateClicked(IBusEngine* engine, guint index, guint, guint) {
+  // No list was shown before the engine was ready.
+  if (!kept().ready) return;
   auto& s = stateOf(engine);
   // The table holds a single page, so its index is the candidate's.
   s.display->clicked(index);
 }
 
-void enginePropertyActivate(IBusEngine* engine, const gchar* name, guint) {
+void propertyActivate(IBusEngine* engine, const std::string& key) {
   auto& s = stateOf(engine);
   Context* c = s.currentContext();
-  if (!c || !name) return;
-  const std::string key = name;
+  if (!c) return;
   for (const auto& item : c->controller->menu()) {
     if (item.separator()) continue;
     if (key == "zarvik." + std::to_string(int(item.action)) + "." + std::to_string(item.tag)) {
@@ -480,6 +602,23 @@ void enginePropertyActivate(IBusEngine* engine, const gchar* name, guint) {
       break;
     }
   }
+}
+
+void enginePropertyActivate(IBusEngine* engine, const gchar* name, guint) {
+  if (!name) return;
+  auto step = [key = std::string(name)](IBusEngine* e) { propertyActivate(e, key); };
+  if (!keptUntilReady(engine, step)) step(engine);
+}
+
+bool keptUntilReady(IBusEngine* engine, std::function<void(IBusEngine*)> step) {
+  if (kept().ready) return false;
+  g_object_ref(engine);
+  kept().steps.push_back([engine, step = std::move(step)] {
+    // An engine the daemon destroyed meanwhile has nothing left to serve.
+    if (reinterpret_cast<ZarvikEngine*>(engine)->state) step(engine);
+    g_object_unref(engine);
+  });
+  return true;
 }
 
 void engineDestroy(IBusObject* object) {
@@ -509,8 +648,10 @@ void zarvik_engine_class_init(ZarvikEngineClass* klass) {
 }
 
 void zarvik_engine_init(ZarvikEngine* self) {
+  static uint64_t engines = 0;
   self->state = new EngineState;
   self->state->engine = IBUS_ENGINE(self);
+  self->state->serial = ++engines;
   self->state->display = std::make_unique<LookupTableDisplay>(IBUS_ENGINE(self));
 }
 
@@ -539,6 +680,21 @@ void serve(IBusBus* bus) {
 }
 
 }  // namespace
+
+void IBusFrontend::ready() {
+  auto& w = kept();
+  // Steps kept while these run (none is expected) run after them.
+  while (!w.steps.empty()) {
+    auto steps = std::move(w.steps);
+    w.steps.clear();
+    for (auto& step : steps) step();
+  }
+  w.ready = true;
+}
+
+bool IBusFrontend::isReady() { return kept().ready; }
+
+size_t IBusFrontend::waiting() { return kept().steps.size(); }
 
 bool IBusFrontend::start(ServicesFactory services, Hooks given) {
   servicesFactory() = std::move(services);

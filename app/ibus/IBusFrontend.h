@@ -3,6 +3,7 @@
 // context) and owns the bus name of the component.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,8 +32,17 @@ class IBusFrontend {
     std::function<void()> disconnected;
   };
 
-  // False (and nothing running) when no daemon answers.
+  // False (and nothing running) when no daemon answers. The engine is
+  // served at once, but takes nothing in hand until `ready`.
   static bool start(ServicesFactory services, Hooks hooks = {});
+  // The suggestion engine can answer: what the daemon sent meanwhile is
+  // handled now, in the order it came. Until then keys are taken (so that
+  // none reaches the field ahead of an earlier one) and kept; a kept key
+  // the controller does not want goes back to the application.
+  static void ready();
+  static bool isReady();
+  // Steps kept while not ready (for tests of the start).
+  static size_t waiting();
 };
 
 }  // namespace zarvik::app

@@ -180,6 +180,7 @@ void ZarvikInputController::commitPending(InputClient* client) {
 }
 
 void ZarvikInputController::dismissPredictions() {
+  ++idleToken_;  // an idle row still to come would bring them back
   predictionsShowing = false;
   if (!predictions_.empty() || predictionSelection_) {
     predictions_.clear();
@@ -236,13 +237,14 @@ bool ZarvikInputController::handleKey(const Composer::Key& key, Composer::Modifi
   // A digit typed into a number being composed extends the number: it
   // must not pick a candidate.
   auto response = composer_.handle(k, modifiers);
+  // A word ended by Space reaches the client with its space in one commit.
+  const bool spaced = response.commit && k.kind() == Kind::space && modifiers.rawValue == 0 && !response.handled;
   if (response.commit) {
     outcomePending_ = true;
     client->setMarkedText("", false);
-    commitText(*response.commit, client);
+    commitText(*response.commit, client, spaced ? " " : "");
   }
-  if (response.commit && k.kind() == Kind::space && modifiers.rawValue == 0 && !response.handled) {
-    commitText(" ", client);
+  if (spaced) {
     updateComposition(client);
     return true;
   }
@@ -339,19 +341,22 @@ void ZarvikInputController::insertText(const std::string& text) {
 
 // --- commit and predictions -----------------------------------------------
 
-void ZarvikInputController::commitText(const std::string& text, InputClient* client) {
-  client->insertText(text);
+void ZarvikInputController::commitText(const std::string& text, InputClient* client, const std::string& then) {
+  client->insertText(then.empty() ? text : text + then);
   lastInsert_ = now();
   if (client->isSecret()) return;
   auto& stats = services_.stats();
   stats.recordCommit(text);
+  if (!then.empty()) stats.recordCommit(then);
   if (auto last = composer_.lastCommit(); last && outcomePending_ && last->word == text) {
     stats.recordOutcome(*last);
     outcomePending_ = false;
   }
   if (auto target = historyTarget(client)) {
     auto& history = services_.history();
-    history.recorder().record(text, {target->first, target->second}, momentAt(now()));
+    const HistoryRecorder::App app{target->first, target->second};
+    history.recorder().record(text, app, momentAt(now()));
+    if (!then.empty()) history.recorder().record(then, app, momentAt(now()));
     history.scheduleIdleFlush();
   }
 }
@@ -474,6 +479,22 @@ void ZarvikInputController::updateComposition(InputClient* client) {
     return;
   }
   client->setMarkedText("", false);
+  // The idle row and the next-word predictions ask the language model and
+  // draw the window: they follow once the key has been answered, so that a
+  // commit costs the client no more than a letter.
+  if (!services_.scheduler) {
+    showIdleRow();
+    return;
+  }
+  const uint64_t token = ++idleToken_;
+  std::weak_ptr<ZarvikInputController> weak = weak_from_this();
+  services_.scheduler->post([weak, token] {
+    auto self = weak.lock();
+    if (self && self->idleToken_ == token && !self->composer_.isComposing()) self->showIdleRow();
+  });
+}
+
+void ZarvikInputController::showIdleRow() {
   // Idle, the row follows the last word before the caret.
   const std::string word = contextWord().value_or("");
   if (!(rich_.roman.empty() && rich_.match.word == word)) {

@@ -144,7 +144,8 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   void applyClientOptions();
   void commitPending(InputClient* client);
   void dismissPredictions();
-  void commitText(const std::string& text, InputClient* client);
+  // The text, then `then` (counted and recorded apart), in one insertion.
+  void commitText(const std::string& text, InputClient* client, const std::string& then = {});
   std::optional<std::pair<std::string, std::string>> historyTarget(InputClient* client);
   void recordPassedKey(const Composer::Key& key, Composer::Modifiers modifiers, InputClient* client);
   bool richSuggestionsEnabled() const;
@@ -162,6 +163,7 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   bool needsLeadingSpace(InputClient* client) const;
   std::optional<std::string> textBeforeCaret(InputClient* client) const;
   void updateComposition(InputClient* client);
+  void showIdleRow();
   void markComposition(const std::string& text, InputClient* client);
   void showCandidates(const Suggestions& list, InputClient* client);
   void applySuggestions(const std::string& roman, const Suggestions& list);
@@ -200,6 +202,9 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   // The composer's last commit record has not been counted yet; it is
   // counted once, by the insertion of its own word.
   bool outcomePending_ = false;
+  // Moves on with every idle row asked for and every dismissal: only the
+  // latest asked for is shown.
+  uint64_t idleToken_ = 0;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -226,6 +226,10 @@ QVariantMap HistoryPage::troubleNotice() const {
       return noticeMap("triangle-alert", "Your history file was damaged",
                        "Zarvik set the damaged file aside as history.sqlite.bad-… in its data folder and started a "
                        "new history.");
+    case HistoryModel::StoreTrouble::notSaving:
+      return noticeMap("triangle-alert", "History isn't being saved",
+                       "Zarvik couldn't write to its history file (history.sqlite), perhaps because the disk is full. "
+                       "What you type is kept until it can be saved.");
   }
   return {};
 }

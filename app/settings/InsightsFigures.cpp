@@ -68,6 +68,14 @@ InsightsData loadInsights(TypingHistory* store, const StatsFigures& stats, Momen
   return join(store->summary(InsightsData::entryLimit, stats.daily, now), stats);
 }
 
+InsightsSnapshot loadSnapshot(TypingHistory* store, const StatsFigures& stats, Moment now) {
+  InsightsSnapshot s;
+  s.data = loadInsights(store, stats, now);
+  s.speedLabel = Insights::speedLabel(s.data.wpm);
+  s.lengthLabel = Insights::lengthLabel(s.data.totalWords);
+  return s;
+}
+
 // ---- Ratio row --------------------------------------------------------------------
 
 std::vector<double> ratioWidths(size_t n, double width, const std::vector<double>& ratios, double spacing) {

@@ -69,6 +69,15 @@ InsightsData loadInsights(TypingHistory* store, const StatsFigures& stats, Momen
 // The same from entries already read.
 InsightsData insightsFrom(const std::vector<HistoryEntry>& entries, const StatsFigures& stats, Moment now);
 
+// The figures with the engine's two texts for them (the speed and the
+// length labels); safe on any thread, like loadInsights.
+struct InsightsSnapshot {
+  InsightsData data;
+  std::string speedLabel;
+  std::string lengthLabel;
+};
+InsightsSnapshot loadSnapshot(TypingHistory* store, const StatsFigures& stats, Moment now);
+
 // ---- Ratio row --------------------------------------------------------------------
 
 // Widths of n children sharing `width` by ratio after the gaps. Missing

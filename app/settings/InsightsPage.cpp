@@ -88,11 +88,7 @@ void InsightsPage::load() {
   StatsFigures stats = statsOf(context_.stats);
   const Moment at = now();
   loader_.request([this, store, stats = std::move(stats), at]() -> std::function<void()> {
-    InsightsSnapshot s;
-    s.data = loadInsights(store, stats, at);
-    s.speedLabel = Insights::speedLabel(s.data.wpm);
-    s.lengthLabel = Insights::lengthLabel(s.data.totalWords);
-    return [this, s = std::move(s)]() mutable {
+    return [this, s = loadSnapshot(store, stats, at)]() mutable {
       snapshot_ = std::move(s);
       loaded_ = true;
       ++loads_;
@@ -175,23 +171,29 @@ double InsightsPage::banglaWidth(double barWidth) const {
   return banglaBarWidth(snapshot_.data.bangla, snapshot_.data.english, barWidth);
 }
 
-QVariantMap InsightsPage::gauge(double width, double height) const {
+QVariantMap InsightsPage::gauge(double width, double height) const { return gaugeMap(width, height); }
+
+QVariantList InsightsPage::calendar(int weeks, int page) const {
+  return calendarColumns(snapshot_.data, formats_, localDay(now()), weeks, page);
+}
+
+QVariantMap gaugeMap(double width, double height) {
   const auto g = gaugeGeometry(width, height);
   return {{"diameter", g.diameter}, {"frameHeight", g.frameHeight}, {"radius", g.radius}};
 }
 
-QVariantList InsightsPage::calendar(int weeks, int page) const {
+QVariantList calendarColumns(const InsightsData& data, const PageFormats& formats, CivilDay today, int weeks, int page) {
   QVariantList out;
   static const char* kinds[] = {"future", "empty", "level"};
-  for (const auto& week : streakWeeks(snapshot_.data.daily, localDay(now()), weeks, page)) {
+  for (const auto& week : streakWeeks(data.daily, today, weeks, page)) {
     QVariantList days;
     for (const auto& day : week.days) {
       days.push_back(QVariantMap{
           {"kind", kinds[static_cast<int>(day.kind)]},
           {"level", day.level},
-          {"tip", qs(formats_.mediumDate(day.date) + ": " + counted(day.words, "word", "words"))}});
+          {"tip", qs(formats.mediumDate(day.date) + ": " + counted(day.words, "word", "words"))}});
     }
-    out.push_back(QVariantMap{{"label", week.monthLabel ? qs(formats_.monthAbbreviation(week.start)) : QString()},
+    out.push_back(QVariantMap{{"label", week.monthLabel ? qs(formats.monthAbbreviation(week.start)) : QString()},
                               {"days", days}});
   }
   return out;

@@ -20,13 +20,6 @@ class ZarvikStats;
 class Navigation;
 struct PageServices;
 
-// The figures with the engine's two texts, computed with them off the
-// window's thread.
-struct InsightsSnapshot {
-  InsightsData data;
-  std::string speedLabel;
-  std::string lengthLabel;
-};
 
 // The texts both tabs show; plain C++ so that every wording is testable.
 struct InsightsTexts {
@@ -34,6 +27,11 @@ struct InsightsTexts {
   std::string uniqueWords, busiestHour, banglaShare;
 };
 InsightsTexts insightsTexts(const InsightsData& d, const PageFormats& f, CivilDay today);
+
+// The speed gauge's and the streak calendar's figures, as their views read
+// them ({diameter, frameHeight, radius}; {label, days: [{kind, level, tip}]}).
+QVariantMap gaugeMap(double width, double height);
+QVariantList calendarColumns(const InsightsData& data, const PageFormats& formats, CivilDay today, int weeks, int page);
 
 class InsightsPage : public QObject {
   Q_OBJECT

@@ -7,6 +7,7 @@
 #include "ConverterPage.h"
 #include "dictation/DictationPage.h"
 #include "DictionaryPage.h"
+#include "FontsPage.h"
 #include "GuidePage.h"
 #include "HistoryPage.h"
 #include "HomePage.h"
@@ -14,6 +15,7 @@
 #include "KeyboardLayout.h"
 #include "KeyboardPage.h"
 #include "LayoutsPage.h"
+#include "ShareSheetModel.h"
 #include "SpellPage.h"
 
 namespace zarvik::app {
@@ -38,6 +40,9 @@ const std::map<QString, Factory>& factories() {
       {"insights", [](const PageServices& s) -> QObject* { return new InsightsPage(s); }},
       {"dictionary", [](const PageServices& s) -> QObject* { return DictionaryPage::make(s); }},
       {"spell", [](const PageServices& s) -> QObject* { return SpellPage::make(s); }},
+      {"fonts", [](const PageServices& s) -> QObject* { return new FontsPage(s); }},
+      // Not a page: the share overlay, made each time it opens.
+      {"share", [](const PageServices& s) -> QObject* { return new ShareSheetModel(s); }},
       {"dictation", [](const PageServices& s) -> QObject* { return new DictationPage(s.dictationWorker); }},
   };
   return table;

@@ -13,6 +13,7 @@
 
 namespace zarvik::platform {
 class InputSources;
+class Clipboard;
 }
 
 namespace zarvik {
@@ -72,6 +73,10 @@ struct PageServices {
   std::string version;
   // Opens the floating on-screen keyboard, or brings it to the front.
   std::function<void()> showOnscreenKeyboard;
+  // The desktop's clipboard (the share sheet copies pictures to it).
+  platform::Clipboard* clipboard = nullptr;
+  // The user's fonts folder, which the Bangla fonts page opens.
+  std::string fontsFolder;
   // The dictation worker program; empty: the one beside this program.
   std::string dictationWorker;
 };

@@ -47,6 +47,7 @@ class NavigationModel : public QObject {
   Q_PROPERTY(double shareCard READ shareCard WRITE setShareCard NOTIFY shareCardChanged)
   Q_PROPERTY(double dictionaryTab READ dictionaryTab NOTIFY dictionaryTabChanged)
   Q_PROPERTY(bool hasIncomingText READ hasIncomingText NOTIFY incomingTextChanged)
+  Q_PROPERTY(bool incomingTextCut READ incomingTextCut NOTIFY incomingTextChanged)
  public:
   explicit NavigationModel(Navigation& navigation, QObject* parent = nullptr);
   ~NavigationModel() override;
@@ -58,6 +59,7 @@ class NavigationModel : public QObject {
   void setShareCard(double v);
   double dictionaryTab() const { return displayCount(navigation_.dictionaryTab()); }
   bool hasIncomingText() const { return navigation_.incomingText().has_value(); }
+  bool incomingTextCut() const { return navigation_.incomingTextCut(); }
   // Hands the waiting text to the page that asks and clears it first; empty
   // when nothing waits.
   Q_INVOKABLE QString takeIncomingText();

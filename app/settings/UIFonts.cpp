@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <map>
 
 namespace zarvik::app {
 
@@ -24,6 +25,16 @@ void registerUIFonts() {
   if (registered) return;
   registered = true;
   registerFontFolder(QString::fromLatin1(uiFontsFolder));
+}
+
+void registerWithToolkit(const std::filesystem::path& file, bool added) {
+  static std::map<std::filesystem::path, int> ids;
+  if (added) {
+    if (!ids.count(file)) ids[file] = QFontDatabase::addApplicationFont(QString::fromStdString(file.string()));
+  } else if (auto it = ids.find(file); it != ids.end()) {
+    if (it->second >= 0) QFontDatabase::removeApplicationFont(it->second);
+    ids.erase(it);
+  }
 }
 
 }  // namespace zarvik::app

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 
 namespace zarvik::app {
 
@@ -15,6 +16,10 @@ QStringList registerFontFolder(const QString& folder);
 // The bundled fonts, once per process: a later call does nothing, even when
 // the first one found nothing.
 void registerUIFonts();
+// Tells the window's text of a font file installed for the user, or taken
+// away again, so that pages draw in it at once (main thread only).
+void registerWithToolkit(const std::filesystem::path& file, bool added);
+
 // Where the bundled fonts lie.
 inline constexpr const char* uiFontsFolder = ":/zarvik/UIFonts";
 

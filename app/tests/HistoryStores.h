@@ -3,6 +3,8 @@
 // with a manual clock and queue, and desktop entries of its own.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -46,7 +48,8 @@ class HistoryStores {
         [this]() -> const app::ZarvikSettings& { return *settings; }, &scheduler, &clock, workspace, &writes});
     settleHistory();
   }
-  std::filesystem::path historyFile() const { return tmp / "history.sqlite"; }
+  std::filesystem::path historyFile() const { return historyAt ? *historyAt : tmp / "history.sqlite"; }
+  std::optional<std::filesystem::path> historyAt;  // another place for the history file
   // Lets the background writes finish and their reloads run.
   void settleHistory() {
     writes.drain();

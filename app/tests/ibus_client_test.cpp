@@ -135,8 +135,13 @@ int main() {
   });
   a.focus();
 
-  // A word: its composition, its list, and Space commits it with a space.
-  a.type("ami");
+  // A word typed at once, while the engine may still be starting: its keys
+  // are kept until it is ready, none lost and none passed on.
+  bool passed = false;
+  for (char c : std::string("ami")) passed |= !a.key(guint(c));
+  check(!passed, "keys typed while the engine starts are taken");
+  spin(10000, [&] { return a.seen.preedit == "আমি"; });
+  // Its composition, its list, and Space commits it with a space.
   check(a.seen.preedit == "আমি" && a.seen.preeditVisible, "preedit of ami: " + a.seen.preedit);
   a.waitForTable();
   check(!a.seen.table.empty() && a.seen.table[0] == "আমি", "list of ami starts with আমি");

@@ -1,6 +1,9 @@
 // The History and Insights pages' models over a real history file, real
 // desktop entries, real settings and statistics stores and the clipboard.
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+
+#include <fstream>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -287,6 +290,40 @@ TEST_F(Pages, AnApplicationsIconIsLookedUpOnce) {
   EXPECT_EQ(workspace.lookups, 2);
 }
 
+// A full disk: what cannot be written is said once (the file, never the
+// text), shown on the page, kept, and written once there is room again.
+TEST_F(Pages, AFullDiskIsShownAndLosesNoSession) {
+  const fs::path disk = tmp / "disk";
+  fs::create_directories(disk);
+  if (::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=512k,mode=0700") != 0)
+    GTEST_SKIP() << "cannot mount a tmpfs here (needs root); the full-disk case is not run";
+  historyAt = disk / "history.sqlite";
+  open();
+  auto page = historyPage();
+  {
+    std::ofstream filler(disk / "filler", std::ios::binary);
+    const std::string block(4096, 'x');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+  }
+  ::testing::internal::CaptureStderr();
+  const std::string secret(3000, 'k');
+  for (int i = 0; i < 5; ++i)
+    model->storeFinished(HistoryEntry{0, momentAt(noon - 100 + i), momentAt(noon - 50 + i), "gedit", "Text Editor",
+                                      secret + std::to_string(i)});
+  settle();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(title(page->troubleNotice()), "History isn't being saved");
+  EXPECT_EQ(said, "Zarvik: could not save the typing history to history.sqlite; kept in memory until it can be written\n");
+
+  fs::remove(disk / "filler");
+  model->storeFinished(HistoryEntry{0, momentAt(noon - 10), momentAt(noon), "gedit", "Text Editor", "room again"});
+  settle();
+  EXPECT_EQ(title(page->troubleNotice()), "");
+  EXPECT_EQ(model->total(), 6) << "the sessions that failed were written after all";
+  model.reset();
+  ::umount2(disk.c_str(), MNT_DETACH);
+}
+
 TEST_F(Pages, ADamagedHistoryFileIsNamedInANotice) {
   const std::string junk(8192, 'j');
   zarvik::testing::writeFile(file(), junk);
@@ -298,10 +335,10 @@ TEST_F(Pages, ADamagedHistoryFileIsNamedInANotice) {
   model->reload();
   EXPECT_EQ(page->shownCount(), 1);
 
-  // A history that cannot be opened at all: a folder where the file belongs.
+  // A history that cannot be opened at all: a file where its folder belongs.
   model.reset();
-  fs::remove(file());
-  fs::create_directories(file());
+  zarvik::testing::writeFile(tmp / "not-a-folder", "");
+  historyAt = tmp / "not-a-folder" / "history.sqlite";
   open();
   page = historyPage();
   EXPECT_EQ(title(page->troubleNotice()), "History can't be opened");

@@ -56,7 +56,19 @@ TEST(SettingsRecord, DecodesMemberByMember) {
        {"maxSuggestions", "historyRetentionDays"}, nullptr},
       {"[]", false, {}, nullptr},
       {"", false, {}, nullptr},
+      // One token that does not read costs its member alone, as a wrong type does.
+      {R"({"fontSize": NaN, "crownColor": "ink", "nested": {"a": [1, "}"]}, "maxSuggestions": 3})", true,
+       {"fontSize"},
+       [](auto& r) {
+         EXPECT_EQ(r.fontSize, StoredSettings{}.fontSize);
+         EXPECT_EQ(r.crownColor, "ink");
+         EXPECT_EQ(r.maxSuggestions, 3);
+       }},
+      {"{\"typingMode\": \"\xff\", \"crownColor\": \"ink\"}", true, {"typingMode"},
+       [](auto& r) { EXPECT_EQ(r.crownColor, "ink"); }},
       {"{\"fontSize\": 18", false, {}, nullptr},
+      {"{\"fontSize\": NaN, \"crow", false, {}, nullptr},
+      {"{\"fontSize\": NaN} x", false, {}, nullptr},
       {"\xff\xfe", false, {}, nullptr},
   };
   for (const auto& c : cases) {

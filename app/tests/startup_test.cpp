@@ -136,6 +136,45 @@ TEST_F(Open, PagesShareAndDictionary) {
   EXPECT_EQ(shown.back(), ZarvikSection::dictionary);
 }
 
+TEST_F(Open, AnIncomingTextIsCutAtACharacterAndSaysSo) {
+  const std::string letter = "ক";  // three bytes
+  std::string whole;
+  while (whole.size() <= maxIncomingTextBytes) whole += letter;
+  send("converter", {{"text", whole}});
+  ASSERT_TRUE(navigation.incomingText());
+  EXPECT_TRUE(navigation.incomingTextCut());
+  EXPECT_LE(navigation.incomingText()->size(), maxIncomingTextBytes);
+  EXPECT_EQ(navigation.incomingText()->size() % letter.size(), 0u) << "never inside a character";
+  EXPECT_EQ(*navigation.incomingText(), whole.substr(0, navigation.incomingText()->size()));
+  send("converter", {{"text", "ছোট"}});
+  EXPECT_EQ(navigation.incomingText(), "ছোট");
+  EXPECT_FALSE(navigation.incomingTextCut());
+}
+
+// A burst of commands opens one page, the newest, once the queue runs;
+// the on-screen keyboard's own keys are never held back.
+TEST_F(Open, ABurstIsCoalescedToTheNewest) {
+  platform::ManualClock clock(0);
+  platform::ManualScheduler queue(clock);
+  OpenCommandQueue commands(queue, OpenCommandTargets{&navigation, [this](auto s) { shown.push_back(s); },
+                                                      [this] { ++keyboards; },
+                                                      [this]() -> RemoteKeyTarget* { return controller; }});
+  for (int i = 0; i < 10'000; ++i) {
+    commands.receive({openNotificationName, std::string(i % 2 ? "converter" : "spell"),
+                      {{"text", "লেখা " + std::to_string(i)}}, false});
+  }
+  commands.receive({openNotificationName, std::string("onscreen"), {{"text", "a"}}, true});
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(typed.keys, std::vector<std::string>{"text:a"});
+  queue.advance(0);
+  EXPECT_EQ(shown, (std::vector<std::optional<ZarvikSection>>{ZarvikSection::converter}));
+  EXPECT_EQ(navigation.incomingText(), "লেখা 9999");
+  commands.receive({openNotificationName, std::string("history"), nlohmann::json::object(), false});
+  queue.advance(0);
+  EXPECT_EQ(shown.back(), ZarvikSection::history);
+  EXPECT_EQ(shown.size(), 2u);
+}
+
 TEST_F(Open, OnscreenTypesOnlyForThisProcess) {
   send("onscreen", {{"text", "a  b enter"}}, true);
   EXPECT_EQ(typed.keys, (std::vector<std::string>{"text:a", "text:b", "key:enter"}));

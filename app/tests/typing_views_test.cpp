@@ -308,6 +308,17 @@ TEST_F(TypingPages, ConverterTakesAHandedOverTextCopiesAndForgetsOnLeaving) {
   Navigation::shared().setIncomingText("গান");
   settle();
   EXPECT_EQ(pageModel()->property("output").toString(), "Mvb");
+  EXPECT_FALSE(find("incomingCut")->isVisible());
+
+  // One that was cut says so until the user changes the text.
+  Navigation::shared().setIncomingText("আমি বাংলায় গান গাই।", true);
+  settle();
+  EXPECT_TRUE(find("incomingCut")->isVisible());
+  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR"))
+    window->window()->grabWindow().save(QString(folder) + "/converter-cut.png");
+  Navigation::shared().setIncomingText("গান");
+  settle();
+  EXPECT_FALSE(find("incomingCut")->isVisible());
 }
 
 // Pictures of the four pages, light and dark, at the smallest and the

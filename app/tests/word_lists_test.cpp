@@ -74,6 +74,34 @@ TEST(EnglishWords, ReadingSkipsBadElementsIncludingRepeatedMembers) {
   EXPECT_FALSE(decodeEnglishWords(R"({"en": "x"})").list);
 }
 
+// Hand-broken or hostile files: read in one pass, with what is over a limit
+// left out and counted; a file over the size limit is not read at all.
+TEST(EnglishWords, ReadingIsBoundedWhateverTheFileHolds) {
+  std::string manySpellings = R"([{"en": "flood", "bn": [)";
+  for (int i = 0; i < 300'000; ++i) manySpellings += (i ? ",\"" : "\"") + std::to_string(i % 1000) + "\"";
+  manySpellings += "]}, {\"en\": \"after\"}]";
+  auto d = decodeEnglishWords(manySpellings);
+  ASSERT_TRUE(d.list);
+  ASSERT_EQ(d.list->size(), 2u);
+  EXPECT_EQ(d.list->front().bn.size(), maxEnglishSpellings);
+  EXPECT_EQ(d.cut, 1);
+  EXPECT_TRUE(d.partial());
+
+  std::string manyWords = "[";
+  for (size_t i = 0; i < maxEnglishEntries + 500; ++i)
+    manyWords += (i ? "," : "") + std::string(i % 7 ? R"({"en":"w","en":"x"})" : R"({"en":"w"})");
+  manyWords += "]";
+  d = decodeEnglishWords(manyWords);
+  ASSERT_TRUE(d.list);
+  EXPECT_EQ(d.dropped, 500);
+  EXPECT_EQ(static_cast<size_t>(d.skipped) + d.list->size(), maxEnglishEntries);
+  EXPECT_EQ(d.list->size(), (maxEnglishEntries + 6) / 7) << "repeated members still found past the first elements";
+
+  d = decodeEnglishWords("[" + std::string(maxEnglishListBytes, ' ') + "]");
+  EXPECT_FALSE(d.list);
+  EXPECT_TRUE(d.tooLarge);
+}
+
 TEST(EnglishWords, WrittenPrettySortedAndWithPlainSlashes) {
   const auto text = encodeEnglishWords({EnglishWord{"and/or", {"এবং/অথবা"}, true, false, false}});
   EXPECT_NE(text.find("\"and/or\""), std::string::npos);
@@ -101,7 +129,11 @@ TEST_F(WordFiles, UserWordsReachTheEngineAndTheFile) {
   writeFile(tmp / "user-dictionary.json", R"([{"id":")" + uuid + R"(","roman":"zvkq","text":"জেডভিকে"}, {"id": 1}])");
   auto s = make();
   ASSERT_EQ(s->userWords().size(), 1u);
-  // The start did not rewrite the list file, but kept a copy of what it skipped.
+  // The start kept a copy of what it skipped and wrote the list back in its
+  // normal form, so the next start has nothing to keep aside again.
+  EXPECT_EQ(zarvik::testing::asideCount(tmp / "user-dictionary.json"), 1);
+  EXPECT_EQ(decodeUserWords(readFile(tmp / "user-dictionary.json")).skipped, 0);
+  make();
   EXPECT_EQ(zarvik::testing::asideCount(tmp / "user-dictionary.json"), 1);
   EXPECT_EQ(engine()->suggestions("zvkq", SuggestionOptions()).candidates.front(), "জেডভিকে");
   auto words = s->userWords();
@@ -124,6 +156,27 @@ TEST_F(WordFiles, AnUnreadableListStartsEmptyAndIsKeptAside) {
   EXPECT_TRUE(s->englishEdits().empty());
   EXPECT_EQ(readFile(zarvik::testing::asideFile(tmp / "user-dictionary.json")), "not json");
   EXPECT_EQ(readFile(zarvik::testing::asideFile(tmp / "english-words.json")), "{\"en\":1}");
+}
+
+TEST_F(WordFiles, AHostileEnglishListIsCutWithOneLineAndKeptWhole) {
+  std::string list = "[";
+  for (size_t i = 0; i < maxEnglishEntries + 10; ++i)
+    list += (i ? "," : "") + std::string(R"({"en":"zvk)") + std::to_string(i) + R"(","bn":["জেড"]})";
+  list += "]";
+  writeFile(tmp / "english-words.json", list);
+  ::testing::internal::CaptureStderr();
+  auto s = make();
+  EXPECT_EQ(s->englishEdits().size(), maxEnglishEntries);
+  writer.flush();
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("english-words.json: only the first 20000 words were read; 10 more were left out"),
+            std::string::npos)
+      << said;
+  EXPECT_EQ(readFile(zarvik::testing::asideFile(tmp / "english-words.json")), list);
+  EXPECT_EQ(decodeEnglishWords(readFile(tmp / "english-words.json")).list->size(), maxEnglishEntries);
+  s.reset();
+  make();
+  EXPECT_EQ(zarvik::testing::asideCount(tmp / "english-words.json"), 1) << "read whole the second time";
 }
 
 TEST_F(WordFiles, SavingAnEnglishEditMergesWritesAndHandsItOver) {

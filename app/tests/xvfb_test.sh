@@ -24,6 +24,14 @@ until gdbus call --address "\$IBUS_ADDRESS" --dest org.freedesktop.DBus --object
   i=\$((i + 1)); [ \$i -gt 1000 ] && { echo "FAIL: the engine did not start"; exit 1; }
   sleep 0.02
 done
+# A first start shows the welcome window once the engine is ready, and it
+# takes the focus: type only after it came, back in the text window, as a
+# user would.
+j=0
+until xdotool search --onlyvisible --name "^Zarvik\$" >/dev/null 2>&1; do
+  j=\$((j + 1)); [ \$j -gt 500 ] && { echo "FAIL: no welcome window"; exit 1; }
+  sleep 0.02
+done
 focus_window "Try Zarvik" || { cat "$T/try.err"; exit 1; }
 sleep 1.5
 for key in a m i; do xdotool key --delay 60 "\$key"; sleep 0.15; done

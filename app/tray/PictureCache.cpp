@@ -222,6 +222,11 @@ int gifFrameDelay(int i) { return i % 3 == 2 ? 6 : 7; }
 
 std::string encodePNG(QImage image, const QString& key) {
   image.setText(pngKeyword, key);
+  return encodePNG(image);
+}
+
+std::string encodePNG(const QImage& image) {
+  if (image.isNull()) return {};
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);

@@ -61,6 +61,7 @@ PictureOutcome renderStickerGIF(const GifSpec& spec);
 
 // The encodings and their checks; an empty result when encoding failed.
 std::string encodePNG(QImage image, const QString& key);
+std::string encodePNG(const QImage& image);
 bool checkPNG(std::string_view bytes, const QString& key);
 // Frames of one size; each shown 1/15 s on average (GIF delays count in
 // hundredths, so they run 7, 7, 6), one loop of 30 frames lasting 2 s.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <future>
 #include <mutex>
+#include <optional>
 
 #include "embedded.h"
 #include "json.h"
@@ -56,6 +57,69 @@ bool read_text(std::string_view text, T& out, std::string& error, F&& f) {
 }
 
 using StringMap = std::unordered_map<std::string, std::string>;
+using Groups = std::unordered_map<std::string, std::vector<std::string>>;
+
+// The word groups as the generator writes them, read straight from the text
+// without a document in between: one object of lists of plain strings (no
+// escapes, valid UTF-8), white space anywhere JSON allows it. Anything else
+// gives none, and the full reader reads the text (or names its fault).
+class PlainGroupsReader {
+ public:
+  explicit PlainGroupsReader(std::string_view text) : t_(text) {}
+
+  std::optional<Groups> read() {
+    Groups g;
+    if (!take('{')) return std::nullopt;
+    if (!take('}')) {
+      do {
+        std::string_view key;
+        if (!string(key) || !take(':') || !take('[')) return std::nullopt;
+        auto& words = g[std::string(key)];
+        words.clear();  // a repeated key: the later list wins
+        if (!take(']')) {
+          do {
+            std::string_view word;
+            if (!string(word)) return std::nullopt;
+            words.push_back(fold_nukta_letters(std::string(word)));
+          } while (take(','));
+          if (!take(']')) return std::nullopt;
+        }
+      } while (take(','));
+      if (!take('}')) return std::nullopt;
+    }
+    skip_space();
+    if (at_ != t_.size()) return std::nullopt;
+    return g;
+  }
+
+ private:
+  void skip_space() {
+    while (at_ < t_.size() && (t_[at_] == ' ' || t_[at_] == '\n' || t_[at_] == '\r' || t_[at_] == '\t')) ++at_;
+  }
+  bool take(char c) {
+    skip_space();
+    if (at_ == t_.size() || t_[at_] != c) return false;
+    ++at_;
+    return true;
+  }
+  // A string without escapes or control characters, in valid UTF-8.
+  bool string(std::string_view& out) {
+    if (!take('"')) return false;
+    const size_t from = at_;
+    for (; at_ < t_.size(); ++at_) {
+      const auto c = static_cast<unsigned char>(t_[at_]);
+      if (c == '"') break;
+      if (c < 0x20 || c == '\\') return false;
+    }
+    if (at_ == t_.size()) return false;
+    out = t_.substr(from, at_ - from);
+    ++at_;
+    return unicode::valid_utf8(out);
+  }
+
+  std::string_view t_;
+  size_t at_ = 0;
+};
 
 StringMap read_string_map(json::Decoder& d, const json::Value& v) {
   StringMap m;
@@ -106,9 +170,12 @@ ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_s
 
   // The word groups are by far the largest text: they are read on a thread
   // of their own while this one reads the rest, which halves a cold start.
-  using Groups = std::unordered_map<std::string, std::vector<std::string>>;
   std::string groupsError;
   auto groups = std::async(std::launch::async, [&texts, &groupsError, &data] {
+    if (auto plain = PlainGroupsReader(texts.dictionary).read()) {
+      data->groups = std::move(*plain);
+      return true;
+    }
     return read_text<Groups>(texts.dictionary, data->groups, groupsError, [](json::Decoder& d, const json::Value& v) {
       Groups g;
       d.object(v, [&](const std::string& key, const json::Value& list) {

@@ -2,6 +2,7 @@
 // server, and the passes it runs for ever: pick up a stored snapshot, and
 // when a round is due and no other process runs one, ask the server.
 #include "dictionary_sync.h"
+#include "files.h"
 
 #include <fcntl.h>
 #include <pthread.h>
@@ -225,10 +226,17 @@ void worker(WorkerContext context) { Worker(std::move(context), Environment::rea
 Worker::Worker(WorkerContext context, Environment environment)
     : context_(std::move(context)), environment_(std::move(environment)) {}
 
+bool Worker::prepare() {
+  // The folder holds what the user typed against: it is theirs alone,
+  // whatever the umask.
+  if (!files::make_folders(context_.folder)) return false;
+  // What a crash left half-written could fill the disk.
+  for (const char* name : {"approved.json", "checked"}) files::remove_stale_temps(context_.folder / name);
+  return true;
+}
+
 void Worker::run() {
-  std::error_code ec;
-  fs::create_directories(context_.folder, ec);
-  if (!fs::is_directory(context_.folder, ec)) return;
+  if (!prepare()) return;
   for (;;) {
     PassReport report = pass();
     environment_.sleep(report.wait);
@@ -236,6 +244,7 @@ void Worker::run() {
 }
 
 PassReport Worker::pass() {
+  context_.handle->release_retired();
   // Every writer of the folder renames its files into it, so one status
   // query of the folder tells whether approved.json or checked may have
   // been replaced since the last pass. A folder changed within the last
@@ -277,7 +286,7 @@ PassReport Worker::pass() {
     }
     ::close(existing);
   }
-  int fd = ::open(lock_path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+  int fd = ::open(lock_path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC | O_NOFOLLOW, files::kFileMode);
   if (fd < 0) return {};
   ::flock(fd, LOCK_EX);  // another process may look at it for a moment, never longer
 

@@ -28,18 +28,31 @@
 #include "json.h"
 #include "model.h"
 
+namespace zarvik::suggest {
+class GroupIndex;
+struct FixIndex;
+}  // namespace zarvik::suggest
+
 namespace zarvik::dictionary_sync {
 
 // --- what engines take over -------------------------------------------------------
 
 // One applied snapshot; never changed once published.
+// Everything an engine takes over is built with it, on the worker, so
+// that the take-over itself only swaps pointers.
 struct SyncData {
   std::string digest;  // SHA-256 of the snapshot text, lower-case hex
   std::vector<english::EnglishWord> english;
+  std::shared_ptr<const english::WordTable> english_table;  // `english`, normalised
   std::shared_ptr<const suggest::DictionaryData> dictionary_data;
+  std::shared_ptr<const suggest::GroupIndex> index;  // over `dictionary_data`, every group sorted
   std::unordered_map<std::string, std::string> spelling_fixes;
+  std::shared_ptr<const suggest::FixIndex> fixes;  // over `spelling_fixes`
   std::shared_ptr<const model::LanguageModel> model;  // always present
 };
+
+// Builds the table, index and fixes of `d` from its word lists.
+void build_derived(SyncData& d);
 
 // What the worker last saw of `approved.json`.
 struct FileStamp {
@@ -58,13 +71,33 @@ struct SyncHandle {
   std::mutex stamp_lock;  // the worker's own
   std::optional<FileStamp> stamp;
 
+  // What engines replaced at a take-over: freeing a large table costs
+  // milliseconds, so it is freed here, by the worker, not by a key.
+  std::mutex retired_lock;
+  std::vector<std::shared_ptr<const void>> retired;
+
   std::shared_ptr<const SyncData> current() const {
     std::shared_lock lock(applied_lock);
     return applied;
   }
   void publish(std::shared_ptr<const SyncData> data) {
-    std::unique_lock lock(applied_lock);
-    applied.swap(data);
+    {
+      std::unique_lock lock(applied_lock);
+      applied.swap(data);
+    }
+    release_retired();
+  }
+  void retire(std::vector<std::shared_ptr<const void>> parts) {
+    std::lock_guard lock(retired_lock);
+    for (auto& p : parts) retired.push_back(std::move(p));
+  }
+  // Frees what engines retired, on the calling thread.
+  void release_retired() {
+    std::vector<std::shared_ptr<const void>> parts;
+    {
+      std::lock_guard lock(retired_lock);
+      parts.swap(retired);
+    }
   }
 };
 
@@ -129,8 +162,9 @@ std::string sha256_hex(std::string_view bytes);
 // "\"" + digest + "\"", the entity-tag form.
 std::string quoted_digest(std::string_view digest);
 
-// Temporary file "<name>.<pid>.tmp" beside the target, then a rename.
-// Returns the system's error text, or nothing on success.
+// The engine's atomic write (files::write_atomic: owner-only, a unique
+// temporary removed on failure). Returns the system's error text, or
+// nothing on success.
 std::optional<std::string> write_atomically(const std::filesystem::path& target, std::string_view bytes);
 
 struct Cached {
@@ -222,6 +256,9 @@ class Worker {
   // Creates the folder, then runs passes for ever; returns only when the
   // folder cannot be created.
   void run();
+  // Creates the folder (owner-only) and removes what writers that crashed
+  // left in it; false when there is no folder.
+  bool prepare();
   // One pass: pick up a changed approved.json, then a round when one is due.
   PassReport pass();
 

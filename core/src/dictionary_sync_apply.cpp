@@ -15,6 +15,7 @@
 #include "dictionary_sync.h"
 #include "embedded.h"
 #include "spell.h"
+#include "suggest.h"
 #include "unicode.h"
 
 namespace zarvik::dictionary_sync {
@@ -24,6 +25,9 @@ namespace {
 constexpr size_t kMaxWordBytes = 4096;
 constexpr size_t kMaxKeyBytes = 1600;
 constexpr int64_t kMaxRuleProgram = 8LL << 20;
+// An English word has a handful of Bangla spellings; more would only slow
+// every lookup of it.
+constexpr size_t kMaxEnglishSpellings = 32;
 
 using Failure = std::string;
 
@@ -573,6 +577,7 @@ ApplyResult apply_checked(std::string_view text) {
       if (!word) return error;
       if (word->en != e.key || word->en.empty() || !lower_ascii_only(word->en) || word->bn.empty() || word->removed)
         return Failure("Invalid English mapping");
+      if (word->bn.size() > kMaxEnglishSpellings) return Failure("Too many English spellings");
       for (const auto& bn : word->bn) {
         if (!valid_word(json::Value(bn))) return Failure(kInvalidWord);
       }
@@ -648,10 +653,20 @@ ApplyResult apply_checked(std::string_view text) {
   out->dictionary_data = std::move(data);
   out->spelling_fixes = fixes ? std::move(*fixes) : compiled_fixes();
   out->model = std::get<0>(std::move(model));
+  build_derived(*out);
   return std::shared_ptr<const SyncData>(std::move(out));
 }
 
 }  // namespace
+
+void build_derived(SyncData& d) {
+  d.english_table = std::make_shared<const english::WordTable>(english::build_table(d.english));
+  auto index = std::make_shared<const suggest::GroupIndex>(d.dictionary_data);
+  index->sort_all();
+  d.index = std::move(index);
+  d.fixes = suggest::build_fix_index(
+      std::vector<std::pair<std::string, std::string>>(d.spelling_fixes.begin(), d.spelling_fixes.end()));
+}
 
 ApplyResult apply_snapshot(std::string_view text) {
   // Whatever a snapshot holds, a failure here is a failed apply, never the

@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "dictionary_sync.h"
+#include "files.h"
 
 namespace zarvik::dictionary_sync {
 
@@ -295,30 +296,8 @@ std::optional<std::string> read_capped(const fs::path& path, size_t limit, std::
 }
 
 std::optional<std::string> write_atomically(const fs::path& target, std::string_view bytes) {
-  std::string name = target.filename().string();
-  size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0) name += '.';
-  else name.resize(dot + 1);
-  fs::path temporary = target.parent_path() / (name + std::to_string(::getpid()) + ".tmp");
-
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return std::string(std::strerror(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string error = std::strerror(errno);
-      ::close(fd);
-      return error;
-    }
-    done += static_cast<size_t>(n);
-  }
-  // Flushed before the rename, as every file of the engine is: after a crash
-  // the name holds the old content or the whole new one.
-  if (::fsync(fd) != 0 || ::close(fd) != 0) return std::string(std::strerror(errno));
-  if (::rename(temporary.c_str(), target.c_str()) != 0) return std::string(std::strerror(errno));
-  return std::nullopt;
+  if (files::write_atomic(target, bytes)) return std::nullopt;
+  return std::string(std::strerror(errno));
 }
 
 std::string encode_cached(const Cached& c) {

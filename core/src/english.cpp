@@ -6,6 +6,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstdio>
 #include <cstdlib>
 
@@ -143,10 +144,17 @@ std::string normalize_bangla(std::string_view text) {
 EnglishWord normalize_word(const EnglishWord& w) {
   EnglishWord out;
   out.en = normalize_key(w.en);
+  // A set, not a search of the list: a list may be long, and each search
+  // would read all of it again. The views point into `out.bn`, which is
+  // never reallocated.
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(w.bn.size());
+  out.bn.reserve(w.bn.size());
   for (const auto& spelling : w.bn) {
     std::string s = normalize_bangla(unicode::trim_white_space(spelling));
-    if (s.empty() || std::find(out.bn.begin(), out.bn.end(), s) != out.bn.end()) continue;
+    if (s.empty() || seen.count(std::string_view(s)) != 0) continue;
     out.bn.push_back(std::move(s));
+    seen.insert(out.bn.back());
   }
   out.banglaFirst = w.banglaFirst;
   out.checked = w.checked;
@@ -174,14 +182,19 @@ EnglishWordStore load(std::string_view list_text) {
     std::abort();
   }
   EnglishWordStore store;
-  store.table = build_table(*list);
-  store.index = store.table;
+  store.table = std::make_shared<const WordTable>(build_table(*list));
   return store;
 }
 
-void replace_table(EnglishWordStore& store, const std::vector<EnglishWord>& words) {
-  store.table = build_table(words);
-  set_user_words(store, std::move(store.edits));
+void replace_table(EnglishWordStore& store, std::shared_ptr<const WordTable> table) { store.table.swap(table); }
+
+const EnglishWord* indexed(const EnglishWordStore& store, std::string_view key) {
+  const std::string k(key);
+  if (auto it = store.overrides.find(k); it != store.overrides.end())
+    return offers_nothing(it->second) ? nullptr : &it->second;
+  if (!store.table) return nullptr;
+  auto it = store.table->find(k);
+  return it == store.table->end() ? nullptr : &it->second;
 }
 
 void set_user_words(EnglishWordStore& store, std::vector<EnglishWord> edits) {
@@ -192,11 +205,8 @@ void set_user_words(EnglishWordStore& store, std::vector<EnglishWord> edits) {
     if (!w.en.empty()) normalized.push_back(std::move(w));
   }
   store.edits = std::move(normalized);
-  store.index = store.table;
-  for (const auto& e : store.edits) {
-    if (offers_nothing(e)) store.index.erase(e.en);
-    else store.index.insert_or_assign(e.en, e);
-  }
+  store.overrides.clear();
+  for (const auto& e : store.edits) store.overrides.insert_or_assign(e.en, e);
 }
 
 std::vector<EnglishRow> rows(const EnglishWordStore& store) {
@@ -204,8 +214,10 @@ std::vector<EnglishRow> rows(const EnglishWordStore& store) {
   for (const auto& e : store.edits) edit_of[e.en] = &e;  // the last edit of a word wins
 
   std::vector<EnglishRow> out;
-  out.reserve(store.table.size() + store.edits.size());
-  for (const auto& [key, base] : store.table) {
+  static const WordTable kNone;
+  const WordTable& table = store.table ? *store.table : kNone;
+  out.reserve(table.size() + store.edits.size());
+  for (const auto& [key, base] : table) {
     auto it = edit_of.find(key);
     if (it == edit_of.end()) out.push_back({base, "shipped"});
     else if (offers_nothing(*it->second)) out.push_back({base, "removed"});
@@ -213,7 +225,7 @@ std::vector<EnglishRow> rows(const EnglishWordStore& store) {
     else out.push_back({*it->second, "changed"});
   }
   for (const auto& e : store.edits) {
-    if (store.table.contains(e.en) || offers_nothing(e)) continue;
+    if (table.contains(e.en) || offers_nothing(e)) continue;
     out.push_back({e, "added"});
   }
   std::stable_sort(out.begin(), out.end(), [](const EnglishRow& a, const EnglishRow& b) { return a.word.en < b.word.en; });

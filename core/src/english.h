@@ -9,6 +9,7 @@
 
 #include "json.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,11 +38,18 @@ struct EnglishRow {
 // iteration order: everything handed out in order is sorted.
 using WordTable = std::unordered_map<std::string, EnglishWord>;
 
+// The base table is shared and never changed (synced tables are built on
+// the sync worker); the user's edits lie over it, so that swapping in a new
+// base never copies it.
 struct EnglishWordStore {
-  std::vector<EnglishWord> edits;  // normalised, none with an empty `en`
-  WordTable table;                 // the base table; user edits never touch it
-  WordTable index;                 // the base table with the edits applied
+  std::vector<EnglishWord> edits;                          // normalised, none with an empty `en`
+  std::shared_ptr<const WordTable> table;                  // the base table; user edits never touch it
+  std::unordered_map<std::string, EnglishWord> overrides;  // the last edit of each word
 };
+
+// The entry suggestions use: the word's edit, else its base entry; none for
+// a word the user removed. `key` is normalised.
+const EnglishWord* indexed(const EnglishWordStore& store, std::string_view key);
 
 // Reading: an object with any subset of the five keys, or an array of up to
 // five values in field order; absent values take their defaults.
@@ -71,8 +79,8 @@ WordTable build_table(const std::vector<EnglishWord>& words);
 // the process with a message naming it.
 EnglishWordStore load(std::string_view list_text);
 
-// A new base table (from synced data), with the user's edits applied again.
-void replace_table(EnglishWordStore& store, const std::vector<EnglishWord>& words);
+// A new base table (from synced data); the user's edits stay over it.
+void replace_table(EnglishWordStore& store, std::shared_ptr<const WordTable> table);
 
 void set_user_words(EnglishWordStore& store, std::vector<EnglishWord> edits);
 std::vector<EnglishRow> rows(const EnglishWordStore& store);

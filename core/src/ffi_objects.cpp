@@ -13,6 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "bijoy.h"
 #include "fixed.h"
 #include "history.h"
@@ -382,6 +386,11 @@ class WarmUps {
         // Nothing is lost: the first real use builds what is missing.
       }
       engine.reset();
+#ifdef __GLIBC__
+      // Reading the data left its scratch memory free but still held by the
+      // allocator's arenas (about a tenth of the process): give it back.
+      malloc_trim(0);
+#endif
     });
   }
 
@@ -560,7 +569,7 @@ char* core_engine_save_english_edit(CoreEngine* engine, const char* edits_json, 
     const auto& e = *engine->engine;
     std::shared_lock lock(e.english_lock);
     return ffi_objects::to_c_text(
-        english::save_edit(e.english.table, ffi_objects::read_text(edits_json), ffi_objects::read_text(word_json)));
+        english::save_edit(*e.english.table, ffi_objects::read_text(edits_json), ffi_objects::read_text(word_json)));
   });
 }
 

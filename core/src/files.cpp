@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -111,18 +112,32 @@ bool is_digits(std::string_view s) {
   return true;
 }
 
-// Whether `name` is a temporary file that a writer of `target` made: ours
-// ("<target>.<pid>.<hex>.tmp") or the single fixed name that earlier
-// versions used ("<stem>.tmp").
-bool is_temp_of(std::string_view name, const fs::path& target) {
+// The writer's process of a temporary file that a writer of `target` made,
+// 0 when the name does not tell, or none when it is no such file: ours
+// ("<target>.<pid>.<hex>.tmp"), or one of the names that earlier versions
+// used: "<stem>.tmp", and "<stem>.<pid>.tmp" of the dictionary sync.
+std::optional<pid_t> temp_writer(std::string_view name, const fs::path& target) {
   const std::string legacy = fs::path(target).replace_extension("tmp").filename().string();
-  if (name == legacy) return true;
+  if (name == legacy) return 0;
+  if (!name.ends_with(".tmp")) return std::nullopt;
+  auto pid_of = [](std::string_view digits) -> std::optional<pid_t> {
+    if (!is_digits(digits) || digits.size() > 9) return std::nullopt;
+    return static_cast<pid_t>(std::stol(std::string(digits)));
+  };
+  std::string stem = fs::path(target).replace_extension().filename().string() + ".";
+  if (name.starts_with(stem)) {
+    if (auto pid = pid_of(name.substr(stem.size(), name.size() - stem.size() - 4))) return pid;
+  }
   const std::string prefix = target.filename().string() + ".";
-  if (!name.starts_with(prefix) || !name.ends_with(".tmp")) return false;
+  if (!name.starts_with(prefix)) return std::nullopt;
   std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - 4);
   size_t dot = middle.find('.');
-  return dot != std::string_view::npos && is_digits(middle.substr(0, dot)) && is_hex(middle.substr(dot + 1));
+  if (dot == std::string_view::npos || !is_hex(middle.substr(dot + 1))) return std::nullopt;
+  return pid_of(middle.substr(0, dot));
 }
+
+// A process of that number is running (or may be: one of another user).
+bool alive(pid_t pid) { return pid > 0 && (::kill(pid, 0) == 0 || errno == EPERM); }
 
 }  // namespace
 
@@ -175,10 +190,15 @@ void remove_stale_temps(const fs::path& path, std::chrono::seconds age) {
   for (; it != end; it.increment(ec)) {
     if (ec) return;
     const fs::path& p = it->path();
-    if (!is_temp_of(p.filename().string(), path)) continue;
+    auto writer = temp_writer(p.filename().string(), path);
+    if (!writer) continue;
     struct stat st {};
     if (::lstat(p.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) continue;
-    if (st.st_mtime < cutoff) ::unlink(p.c_str());
+    // A crash leaves its temporary behind, which may be as large as the
+    // file and may fill the disk: it goes at once when its writer is gone,
+    // and after `age` in any case (the process number may be in use again).
+    const bool orphan = *writer != 0 && *writer != ::getpid() && !alive(*writer);
+    if (orphan || st.st_mtime < cutoff) ::unlink(p.c_str());
   }
 }
 

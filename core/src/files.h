@@ -39,15 +39,18 @@ bool make_folders(const std::filesystem::path& folder);
 // file: the folder is created when missing, the bytes go to a temporary file
 // of a name no other writer uses (see `temp_name`), made exclusively with
 // `mode` whatever the umask, are flushed to disk, and a rename puts them in
-// place. On failure errno tells why.
+// place, the folder flushed after it. On failure the temporary file is
+// removed, the target is untouched, and errno tells why. This is the one
+// writer of whole files for the engine, its sync and the application.
 bool write_atomic(const std::filesystem::path& path, std::string_view bytes, unsigned mode = kFileMode);
 
 // "<name>.<pid>.<random>.tmp" beside `path`.
 std::filesystem::path temp_name(const std::filesystem::path& path);
 
 // Removes temporary files that writers of `path` left behind (a crash
-// between creating and renaming one) once they are older than `age`, so a
-// live writer's file is never taken away.
+// between creating and renaming one): at once when the process that made
+// one is gone, else once it is older than `age`, so a live writer's file is
+// never taken away. Call it before the first write of `path`.
 void remove_stale_temps(const std::filesystem::path& path, std::chrono::seconds age = std::chrono::hours(1));
 
 // Takes group and other rights off a file of ours that an older version or

@@ -1,6 +1,9 @@
 #include "spell.h"
 
 #include <array>
+#include <string_view>
+
+#include "unicode.h"
 
 namespace zarvik::spell {
 namespace {
@@ -88,7 +91,19 @@ RulesFile read_rules_file(json::Decoder& d, const json::Value& v) {
   d.field(r, 4, [&](const json::Value* x) {
     d.object(*x, [&](const std::string& k, const json::Value& list) {
       auto& chunks = f.letters[k];
+      chunks.clear();  // a repeated key: the later list wins
       d.array(list, [&](const json::Value& p, size_t) { chunks.push_back(pair(p)); });
+      // A key's pattern is looked up one typed character at a time, and
+      // every chunk of its list is matched from that character on: a list
+      // without the character alone leaves some spellings with no rule.
+      size_t at = 0;
+      if (k.empty() || (unicode::next_scalar(k, at), at != k.size())) d.fail("a letter key must be one character");
+      bool alone = false;
+      for (const auto& [chunk, pattern] : chunks) {
+        if (!std::string_view(chunk).starts_with(k)) d.fail("every chunk of a letter must begin with it");
+        alone = alone || chunk == k;
+      }
+      if (!alone) d.fail("a letter's list must hold the letter alone");
     });
   });
   d.field(r, 5, [&](const json::Value* x) {

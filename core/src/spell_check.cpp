@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "dictionary_data.h"
 #include "files.h"
@@ -299,6 +301,8 @@ constexpr size_t kPatternCacheEntries = 32;
 // ---- Options and records ------------------------------------------------------
 
 SpellOptions read_options(std::string_view json_text) {
+  // What nearly every caller sends: all four on, no reader needed.
+  if (json_text.empty() || json_text == "{}") return SpellOptions{};
   auto read = json::decode<SpellOptions>(json_text, [](json::Decoder& d, const json::Value& v) {
     auto r = d.record(v, "SpellOptions",
                       {{"ignoreSingle", false},
@@ -530,8 +534,15 @@ std::string build_pattern(const RulesFile& rules, std::string_view key) {
         }
       }
       if (fit == nullptr) {
-        std::fputs("single-letter rule\n", stderr);
-        std::abort();
+        // The rules are checked when they are read; should a list still
+        // lack the letter alone, the letter stands for itself, and typing
+        // goes on.
+        static std::atomic<bool> told{false};
+        if (!told.exchange(true)) std::fputs("Zarvik: spell rules have no single-letter rule; letter used as is\n", stderr);
+        pattern += one;
+        pattern += rules.inject;
+        ++i;
+        continue;
       }
       const bool word_start = i == 0 || !is_ascii_alnum(c[i - 1]);
       if (fit->first == "o" && word_start) {
@@ -582,19 +593,42 @@ std::string without_last_char(std::string_view text) {
 struct SpellCheckerCore::Bounds {
   std::weak_ptr<const suggest::DictionaryData> of;
   size_t longest_suffix = 0;
-  size_t longest_word = 0;
-  // The words of every group that begin with that group's letter: a word is
-  // looked for only in the group of its first letter, so no other can match.
-  FlatWords words;
   FlatWords suffixes;
   // The characters of the Bengali block that begin a suffix, and whether any
   // suffix begins otherwise: a tail that begins with none of them is no
   // suffix, which spares most lookups of a word's tails.
   std::array<bool, 128> suffix_starts{};
   bool other_suffix_starts = false;
-  // The beginnings and endings of `words`, and the words themselves read
-  // forwards (a bit test that spares most lookups of words that are none).
-  EdgeBits begins, ends, whole;
+  // The beginnings and endings of the dictionary's words, and the words
+  // themselves read forwards: bit tests that spare most table lookups of the
+  // stem, compound and slip tests. Made the first time a word that is no
+  // dictionary word needs them.
+  struct Edges {
+    EdgeBits begins, ends, whole;
+  };
+  const Edges& edges(const suggest::DictionaryData& dict) const {
+    std::call_once(edges_made, [&] {
+      std::vector<const std::string*> words;
+      size_t count = 0;
+      for (const auto& [key, list] : dict.groups) {
+        for (const auto& w : list) {
+          // The words a group's table holds: those of the group's own letter.
+          const int letter = block_letter(w);
+          if (letter < 0 || groups[size_t(letter)].key != key) continue;
+          words.push_back(&w);
+          count += w.size() / 3 + 1;
+        }
+      }
+      made_edges.begins.reset(count);
+      made_edges.ends.reset(count);
+      made_edges.whole.reset(words.size());
+      for (const auto* w : words) {
+        made_edges.whole.add(made_edges.begins.add_edges(*w, false));
+        made_edges.ends.add_edges(*w, true);
+      }
+    });
+    return made_edges;
+  }
 
   bool may_be_suffix(std::string_view tail) const {
     if (tail.size() >= 3 && tail[0] == '\xE0' && (tail[1] == '\xA6' || tail[1] == '\xA7')) {
@@ -602,6 +636,63 @@ struct SpellCheckerCore::Bounds {
     }
     return other_suffix_starts;
   }
+
+  // The words of every group that begin with that group's letter: a word is
+  // looked for only in the group of its first letter, so no other can match.
+  // Each group's table is made the first time a word of its letter is looked
+  // up: one word waits for its own group, never for the whole dictionary.
+  bool contains_word(const suggest::DictionaryData& dict, std::string_view w) const {
+    const int letter = block_letter(w);
+    if (letter < 0) return false;
+    Group& g = groups[size_t(letter)];
+    if (g.key.empty()) return false;
+    std::call_once(g.made, [&] {
+      auto list = dict.groups.find(std::string(g.key));
+      if (list == dict.groups.end()) return;
+      // The table keeps the first of repeated words, as the group's set does.
+      std::vector<const std::string*> words;
+      for (const auto& x : list->second)
+        if (block_letter(x) == letter) words.push_back(&x);
+      g.words.build(words);
+    });
+    return g.words.contains(w);
+  }
+
+  // No dictionary word is longer than this, in scalars; found once, when a
+  // correction first needs it.
+  size_t longest_word(const suggest::DictionaryData& dict) const {
+    std::call_once(longest_made, [&] {
+      for (const auto& [key, words] : dict.groups) {
+        for (const auto& w : words) longest = std::max(longest, unicode::scalar_count(w));
+      }
+    });
+    return longest;
+  }
+
+  Bounds() {
+    for (char32_t c = 0x0980; c < 0x0A00; ++c) {
+      if (auto key = group_key(c)) groups[c - 0x0980].key = *key;
+    }
+  }
+
+ private:
+  // The place in the Bengali block of the word's first letter (every
+  // group's letter is there, three bytes long); -1 for any other start.
+  static int block_letter(std::string_view w) {
+    if (w.size() < 3 || w[0] != '\xE0' || (w[1] != '\xA6' && w[1] != '\xA7')) return -1;
+    return ((w[1] & 1) << 6) | (w[2] & 0x3F);
+  }
+
+  struct Group {
+    std::string_view key;  // empty: the letter begins no group
+    std::once_flag made;
+    FlatWords words;
+  };
+  mutable std::array<Group, 128> groups;
+  mutable std::once_flag longest_made;
+  mutable size_t longest = 0;
+  mutable std::once_flag edges_made;
+  mutable Edges made_edges;
 };
 
 struct SpellCheckerCore::Data {
@@ -635,26 +726,6 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
       }
     }
     b->suffixes.build(suffixes);
-    for (const auto& [key, words] : d.dict->groups) {
-      for (const auto& w : words) b->longest_word = std::max(b->longest_word, unicode::scalar_count(w));
-    }
-    std::vector<const std::string*> words;
-    for (const auto& [key, set] : d.dict->group_sets) {
-      set.each([&](const std::string& w) {
-        auto own = w.empty() ? std::nullopt : group_key(first_scalar(w));
-        if (own && *own == key) words.push_back(&w);
-      });
-    }
-    b->words.build(words);
-    size_t edges = 0;
-    for (const auto* w : words) edges += w->size() / 3 + 1;
-    b->begins.reset(edges);
-    b->ends.reset(edges);
-    b->whole.reset(words.size());
-    for (const auto* w : words) {
-      b->whole.add(b->begins.add_edges(*w, false));
-      b->ends.add_edges(*w, true);
-    }
     bounds_ = std::move(b);
   }
   d.bounds = bounds_;
@@ -662,7 +733,8 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
 }
 
 bool SpellCheckerCore::in_dictionary(std::string_view normalized) const {
-  return !normalized.empty() && data().bounds->words.contains(normalized);
+  const Data d = data();
+  return d.bounds->contains_word(*d.dict, normalized);
 }
 
 bool SpellCheckerCore::known(const Data& d, std::string_view w) const {
@@ -674,7 +746,8 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
   if (w.empty()) return false;
   const auto& b = *d.bounds;
   // Most words of a text are dictionary words.
-  if (b.words.contains(w)) return true;
+  auto words = [&](std::string_view x) { return b.contains_word(*d.dict, x); };
+  if (words(w)) return true;
   // The hash of each beginning of the word, so that the bit test of whole
   // words spares the table lookups of most stems that are no words; a word
   // of more characters than the array holds goes to the table directly.
@@ -687,7 +760,8 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
     if (++n <= kHashed) begin[n] = EdgeBits::step(begin[n - 1], c);
   }
   const bool hashed = n <= kHashed;
-  auto may_be_word = [&](uint64_t h) { return !hashed || b.whole.may_hold(h); };
+  const auto& edges = b.edges(*d.dict);
+  auto may_be_word = [&](uint64_t h) { return !hashed || edges.whole.may_hold(h); };
   // Longest suffix first; a tail longer than any suffix cannot be one, and
   // the stem keeps at least one letter. `k` counts the stem's characters.
   size_t cut = w.size(), k = n;
@@ -697,7 +771,7 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
     const std::string_view tail = w.substr(cut);
     if (!b.may_be_suffix(tail) || !b.suffixes.contains(tail)) continue;
     const std::string_view stem = w.substr(0, cut);
-    if (may_be_word(begin[hashed ? k : 0]) && b.words.contains(stem)) return true;
+    if (may_be_word(begin[hashed ? k : 0]) && words(stem)) return true;
     // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ.
     const char32_t last = last_scalar(stem);
     if (last == U'ঙ' || last == U'ত') {
@@ -705,7 +779,7 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
       if (!may_be_word(hashed ? EdgeBits::step(begin[k - 1], alone) : 0)) continue;
       buffer.assign(stem.substr(0, cut - 3));
       unicode::append_utf8(buffer, alone);
-      if (b.words.contains(buffer)) return true;
+      if (words(buffer)) return true;
     }
   }
   return false;
@@ -760,14 +834,15 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
   p.begin[0] = EdgeBits::kStart;
   p.reach = 0;
   p.heads.clear();
+  const auto& edges = d.bounds->edges(*d.dict);
   bool reaching = true;
   for (size_t i = 0; i < m; ++i) {
     p.letters[i + 1] = p.letters[i] + is_letter(p.chars[i]);
     if (!reaching) continue;
     p.begin[i + 1] = EdgeBits::step(p.begin[i], p.chars[i]);
-    if (d.bounds->begins.may_hold(p.begin[i + 1])) {
+    if (edges.begins.may_hold(p.begin[i + 1])) {
       p.reach = i + 1;
-      if (i + 1 < m && d.bounds->whole.may_hold(p.begin[i + 1])) p.heads.push_back(i + 1);
+      if (i + 1 < m && edges.whole.may_hold(p.begin[i + 1])) p.heads.push_back(i + 1);
     } else {
       reaching = false;  // a longer beginning than one no word has is none either
     }
@@ -787,7 +862,7 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
       if (m - j > longest) continue;
       if (d.bounds->may_be_suffix(first) && d.bounds->may_be_suffix(second) && d.bounds->suffixes.contains(second) &&
           d.bounds->suffixes.contains(first)) {
-        if (d.bounds->words.contains(w.substr(0, off[i]))) return true;
+        if (d.bounds->contains_word(*d.dict, w.substr(0, off[i]))) return true;
         break;  // no word before these suffixes, nor before others
       }
     }
@@ -810,19 +885,19 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   const size_t n = p.m();
   // The endings of the word from character `from` on may end a dictionary
   // word; end[k] is the edge hash of the ending from character k.
+  const auto& b = d.bounds->edges(*d.dict);
   auto& end = p.end;
   end.assign(n + 1, EdgeBits::kStart);
   size_t from = n;
   while (from > 0) {
     const uint64_t h = EdgeBits::step(end[from], chars[from - 1]);
-    if (!d.bounds->ends.may_hold(h)) break;
+    if (!b.ends.may_hold(h)) break;
     end[--from] = h;
   }
   std::string& v = p.variant;
   // The word with characters [i, to) replaced by `mid` (none when 0), where
   // the first i characters begin a word and those from `to` end one.
   auto is_word = [&](size_t i, size_t to, char32_t mid) {
-    const auto& b = *d.bounds;
     uint64_t h = p.begin[i];
     if (mid) {
       h = EdgeBits::step(h, mid);
@@ -836,7 +911,7 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     v.assign(w.substr(0, off[i]));
     if (mid) unicode::append_utf8(v, mid);
     v.append(w.substr(off[to]));
-    return b.words.contains(v);
+    return d.bounds->contains_word(*d.dict, v);
   };
   auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
   for (size_t i = 0; i <= n && i <= p.reach; ++i) {
@@ -875,7 +950,7 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
     // A part begins with a letter, not a sign.
-    if (!is_letter(p.chars[i]) || !known(d, tail, buffer) || !d.bounds->words.contains(head)) continue;
+    if (!is_letter(p.chars[i]) || !known(d, tail, buffer) || !d.bounds->contains_word(*d.dict, head)) continue;
     if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
     found = true;
     break;
@@ -924,7 +999,9 @@ namespace {
 // one probe.
 class Verdicts {
  public:
-  explicit Verdicts(std::string_view text) : text_(text), slots_(1024) {}
+  // Sized for the text: a single word, what an editor asks most, needs a
+  // few slots, not a table for a page.
+  explicit Verdicts(std::string_view text) : text_(text), slots_(initial_slots(text.size())) {}
 
   // The verdict slot of the word at text[offset, offset + length): -1 until set.
   int8_t& at(size_t offset, size_t length) {
@@ -952,6 +1029,14 @@ class Verdicts {
     size_t length = 0;  // 0: free (no word is empty)
     int8_t verdict = -1;
   };
+
+  // A word and the character after it take at least four bytes; the table
+  // grows past that only for texts with many distinct words.
+  static size_t initial_slots(size_t bytes) {
+    size_t n = 8;
+    while (n < 1024 && n < bytes / 2) n *= 2;
+    return n;
+  }
 
   void grow() {
     std::vector<Slot> old(slots_.size() * 2);
@@ -1235,7 +1320,7 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     // The word as two known words run together. A part longer than any
     // dictionary word with its longest suffix cannot be known.
     const Data d = data();
-    const size_t longest = d.bounds->longest_word + d.bounds->longest_suffix;
+    const size_t longest = d.bounds->longest_word(*d.dict) + d.bounds->longest_suffix;
     const auto off = scalar_offsets(w);
     const size_t m = off.size() - 1;
     for (size_t i = std::max<size_t>(1, m > longest ? m - longest : 1); i < m && i <= longest; ++i) {

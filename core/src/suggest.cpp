@@ -96,25 +96,6 @@ void set_bit(std::vector<uint64_t>& bits, uint64_t h) {
   bits[b / 64] |= uint64_t{1} << (b % 64);
 }
 
-void fill_fixes(Engine& e, const std::vector<std::pair<std::string, std::string>>& pairs) {
-  e.spelling_fixes.clear();
-  e.longest_fix = 0;
-  std::fill(e.fix_starts.begin(), e.fix_starts.end(), 0);
-  std::fill(e.fix_keys.begin(), e.fix_keys.end(), 0);
-  for (const auto& [wrong, right] : pairs) {
-    e.spelling_fixes.insert_or_assign(wrong, right);
-    e.longest_fix = std::max(e.longest_fix, unicode::scalar_count(wrong));
-    uint64_t h = kStartHashSeed;
-    for (size_t pos = 0, k = 0; pos < wrong.size(); ++k) {
-      const size_t from = pos;
-      unicode::next_scalar(wrong, pos);
-      h = extend_start_hash(h, std::string_view(wrong).substr(from, pos - from));
-      if (k >= 1) set_bit(e.fix_starts, h);
-    }
-    set_bit(e.fix_keys, h);
-  }
-}
-
 void empty_model_caches(Engine& e) {
   std::lock_guard lock(e.cache_lock);
   e.caches.scored_matches.clear();
@@ -129,16 +110,32 @@ void swap_model(Engine& e, std::shared_ptr<const model::LanguageModel> m) {
 
 }  // namespace
 
+std::shared_ptr<const FixIndex> build_fix_index(const std::vector<std::pair<std::string, std::string>>& pairs) {
+  auto f = std::make_shared<FixIndex>();
+  for (const auto& [wrong, right] : pairs) {
+    f->fixes.insert_or_assign(wrong, right);
+    f->longest = std::max(f->longest, unicode::scalar_count(wrong));
+    uint64_t h = kStartHashSeed;
+    for (size_t pos = 0, k = 0; pos < wrong.size(); ++k) {
+      const size_t from = pos;
+      unicode::next_scalar(wrong, pos);
+      h = extend_start_hash(h, std::string_view(wrong).substr(from, pos - from));
+      if (k >= 1) set_bit(f->starts, h);
+    }
+    set_bit(f->keys, h);
+  }
+  return f;
+}
+
 Engine::Engine(EngineParts parts)
     : data(std::make_shared<const GroupIndex>(std::move(parts.data))),
       model(std::move(parts.model)),
       english(english::load(parts.english_words)),
       learned(personal::open(learned_path(parts.memory_path))),
       selections(load_selections(parts.memory_path)),
+      fixes(build_fix_index(parts.spelling_fixes)),
       sync(std::move(parts.sync)),
-      memory_path(std::move(parts.memory_path)) {
-  fill_fixes(*this, parts.spelling_fixes);
-}
+      memory_path(std::move(parts.memory_path)) {}
 
 std::shared_ptr<Engine> make_engine(EngineParts parts) { return std::make_shared<Engine>(std::move(parts)); }
 
@@ -214,30 +211,42 @@ void apply_pending_sync(Engine& e) {
   if (applied) take_over(e, *applied);
 }
 
+// Everything synced data needs was built on the sync worker: the key that
+// takes it over only swaps shared pointers (and the user's English edits
+// are laid over the new table without copying it).
 void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
   std::lock_guard order(e.revision_lock);
   if (synced.digest == e.applied_revision) return;
+  std::shared_ptr<const GroupIndex> index = synced.index;
+  std::shared_ptr<const FixIndex> fixes = synced.fixes;
+  std::shared_ptr<const english::WordTable> table = synced.english_table;
+  std::shared_ptr<const model::LanguageModel> model = synced.model;
   {
-    auto index = std::make_shared<const GroupIndex>(synced.dictionary_data);
     std::unique_lock lock(e.data_lock);
     e.data.swap(index);
   }
   {
-    std::vector<std::pair<std::string, std::string>> pairs(synced.spelling_fixes.begin(), synced.spelling_fixes.end());
     std::unique_lock lock(e.fixes_lock);
-    fill_fixes(e, pairs);
+    e.fixes.swap(fixes);
   }
   {
     std::unique_lock lock(e.english_lock);
-    english::replace_table(e.english, synced.english);
+    e.english.table.swap(table);
   }
-  if (!e.custom_model) swap_model(e, synced.model);
-  std::lock_guard lock(e.cache_lock);
-  e.caches.exact_matches.clear();
-  e.caches.scored_matches.clear();
-  e.caches.completions.clear();
-  e.caches.search_aliases.clear();
+  if (!e.custom_model) {
+    std::unique_lock lock(e.model_lock);
+    e.model.swap(model);
+  }
+  {
+    std::lock_guard lock(e.cache_lock);
+    e.caches.exact_matches.clear();
+    e.caches.scored_matches.clear();
+    e.caches.completions.clear();
+    e.caches.search_aliases.clear();
+  }
   e.applied_revision = synced.digest;
+  // What was replaced is freed by the sync worker.
+  if (e.sync) e.sync->retire({std::move(index), std::move(fixes), std::move(table), std::move(model)});
 }
 
 std::vector<english::EnglishRow> english_rows(Engine& e) {
@@ -248,7 +257,7 @@ std::vector<english::EnglishRow> english_rows(Engine& e) {
 
 std::optional<english::EnglishWord> english_lookup(const Engine& e, std::string_view word) {
   std::shared_lock lock(e.english_lock);
-  const auto* entry = english::find_entry(e.english.table, word);
+  const auto* entry = english::find_entry(*e.english.table, word);
   return entry ? std::optional<english::EnglishWord>(*entry) : std::nullopt;
 }
 
@@ -303,7 +312,12 @@ void set_user_dictionary(Engine& e, const std::unordered_map<std::string, std::s
 }
 
 std::optional<std::string> standard_spelling(const Engine& e, std::string_view word) {
-  std::shared_lock lock(e.fixes_lock);
+  std::shared_ptr<const FixIndex> index;
+  {
+    std::shared_lock lock(e.fixes_lock);
+    index = e.fixes;
+  }
+  const FixIndex& f = *index;
   // The starts of the word that may be keys, shortest first; a start whose
   // bit is clear is no key nor the start of one, which ends the walk. The
   // whole word is the last start: when the walk gets there it may be a key.
@@ -321,18 +335,18 @@ std::optional<std::string> standard_spelling(const Engine& e, std::string_view w
     ++chars;
     h = extend_start_hash(h, word.substr(from, pos - from));
     if (chars < 2) continue;
-    if (!bit_set(e.fix_starts, h)) {
+    if (!bit_set(f.starts, h)) {
       whole = false;
       break;
     }
     if (pos >= word.size()) break;
-    if (chars <= e.longest_fix && count < found.size() && bit_set(e.fix_keys, h)) {
-      if (auto it = e.spelling_fixes.find(word.substr(0, pos)); it != e.spelling_fixes.end())
+    if (chars <= f.longest && count < found.size() && bit_set(f.keys, h)) {
+      if (auto it = f.fixes.find(word.substr(0, pos)); it != f.fixes.end())
         found[count++] = {chars, pos, &it->second};
     }
   }
-  if (whole && bit_set(e.fix_keys, h)) {
-    if (auto it = e.spelling_fixes.find(word); it != e.spelling_fixes.end()) return it->second;
+  if (whole && bit_set(f.keys, h)) {
+    if (auto it = f.fixes.find(word); it != f.fixes.end()) return it->second;
   }
   if (count == 0) return std::nullopt;
   const size_t n = unicode::scalar_count(word);

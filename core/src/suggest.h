@@ -130,6 +130,24 @@ struct Caches {
 using SpellingFixes = std::unordered_map<std::string, std::string, personal::TextHash, std::equal_to<>>;
 inline constexpr size_t kFixStartBits = size_t{1} << 18;
 
+// The spelling fixes with what makes their lookup cheap; built once (for
+// synced data on the sync worker) and never changed afterwards.
+struct FixIndex {
+  SpellingFixes fixes;
+  size_t longest = 0;  // characters in the longest key
+  // One bit per hash of every start of a key at two characters or more (the
+  // whole key among them): a word's starts are walked from the shortest with
+  // the hash carried along, and the walk ends at the first start whose bit
+  // is clear, for almost every word the second or third character; only a
+  // start whose bit is set is looked up.
+  std::vector<uint64_t> starts = std::vector<uint64_t>(kFixStartBits / 64);
+  // The same for the whole keys alone: a start is looked up only when its
+  // bit is set here too.
+  std::vector<uint64_t> keys = std::vector<uint64_t>(kFixStartBits / 64);
+};
+// Of two pairs with one wrong spelling the later one stays.
+std::shared_ptr<const FixIndex> build_fix_index(const std::vector<std::pair<std::string, std::string>>& pairs);
+
 // What an engine is built from. `new_engine` takes the compiled-in parts;
 // tests give small ones.
 struct EngineParts {
@@ -163,17 +181,7 @@ struct Engine {
   Caches caches;
 
   mutable std::shared_mutex fixes_lock;
-  SpellingFixes spelling_fixes;
-  size_t longest_fix = 0;  // characters in the longest key
-  // One bit per hash of every start of a key at two characters or more (the
-  // whole key among them): a word's starts are walked from the shortest with
-  // the hash carried along, and the walk ends at the first start whose bit
-  // is clear, for almost every word the second or third character; only a
-  // start whose bit is set is looked up.
-  std::vector<uint64_t> fix_starts = std::vector<uint64_t>(kFixStartBits / 64);
-  // The same for the whole keys alone: a start is looked up only when its
-  // bit is set here too.
-  std::vector<uint64_t> fix_keys = std::vector<uint64_t>(kFixStartBits / 64);
+  std::shared_ptr<const FixIndex> fixes;
 
   const std::shared_ptr<dictionary_sync::SyncHandle> sync;
   std::mutex revision_lock;  // serialises hand-overs and model swaps

@@ -334,6 +334,10 @@ const GroupIndex::Group* GroupIndex::group(std::string_view key) const {
   return &g;
 }
 
+void GroupIndex::sort_all() const {
+  for (const auto& [key, g] : groups_) group(key);
+}
+
 std::vector<uint32_t> GroupIndex::scan(std::string_view key, const re2::RE2* pattern) const {
   std::vector<uint32_t> out;
   auto it = groups_.find(key);

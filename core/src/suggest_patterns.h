@@ -89,6 +89,8 @@ class GroupIndex {
  public:
   explicit GroupIndex(std::shared_ptr<const DictionaryData> data);
   const std::shared_ptr<const DictionaryData>& data() const { return data_; }
+  // Sorts every group now, for an index built off the typing thread.
+  void sort_all() const;
 
   // Positions in `groups[key]` of the words the whole-word pattern matches,
   // ascending; empty for a key that is no group.

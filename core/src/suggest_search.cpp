@@ -272,10 +272,10 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
   {
     std::string lower = unicode::lower_case(spelling);
     std::shared_lock lock(e.english_lock);
-    if (e.english.index.contains(lower))
+    if (english::indexed(e.english, lower) != nullptr)
       skip_roman = !englishWords;
     else
-      skip_roman = english::find_entry(e.english.table, lower) != nullptr;
+      skip_roman = english::find_entry(*e.english.table, lower) != nullptr;
   }
   if (!skip_roman) {
     for (const auto& r : roman) {
@@ -391,28 +391,26 @@ std::optional<EnglishResult> english_candidates(Engine& e, std::string_view spel
   bool found = false;
   {
     std::shared_lock lock(e.english_lock);
-    const auto& known = e.english.index;
-    if (auto it = known.find(lower); it != known.end()) {
-      return EnglishResult{it->second.bn, it->second.banglaFirst};
-    }
+    auto known = [&](std::string_view key) { return english::indexed(e.english, key); };
+    if (const auto* w = known(lower)) return EnglishResult{w->bn, w->banglaFirst};
     for (const auto& [stem, ending] : english::inflections(lower)) {
-      auto it = known.find(stem);
-      if (it == known.end()) continue;
-      for (const auto& b : it->second.bn) words.push_back(join_ya(b, ending));
+      const auto* w = known(stem);
+      if (w == nullptr) continue;
+      for (const auto& b : w->bn) words.push_back(join_ya(b, ending));
       found = true;
       break;
     }
     auto offsets = char_offsets(lower);
     const size_t n = offsets.size() - 1;
     for (size_t k = n - 1; !found && n >= 4 && k >= 3; --k) {
-      auto it = known.find(lower.substr(0, offsets[k]));
-      if (it == known.end()) continue;
+      const auto* w = known(std::string_view(lower).substr(0, offsets[k]));
+      if (w == nullptr) continue;
       std::string rest = lower.substr(offsets[k]);
       const std::string* bangla = nullptr;
       if (lower[offsets[k] - 1] == 'e') bangla = find_suffix(d, "e" + rest);
       if (bangla == nullptr) bangla = find_suffix(d, rest);
       if (bangla == nullptr) continue;
-      for (const auto& x : it->second.bn) {
+      for (const auto& x : w->bn) {
         if (auto joined = attach_suffix(x, *bangla); !joined.empty()) words.push_back(std::move(joined));
       }
       found = true;

@@ -66,6 +66,24 @@ TEST(DictionaryData, NuktaLettersAreStoredAsSingleLetters) {
   EXPECT_EQ(d->groups.at("j").front(), "\u099C\u09BC");  // জ has no single letter
 }
 
+// The generator's plain form is read straight from the text; escapes, other
+// white space and bad bytes go through the full reader: the same groups,
+// the same refusal.
+TEST(DictionaryData, PlainAndEscapedDictionariesReadAlike) {
+  const auto plain = parse(R"({"k":["কথা","কলম"],"kh":[]})");
+  ASSERT_TRUE(plain);
+  for (const char* text : {"{\"k\":[\"\\u0995\\u09a5\\u09be\",\"কলম\"],\"kh\":[]}",
+                           " {\n \"k\" : [ \"কথা\" ,\"কলম\" ] ,\"kh\":[ ]\t}\n",
+                           "{\"\\u006b\":[\"কথা\",\"কলম\"],\"kh\":[]}"}) {
+    auto d = parse(text);
+    ASSERT_TRUE(d) << text;
+    EXPECT_EQ(d->groups, plain->groups) << text;
+  }
+  for (const char* bad : {"{\"k\":[\"\xff\"]}", "{\"k\":[\"a\tb\"]}", "{\"k\":[\"কথা\"]"}) {
+    EXPECT_TRUE(std::holds_alternative<std::string>(suggest::parse_bundled_data(texts(bad), {}))) << bad;
+  }
+}
+
 TEST(DictionaryData, FirstUnreadableTextIsTheError) {
   struct Case {
     suggest::BundledTexts t;

@@ -67,6 +67,19 @@ TEST(SyncApply, AnEmptySnapshotIsTheCompiledInData) {
 TEST(SyncApply, RefusesBadSnapshotsWithTheirReason) {
   auto m = model::open_builtin();
   const std::string w1 = word_at(*m, 1), w2 = word_at(*m, 2), w0 = word_at(*m, 0);
+  // A spell rule given with the compiled-in value as its baseline.
+  const json::Value spell_data = json::Value::parse(embedded::text(embedded::Blob::SpellData));
+  auto spell_rule = [&](const std::string& key, const std::string& value) {
+    return entry("spellRegex", key, value, R"(,"previous":[)" + spell_data[key].dump() + "]");
+  };
+  json::Value letters = spell_data["letters"];
+  auto with_letter = [&](const std::string& key, const std::string& list) {
+    json::Value changed = letters;
+    changed[key] = json::Value::parse(list);
+    return spell_rule("letters", changed.dump());
+  };
+  std::string spellings;
+  for (int i = 0; i <= 32; ++i) spellings += (i ? "," : "") + json::Value("টি" + std::to_string(i)).dump();
   std::string many = R"({"format":1,"entries":[)";
   for (int i = 0; i <= 100'000; ++i) many += (i ? "," : "") + entry("roman", "k", "null");
   many += "]}";
@@ -115,6 +128,13 @@ TEST(SyncApply, RefusesBadSnapshotsWithTheirReason) {
                                                                         .dump() +
                                                                     "]")}),
        "Invalid dictionary regular expression"},
+      // Spell letters are checked as the compiled-in ones are: each list
+      // holds its letter alone, and nothing that does not begin with it.
+      {snapshot({with_letter("k", R"x([["kh","(খ)"]])x")}), "a letter's list must hold the letter alone"},
+      {snapshot({with_letter("k", "[]")}), "a letter's list must hold the letter alone"},
+      {snapshot({with_letter("kh", R"x([["kh","(খ)"]])x")}), "a letter key must be one character"},
+      {snapshot({with_letter("k", R"x([["gh","(ঘ)"],["k","(ক)"]])x")}), "every chunk of a letter must begin with it"},
+      {snapshot({entry("english", "tea", R"({"en":"tea","bn":[)" + spellings + "]}")}), "Too many English spellings"},
       {snapshot({entry("vocabulary", w0, "null")}), "Cannot remove sentence boundary"},
       {snapshot({entry("vocabulary", w0, R"({"word":"x","score":1})")}), "Cannot rename sentence boundary"},
       {snapshot({entry("vocabulary", w1, "{\"word\":" + json::Value(w2).dump() + ",\"score\":1}")}),

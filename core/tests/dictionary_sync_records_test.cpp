@@ -140,21 +140,20 @@ TEST(SyncFiles, StoredSnapshotRoundTripsAndIsChecked) {
   EXPECT_EQ(read_cached(dir / "missing.json").index(), 1u);
 }
 
-TEST(SyncFiles, AtomicWritesGoThroughAPidTemporary) {
+TEST(SyncFiles, AtomicWritesLeaveNoTemporaryAndTellWhyTheyFailed) {
   TempFolder dir;
   spit(dir / "approved.json", "old");
   EXPECT_EQ(write_atomically(dir / "approved.json", "new"), std::nullopt);
   EXPECT_EQ(slurp(dir / "approved.json"), "new");
-  EXPECT_FALSE(std::filesystem::exists(dir / ("approved." + std::to_string(getpid()) + ".tmp")));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << "no temporary left";
 
-  // A temporary that cannot be made leaves the target and reports why.
-  std::filesystem::create_directory(dir / ("checked." + std::to_string(getpid()) + ".tmp"));
-  spit(dir / "checked", "1700000000");
+  // A target that cannot be replaced stays as it was, and the error says why.
+  std::filesystem::create_directories(dir / "checked" / "inside");
   auto error = write_atomically(dir / "checked", "1");
   ASSERT_TRUE(error);
   EXPECT_FALSE(error->empty());
-  EXPECT_EQ(slurp(dir / "checked"), "1700000000");
-  EXPECT_TRUE(write_atomically(dir / "no-such-folder" / "checked", "1"));
+  EXPECT_TRUE(std::filesystem::is_directory(dir / "checked" / "inside"));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 2) << "no temporary left";
 }
 
 TEST(SyncFiles, CheckedTimes) {

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "suggest.h"
 #include "sync_server.h"
@@ -181,6 +183,102 @@ TEST(SyncRound, FailedRoundsChangeNothingAndStopAtTheFirstFault) {
   EXPECT_EQ(report.round, PassReport::Round::failed);
   EXPECT_NE(report.message.find("timed out"), std::string::npos) << report.message;
   EXPECT_EQ(r.file("approved.json"), "(none)");
+}
+
+// --- hostile servers and full disks -------------------------------------------------
+
+TEST(SyncHostile, OversizedEntriesAreRefusedBeforeAnythingIsStored) {
+  // Each snapshot is within every size limit of the transfer.
+  for (const std::string fault : {"english-spellings=300000", "english-spellings=33"}) {
+    Rig r;
+    SyncServer server(r.snapshot_file(kEarlier), {"--fault", fault});
+    ASSERT_TRUE(server.running());
+    PassReport report = r.worker(server.site()).pass();
+    EXPECT_EQ(report.round, PassReport::Round::failed) << fault;
+    EXPECT_EQ(report.message, "Too many English spellings") << fault;
+    EXPECT_EQ(r.file("approved.json"), "(none)") << fault;
+    EXPECT_FALSE(r.handle->current()) << fault;
+  }
+}
+
+mode_t mode_of(const fs::path& p) {
+  struct stat st {};
+  ::lstat(p.c_str(), &st);
+  return st.st_mode & 07777;
+}
+
+TEST(SyncFiles, EverythingSyncMakesIsTheUsersAloneWhateverTheUmask) {
+  for (const mode_t mask : {mode_t{022}, mode_t{0}}) {
+    Rig r;
+    const fs::path data = r.data / "made";
+    SyncServer server(r.snapshot_file(kSnapshot));
+    ASSERT_TRUE(server.running());
+    const mode_t old = ::umask(mask);
+    Environment env;
+    env.now_ns = [&r] { return r.now; };
+    env.sleep = [](std::chrono::seconds) {};
+    Worker w({data / "shared-dictionaries", server.site(), r.handle}, env);
+    const bool prepared = w.prepare();
+    PassReport report = w.pass();
+    ::umask(old);
+    ASSERT_TRUE(prepared);
+    ASSERT_EQ(report.round, PassReport::Round::succeeded) << report.message;
+    size_t files = 0;
+    for (const auto& e : fs::recursive_directory_iterator(data)) {
+      EXPECT_EQ(mode_of(e.path()), e.is_directory() ? 0700u : 0600u) << e.path() << " umask " << mask;
+      files += e.is_regular_file();
+    }
+    EXPECT_EQ(mode_of(data), 0700u);
+    EXPECT_EQ(files, 2u);  // approved.json and checked
+  }
+}
+
+// A process number no process has now.
+pid_t gone_process() {
+  pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(SyncFiles, AFullDiskLeavesNoTemporaryAndWhatACrashLeftIsSwept) {
+  SmallFileSystem disk("256k");
+  if (!disk.mounted) GTEST_SKIP() << "cannot mount a tmpfs here (needs root); the full-disk case is not run";
+  Rig r;
+  const fs::path folder = disk.dir / "shared-dictionaries";
+  std::string big = R"({"format":1,"entries":[)";
+  for (int i = 0; i < 100; ++i)
+    big += (i ? "," : "") + std::string(R"({"source":"autocorrect","key":"zzq)") + std::to_string(i) +
+           R"(","value":")" + std::string(4000, 'x') + "\"}";
+  big += "]}";
+  SyncServer server(r.snapshot_file(big));
+  ASSERT_TRUE(server.running());
+  Environment env;
+  env.now_ns = [&r] { return r.now; };
+  env.sleep = [](std::chrono::seconds) {};
+  Worker w({folder, server.site(), r.handle}, env);
+  ASSERT_TRUE(w.prepare());
+  PassReport report = w.pass();
+  EXPECT_EQ(report.round, PassReport::Round::failed);
+  EXPECT_NE(report.message.find("No space left on device"), std::string::npos) << report.message;
+  std::vector<std::string> left;
+  for (const auto& e : fs::directory_iterator(folder)) left.push_back(e.path().filename());
+  EXPECT_EQ(left, std::vector<std::string>{"checked"}) << "the temporary went with the failed write";
+
+  // Temporaries of writers that crashed go at the next start, whichever name
+  // their version gave them; one whose writer still runs stays.
+  const pid_t gone = gone_process();
+  const std::vector<std::string> stale = {"approved." + std::to_string(gone) + ".tmp",
+                                          "approved.json." + std::to_string(gone) + ".00000000deadbeef.tmp",
+                                          "checked." + std::to_string(gone) + ".0123456789abcdef.tmp"};
+  const std::string live = "approved.json.1.00000000deadbeef.tmp";
+  for (const auto& name : stale) spit(folder / name, "half");
+  spit(folder / live, "half");
+  spit(folder / "approved.json.notes", "not ours to remove");
+  ASSERT_TRUE(w.prepare());
+  for (const auto& name : stale) EXPECT_FALSE(fs::exists(folder / name)) << name;
+  EXPECT_TRUE(fs::exists(folder / live));
+  EXPECT_TRUE(fs::exists(folder / "approved.json.notes"));
 }
 
 TEST(SyncRound, TheLockKeepsRoundsApart) {

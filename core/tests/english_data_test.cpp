@@ -11,8 +11,8 @@ TEST(CompiledEnglishWords, LoadIntoAStoreOfNormalisedShippedRows) {
   auto list = english::parse_word_list(embedded::text(embedded::Blob::EnglishWords));
   ASSERT_TRUE(list);
   auto store = english::load(embedded::text(embedded::Blob::EnglishWords));
-  EXPECT_EQ(store.table.size(), list->size()) << "every word unique and already normalised";
-  for (const auto& [key, w] : store.table) {
+  EXPECT_EQ(store.table->size(), list->size()) << "every word unique and already normalised";
+  for (const auto& [key, w] : *store.table) {
     EXPECT_EQ(english::normalize_word(w), w);
     EXPECT_FALSE(w.bn.empty()) << key;
     EXPECT_FALSE(w.checked || w.removed) << key;

@@ -106,22 +106,19 @@ TEST(EnglishNormalize, SpellingsAreCleanedAndDeduplicated) {
 class EnglishStore : public ::testing::Test {
  protected:
   english::EnglishWordStore store = english::load(kList);
-  const EnglishWord* indexed(const std::string& en) {
-    auto it = store.index.find(en);
-    return it == store.index.end() ? nullptr : &it->second;
-  }
+  const EnglishWord* indexed(const std::string& en) { return english::indexed(store, en); }
 };
 
 TEST_F(EnglishStore, LoadsNormalisedTable) {
-  EXPECT_EQ(store.table.size(), 5u);
-  EXPECT_EQ(store.table.at("china").bn, std::vector<std::string>{"চা\u09DFনা"});
-  EXPECT_TRUE(store.table.at("data").banglaFirst);
-  EXPECT_EQ(store.index, store.table);
+  EXPECT_EQ(store.table->size(), 5u);
+  EXPECT_EQ(store.table->at("china").bn, std::vector<std::string>{"চা\u09DFনা"});
+  EXPECT_TRUE(store.table->at("data").banglaFirst);
+  for (const auto& [key, w] : *store.table) EXPECT_EQ(indexed(key), &w) << key;
   EXPECT_TRUE(store.edits.empty());
 }
 
 TEST_F(EnglishStore, EditsShapeTheIndexButNeverTheTable) {
-  EnglishWord changed = store.table.at("able");
+  EnglishWord changed = store.table->at("able");
   changed.bn = {"এইবল"};
   english::set_user_words(store, {
                                      word("Tea", {" চা ", "চা"}),
@@ -136,17 +133,18 @@ TEST_F(EnglishStore, EditsShapeTheIndexButNeverTheTable) {
   EXPECT_FALSE(indexed("data"));
   EXPECT_FALSE(indexed("academic"));
   EXPECT_EQ(indexed("able")->bn, std::vector<std::string>{"এইবল"});
-  EXPECT_EQ(store.table.at("data").bn, (std::vector<std::string>{"ডাটা", "ডেটা"}));
+  EXPECT_EQ(store.table->at("data").bn, (std::vector<std::string>{"ডাটা", "ডেটা"}));
 
   // The shipped entry, never the edit, whatever spacing or case the text has.
-  const EnglishWord* entry = english::find_entry(store.table, "  Data ");
+  const EnglishWord* entry = english::find_entry(*store.table, "  Data ");
   ASSERT_TRUE(entry);
-  EXPECT_EQ(*entry, store.table.at("data"));
-  EXPECT_FALSE(english::find_entry(store.table, "tea"));
+  EXPECT_EQ(*entry, store.table->at("data"));
+  EXPECT_FALSE(english::find_entry(*store.table, "tea"));
 
   // New synced data keeps the user's edits on top.
-  english::replace_table(store, {word("data", {"ডেটা"}), word("tea", {"টি"}), word("zoo", {"জুউ"})});
-  EXPECT_EQ(store.table.size(), 3u);
+  english::replace_table(store, std::make_shared<const english::WordTable>(english::build_table(
+                                    {word("data", {"ডেটা"}), word("tea", {"টি"}), word("zoo", {"জুউ"})})));
+  EXPECT_EQ(store.table->size(), 3u);
   EXPECT_EQ(indexed("tea")->bn, std::vector<std::string>{"চা"});
   EXPECT_FALSE(indexed("data"));
   EXPECT_EQ(indexed("able")->bn, std::vector<std::string>{"এইবল"});
@@ -154,23 +152,23 @@ TEST_F(EnglishStore, EditsShapeTheIndexButNeverTheTable) {
 }
 
 TEST_F(EnglishStore, RowsCarryTheirStatusSortedByWord) {
-  EnglishWord changed = store.table.at("able");
+  EnglishWord changed = store.table->at("able");
   changed.checked = true;
   english::set_user_words(store, {
                                      word("zebra", {"জেব্রা"}),
                                      word("data", {}, true),
-                                     store.table.at("zurich"),
+                                     store.table->at("zurich"),
                                      changed,
                                      word("gone", {"গন"}, true),
                                      word("empty", {}),
                                  });
   const std::vector<EnglishRow> expected = {
       {changed, "changed"},
-      {store.table.at("academic"), "shipped"},
-      {store.table.at("china"), "shipped"},
-      {store.table.at("data"), "removed"},  // with the shipped spellings
+      {store.table->at("academic"), "shipped"},
+      {store.table->at("china"), "shipped"},
+      {store.table->at("data"), "removed"},  // with the shipped spellings
       {word("zebra", {"জেব্রা"}), "added"},
-      {store.table.at("zurich"), "shipped"},
+      {store.table->at("zurich"), "shipped"},
   };
   EXPECT_EQ(english::rows(store), expected);
   EXPECT_EQ(english::write_rows({expected[3]}),
@@ -180,7 +178,7 @@ TEST_F(EnglishStore, RowsCarryTheirStatusSortedByWord) {
 TEST_F(EnglishStore, UpsertKeepsOneSortedEditPerWord) {
   std::vector<EnglishWord> edits;
   auto builtin = [&](const std::string& en) -> std::optional<EnglishWord> {
-    if (auto* e = english::find_entry(store.table, en)) return *e;
+    if (auto* e = english::find_entry(*store.table, en)) return *e;
     return std::nullopt;
   };
   english::upsert_user_word(edits, builtin("zoo"), word("Zoo!", {" জুউ "}));
@@ -188,7 +186,7 @@ TEST_F(EnglishStore, UpsertKeepsOneSortedEditPerWord) {
   EXPECT_EQ(edits, (std::vector<EnglishWord>{word("able", {"এইবল"}), word("zoo", {"জুউ"})}));
 
   // Restoring the shipped values drops the edit; removing an own word deletes it.
-  english::upsert_user_word(edits, builtin("able"), store.table.at("able"));
+  english::upsert_user_word(edits, builtin("able"), store.table->at("able"));
   english::upsert_user_word(edits, builtin("zoo"), word("zoo", {"জুউ"}, true));
   EXPECT_TRUE(edits.empty());
 
@@ -204,19 +202,19 @@ TEST_F(EnglishStore, UpsertKeepsOneSortedEditPerWord) {
 
 TEST_F(EnglishStore, SaveEditWorksOnJsonTexts) {
   const std::string list = R"([{"en":"zoo","bn":["জু"]}])";
-  EXPECT_EQ(english::save_edit(store.table, list, R"({"en":"Hello!","bn":["হ্যালো"]})"),
+  EXPECT_EQ(english::save_edit(*store.table, list, R"({"en":"Hello!","bn":["হ্যালো"]})"),
             R"([{"en":"hello","bn":["হ্যালো"],"banglaFirst":false,"checked":false},)"
             R"({"en":"zoo","bn":["জু"],"banglaFirst":false,"checked":false}])");
   // A word that does not read leaves the list as it was; a list that does not read is empty.
-  EXPECT_EQ(english::save_edit(store.table, list, R"({"en":"a"} junk)"),
+  EXPECT_EQ(english::save_edit(*store.table, list, R"({"en":"a"} junk)"),
             R"([{"en":"zoo","bn":["জু"],"banglaFirst":false,"checked":false}])");
   // A key that normalises to nothing is refused.
   for (const char* nameless : {R"({"en":"!!","bn":["ক"]})", R"({"en":"","bn":["ক"]})", R"({"en":"১২","bn":["ক"]})"}) {
-    EXPECT_EQ(english::save_edit(store.table, list, nameless),
+    EXPECT_EQ(english::save_edit(*store.table, list, nameless),
               R"([{"en":"zoo","bn":["জু"],"banglaFirst":false,"checked":false}])")
         << nameless;
   }
-  EXPECT_EQ(english::save_edit(store.table, "not json", R"({"en":"data","bn":["ডাটা","ডেটা"],"banglaFirst":true})"),
+  EXPECT_EQ(english::save_edit(*store.table, "not json", R"({"en":"data","bn":["ডাটা","ডেটা"],"banglaFirst":true})"),
             "[]");
 }
 

@@ -136,19 +136,6 @@ TEST(TypingPath, NeverWaitsForTheFileLock) {
 
 // A small tmpfs of our own, where the test may mount one (root in a
 // container or a machine of its own); none elsewhere.
-struct SmallFileSystem {
-  TempFolder dir;
-  bool mounted = false;
-  explicit SmallFileSystem(const char* size) {
-    mounted = ::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, (std::string("size=") + size + ",mode=0700").c_str()) == 0;
-  }
-  ~SmallFileSystem() {
-    if (mounted) ::umount2(dir.path.c_str(), MNT_DETACH);
-  }
-  bool read_only() { return ::mount(nullptr, dir.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
-  bool writable() { return ::mount(nullptr, dir.path.c_str(), nullptr, MS_REMOUNT, nullptr) == 0; }
-};
-
 size_t count_of(const std::string& text, const std::string& what) {
   size_t n = 0;
   for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "test_files.h"
 #include "zarvik/core.h"
 
 namespace fs = std::filesystem;
@@ -162,11 +164,6 @@ TEST_F(HistoryFiles, RowsLastAcrossOpens) {
   core_history_free(h);
 }
 
-TEST_F(HistoryFiles, AFolderInPlaceOfTheFileIsNotOpened) {
-  fs::create_directories(root_ / "history.sqlite");
-  EXPECT_EQ(core_history_open((root_ / "history.sqlite").c_str()), nullptr);
-}
-
 // The files set aside as "history.sqlite.bad-<time>" (and their companions).
 std::vector<std::string> aside_names(const fs::path& folder) {
   std::vector<std::string> out;
@@ -177,6 +174,47 @@ std::vector<std::string> aside_names(const fs::path& folder) {
   std::sort(out.begin(), out.end());
   return out;
 }
+
+// What is in the history's place and is no plain file is kept aside like a
+// damaged file, and a fresh history is made: the history is never written
+// through a link, and never stays off for want of a file.
+TEST_F(HistoryFiles, WhatIsNoPlainFileInItsPlaceIsKeptAside) {
+  const fs::path elsewhere = root_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  spit(elsewhere / "empty", "");
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a folder", [](const fs::path& p) { fs::create_directories(p / "inside"); }},
+      {"a link to a file elsewhere", [&](const fs::path& p) { fs::create_symlink(elsewhere / "empty", p); }},
+      {"a link to nowhere", [&](const fs::path& p) { fs::create_symlink(elsewhere / "none", p); }},
+      {"a pipe", [](const fs::path& p) { ::mkfifo(p.c_str(), 0600); }},
+  };
+  for (const auto& c : cases) {
+    const fs::path folder = root_ / ("case-" + std::to_string(&c - cases.data()));
+    fs::create_directories(folder);
+    const fs::path file = folder / "history.sqlite";
+    c.make(file);
+    testing::internal::CaptureStderr();
+    CoreHistory* h = core_history_open(file.c_str());
+    const std::string said = testing::internal::GetCapturedStderr();
+    ASSERT_NE(h, nullptr) << c.what;
+    EXPECT_GT(core_history_add(h, entry(1, 2, "x", "X", "typed").c_str()), 0) << c.what;
+    core_history_free(h);
+    struct stat st {};
+    ASSERT_EQ(::lstat(file.c_str(), &st), 0) << c.what;
+    EXPECT_TRUE(S_ISREG(st.st_mode)) << c.what;
+    EXPECT_EQ(aside_names(folder).size(), 1u) << c.what;
+    EXPECT_NE(said.find("history.sqlite was not a plain file; it was kept as history.sqlite.bad-"), std::string::npos)
+        << said;
+    EXPECT_EQ(said.find("typed"), std::string::npos);
+  }
+  EXPECT_EQ(slurp(elsewhere / "empty"), "") << "nothing was written through the link";
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), {}), 1);
+}
+
 
 TEST_F(HistoryFiles, AFileThatIsNotADatabaseIsKeptAsideAndAFreshOneStarted) {
   fs::path file = root_ / "history.sqlite";

@@ -195,15 +195,19 @@ TEST_F(LearnedStoreTest, StaleTemporaryFilesGoAtOpenLiveOnesStay) {
   before.words = {{"আমি", 5}};
   ASSERT_TRUE(personal::save_learned(file, before));
   // Left by crashes between writing and renaming: the old fixed name, ours
-  // long ago, and one that a live writer may still be filling.
+  // long ago, a fresh one whose process is gone (no process has a number
+  // past the kernel's largest), and one that a live writer (process 1) may
+  // still be filling.
   const std::string legacy = "learned.tmp", stale = "learned.json.4242.00ff00ff00ff00ff.tmp",
-                    live = "learned.json.4243.0123456789abcdef.tmp", foreign = "learned.json.notes.tmp";
-  for (const auto& name : {legacy, stale, live, foreign}) spit(dir / name, "{\"words\": {\"আ");
+                    orphan = "learned.json.99999999.00ff00ff00ff00ff.tmp",
+                    live = "learned.json.1.0123456789abcdef.tmp", foreign = "learned.json.notes.tmp";
+  for (const auto& name : {legacy, stale, orphan, live, foreign}) spit(dir / name, "{\"words\": {\"আ");
   for (const auto& name : {legacy, stale, foreign}) set_age(dir / name, std::chrono::hours(2));
   auto s = personal::open(file);
   EXPECT_EQ(personal::word_count(s, "আমি"), 5u);
   EXPECT_FALSE(std::filesystem::exists(dir / legacy));
   EXPECT_FALSE(std::filesystem::exists(dir / stale));
+  EXPECT_FALSE(std::filesystem::exists(dir / orphan));
   EXPECT_TRUE(std::filesystem::exists(dir / live));
   EXPECT_TRUE(std::filesystem::exists(dir / foreign)) << "not a name we make";
   record_n(s, "আমি", 20);

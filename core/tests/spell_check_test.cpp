@@ -372,10 +372,12 @@ TEST(SpellLetters, BuildPattern) {
   for (const auto& [key, pattern] : cases) EXPECT_EQ(spell::build_pattern(r, key), pattern) << key;
 }
 
-TEST(SpellLettersDeathTest, ListWithoutItsSingleLetterStops) {
+TEST(SpellLetters, ListWithoutItsSingleLetterIsPassedOverNotFatal) {
   auto r = fixture_rules();
   r.letters["k"] = {{"kh", "(খ)"}};
-  EXPECT_DEATH(spell::build_pattern(r, "ka"), "single-letter rule");
+  const std::string in = r.inject;
+  EXPECT_EQ(spell::build_pattern(r, "ka"), "k" + in + "(আ|া)" + in);
+  EXPECT_EQ(spell::build_pattern(r, "kha"), "(খ)" + in + "(আ|া)" + in);
 }
 
 TEST_F(SpellCheck, PatternAndNearCandidates) {

@@ -472,6 +472,7 @@ std::shared_ptr<const dictionary_sync::SyncData> synced(std::string revision,
   d->english = {{"tea", {"চা"}, false, false, false}};
   d->spelling_fixes = {{"কাকু", "কাকা"}};
   d->model = std::move(m);
+  dictionary_sync::build_derived(*d);
   return d;
 }
 

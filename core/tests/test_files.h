@@ -3,6 +3,8 @@
 
 #include "temp_folder.h"
 
+#include <sys/mount.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,3 +31,18 @@ inline std::vector<std::string> kept_aside(const std::filesystem::path& folder, 
   }
   return out;
 }
+
+// A tmpfs of the given size over a temporary folder, for a full disk and a
+// read-only one; not mounted where the test may not mount (it then skips).
+struct SmallFileSystem {
+  TempFolder dir;
+  bool mounted = false;
+  explicit SmallFileSystem(const char* size) {
+    mounted = ::mount("tmpfs", dir.path.c_str(), "tmpfs", 0, (std::string("size=") + size + ",mode=0700").c_str()) == 0;
+  }
+  ~SmallFileSystem() {
+    if (mounted) ::umount2(dir.path.c_str(), MNT_DETACH);
+  }
+  bool read_only() { return ::mount(nullptr, dir.path.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+  bool writable() { return ::mount(nullptr, dir.path.c_str(), nullptr, MS_REMOUNT, nullptr) == 0; }
+};

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <fstream>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -116,10 +117,11 @@ TEST_F(TempFolder, TypingHistoryStoresListsAndDeletes) {
 }
 
 TEST_F(TempFolder, TypingHistoryThatCannotOpenThrows) {
-  fs::create_directories(root_ / "history.sqlite");
+  // A file where its folder should be: nothing can be made below it.
+  std::ofstream(root_ / "not-a-folder") << "";
   try {
-    TypingHistory history(root_ / "history.sqlite");
-    FAIL() << "opened a folder";
+    TypingHistory history(root_ / "not-a-folder" / "history.sqlite");
+    FAIL() << "opened below a file";
   } catch (const DomainError& e) {
     EXPECT_EQ(e.domain(), "Zarvik.TypingHistory");
     EXPECT_EQ(e.code(), 1);

@@ -4,6 +4,8 @@
 #include <QDBusConnection>
 #include <QDBusVariant>
 #include <QVariantMap>
+#include <cstdio>
+#include <utility>
 
 namespace zarvik::platform {
 
@@ -23,6 +25,15 @@ std::optional<SignalName> split(const std::string& name) {
 
 const nlohmann::json skipped(nlohmann::json::value_t::discarded);
 
+// The values one notification may carry, counted over every level: our own
+// notifications carry a few, and a sender's hundred thousand must not cost
+// the main thread (which the keys share) a moment to convert.
+constexpr int maxValues = 256;
+thread_local int valuesLeft = maxValues;
+
+// False once the notification has carried too many values.
+bool countValue() { return --valuesLeft >= 0; }
+
 nlohmann::json toJSON(const QVariant& value, int depth = 0);
 
 // Walks a marshalled value by its own signature, so a sender's unexpected
@@ -37,6 +48,7 @@ nlohmann::json fromArgument(const QDBusArgument& arg, int depth) {
       nlohmann::json list = nlohmann::json::array();
       arg.beginArray();
       while (!arg.atEnd()) {
+        if (!countValue()) return skipped;
         auto element = fromArgument(arg, depth + 1);
         if (!element.is_discarded()) list.push_back(std::move(element));
       }
@@ -47,6 +59,7 @@ nlohmann::json fromArgument(const QDBusArgument& arg, int depth) {
       nlohmann::json object = nlohmann::json::object();
       arg.beginMap();
       while (!arg.atEnd()) {
+        if (!countValue()) return skipped;
         arg.beginMapEntry();
         const QVariant key = arg.asVariant();
         auto value = fromArgument(arg, depth + 1);
@@ -92,12 +105,16 @@ nlohmann::json toJSON(const QVariant& value, int depth) {
       return value.toDouble();
     case QMetaType::QStringList: {
       nlohmann::json list = nlohmann::json::array();
-      for (const auto& s : value.toStringList()) list.push_back(s.toStdString());
+      for (const auto& s : value.toStringList()) {
+        if (!countValue()) return skipped;
+        list.push_back(s.toStdString());
+      }
       return list;
     }
     case QMetaType::QVariantList: {
       nlohmann::json list = nlohmann::json::array();
       for (const auto& v : value.toList()) {
+        if (!countValue()) return skipped;
         auto j = toJSON(v, depth + 1);
         if (!j.is_discarded()) list.push_back(std::move(j));
       }
@@ -107,6 +124,7 @@ nlohmann::json toJSON(const QVariant& value, int depth) {
       nlohmann::json object = nlohmann::json::object();
       const auto map = value.toMap();
       for (auto it = map.begin(); it != map.end(); ++it) {
+        if (!countValue()) return skipped;
         auto v = toJSON(it.value(), depth + 1);
         if (!v.is_discarded()) object[it.key().toStdString()] = std::move(v);
       }
@@ -181,7 +199,16 @@ std::optional<Notification> DBusNotificationBus::decode(const QDBusMessage& mess
   if (!args.isEmpty() && args[0].typeId() == QMetaType::QString && !args[0].toString().isEmpty())
     n.object = args[0].toString().toStdString();
   if (args.size() > 1) {
+    valuesLeft = maxValues;
     auto info = toJSON(args[1]);
+    if (valuesLeft < 0) {
+      // Refused whole: a part of it could mean something else than all of it.
+      static bool told = false;
+      if (!std::exchange(told, true))
+        std::fprintf(stderr, "zarvik: a %s notification carried more than %d values and was ignored\n",
+                     n.name.c_str(), maxValues);
+      return std::nullopt;
+    }
     if (info.is_object()) n.userInfo = std::move(info);
   }
   n.fromThisProcess = !ownService.isEmpty() && message.service() == ownService;

@@ -4,6 +4,7 @@ namespace zarvik::platform {
 
 FileUserDefaults::FileUserDefaults(std::filesystem::path file, files::FileWriter& writer)
     : file_(std::move(file)), writer_(writer) {
+  files::removeStaleTemps(file_);
   auto read = files::read(file_);
   if (read.status == files::ReadStatus::missing) return;
   if (read.status == files::ReadStatus::ok) {

@@ -4,7 +4,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QProcess>
+#include <QVariantMap>
 
 #include "linux/DBusNotificationBus.h"
 
@@ -57,6 +60,35 @@ TEST(DBusNotificationBus, DeliversPostsAndTellsOursFromOthers) {
   EXPECT_FALSE(got[3].fromThisProcess);
   EXPECT_EQ(got[4].object, std::nullopt);
   EXPECT_TRUE(got[4].userInfo.empty());
+}
+
+// A sender's notification with a hundred thousand values is refused whole
+// before it is converted; the next one arrives as ever.
+TEST(DBusNotificationBus, RefusesANotificationThatCarriesTooMuch) {
+  DBusNotificationBus bus;
+  ASSERT_TRUE(bus.connected());
+  std::vector<Notification> got;
+  bus.observe("com.tovarin.zarvik.open", [&](const Notification& n) { got.push_back(n); });
+  // A sender of its own on the bus (dbus-send's arguments cannot be that long).
+  auto sender = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "hostile-sender");
+  ASSERT_TRUE(sender.isConnected());
+  QVariantMap members;
+  for (int i = 0; i < 100'000; ++i) members.insert(QString("k%1").arg(i), QString("v"));
+  auto flood = QDBusMessage::createSignal("/com/tovarin/zarvik", "com.tovarin.zarvik", "open");
+  flood << QString("converter") << members;
+  ASSERT_TRUE(sender.send(flood));
+  auto next = QDBusMessage::createSignal("/com/tovarin/zarvik", "com.tovarin.zarvik", "open");
+  next << QString("history") << QVariantMap{{"text", QString("x")}};
+  ASSERT_TRUE(sender.send(next));
+  waitFor(got, 1);
+  QElapsedTimer timer;
+  timer.start();
+  while (timer.elapsed() < 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].object, "history");
+  EXPECT_EQ(got[0].userInfo["text"], "x");
+  EXPECT_FALSE(got[0].fromThisProcess);
+  QDBusConnection::disconnectFromBus("hostile-sender");
 }
 
 }  // namespace

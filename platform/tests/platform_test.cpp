@@ -1,8 +1,11 @@
 // The platform stand-ins that need no session bus: paths, files, user
 // defaults, the manual scheduler, the workspace and the tool runner.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include "Files.h"
 #include "InputSources.h"
@@ -108,6 +111,18 @@ TEST(Files, WriterKeepsTheNewestAndSurvivesFailures) {
   writer.write(tmp / "a.json", "after");
   writer.flush();
   EXPECT_EQ(zarvik::testing::readFile(tmp / "a.json"), "after");
+
+  // Several files failing at once are each named once, not only the first.
+  ::testing::internal::CaptureStderr();
+  for (int round = 0; round < 3; ++round) {
+    for (const char* name : {"blocked/d.json", "blocked/e.json"}) writer.write(tmp / name, "x");
+    writer.flush();
+  }
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said, "zarvik: could not save d.json\nzarvik: could not save e.json\n");
+  // No temporary is left of a failed write.
+  for (const auto& e : std::filesystem::directory_iterator(tmp.path()))
+    EXPECT_FALSE(e.path().extension() == ".tmp") << e.path();
 }
 
 TEST(UserDefaults, TypedReadsConvertLikeAPreferencesStore) {
@@ -227,46 +242,35 @@ TEST(ToolRunner, RunsArgumentListsWithoutAShell) {
   EXPECT_EQ(tools.run({}).exitCode, -1);
 }
 
-TEST(InputSources, SelectsTheIBusEngineByName) {
-  RecordingToolRunner tools;
-  tools.answer = {0, "zarvik\n"};
-  IBusInputSources sources(tools);
-  EXPECT_EQ(sources.currentEngine(), "zarvik");
-  EXPECT_TRUE(sources.selectEngine("zarvik"));
-  EXPECT_FALSE(sources.selectEngine("--help"));
-  EXPECT_EQ(tools.calls, (std::vector<std::vector<std::string>>{{"ibus", "engine"}, {"ibus", "engine", "zarvik"}}));
-  tools.answer = {1, ""};
-  EXPECT_EQ(sources.currentEngine(), std::nullopt);
-}
-
-TEST(InputSources, ReadsTheEnginesTheUserTurnedOn) {
-  RecordingToolRunner tools;
-  IBusInputSources sources(tools);
-  const std::pair<std::string, std::vector<std::string>> cases[] = {
-      {"['xkb:us::eng', 'zarvik']\n", {"xkb:us::eng", "zarvik"}},
-      {"@as []\n", {}},
-      {"['xkb:us::eng', 'unterminated\n", {"xkb:us::eng"}},
-  };
-  for (const auto& [output, engines] : cases) {
-    tools.answer = {0, output};
-    EXPECT_EQ(sources.enabledEngines(), engines) << output;
+// IBus's settings in GSettings' memory store (this test's process only),
+// and a daemon address where none answers.
+struct IBusSettingsInMemory : ::testing::Test {
+  void SetUp() override {
+    ::setenv("GSETTINGS_BACKEND", "memory", 1);
+    ::setenv("IBUS_ADDRESS", "unix:path=/nonexistent/zarvik-test-ibus", 1);
   }
-  tools.answer = {1, "['zarvik']"};
-  EXPECT_TRUE(sources.enabledEngines().empty());
+};
+
+TEST_F(IBusSettingsInMemory, TurnsAnEngineOnByAddingItToTheUsersList) {
+  IBusInputSources sources;
+  const auto before = sources.enabledEngines();
+  EXPECT_TRUE(sources.enableEngine("zarvik"));
+  EXPECT_TRUE(sources.enableEngine("zarvik"));  // once only
+  auto expected = before;
+  if (std::find(before.begin(), before.end(), "zarvik") == before.end()) expected.push_back("zarvik");
+  EXPECT_EQ(sources.enabledEngines(), expected);
+  EXPECT_TRUE(sources.enableEngine("xkb:de::ger"));
+  EXPECT_EQ(sources.enabledEngines().back(), "xkb:de::ger");
+  // A name IBus would never make is not written.
+  for (const char* name : {"a', 'b", "--help", "", "x]"}) EXPECT_FALSE(sources.enableEngine(name)) << name;
+  EXPECT_EQ(sources.enabledEngines().size(), expected.size() + 1);
 }
 
-TEST(InputSources, TurnsAnEngineOnByAddingItToTheList) {
-  RecordingToolRunner tools;
-  IBusInputSources sources(tools);
-  tools.answer = {0, "['xkb:us::eng']\n"};
-  EXPECT_TRUE(sources.enableEngine("zarvik"));
-  ASSERT_EQ(tools.calls.size(), 2u);
-  EXPECT_EQ(tools.calls[1], (std::vector<std::string>{"gsettings", "set", "org.freedesktop.ibus.general",
-                                                      "preload-engines", "['xkb:us::eng', 'zarvik']"}));
-  // A name that could break out of the list is never written.
-  tools.calls.clear();
-  for (const char* name : {"a', 'b", "--help", "", "x]"}) EXPECT_FALSE(sources.enableEngine(name)) << name;
-  EXPECT_TRUE(tools.calls.empty());
+TEST_F(IBusSettingsInMemory, WithoutADaemonNoEngineIsCurrentOrSelected) {
+  IBusInputSources sources;
+  EXPECT_EQ(sources.currentEngine(), std::nullopt);
+  EXPECT_FALSE(sources.selectEngine("zarvik"));
+  EXPECT_FALSE(sources.selectEngine("--help"));
 }
 
 }  // namespace

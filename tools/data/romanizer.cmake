@@ -2,7 +2,7 @@
 # convert back) and the generators of the suffix and autocorrect maps.
 add_library(zarvik_romanizer STATIC ${CMAKE_CURRENT_LIST_DIR}/romanize.cpp)
 target_include_directories(zarvik_romanizer PUBLIC ${CMAKE_CURRENT_LIST_DIR})
-target_link_libraries(zarvik_romanizer PUBLIC zarvik_core_internal)
+target_link_libraries(zarvik_romanizer PUBLIC zarvik_core_internal_nodata)
 
 add_executable(zarvik-romanize ${CMAKE_CURRENT_LIST_DIR}/romanize_main.cpp)
 target_link_libraries(zarvik-romanize PRIVATE zarvik_romanizer)
@@ -32,6 +32,6 @@ if(ZARVIK_BUILD_TESTS)
   # The shipped maps, separate from the generators' tests on fixtures.
   add_executable(generated_maps_test ${CMAKE_CURRENT_LIST_DIR}/tests/generated_maps_test.cpp)
   target_link_libraries(generated_maps_test PRIVATE zarvik_datagen_maps GTest::gtest GTest::gtest_main)
-  target_compile_definitions(generated_maps_test PRIVATE GENERATED_DIR="${PROJECT_SOURCE_DIR}/data/generated")
+  target_compile_definitions(generated_maps_test PRIVATE GENERATED_DIR="${ZARVIK_GENERATED_DIR}")
   gtest_discover_tests(generated_maps_test DISCOVERY_TIMEOUT 60)
 endif()

@@ -48,9 +48,27 @@ def parse_faults(items):
     return faults
 
 
+def hostile_snapshot(faults):
+    """A snapshot made to hurt the engine, in place of the file: one English
+    word with N spellings (english-spellings=N), or N English words
+    (english-words=N), each within the server's limits."""
+    entries = []
+    if "english-spellings" in faults:
+        count = int(faults["english-spellings"])
+        entries.append({"source": "english", "key": "hostile",
+                        "value": {"en": "hostile", "bn": ["শব্দ%d" % i for i in range(count)]}})
+    if "english-words" in faults:
+        for i in range(int(faults["english-words"])):
+            key = "hostile" + "".join(chr(ord("a") + int(d)) for d in str(i))
+            entries.append({"source": "english", "key": key, "value": {"en": key, "bn": ["শব্দ"]}})
+    return compact({"format": 1, "entries": entries})
+
+
 class Snapshot:
-    def __init__(self, args):
+    def __init__(self, args, faults):
         raw = open(args.snapshot, "rb").read()
+        if "english-spellings" in faults or "english-words" in faults:
+            raw = hostile_snapshot(faults)
         self.raw = raw
         self.paged = args.form == "paged"
         if not self.paged:
@@ -102,7 +120,7 @@ def make_handler(args, faults, log_lock):
             self.record(url)
             if url.path != PATH:
                 return self.answer(404)
-            snap = Snapshot(args)
+            snap = Snapshot(args, faults)
             query = urllib.parse.parse_qs(url.query)
             if "page" in query:
                 return self.page(snap, query)

@@ -76,8 +76,9 @@ std::string decode_entities(std::string_view s) {
   return out;
 }
 
-// The value of attribute `name` in one XML start tag, or none.
-std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
+}  // namespace
+
+std::optional<std::string_view> xml_attribute(std::string_view tag, std::string_view name) {
   std::string key(" ");
   key.append(name).append("=\"");
   size_t at = tag.find(key);
@@ -87,8 +88,6 @@ std::optional<std::string_view> attribute(std::string_view tag, std::string_view
   if (end == std::string_view::npos) return std::nullopt;
   return tag.substr(at, end - at);
 }
-
-}  // namespace
 
 std::string strip_accelerators(std::string_view text) {
   std::string s(text);
@@ -165,14 +164,59 @@ std::map<std::string, std::string> cldr_tts_names(std::string_view xml) {
     std::string_view tag = xml.substr(at, tag_end - at);
     size_t close = xml.find("</annotation>", tag_end);
     if (close == std::string_view::npos) break;
-    auto type = attribute(tag, "type");
-    auto cp = attribute(tag, "cp");
+    auto type = xml_attribute(tag, "type");
+    auto cp = xml_attribute(tag, "cp");
     if (type && *type == "tts" && cp) {
       out[decode_entities(*cp)] = decode_entities(trim_ascii(xml.substr(tag_end + 1, close - tag_end - 1)));
     }
     at = close;
   }
   return out;
+}
+
+std::string xml_text(std::string_view content) { return decode_entities(trim_ascii(content)); }
+
+std::string escape_field(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  for (char c : field) {
+    switch (c) {
+      case '\\': out += "\\\\"; break;
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+std::string unescape_field(std::string_view field) {
+  std::string out;
+  out.reserve(field.size());
+  for (size_t i = 0; i < field.size(); ++i) {
+    if (field[i] != '\\' || i + 1 == field.size()) {
+      out += field[i];
+      continue;
+    }
+    switch (field[++i]) {
+      case 't': out += '\t'; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      default: out += field[i];
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> record_fields(std::string_view line) {
+  std::vector<std::string> out;
+  for (size_t start = 0;;) {
+    size_t end = line.find('\t', start);
+    out.push_back(unescape_field(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+    if (end == std::string_view::npos) return out;
+    start = end + 1;
+  }
 }
 
 }  // namespace zarvik::sources

@@ -47,4 +47,19 @@ std::optional<std::pair<std::string, std::string>> word_pair(std::string_view en
 // The text-to-speech names of a CLDR annotations file: code points → name.
 std::map<std::string, std::string> cldr_tts_names(std::string_view xml);
 
+// The fields of the record files under data/sources/ are separated by tabs,
+// one record a line; a field writes a backslash, tab, line feed or carriage
+// return as \\, \t, \n or \r.
+std::string escape_field(std::string_view field);
+std::string unescape_field(std::string_view field);
+
+// The fields of one record line, unescaped.
+std::vector<std::string> record_fields(std::string_view line);
+
+// The text of an XML element's content with the five entities decoded.
+std::string xml_text(std::string_view content);
+
+// The value of attribute `name` in one XML start tag, or none.
+std::optional<std::string_view> xml_attribute(std::string_view tag, std::string_view name);
+
 }  // namespace zarvik::sources

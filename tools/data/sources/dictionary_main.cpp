@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
     std::string text =
         "# Spellings the engine offers in the place of another: made by zarvik-dictionary\n"
         "# from tools/data/spelling-fixes.txt (kept by hand), the misspelt forms it found\n"
-        "# or was given (data/generated/misspellings.tsv) and the older spellings it keeps\n"
-        "# (data/generated/older-spellings.tsv). One pair a line: the rejected spelling, a tab,\n"
+        "# or was given (misspellings.tsv beside this file) and the older spellings it keeps\n"
+        "# (older-spellings.tsv). One pair a line: the rejected spelling, a tab,\n"
         "# the standard spelling.\n";
     for (const auto& [wrong, right] : b.spelling_fixes(kept)) text += wrong + "\t" + right + "\n";
     cli::write_file(o.one("fixes-out"), text);

@@ -39,10 +39,9 @@ std::vector<std::string> split(std::string_view line, char sep) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> names{"own", "pairs", "cldr-en", "cldr-bn", "dictionary", "out"};
-  auto o = cli::parse(argc, argv,
-                      "zarvik-english-words --own F --pairs F --cldr-en F --cldr-bn F --dictionary F --out F",
-                      names, names);
+  const std::vector<std::string> names{"own", "pairs", "cldr", "dictionary", "out"};
+  auto o = cli::parse(argc, argv, "zarvik-english-words --own F --pairs F --cldr F --dictionary F --out F", names,
+                      names);
   std::string error;
   auto rules = parser::load_rules(parser::phonetic_rules_text(), parser::RuleKind::Phonetic, &error);
   if (!rules) cli::fail("phonetic rules: " + error);
@@ -67,17 +66,16 @@ int main(int argc, char** argv) {
     b.add_found(fields[0], fields[1], std::stoull(fields[2]));
     ++pairs;
   }
-  auto en_names = cldr_tts_names(cli::read_file(o.one("cldr-en")));
-  auto bn_names = cldr_tts_names(cli::read_file(o.one("cldr-bn")));
+  // CLDR's emoji names: code points, English name, Bangla name.
   size_t cldr = 0;
-  for (const auto& [cp, en] : en_names) {
-    auto it = bn_names.find(cp);
-    if (it == bn_names.end()) continue;
-    if (auto p = word_pair(en, it->second)) {
+  for_each_line(cli::read_file(o.one("cldr")), [&](std::string_view line) {
+    auto f = record_fields(line);
+    if (f.size() != 3) cli::fail("cldr: not three fields: " + std::string(line));
+    if (auto p = word_pair(f[1], f[2])) {
       b.add_found(p->first, p->second, 1);
       ++cldr;
     }
-  }
+  });
 
   // An English word is offered after the Bangla word that its letters spell
   // by the phonetic rules when that word is a common one (to → তো, tin →

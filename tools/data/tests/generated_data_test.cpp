@@ -79,7 +79,7 @@ TEST(GeneratedDictionary, GroupsLettersAndEntries) {
   }
 }
 
-// The dictionary was regenerated after the last change to our lists: it
+// The dictionary follows our lists of misspellings and everyday words: it
 // holds no listed misspelling and every everyday word.
 TEST(GeneratedDictionary, FollowsOurListsOfMisspellingsAndEverydayWords) {
   auto root = json::Ordered::parse(generated("dictionary.json"));

@@ -1,4 +1,4 @@
-// The shipped suffix and autocorrect maps (data/generated): their exact
+// The shipped suffix and autocorrect maps (as the build makes them): their exact
 // formats, and that every key and value still agrees with the phonetic rules.
 #include <gtest/gtest.h>
 

@@ -134,6 +134,19 @@ TEST(CatalogText, CldrNames) {
   EXPECT_EQ(names, (std::map<std::string, std::string>{{"🐶", "dog face"}, {"&", "ampersand & co"}}));
 }
 
+// A record line holds each field whole, whatever bytes a catalogue string
+// carries, and gives it back as it was.
+TEST(CatalogText, RecordFieldsRoundTrip) {
+  const std::vector<std::string> fields{"", "plain", "tab\there", "two\nlines\r\n", "back\\slash\\n", "\\", "\\t"};
+  std::string line;
+  for (size_t i = 0; i < fields.size(); ++i) line += (i ? "\t" : "") + escape_field(fields[i]);
+  EXPECT_EQ(line.find('\n'), std::string::npos);
+  EXPECT_EQ(record_fields(line), fields);
+  EXPECT_EQ(escape_field("a\tb\\"), "a\\tb\\\\");
+  // A lone backslash at the end is kept, as the bytes are not an escape.
+  EXPECT_EQ(unescape_field("end\\"), "end\\");
+}
+
 TEST(Words, NormalisationAndStandardLetters) {
   const std::pair<std::string, std::string> normalised[] = {
       {"অক্টোপাস্\u200C", "অক্টোপাস"},

@@ -12,8 +12,11 @@ Page {
 
     // A text handed over by the open command becomes the input, once: when
     // the page opens and whenever one arrives while it is open.
+    property bool incomingCut: false
     function takeIncomingText() {
-        if (pageModel && navigation.hasIncomingText) pageModel.unicode = navigation.takeIncomingText()
+        if (!pageModel || !navigation.hasIncomingText) return
+        incomingCut = navigation.incomingTextCut
+        pageModel.unicode = navigation.takeIncomingText()
     }
     Component.onCompleted: takeIncomingText()
     Connections {
@@ -48,7 +51,16 @@ Page {
             placeholder: "আমি বাংলায় গান গাই।"
             editable: true
             minHeight: 130
-            onEdited: (text) => page.pageModel.unicode = text
+            onEdited: (text) => { page.incomingCut = false; page.pageModel.unicode = text }
+        }
+        Text {
+            objectName: "incomingCut"
+            visible: page.incomingCut
+            width: parent.width
+            wrapMode: Text.Wrap
+            font: Theme.smallFont
+            color: Theme.muted
+            text: "The text sent to Zarvik was too long: only its beginning is shown here."
         }
     }
 

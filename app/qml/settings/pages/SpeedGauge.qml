@@ -11,7 +11,9 @@ Item {
     property string rating
     property real scale: 1
     property var geometry: ({ diameter: 0, frameHeight: 0, radius: 0 })
-    InsightsPalette { id: colours }
+    // The share cards draw it light in any appearance.
+    property QtObject scheme: Theme
+    InsightsPalette { id: colours; dark: gauge.scheme.dark }
 
     Item {
         id: frame
@@ -49,8 +51,8 @@ Item {
             y: (frame.height - height) / 2 + frame.width * 0.08
             width: frame.width * 0.6
             spacing: 2
-            Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("Speed"); font: Theme.ui(14 * gauge.scale); color: Theme.muted }
-            Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: gauge.rating; font: Theme.ui(17 * gauge.scale, Font.Medium); color: Theme.ink; wrapMode: Text.Wrap }
+            Text { anchors.horizontalCenter: parent.horizontalCenter; text: qsTr("Speed"); font: Theme.ui(14 * gauge.scale); color: gauge.scheme.muted }
+            Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: gauge.rating; font: Theme.ui(17 * gauge.scale, Font.Medium); color: gauge.scheme.ink; wrapMode: Text.Wrap }
         }
     }
 }

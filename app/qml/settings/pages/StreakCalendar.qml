@@ -11,11 +11,13 @@ Column {
     property bool interactive: true
     property real maxCell: 22
     property int page: 0
+    // The share cards draw it light in any appearance.
+    property QtObject scheme: Theme
     readonly property var columns: model && model.revision >= 0 ? model.calendar(weeks, page) : []
     readonly property real cell: Math.min(maxCell, Math.max(4, (width - 30 - 4 * weeks) / Math.max(1, weeks)))
     width: parent ? parent.width : implicitWidth
     spacing: 8
-    InsightsPalette { id: colours }
+    InsightsPalette { id: colours; dark: calendar.scheme.dark }
 
     Item {
         width: calendar.width
@@ -23,14 +25,14 @@ Column {
         IconButton {
             visible: calendar.interactive
             symbol: "chevron-left"
-            color: Theme.muted
+            color: calendar.scheme.muted
             onClicked: calendar.page = calendar.page + 1
         }
         IconButton {
             visible: calendar.interactive
             anchors.right: parent.right
             symbol: "chevron-right"
-            color: Theme.muted
+            color: calendar.scheme.muted
             opacity: calendar.page === 0 ? 0.3 : 1
             enabled: calendar.page > 0
             onClicked: calendar.page = Math.max(calendar.page - 1, 0)
@@ -48,7 +50,7 @@ Column {
                     required property var modelData
                     width: calendar.cell
                     height: calendar.cell
-                    Text { anchors.verticalCenter: parent.verticalCenter; text: parent.modelData; font: Theme.ui(11); color: Theme.muted }
+                    Text { anchors.verticalCenter: parent.verticalCenter; text: parent.modelData; font: Theme.ui(11); color: calendar.scheme.muted }
                 }
             }
         }
@@ -62,7 +64,7 @@ Column {
                 Item {
                     width: calendar.cell
                     height: 16
-                    Text { text: week.modelData.label; font: Theme.ui(11); color: Theme.muted }
+                    Text { text: week.modelData.label; font: Theme.ui(11); color: calendar.scheme.muted }
                 }
                 Repeater {
                     model: week.modelData.days
@@ -85,11 +87,11 @@ Column {
     Item { width: 1; height: 2 }
     Row {
         spacing: 8
-        Text { text: "More"; font: Theme.ui(12); color: Theme.muted; anchors.verticalCenter: parent.verticalCenter }
+        Text { text: "More"; font: Theme.ui(12); color: calendar.scheme.muted; anchors.verticalCenter: parent.verticalCenter }
         Repeater {
             model: [3, 2, 1, 0]
             delegate: Rectangle { required property int modelData; width: 18; height: 18; radius: 3; color: colours.streakLevels[modelData] }
         }
-        Text { text: "Less"; font: Theme.ui(12); color: Theme.muted; anchors.verticalCenter: parent.verticalCenter }
+        Text { text: "Less"; font: Theme.ui(12); color: calendar.scheme.muted; anchors.verticalCenter: parent.verticalCenter }
     }
 }

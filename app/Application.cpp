@@ -36,6 +36,10 @@
 #include "LaunchSequence.h"
 #include "Navigation.h"
 #include "Neighbours.h"
+#include "HttpSession.h"
+#include "ReturnAddress.h"
+#include "ZarvikAccount.h"
+#include "ZarvikUsage.h"
 #include "AppearancePage.h"
 #include "OnscreenKeyboard.h"
 #include "OpenCommand.h"
@@ -137,6 +141,8 @@ struct Server {
   std::optional<FrontmostApplication> frontmost;
   bool ownSourceSelected = false;
   std::unique_ptr<AppWatcher> watcher;
+  // The account's and the usage report's requests.
+  CurlSession http;
 };
 
 // SIGTERM and SIGINT end the event loop, so pending saves are written.
@@ -259,6 +265,15 @@ int forward(int argc, char** argv, pid_t other, const std::filesystem::path& loc
   if (serving) other = holder->pid;
   platform::QtScheduler scheduler;
   platform::LinuxWorkspace workspace;
+  // Addresses go once each: a second copy of the sign-in return would find
+  // its sign-in used up and show the expired message.
+  const auto urls = urlArguments(argumentsOf(argc, argv));
+  if (!urls.empty()) {
+    for (const auto& url : urls) bus->post(openURLNotificationName, url);
+    scheduler.after(0.5, [] { QCoreApplication::exit(0); });
+    app.exec();
+    return 0;
+  }
   for (double delay : {0.0, 1.5}) {
     scheduler.after(delay, [&] {
       bus->post(openNotificationName, std::string("home"));
@@ -348,6 +363,11 @@ void installSettingsWindow(Server* server, bool startedByDaemon) {
     s.engine = [] { return SuggestionEngine::shared(); };
     s.spellChecker = [] { return &SpellChecker::shared(); };
     s.openUrl = [server](const std::string& url) { server->tools.start({"xdg-open", url}); };
+    s.beginSignIn = [](bool signUp) { ZarvikAccount::shared().beginSignIn(signUp); };
+    s.profileName = []() -> std::optional<std::string> {
+      const auto& profile = ZarvikAccount::shared().profile();
+      return profile ? std::optional(profile->name) : std::nullopt;
+    };
     s.openFile = [server](const std::string& file) { server->tools.start({"xdg-open", file}); };
     s.version = ZARVIK_VERSION;
     s.fullUserName = [] { return fullUserName(); };
@@ -367,10 +387,47 @@ void installSettingsWindow(Server* server, bool startedByDaemon) {
     if (startedByDaemon || IBusFrontend::serving() || OnscreenKeyboard::shared().visible()) return;
     QCoreApplication::quit();
   };
+  window.account = [] { return &ZarvikAccount::shared(); };
+  window.accountPicture = [](const QString& id) { return ZarvikAccount::shared().pictureNamed(id); };
   SettingsWindow::install(std::move(window));
 
   // The style cards of the settings pages show what this engine suggests.
   setPreviewEngine([] { return SuggestionEngine::shared(); });
+}
+
+// The account and the usage report talk to the maker's site on request
+// threads of their own.
+void installAccount(Server* server, const Paths& paths, const std::filesystem::path& dataFolder) {
+  ZarvikAccount::Context a;
+  a.defaults = server->defaults.get();
+  a.main = &server->scheduler;
+  a.http = &server->http;
+  a.dataFolder = [dataFolder]() -> std::optional<std::filesystem::path> { return dataFolder; };
+  a.openUrl = [server](const std::string& url) { return server->tools.start({"xdg-open", url}); };
+  a.showSettings = [] {
+    SettingsWindow::shared().show(std::nullopt);
+    if (auto* w = SettingsWindow::shared().window()) w->requestActivate();
+  };
+  a.now = [] { return platform::SystemClock::shared().now(); };
+  a.afterSignIn = [] { ZarvikUsage::ping(); };
+  a.registerReturnAddress = [paths, dataFolder] {
+    const auto config = paths.configFolder();
+    if (config) registerReturnAddress(dataFolder.parent_path(), config->parent_path(), Paths::runningExecutable());
+  };
+  ZarvikAccount::install(std::move(a));
+  ZarvikUsage::Context u;
+  u.http = &server->http;
+  u.siteURL = [] { return ZarvikAccount::shared().siteURL(); };
+  u.dataFolder = [dataFolder]() -> std::optional<std::filesystem::path> { return dataFolder; };
+  u.daily = [] { return ZarvikStats::shared().daily(); };
+  u.shareLearning = [] { return ZarvikSettings::shared().shareLearning(); };
+  u.learningReport = [](const std::string& id, const std::string& platform, const std::string& version) {
+    return SuggestionEngine::shared()->learningReport(id, platform, version);
+  };
+  u.markLearningSent = [](const std::string& report) { SuggestionEngine::shared()->markLearningSent(report); };
+  u.now = [] { return platform::SystemClock::shared().now(); };
+  u.version = ZARVIK_VERSION;
+  ZarvikUsage::install(std::move(u));
 }
 
 void installOnscreenKeyboard(Server* server) {
@@ -677,6 +734,7 @@ void launch(Server* server, const std::vector<std::string>& args, std::optional<
                            return ZarvikInputController::active() ? &target : nullptr;
                          }});
   services.openCommand = [](const platform::Notification& n) { openCommands.receive(n); };
+  services.openURL = [](const std::string& url) { ZarvikAccount::shared().handleSignInCallback(url); };
   services.defaults = server->defaults.get();
   services.scheduler = &server->scheduler;
   services.bus = &server->bus;
@@ -718,6 +776,11 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   }();
   if (!lock) {
     const auto holder = ServerLock::holder(lockFile);
+    if (const auto urls = urlArguments(args); !urls.empty()) {
+      const auto bus = holder ? busOf(holder->pid) : std::make_unique<platform::DBusNotificationBus>();
+      for (const auto& url : urls) bus->post(openURLNotificationName, url);
+      return 0;
+    }
     if (hasArgument(args, "--show-window")) {
       if (holder) busOf(holder->pid)->post(openNotificationName, std::string("home"));
       else platform::DBusNotificationBus().post(openNotificationName, std::string("home"));
@@ -740,6 +803,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   auto* server = makeServer(paths, dataFolder);
   installStores(server, dataFolder);
   installSettingsWindow(server, startedByDaemon);
+  installAccount(server, paths, dataFolder);
   installOnscreenKeyboard(server);
   installDictation(server, app);
   installPanel(server);

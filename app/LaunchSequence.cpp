@@ -14,6 +14,13 @@ void call(const std::function<void()>& f) {
 
 }  // namespace
 
+std::vector<std::string> urlArguments(const std::vector<std::string>& args) {
+  std::vector<std::string> urls;
+  for (const auto& a : args)
+    if (a.starts_with("zarvik:")) urls.push_back(a);
+  return urls;
+}
+
 void launchSequence(const LaunchServices& s, const std::vector<std::string>& args) {
   call(s.settings);
   call(s.restoreInputSource);
@@ -44,6 +51,13 @@ void launchSequence(const LaunchServices& s, const std::vector<std::string>& arg
     if (s.showSettings) s.showSettings(ZarvikSection::home);
   }
   if (s.bus && s.openCommand) s.bus->observe(openNotificationName, s.openCommand);
+  if (s.openURL) {
+    for (const auto& url : urlArguments(args)) s.openURL(url);
+    if (s.bus)
+      s.bus->observe(openURLNotificationName, [open = s.openURL](const platform::Notification& n) {
+        if (n.object) open(*n.object);
+      });
+  }
 }
 
 }  // namespace zarvik::app

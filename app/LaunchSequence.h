@@ -35,10 +35,20 @@ struct LaunchServices {
   std::function<void(std::optional<ZarvikSection>)> showSettings;
   std::function<void()> activate;
   std::function<void(const platform::Notification&)> openCommand;
+  // Each address the program is asked to open (the browser's return from
+  // sign-in): given on the command line or passed on by a later start.
+  std::function<void(const std::string&)> openURL;
   platform::UserDefaults* defaults = nullptr;
   platform::Scheduler* scheduler = nullptr;
   platform::NotificationBus* bus = nullptr;
 };
+
+// A later start of the program hands its addresses to the running one as
+// this notification, the address as its object.
+inline constexpr const char* openURLNotificationName = "com.tovarin.zarvik.openURL";
+
+// The arguments that are addresses for the program to open.
+std::vector<std::string> urlArguments(const std::vector<std::string>& args);
 
 inline constexpr double usageInterval = 10'800;
 inline constexpr int64_t seedTextLimit = 20'000;

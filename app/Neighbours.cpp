@@ -7,9 +7,4 @@ ZarvikUpdates& ZarvikUpdates::shared() {
   return updates;
 }
 
-ZarvikAccount& ZarvikAccount::shared() {
-  static ZarvikAccount account;
-  return account;
-}
-
 }  // namespace zarvik::app

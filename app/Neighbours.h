@@ -14,17 +14,6 @@ struct ZarvikUpdates {
   void start() {}
 };
 
-// The anonymous usage report.
-struct ZarvikUsage {
-  static void ping() {}
-};
-
-// Signing in through the browser.
-struct ZarvikAccount {
-  static ZarvikAccount& shared();
-  void handleSignInCallback(const std::string&) {}
-};
-
 // Keys while next-word predictions show.
 inline void startKeyTap() {}
 

@@ -34,7 +34,10 @@ RunModeChoice chooseRunMode(const std::vector<std::string>& args, const platform
   // copy it is: an installer window there would only stand in the way.
   if (!installer.isInstalledCopy() && env.count("ZARVIK_SKIP_INSTALLER") == 0 && !hasArgument(args, "--ibus"))
     return {RunMode::installer, false, std::nullopt};
-  if (hasArgument(args, "--show-window")) {
+  // The browser's return from sign-in starts the program anew with the
+  // address: a copy that already runs takes it.
+  const bool hasURL = std::any_of(args.begin(), args.end(), [](const std::string& a) { return a.starts_with("zarvik:"); });
+  if (hasArgument(args, "--show-window") || hasURL) {
     if (auto pid = otherInstance(workspace, executable)) return {RunMode::forwarder, false, pid};
   }
   return {RunMode::server, false, std::nullopt};

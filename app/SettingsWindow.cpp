@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickImageProvider>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -198,7 +199,20 @@ QQuickWindow* SettingsWindow::makeWindow() {
                                 auto* history = services().history;
                                 return history ? history->appIcon(appID) : std::nullopt;
                               }));
+    // The account's pictures come from the account model's memory only.
+    struct AccountPictures final : QQuickImageProvider {
+      std::function<QImage(const QString&)> find;
+      explicit AccountPictures(std::function<QImage(const QString&)> f)
+          : QQuickImageProvider(QQuickImageProvider::Image), find(std::move(f)) {}
+      QImage requestImage(const QString& id, QSize* size, const QSize&) override {
+        QImage image = find ? find(id) : QImage();
+        if (size) *size = image.size();
+        return image;
+      }
+    };
+    engine_->addImageProvider(QStringLiteral("account"), new AccountPictures(context_.accountPicture));
     auto* context = engine_->rootContext();
+    context->setContextProperty("account", context_.account ? context_.account() : nullptr);
     context->setContextProperty("settingsWindow", model_.get());
     context->setContextProperty("settings", &settingsMap());
     context->setContextProperty("navigation", &navigationModel());

@@ -4,6 +4,7 @@
 // instead of this input method, and gets it back when the focus leaves.
 #pragma once
 
+#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <QQuickWindow>
@@ -101,6 +102,10 @@ class SettingsWindow {
     std::function<double()> now;
     // After the window has closed (its frame saved).
     std::function<void()> closed;
+    // The account model the corner shows (none: the corner offers sign-in
+    // only), and its downloaded pictures by name.
+    std::function<QObject*()> account;
+    std::function<QImage(const QString&)> accountPicture;
   };
 
   // A show checks for updates when the last check began longer ago.

@@ -1,14 +1,16 @@
 // How often the suggestion list puts the intended word first, or among the
 // first three, for everyday words typed as people commonly type them.
 //
-//   zarvik_ranking_eval [table.tsv]
+//   zarvik_ranking_eval [table.tsv ...]
 //
-// The table (bench/data/everyday-words.tsv by default) holds one pair a line:
+// The tables (bench/data/everyday-words.tsv by default; several are read as
+// one) hold one pair a line:
 // the roman spelling, a tab, the intended Bangla word (alternatives separated
 // by "|"). Each spelling is looked up alone, as the first word of a sentence,
 // on the full compiled-in data and model. Every miss is listed with where the
 // intended word stands and whether the dictionary and the model know it, so
 // that a word the data lacks can be told from one the ranking misplaces.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -53,11 +55,15 @@ bool in_dictionary(const suggest::DictionaryData& d, const std::string& word) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::string path = argc > 1 ? argv[1] : ZARVIK_EVAL_TABLE;
-  const auto table = read_table(path);
-  if (table.empty()) {
-    std::fprintf(stderr, "no pairs in %s\n", path.c_str());
-    return 1;
+  std::vector<Pair> table;
+  for (int i = 1; i < std::max(argc, 2); ++i) {
+    const std::string path = argc > 1 ? argv[i] : ZARVIK_EVAL_TABLE;
+    auto pairs = read_table(path);
+    if (pairs.empty()) {
+      std::fprintf(stderr, "no pairs in %s\n", path.c_str());
+      return 1;
+    }
+    table.insert(table.end(), pairs.begin(), pairs.end());
   }
   auto engine = suggest::new_engine(std::nullopt);
   const auto data = suggest::phonetic_rules(*engine);

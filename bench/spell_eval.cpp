@@ -89,7 +89,9 @@ void misspelling_list(const std::string& name, const std::string& path, bool sho
     ++n;
     const size_t ours = rank_of(ours_suggest(typed), meant);
     const size_t theirs = rank_of(hunspell().suggest(typed), meant);
-    flagged[0] += ours_flags(typed);
+    const bool ours_flagged = ours_flags(typed);
+    flagged[0] += ours_flagged;
+    if (!ours_flagged) misses.push_back(typed + " -> " + meant + ": accepted");
     flagged[1] += !hunspell().spell(typed);
     first[0] += ours == 0, first[1] += theirs == 0;
     top3[0] += ours < 3, top3[1] += theirs < 3;
@@ -144,6 +146,8 @@ int main(int argc, char** argv) {
                    root + "/bench/data/spell-misspellings-everyday.tsv", show_misses);
   misspelling_list("earlier list (bench/data/spell-misspellings.tsv)", root + "/bench/data/spell-misspellings.tsv",
                    show_misses);
+  misspelling_list("second round (bench/data/spell-misspellings-3.tsv)", root + "/bench/data/spell-misspellings-3.tsv",
+                   show_misses);
   TextCount held_out;
   for (const char* file : {"spell-running-text.txt", "spell-running-text-2.txt"}) {
     const std::string path = std::string("bench/data/") + file;
@@ -152,6 +156,11 @@ int main(int argc, char** argv) {
   }
   std::printf("both held-out texts: %zu words\n", held_out.words);
   std::printf("  flagged      ours %zu   hunspell %zu\n", held_out.ours, held_out.hunspell);
+  const TextCount third = running_text("second-round held-out text (bench/data/spell-running-text-3.txt)",
+                                       slurp(root + "/bench/data/spell-running-text-3.txt"));
+  auto per_10k = [](size_t n, size_t words) { return 10000.0 * static_cast<double>(n) / static_cast<double>(words ? words : 1); };
+  std::printf("  per 10,000 words  ours %.1f   hunspell %.1f\n", per_10k(third.ours, third.words),
+              per_10k(third.hunspell, third.words));
   running_text("our everyday text (tools/data/everyday-text.txt)", slurp(root + "/tools/data/everyday-text.txt"));
   // klavaro's typing-tutor prose closes the running text the corpus is made of.
   const std::string corpus = slurp(ZARVIK_GENERATED_DIR "/corpus.txt");

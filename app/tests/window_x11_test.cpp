@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QKeyEvent>
 #include <QWindow>
+#include <cmath>
 #include <cstdlib>
 #include <regex>
 
@@ -108,8 +109,11 @@ TEST(SuggestionWindowOnX11, StandsAtTheCaretFlipsNearTheBottomAndHides) {
     const int before = first ? 0 : frames;
     // Until the X server shows the window where Qt put it, drawn.
     ASSERT_TRUE(zarvik::testing::waitUntil([&] {
+      // The server speaks pixels, Qt points.
       const XWindow w = inspect(shown->window()->winId());
-      return w.mapped && QPoint(w.x, w.y) == shown->window()->position() && w.height == shown->window()->height() &&
+      const QWindow* q = shown->window();
+      const auto near = [](double a, double b) { return std::abs(a - b) <= 1; };
+      return w.mapped && near(w.x, q->x() * k) && near(w.y, q->y() * k) && near(w.height, q->height() * k) &&
              frames > before;
     }));
   };

@@ -208,6 +208,7 @@ ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_s
   }
 
   index_groups(*data);
+  data->excluded = excluded;
 
   for (const auto& [roman, bangla] : data->suffixes) data->suffix_words.insert(bangla);
   return std::shared_ptr<const DictionaryData>(std::move(data));

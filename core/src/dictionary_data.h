@@ -65,6 +65,9 @@ struct DictionaryData {
   // group key → the set of that group's words (see index_groups)
   std::unordered_map<std::string, WordSet> group_sets;
   std::unordered_set<std::string> suffix_words;
+  // The words taken out of the groups (the compiled-in list and dictionary
+  // sync's removals): no suggestion or correction offers them.
+  std::unordered_set<std::string> excluded;
 };
 
 // The texts a DictionaryData is built from: the compiled-in ones, or texts

@@ -634,6 +634,16 @@ ApplyResult apply_checked(std::string_view text) {
     }
   }
 
+  // A word taken out is gone from the word model too, which would otherwise
+  // still offer it as a suggestion and a next word; a snapshot without the
+  // removal starts again from the compiled-in model, which has it back.
+  if (excluded) {
+    if (auto base = compiled_model()) {
+      for (const auto& w : *excluded) {
+        if (base->ids.contains(w)) vocabulary[w] = &null_value();
+      }
+    }
+  }
   auto model = rebuild_model(std::move(vocabulary), romans);
   if (model.index() == 1) return std::get<1>(model);
 

@@ -144,6 +144,55 @@ class FlatWords {
   std::string bytes_;
 };
 
+// The beginnings (or endings) of the dictionary's words, each a run of whole
+// characters, as one bit per hash: a clear bit means no word begins (ends)
+// so, a set bit only perhaps. A word can only be found where its beginning
+// and its end both are, which spares most lookups of the compound tests.
+// The hash is taken a character at a time, so that all beginnings of a word
+// (read forwards) or all endings (read backwards) cost one pass.
+class EdgeBits {
+ public:
+  static constexpr uint64_t kStart = 0xCBF29CE484222325ull;
+  static uint64_t step(uint64_t h, char32_t c) { return (h ^ c) * 0x100000001B3ull; }
+
+  void reset(size_t entries) {
+    size_t bits = 64;
+    while (bits < entries * 12) bits *= 2;  // about one set bit in twelve
+    bits_.assign(bits / 64, 0);
+    mask_ = bits - 1;
+  }
+  void add(uint64_t h) {
+    h = spread(h);
+    bits_[h >> 6] |= uint64_t{1} << (h & 63);
+  }
+  bool may_hold(uint64_t h) const {
+    if (bits_.empty()) return false;
+    h = spread(h);
+    return (bits_[h >> 6] >> (h & 63)) & 1;
+  }
+  // Every beginning of `w` (the empty one too) when `backwards` is false,
+  // else every ending; gives the hash of the whole word read so.
+  uint64_t add_edges(std::string_view w, bool backwards) {
+    uint64_t h = kStart;
+    add(h);
+    if (!backwards) {
+      for (size_t i = 0; i < w.size();) add(h = step(h, unicode::next_scalar(w, i)));
+    } else {
+      for (size_t i = w.size(); i > 0;) add(h = step(h, unicode::prev_scalar(w, i)));
+    }
+    return h;
+  }
+
+ private:
+  uint64_t spread(uint64_t h) const {
+    h ^= h >> 32;
+    h *= 0x9E3779B97F4A7C15ull;
+    return (h ^ (h >> 29)) & mask_;
+  }
+  std::vector<uint64_t> bits_;
+  uint64_t mask_ = 0;
+};
+
 // The byte scans below work on valid UTF-8, where E0 only ever leads a
 // three-byte character and the Bengali block is E0 A6 xx and E0 A7 xx.
 
@@ -550,6 +599,36 @@ struct SpellCheckerCore::Bounds {
   // suffix, which spares most lookups of a word's tails.
   std::array<bool, 128> suffix_starts{};
   bool other_suffix_starts = false;
+  // The beginnings and endings of the dictionary's words, and the words
+  // themselves read forwards: bit tests that spare most table lookups of the
+  // stem, compound and slip tests. Made the first time a word that is no
+  // dictionary word needs them.
+  struct Edges {
+    EdgeBits begins, ends, whole;
+  };
+  const Edges& edges(const suggest::DictionaryData& dict) const {
+    std::call_once(edges_made, [&] {
+      std::vector<const std::string*> words;
+      size_t count = 0;
+      for (const auto& [key, list] : dict.groups) {
+        for (const auto& w : list) {
+          // The words a group's table holds: those of the group's own letter.
+          const int letter = block_letter(w);
+          if (letter < 0 || groups[size_t(letter)].key != key) continue;
+          words.push_back(&w);
+          count += w.size() / 3 + 1;
+        }
+      }
+      made_edges.begins.reset(count);
+      made_edges.ends.reset(count);
+      made_edges.whole.reset(words.size());
+      for (const auto* w : words) {
+        made_edges.whole.add(made_edges.begins.add_edges(*w, false));
+        made_edges.ends.add_edges(*w, true);
+      }
+    });
+    return made_edges;
+  }
 
   bool may_be_suffix(std::string_view tail) const {
     if (tail.size() >= 3 && tail[0] == '\xE0' && (tail[1] == '\xA6' || tail[1] == '\xA7')) {
@@ -612,6 +691,8 @@ struct SpellCheckerCore::Bounds {
   mutable std::array<Group, 128> groups;
   mutable std::once_flag longest_made;
   mutable size_t longest = 0;
+  mutable std::once_flag edges_made;
+  mutable Edges made_edges;
 };
 
 struct SpellCheckerCore::Data {
@@ -663,23 +744,41 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w) const {
 
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer) const {
   if (w.empty()) return false;
-  auto words = [&](std::string_view x) { return d.bounds->contains_word(*d.dict, x); };
+  const auto& b = *d.bounds;
+  // Most words of a text are dictionary words.
+  auto words = [&](std::string_view x) { return b.contains_word(*d.dict, x); };
   if (words(w)) return true;
+  // The hash of each beginning of the word, so that the bit test of whole
+  // words spares the table lookups of most stems that are no words; a word
+  // of more characters than the array holds goes to the table directly.
+  constexpr size_t kHashed = 48;
+  std::array<uint64_t, kHashed + 1> begin;
+  begin[0] = EdgeBits::kStart;
+  size_t n = 0;
+  for (size_t i = 0; i < w.size() && n <= kHashed;) {
+    const char32_t c = unicode::next_scalar(w, i);
+    if (++n <= kHashed) begin[n] = EdgeBits::step(begin[n - 1], c);
+  }
+  const bool hashed = n <= kHashed;
+  const auto& edges = b.edges(*d.dict);
+  auto may_be_word = [&](uint64_t h) { return !hashed || edges.whole.may_hold(h); };
   // Longest suffix first; a tail longer than any suffix cannot be one, and
-  // the stem keeps at least one letter.
-  size_t cut = w.size();
-  for (size_t i = 0; i < d.bounds->longest_suffix && cut > 0; ++i) unicode::prev_scalar(w, cut);
-  if (cut == 0) unicode::next_scalar(w, cut);
-  for (; cut < w.size(); unicode::next_scalar(w, cut)) {
+  // the stem keeps at least one letter. `k` counts the stem's characters.
+  size_t cut = w.size(), k = n;
+  for (size_t i = 0; i < b.longest_suffix && cut > 0; ++i, --k) unicode::prev_scalar(w, cut);
+  if (cut == 0) unicode::next_scalar(w, cut), ++k;
+  for (; cut < w.size(); unicode::next_scalar(w, cut), ++k) {
     const std::string_view tail = w.substr(cut);
-    if (!d.bounds->may_be_suffix(tail) || !d.bounds->suffixes.contains(tail)) continue;
+    if (!b.may_be_suffix(tail) || !b.suffixes.contains(tail)) continue;
     const std::string_view stem = w.substr(0, cut);
-    if (words(stem)) return true;
+    if (may_be_word(begin[hashed ? k : 0]) && words(stem)) return true;
     // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ.
     const char32_t last = last_scalar(stem);
     if (last == U'ঙ' || last == U'ত') {
+      const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
+      if (!may_be_word(hashed ? EdgeBits::step(begin[k - 1], alone) : 0)) continue;
       buffer.assign(stem.substr(0, cut - 3));
-      buffer += last == U'ঙ' ? "ং" : "ৎ";
+      unicode::append_utf8(buffer, alone);
       if (words(buffer)) return true;
     }
   }
@@ -687,6 +786,177 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
 }
 
 bool SpellCheckerCore::is_known(std::string_view normalized) const { return known(data(), normalized); }
+
+namespace {
+
+// Letters, not signs: what "a part of at least two letters" counts.
+bool is_letter(char32_t c) { return (c >= 0x0985 && c <= 0x09B9) || c == 0x09CE || (c >= 0x09DC && c <= 0x09DF); }
+
+// The letters and signs people confuse in writing (the checker's equivalent
+// of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়.
+constexpr std::u32string_view kConfusable[] = {
+    U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8", U"\u099C\u09AF", U"\u09B0\u09DC",
+    // a letter for its aspirate (ত for থ, দ for ধ, ব for ভ ...)
+    U"\u0995\u0996", U"\u0997\u0998", U"\u099A\u099B", U"\u099C\u099D", U"\u099F\u09A0", U"\u09A1\u09A2",
+    U"\u09A4\u09A5", U"\u09A6\u09A7", U"\u09AA\u09AB", U"\u09AC\u09AD", U"\u09AC\u09AE"};
+
+}  // namespace
+
+// A word the checker does not know whole, read once for the tests of its
+// parts: its characters and where they begin, the hash of each beginning,
+// how many of its first characters may still begin a dictionary word, and
+// which of those beginnings may be words (the bit test's word: each test
+// asks the table only once its cheaper conditions hold). The storage is
+// kept from word to word.
+struct SpellCheckerCore::Parts {
+  std::vector<size_t> off;      // the byte offset of each character, then the size
+  std::vector<char32_t> chars;  // the characters
+  std::vector<size_t> letters;  // letters among the first i characters
+  std::vector<uint64_t> begin;  // the edge hash of the first i characters, i <= reach
+  size_t reach = 0;             // no word begins with more of the first characters
+  std::vector<size_t> heads;    // i < m whose first i characters may be a dictionary word
+  std::vector<uint64_t> end;    // the slip test's: the edge hash of the ending from i
+  std::string variant;          // the slip test's
+  size_t m() const { return chars.size(); }
+};
+
+void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const {
+  p.off.clear();
+  p.chars.clear();
+  for (size_t i = 0; i < w.size();) {
+    p.off.push_back(i);
+    p.chars.push_back(unicode::next_scalar(w, i));
+  }
+  p.off.push_back(w.size());
+  const size_t m = p.m();
+  p.letters.assign(m + 1, 0);
+  p.begin.assign(m + 1, 0);
+  p.begin[0] = EdgeBits::kStart;
+  p.reach = 0;
+  p.heads.clear();
+  const auto& edges = d.bounds->edges(*d.dict);
+  bool reaching = true;
+  for (size_t i = 0; i < m; ++i) {
+    p.letters[i + 1] = p.letters[i] + is_letter(p.chars[i]);
+    if (!reaching) continue;
+    p.begin[i + 1] = EdgeBits::step(p.begin[i], p.chars[i]);
+    if (edges.begins.may_hold(p.begin[i + 1])) {
+      p.reach = i + 1;
+      if (i + 1 < m && edges.whole.may_hold(p.begin[i + 1])) p.heads.push_back(i + 1);
+    } else {
+      reaching = false;  // a longer beginning than one no word has is none either
+    }
+  }
+}
+
+// A stem followed by two suffixes (বই + গুলো + তে), where the suffix list
+// holds each but not the pair.
+bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p) const {
+  const auto& off = p.off;
+  const size_t m = p.m();
+  const size_t longest = d.bounds->longest_suffix;
+  for (size_t i : p.heads) {
+    if (i + 1 >= m || m - i > 2 * longest) continue;
+    for (size_t j = i + 1; j < m && j - i <= longest; ++j) {
+      const std::string_view first = w.substr(off[i], off[j] - off[i]), second = w.substr(off[j]);
+      if (m - j > longest) continue;
+      if (d.bounds->may_be_suffix(first) && d.bounds->may_be_suffix(second) && d.bounds->suffixes.contains(second) &&
+          d.bounds->suffixes.contains(first)) {
+        if (d.bounds->contains_word(*d.dict, w.substr(0, off[i]))) return true;
+        break;  // no word before these suffixes, nor before others
+      }
+    }
+  }
+  return false;
+}
+
+// One edit of the kind slips are made of makes the word a dictionary word:
+// a letter or sign left out, a sign put in, a confused letter or a sign for
+// another (hunspell checks a compound against its replacement table so).
+bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, Parts& p) const {
+  // The dictionary's own words only: a slip in a suffixed form is rarer,
+  // and checking every variant with its suffixes made the check of a text
+  // with many unknown words several times slower. A variant keeps the
+  // word's characters before and after the edit, so it can be a word only
+  // where some word begins with the ones before and ends with the ones after.
+  static constexpr std::u32string_view kSigns = U"\u09BE\u09BF\u09C0\u09C1\u09C2\u09C7\u09CB";
+  const auto& off = p.off;
+  const auto& chars = p.chars;
+  const size_t n = p.m();
+  // The endings of the word from character `from` on may end a dictionary
+  // word; end[k] is the edge hash of the ending from character k.
+  const auto& b = d.bounds->edges(*d.dict);
+  auto& end = p.end;
+  end.assign(n + 1, EdgeBits::kStart);
+  size_t from = n;
+  while (from > 0) {
+    const uint64_t h = EdgeBits::step(end[from], chars[from - 1]);
+    if (!b.ends.may_hold(h)) break;
+    end[--from] = h;
+  }
+  std::string& v = p.variant;
+  // The word with characters [i, to) replaced by `mid` (none when 0), where
+  // the first i characters begin a word and those from `to` end one.
+  auto is_word = [&](size_t i, size_t to, char32_t mid) {
+    uint64_t h = p.begin[i];
+    if (mid) {
+      h = EdgeBits::step(h, mid);
+      if (!b.begins.may_hold(h) || !b.ends.may_hold(EdgeBits::step(end[to], mid))) return false;
+    } else if ((to < n && !b.begins.may_hold(EdgeBits::step(h, chars[to]))) ||
+               (i > 0 && !b.ends.may_hold(EdgeBits::step(end[to], chars[i - 1])))) {
+      return false;
+    }
+    for (size_t k = to; k < n; ++k) h = EdgeBits::step(h, chars[k]);
+    if (!b.whole.may_hold(h)) return false;
+    v.assign(w.substr(0, off[i]));
+    if (mid) unicode::append_utf8(v, mid);
+    v.append(w.substr(off[to]));
+    return d.bounds->contains_word(*d.dict, v);
+  };
+  auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
+  for (size_t i = 0; i <= n && i <= p.reach; ++i) {
+    if (i < n && i + 1 >= from) {
+      const char32_t c = chars[i];
+      if (is_word(i, i + 1, 0)) return true;
+      for (std::u32string_view set : kConfusable) {
+        if (set.find(c) == std::u32string_view::npos) continue;
+        for (char32_t other : set) {
+          if (other != c && is_word(i, i + 1, other)) return true;
+        }
+      }
+    }
+    // A vowel sign sits only after a consonant.
+    if (i >= from && i > 0 && is_consonant(chars[i - 1])) {
+      for (char32_t sign : kSigns) {
+        if (is_word(i, i, sign)) return true;
+      }
+    }
+  }
+  return false;
+}
+
+// Two dictionary words written as one, as Bangla writes many compounds (a
+// noun and a noun, a noun and a place word: বইমেলা, নদীপথ), the second
+// perhaps with its suffixes: each part at least two letters, neither a
+// spelling the standard rules reject. As hunspell's compound check does with
+// its replacement table, the word is no compound when one slip of the hand
+// or of the rules makes it a dictionary word: then it is that word misspelt.
+bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) const {
+  const size_t m = p.m();
+  if (p.letters[m] < 4) return false;
+  bool found = false;
+  std::string buffer;
+  for (size_t i : p.heads) {
+    if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
+    const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
+    // A part begins with a letter, not a sign.
+    if (!is_letter(p.chars[i]) || !known(d, tail, buffer) || !d.bounds->contains_word(*d.dict, head)) continue;
+    if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
+    found = true;
+    break;
+  }
+  return found && !one_slip_from_a_word(d, w, p);
+}
 
 bool SpellCheckerCore::is_user_word(std::string_view normalized) const {
   std::shared_lock lock(lock_);
@@ -713,7 +983,11 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
       any_bengali_char(w, [&](char32_t c) { return ignored[c - 0x0980]; }))
     return true;
   if (user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(w)) return true;
-  if (!known(d, w, buffer)) return false;
+  if (!known(d, w, buffer)) {
+    thread_local Parts p;
+    parts(d, w, p);
+    if (!chained(d, w, p) && !compound(d, w, p)) return false;
+  }
   // The dictionary also holds spellings the standard rules reject.
   return !(engine_.standard_spelling && engine_.standard_spelling(w));
 }
@@ -1080,6 +1354,17 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
         std::erase_if(*list, [&](const std::string& x) { return x == *f || x == w; });
         list->insert(list->begin(), *f);
       }
+    }
+  }
+  // A word taken out of the dictionary is no correction, even where a
+  // spelling fix or a split names it.
+  if (const auto& excluded = data().dict->excluded; !excluded.empty()) {
+    for (auto* list : {&out.suggestions, &out.all}) {
+      std::erase_if(*list, [&](const std::string& x) {
+        if (excluded.count(x)) return true;
+        const size_t gap = x.find_first_of(" -");
+        return gap != std::string::npos && (excluded.count(x.substr(0, gap)) || excluded.count(x.substr(gap + 1)));
+      });
     }
   }
   return out;

@@ -469,6 +469,9 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
     }
   }
 
+  // A word taken out of the dictionary is offered by no list (autocorrect,
+  // English words, the model): only as the plain conversion of what was typed.
+  if (!d->excluded.empty()) std::erase_if(list, [&](const std::string& w) { return w != phonetic && d->excluded.count(w); });
   if (options.mode == TypingMode::phoneticFirst) std::erase(list, phonetic);
   if (std::find(list.begin(), list.end(), phonetic) == list.end()) {
     if (list.size() >= limit) list.resize(limit - 1);

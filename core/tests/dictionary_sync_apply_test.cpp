@@ -307,3 +307,34 @@ TEST(SyncApply, ModelEntriesRebuildTheModel) {
   EXPECT_EQ(word_at(*swapped->model, 1), w2);
   EXPECT_EQ(word_at(*swapped->model, 2), "ঝঝনতুন");
 }
+
+// A word the sync takes out leaves the word model too (its roman lists and
+// every follower list), and the spell checker's corrections; a snapshot that
+// withdraws the removal has it back.
+TEST(SyncApply, ARemovedWordLeavesTheModelUntilTheRemovalIsWithdrawn) {
+  auto base = model::open_builtin();
+  const std::string w = "ভালো";
+  ASSERT_TRUE(base->ids.contains(w));
+  auto names_w = [&](const model::LanguageModel& m, std::string_view key) {
+    for (auto c : model::roman_candidates(m, key)) {
+      if (word_at(m, c.id) == w) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(names_w(*base, "bhalo"));
+
+  auto removed = applied(snapshot({entry("removed", w, json::Value(w).dump())}));
+  ASSERT_TRUE(removed);
+  const auto& m = *removed->model;
+  EXPECT_FALSE(m.ids.contains(w));
+  EXPECT_EQ(m.word_count, base->word_count - 1);
+  EXPECT_FALSE(names_w(m, "bhalo"));
+  EXPECT_FALSE(names_w(m, "valo"));
+  EXPECT_TRUE(removed->dictionary_data->excluded.count(w));
+
+  auto withdrawn = applied(snapshot({entry("removed", w, "null")}));
+  ASSERT_TRUE(withdrawn);
+  EXPECT_TRUE(withdrawn->model->ids.contains(w));
+  EXPECT_TRUE(names_w(*withdrawn->model, "bhalo"));
+  EXPECT_FALSE(withdrawn->dictionary_data->excluded.count(w));
+}

@@ -524,3 +524,45 @@ TEST_F(SpellCheck, AnyTextGivesWellFormedMisspellings) {
 }
 
 }  // namespace
+
+// Two words written as one and a stem with two suffixes pass; a part of one
+// letter, a part the standard rules reject, or a word that one confused
+// letter makes a dictionary word stays flagged.
+TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
+  auto words = kDictionary;
+  words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার"});
+  engine.data = make_data(words);
+  struct Case {
+    const char* word;
+    bool flagged;
+  } cases[] = {
+      {"বইমেলা", false},    // two nouns
+      {"নদীপথ", false},     //
+      {"বইমেলার", false},   // the second with its suffix
+      {"বইগুলোর", false},   // a stem and two suffixes
+      {"কলমগুলোটা", false},  //
+      {"নাবই", true},       // না is one letter
+      {"বা\u09DCীবই", true},  // a rejected spelling as a part
+      {"পরিক্ষার", true},   // পরি + ক্ষার, but ি for ী makes পরীক্ষার
+      {"বইঝঝ", true},       // no second word
+  };
+  for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
+}
+
+// A word taken out of the dictionary is no correction, even where a
+// spelling fix names it.
+TEST_F(SpellCheck, AnExcludedWordIsNoCorrection) {
+  auto d = std::make_shared<suggest::DictionaryData>();
+  auto plain = make_data();
+  d->groups = plain->groups;
+  suggest::index_groups(*d);
+  d->suffixes = plain->suffixes;
+  d->suffix_words = plain->suffix_words;
+  d->spell_data = plain->spell_data;
+  d->excluded = {"বা\u09DCি"};
+  engine.data = d;
+  auto s = checker.suggestions("বা\u09DCী");
+  for (const auto* list : {&s.suggestions, &s.all}) {
+    EXPECT_EQ(std::count(list->begin(), list->end(), "বা\u09DCি"), 0);
+  }
+}

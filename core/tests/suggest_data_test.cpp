@@ -95,7 +95,7 @@ TEST(SuggestData, NextWordsAreEverydayLanguage) {
     const char* word;
     std::vector<std::string> next;
   } cases[] = {
-      {"ভালো", {"আছি", "আছে", "আছেন", "লাগছে", "লাগে", "লাগল", "হয়েছে", "থেকো", "থাকবেন"}},
+      {"ভালো", {"আছি", "আছে", "আছেন", "লাগছে", "লাগে", "লাগল", "লাগলো", "হয়েছে", "থেকো", "থাকবেন", "করে"}},
       {"শুভ", {"জন্মদিন", "সকাল", "রাত্রি", "নববর্ষ", "বিবাহ", "সন্ধ্যা", "কামনা"}},
       {"কেমন", {"আছ", "আছো", "আছেন", "আছিস", "হয়েছে", "লাগছে", "চলছে"}},
       {"ঈদ", {"মোবারক"}},
@@ -114,3 +114,33 @@ TEST(SuggestData, NextWordsAreEverydayLanguage) {
 }
 
 }  // namespace
+
+// An English spelling of ours never goes ahead of a very common Bangla word
+// typed with the same letters: the Bangla word first, the loanword after.
+TEST(SuggestData, AVeryCommonBanglaWordComesBeforeOurLoanword) {
+  struct Case {
+    const char* roman;
+    const char* bangla;
+    const char* loanword;
+  } cases[] = {{"to", "তো", "টু"}};
+  for (const auto& c : cases) {
+    auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
+    ASSERT_FALSE(s.candidates.empty()) << c.roman;
+    EXPECT_EQ(s.candidates[0], c.bangla) << c.roman;
+    EXPECT_NE(std::find(s.candidates.begin(), s.candidates.end(), c.loanword), s.candidates.end()) << c.roman;
+  }
+}
+
+// Names of places, people, rivers and festivals, typed as people type them.
+TEST(SuggestData, NamesAreWordsOfTheirOwn) {
+  struct Case {
+    const char* roman;
+    const char* name;
+  } cases[] = {{"chottogram", "চট্টগ্রাম"}, {"robindronath", "রবীন্দ্রনাথ"}, {"podma", "পদ্মা"},
+               {"durgapuja", "দুর্গাপূজা"}, {"jahangirnagar", "জাহাঙ্গীরনগর"}, {"hossain", "হোসেন"}};
+  for (const auto& c : cases) {
+    auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
+    auto at = std::find(s.candidates.begin(), s.candidates.end(), c.name);
+    EXPECT_LT(at - s.candidates.begin(), 3) << c.roman;
+  }
+}

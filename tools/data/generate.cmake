@@ -55,12 +55,21 @@ zarvik_data_step(corpus PROGRAM zarvik-corpus
   INPUTS ${_inputs}
   ARGS --corpus @OUT@/corpus.txt --pairs @OUT@/pairs.tsv ${_args})
 
+# Our gazetteer lists: names with the roman spellings people type for them.
+file(GLOB _gazetteer CONFIGURE_DEPENDS ${_ours}/gazetteer/*.tsv)
+list(SORT _gazetteer)
+set(_names)
+foreach(f IN LISTS _gazetteer)
+  list(APPEND _names --names ${f})
+endforeach()
+
 zarvik_data_step(dictionary PROGRAM zarvik-dictionary
   OUTPUTS dictionary.json misspellings.tsv weak-words.txt older-spellings.tsv spelling-fixes.txt
   INPUTS ${_src}/hunspell-bn.txt ${_src}/tesseract-ocr-ben.txt ${_src}/tesseract-ocr-script-beng.txt
          ${_ours}/extra-words.txt ${_ours}/everyday-words.txt ${_ours}/blocked-words.txt
          ${_ours}/tatsama-spellings.txt ${_ours}/misspellings.tsv ${_ours}/distinct-words.txt
          ${_ours}/loanwords.tsv ${_ours}/everyday-text.txt ${_ours}/spelling-fixes.txt @OUT@/corpus.txt
+         ${_gazetteer}
   ARGS --hunspell ${_src}/hunspell-bn.txt
        --tesseract ${_src}/tesseract-ocr-ben.txt
        --script ${_src}/tesseract-ocr-script-beng.txt
@@ -78,7 +87,8 @@ zarvik_data_step(dictionary PROGRAM zarvik-dictionary
        --everyday-text ${_ours}/everyday-text.txt
        --older-out @OUT@/older-spellings.tsv
        --fixes ${_ours}/spelling-fixes.txt
-       --fixes-out @OUT@/spelling-fixes.txt)
+       --fixes-out @OUT@/spelling-fixes.txt
+       ${_names})
 
 zarvik_data_step(english-words PROGRAM zarvik-english-words
   OUTPUTS english-words.json
@@ -114,11 +124,12 @@ zarvik_data_step(model PROGRAM zarvik-gen-model
   OUTPUTS model.zvklm
   INPUTS @OUT@/dictionary.json @OUT@/corpus.txt ${PROJECT_SOURCE_DIR}/data/excluded-words.txt
          ${_ours}/blocked-words.txt @OUT@/misspellings.tsv ${_ours}/everyday-words.txt
-         ${_ours}/everyday-text.txt @OUT@/weak-words.txt
+         ${_ours}/everyday-text.txt @OUT@/weak-words.txt ${_gazetteer}
   ARGS --dictionary @OUT@/dictionary.json --corpus @OUT@/corpus.txt
        --excluded ${PROJECT_SOURCE_DIR}/data/excluded-words.txt --blocked ${_ours}/blocked-words.txt
        --misspellings @OUT@/misspellings.tsv --everyday ${_ours}/everyday-words.txt
-       --everyday-text ${_ours}/everyday-text.txt --weak @OUT@/weak-words.txt --out @OUT@/model.zvklm)
+       --everyday-text ${_ours}/everyday-text.txt --weak @OUT@/weak-words.txt ${_names}
+       --out @OUT@/model.zvklm)
 
 set(_all)
 foreach(o IN LISTS ZARVIK_DATA_OUTPUTS)

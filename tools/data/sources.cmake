@@ -3,7 +3,7 @@
 # writes those records with.
 set(_src ${CMAKE_CURRENT_LIST_DIR}/sources)
 add_library(zarvik_sources STATIC
-  ${_src}/catalog.cpp ${_src}/cli.cpp ${_src}/dictionary.cpp ${_src}/english.cpp ${_src}/mo.cpp ${_src}/words.cpp)
+  ${_src}/catalog.cpp ${_src}/cli.cpp ${_src}/dictionary.cpp ${_src}/english.cpp ${_src}/mo.cpp ${_src}/names.cpp ${_src}/words.cpp)
 target_include_directories(zarvik_sources PUBLIC ${_src})
 target_link_libraries(zarvik_sources PUBLIC zarvik_core_internal_nodata)
 

@@ -1,6 +1,6 @@
 // The account corner: a round button with the account's avatar; while open
-// it shows the account card below it. What the card holds belongs to the
-// account's own views; until they exist it offers the sign-in.
+// it shows the account card below it, the sign-in card or the signed-in
+// one as the account stands.
 import QtQuick
 import QtQuick.Controls.Basic
 
@@ -13,6 +13,10 @@ Item {
     width: 38
     height: 38
 
+    readonly property bool signedIn: account ? account.signedIn : false
+    // A sign-in that completes in the browser opens the card by itself.
+    onSignedInChanged: if (signedIn && !open) toggled()
+
     Rectangle {
         id: button
         objectName: "accountButton"
@@ -20,14 +24,7 @@ Item {
         height: 38
         radius: 19
         color: mouse.containsMouse || corner.open ? Theme.wash : "transparent"
-        Rectangle {
-            anchors.centerIn: parent
-            width: 30
-            height: 30
-            radius: 15
-            color: Theme.inverse
-            Icon { anchors.centerIn: parent; name: "user"; size: 16; color: Theme.inverseInk }
-        }
+        AccountAvatar { anchors.centerIn: parent; size: 30 }
         MouseArea {
             id: mouse
             anchors.fill: parent
@@ -36,7 +33,7 @@ Item {
         }
         ToolTip.visible: mouse.containsMouse && !corner.open
         ToolTip.delay: 600
-        ToolTip.text: "Sign in with Tovarin"
+        ToolTip.text: corner.signedIn ? account.name : "Sign in with Tovarin"
     }
 
     Shortcut {
@@ -45,41 +42,45 @@ Item {
         onActivated: corner.dismissed()
     }
 
+    // The card's soft shadow (black at 0.12 spread over about 18 pt, 8 pt
+    // down), drawn as rings of fading rounded rectangles.
+    Repeater {
+        model: 6
+        Rectangle {
+            required property int index
+            readonly property real spread: 3 * (index + 1)
+            x: card.x - spread
+            y: card.y + 8 - spread
+            width: card.width + 2 * spread
+            height: card.height + 2 * spread
+            radius: 16 + spread
+            color: Qt.rgba(0, 0, 0, 0.12 / 6 * (1 - index / 6))
+            opacity: card.opacity
+            visible: card.visible
+            scale: card.scale
+            transformOrigin: Item.TopRight
+        }
+    }
+
     Rectangle {
+        id: card
         objectName: "accountCard"
-        anchors { top: button.bottom; right: button.right; topMargin: 6 }
+        anchors { top: button.bottom; right: button.right; topMargin: 8 }
         width: 340
-        height: card.implicitHeight + 36
+        height: (corner.signedIn ? signedInCard.implicitHeight : signInCard.implicitHeight)
         visible: opacity > 0
         opacity: corner.open ? 1 : 0
         scale: corner.open ? 1 : 0.96
         transformOrigin: Item.TopRight
         Behavior on opacity { NumberAnimation { duration: Theme.quickDuration } }
         Behavior on scale { NumberAnimation { duration: Theme.quickDuration } }
-        radius: 12
-        color: Theme.surface
+        radius: 16
+        color: Theme.card
         border.width: 1
         border.color: Theme.line
-        Column {
-            id: card
-            x: 18
-            y: 18
-            width: parent.width - 36
-            spacing: 10
-            Text { text: "Sign in with Tovarin"; font: Theme.ui(15, Font.DemiBold); color: Theme.ink }
-            Text {
-                width: parent.width
-                wrapMode: Text.Wrap
-                text: "Keep your words and settings with your Tovarin account."
-                font: Theme.smallFont
-                color: Theme.muted
-            }
-            Row {
-                spacing: 8
-                PillButton { text: "Sign in"; kind: "primary"; onClicked: settingsWindow.beginSignIn(false) }
-                PillButton { text: "Create account"; kind: "plain"; onClicked: settingsWindow.beginSignIn(true) }
-            }
-        }
+        clip: true
+        SignInCard { id: signInCard; visible: !corner.signedIn }
+        SignedInCard { id: signedInCard; visible: corner.signedIn; onClose: corner.dismissed() }
         // Clicks on the card stay on it.
         MouseArea { anchors.fill: parent; z: -1 }
     }

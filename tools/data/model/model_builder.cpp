@@ -208,6 +208,34 @@ std::vector<std::string> typist_spellings(const std::string& s) {
       // The closing vowel typed after a final consonant, as many words are
       // said (boro for বড়, porbo for পড়ব).
       [](const std::string& x) { return !x.empty() && is_roman_consonant(x.back()) ? x + "o" : x; },
+      // A ব-ফলা or য-ফলা inside the word typed as the doubled consonant it
+      // is said as (bissho for বিশ্ব, nitto for নিত্য, onno for অন্য,
+      // sotti for সত্যি), with the closing vowel such a word sounds.
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          const bool phala = (x[i] == 'w' || x[i] == 'y') && i >= 2 && is_roman_consonant(x[i - 1]) &&
+                             (i + 1 == x.size() || !is_ascii_consonant(x[i + 1]));
+          if (!phala) {
+            o += x[i];
+            continue;
+          }
+          // sh, ch: the first letter doubles (bissho); an already doubled
+          // consonant stays as it is (ujjol).
+          const bool digraph = x[i - 1] == 'h' && i >= 3 && (x[i - 2] == 's' || x[i - 2] == 'c');
+          const size_t first = digraph ? i - 2 : i - 1;
+          if (first == 0 || !(is_ascii_vowel(x[first - 1]) || x[first - 1] == ':')) {
+            if (!(first > 0 && x[first - 1] == x[first])) {
+              o += x[i];
+              continue;
+            }
+          }
+          if (first > 0 && x[first - 1] == x[first]) continue;
+          o.insert(o.size() - (i - first), 1, x[first]);
+        }
+        if (o != x && !o.empty() && is_roman_consonant(o.back())) o += 'o';
+        return o;
+      },
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the
@@ -254,6 +282,7 @@ std::string without_unsounded_o(const std::string& x) {
 double key_discount(KeyKind kind) {
   switch (kind) {
     case KeyKind::Exact:
+    case KeyKind::Listed:
       return 1.0;
     case KeyKind::Loose:
     case KeyKind::Typist:
@@ -454,7 +483,14 @@ void each_plain_form(const std::string& word, F&& f) {
 void Builder::split_text() {
   text_ = text::split_sentences(in_.corpus);
   const auto everyday = text::split_sentences(in_.everyday_text);
-  for (int i = 0; i < kEverydayTextWeight; ++i) text_.insert(text_.end(), everyday.begin(), everyday.end());
+  size_t everyday_words = 0;
+  for (const auto& s : everyday) everyday_words += s.size();
+  const int weight = std::clamp(static_cast<int>(std::lround(kEverydayTextTokens / std::max<size_t>(everyday_words, 1))),
+                                1, kMaxEverydayTextWeight);
+  for (int i = 0; i < weight; ++i) text_.insert(text_.end(), everyday.begin(), everyday.end());
+  for (const auto& name : in_.names) {
+    if (name.words.size() > 1) text_.push_back(name.words);
+  }
   for (const auto& s : text_) {
     for (const auto& raw : s) {
       std::string w = sources::normalize_word(raw);
@@ -523,6 +559,15 @@ void Builder::read_text() {
     if (it == vocab_.number.end() || it->second == 0 || count_[it->second] >= floor) continue;
     count_[it->second] = floor;
     ++stats_.everyday_raised;
+  }
+  const auto name_floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / kNameShare));
+  for (const auto& name : in_.names) {
+    for (const auto& w : name.words) {
+      auto it = vocab_.number.find(w);
+      if (it == vocab_.number.end() || it->second == 0 || count_[it->second] >= name_floor) continue;
+      count_[it->second] = name_floor;
+      ++stats_.names_raised;
+    }
   }
 }
 
@@ -681,6 +726,20 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
     return std::any_of(keys[it->second].begin(), keys[it->second].end(),
                        [&](const RomanKey& o) { return o.kind == KeyKind::Exact && o.key == k.key; });
   };
+  // The spellings our gazetteer gives for a name's words are theirs as
+  // surely as the romanizer's own.
+  for (const auto& name : in_.names) {
+    for (size_t i = 0; i < name.words.size(); ++i) {
+      auto it = id_of_word.find(name.words[i]);
+      if (it == id_of_word.end()) continue;
+      auto& own = keys[it->second];
+      for (const auto& key : name.romans[i]) {
+        auto k = std::find_if(own.begin(), own.end(), [&](const RomanKey& r) { return r.key == key; });
+        if (k == own.end()) own.push_back({key, KeyKind::Listed});
+        else k->kind = KeyKind::Listed;
+      }
+    }
+  }
   std::map<std::string, std::vector<Listed>> lists;
   for (uint32_t id = 1; id < keys.size(); ++id) {
     if (keys[id].empty()) ++stats_.unromanized;

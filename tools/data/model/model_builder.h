@@ -40,6 +40,7 @@
 #include "model.h"
 #include "parser.h"
 #include "romanize.h"
+#include "names.h"
 #include "words.h"
 
 namespace zarvik::modelgen {
@@ -51,6 +52,7 @@ inline constexpr size_t kMaxRomanEntries = 24;
 // How a typist's spelling relates to the one the rules convert back exactly.
 enum class KeyKind : uint8_t {
   Exact,     // converts back to the word (case and marks ignored)
+  Listed,    // a spelling our gazetteer gives for a name
   Loose,     // "r" for the reph's "rr", "i" for the long "ee"
   Typist,    // a common typist's spelling the rules do not convert back (chai for চাই)
   Sibilant,  // "s" for শ/ষ or "sh" for স, on top of the loose spelling
@@ -85,10 +87,10 @@ struct Inputs {
   // Our everyday words: the running text is mostly interface strings, so
   // each counts as seen at least once in kEverydayShare words of text.
   std::unordered_set<std::string> everyday = {};
-  // Our own everyday running text (tools/data/everyday-text.txt), counted
-  // kEverydayTextWeight times: some seven thousand words of the language
-  // people type against a hundred thousand of interface strings, which it
-  // outweighs three to one.
+  // Our own everyday running text (tools/data/everyday-text.txt), repeated
+  // until it holds about kEverydayTextTokens words: the language people type
+  // against a hundred thousand words of interface strings, which it
+  // outweighs three to one however long it grows.
   std::string_view everyday_text = {};
   // Dictionary words only the OCR lists hold, which neither the running text
   // nor hunspell-bn nor our lists show. Left out of the model unless our
@@ -97,11 +99,20 @@ struct Inputs {
   // whenever a typist's spelling converts to them; they stay in the
   // dictionary, so its search still finds them.
   std::unordered_set<std::string> weak = {};
+  // Our gazetteer's names with the roman spellings people type for them:
+  // each word of a name counts as seen at least once in kNameShare words of
+  // text, so a name ranks below an everyday word of the same roman spelling
+  // only when the text shows that word clearly more often; its typed
+  // spellings are listed as the word's own keys. A name of several words is
+  // also a sentence of the text, for its bigrams.
+  std::vector<sources::GazetteerName> names = {};
 };
 
-inline constexpr int kEverydayTextWeight = 40;
+inline constexpr double kEverydayTextTokens = 300000;
+inline constexpr int kMaxEverydayTextWeight = 40;
 
 inline constexpr double kEverydayShare = 2000;
+inline constexpr double kNameShare = 4000;
 // Typists' spellings are listed for the most probable words only: the rare
 // words would double the roman lists for little use.
 inline constexpr uint32_t kTypistWords = 60000;
@@ -112,6 +123,7 @@ struct Stats {
   uint64_t tokens = 0;           // text words in the vocabulary
   uint64_t misspelt_tokens = 0;  // text words read as the right form of a listed misspelling
   size_t everyday_raised = 0;    // everyday words whose count was raised to the floor
+  size_t names_raised = 0;       // gazetteer words whose count was raised to the names' floor
   size_t weak_words = 0;         // dictionary words left out as weak
   size_t seen_words = 0;
   size_t unromanized = 0;  // words the rules cannot produce: no roman key

@@ -650,7 +650,8 @@ unsigned DictionaryBuilder::sources(const std::string& word) const {
 std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string& word) const {
   // Our everyday words are standard as they stand (রাজবাড়ী, the district's
   // own spelling).
-  if (sources(word) & kEveryday) return std::nullopt;
+  // Names of our gazetteer and words of our everyday text are too (চৌধুরী, মধুমতী).
+  if (sources(word) & (kEveryday | kStandard)) return std::nullopt;
   // The য doubled after a reph (কার্য্য, সূর্য্য) is the older spelling.
   if (word.find("র্য্য") != std::string::npos) {
     std::string m = replace_all(word, "র্য্য", "র্য");

@@ -25,6 +25,7 @@ enum Source : unsigned {
   kOurs = 8,         // words we add ourselves
   kEveryday = 16,    // our everyday words: ranked as the best-attested words
   kFilled = 32,      // in no list: a regular form filled in (fill_regular_forms)
+  kStandard = 64,    // ours and standard as it stands: a name of our gazetteer, a word of our everyday text
 };
 
 class DictionaryBuilder {

@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "dictionary.h"
+#include "names.h"
 
 using namespace zarvik::sources;
 
@@ -13,11 +14,13 @@ int main(int argc, char** argv) {
                                        "blocked",  "tatsama",   "misspellings", "corpus", "out",
                                        "distinct",  "misspellings-out", "weak-out", "loanwords", "everyday-text", "older-out",
                                        "fixes",     "fixes-out"};
+  std::vector<std::string> options = names;
+  options.push_back("names");
   auto o = cli::parse(argc, argv,
                       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
                       "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
-                      "--everyday-text F --older-out F --fixes F --fixes-out F",
-                      names, names);
+                      "--everyday-text F --older-out F --fixes F --fixes-out F [--names gazetteer.tsv ...]",
+                      options, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
                       WordPatterns::parse(cli::read_file(o.one("tatsama"))));
   std::vector<std::string> errors;
@@ -41,6 +44,21 @@ int main(int argc, char** argv) {
       cli::fail(std::string(name) + ": a word that is not standard, is blocked or is a listed misspelling");
     }
   }
+  // The names of our gazetteer lists are words of ours: every word of every
+  // name must be one the dictionary keeps as it stands.
+  for (const auto& path : o.all("names")) {
+    std::vector<std::string> bad;
+    std::string words;
+    for (const auto& name : read_gazetteer(cli::read_file(path), &bad)) {
+      for (const auto& w : name.words) words += w + "\n";
+    }
+    if (!bad.empty()) cli::fail(path + ": " + bad.front());
+    auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard));
+    std::cerr << "dictionary: names " << path << ": " << s.accepted << " words kept\n";
+    if (s.rejected + s.blocked + s.misspelt > 0) {
+      cli::fail(path + ": a name word that is not standard, is blocked or is a listed misspelling");
+    }
+  }
   // What only our lists give: right forms and everyday words no source holds.
   size_t rights_added = 0, everyday_added = 0;
   for (const auto& right : rights) rights_added += (b.sources(right) & ~kOurs & ~kEveryday) == 0;
@@ -52,6 +70,16 @@ int main(int argc, char** argv) {
   std::cerr << "dictionary: verb forms and hundreds filled in: " << b.fill_regular_forms() << "\n";
   b.set_counts(count_words(cli::read_file(o.one("corpus"))));
   b.set_our_counts(count_words(cli::read_file(o.one("everyday-text"))));
+  {
+    // Our everyday text is written in the standard spelling: its words are
+    // words of ours, as attested as the lists' (compounds the lists lack,
+    // loanwords as Bangla writes them today).
+    std::string words;
+    for (const auto& [w, n] : count_words(cli::read_file(o.one("everyday-text")))) words += w + "\n";
+    auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard));
+    std::cerr << "dictionary: everyday text: " << s.accepted << " words kept, " << s.rejected << " rejected, "
+              << s.blocked << " blocked, " << s.misspelt << " listed misspellings\n";
+  }
   const auto variants = b.find_variant_misspellings(WordPatterns::parse(cli::read_file(o.one("distinct"))));
   std::cerr << "dictionary: misspelt forms found beside their standard words: " << variants.size() << "\n";
   const auto crossed = b.fold_crossed_inflections();

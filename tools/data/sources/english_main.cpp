@@ -21,6 +21,9 @@ namespace {
 
 // How far down its dictionary group a Bangla word may be to count as common.
 constexpr size_t kCommonRank = 300;
+// Our own loanwords stand as chosen, except before the very commonest words
+// of the language (to → টু comes after তো).
+constexpr size_t kVeryCommonRank = 60;
 
 std::vector<std::string> split(std::string_view line, char sep) {
   std::vector<std::string> out;
@@ -106,6 +109,7 @@ int main(int argc, char** argv) {
   // the word with capitals and marks dropped. Our own loanwords are chosen
   // as they stand.
   std::map<std::string, std::string> typed_common;
+  std::map<std::string, size_t> typed_rank;
   for (const auto& [word, at] : rank) {
     if (at >= kCommonRank || unicode::scalar_count(word) < 2 || loan_spellings.count(fold_long_i(word))) continue;
     auto spelling = romanizer.romanize(word);
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
       if (c >= 'a' && c <= 'z') key += c;
     }
     typed_common.emplace(key, word);
+    if (auto [r, fresh] = typed_rank.emplace(key, at); !fresh) r->second = std::min(r->second, at);
   }
   size_t flagged = 0;
   for (auto& e : entries) {
@@ -122,7 +127,8 @@ int main(int argc, char** argv) {
     auto r = rank.find(own_bangla);
     e.bangla_first = r != rank.end() && r->second < kCommonRank && unicode::scalar_count(own_bangla) > 1 &&
                      !loan_spellings.count(fold_long_i(own_bangla));
-    if (auto t = typed_common.find(e.en); !e.bangla_first && t != typed_common.end() && !own_words.count(e.en)) {
+    if (auto t = typed_common.find(e.en);
+        !e.bangla_first && t != typed_common.end() && (!own_words.count(e.en) || typed_rank[e.en] < kVeryCommonRank)) {
       e.bangla_first = true;
       own_bangla = t->second;
     }

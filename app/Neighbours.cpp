@@ -2,11 +2,6 @@
 
 namespace zarvik::app {
 
-ZarvikUpdates& ZarvikUpdates::shared() {
-  static ZarvikUpdates updates;
-  return updates;
-}
-
 ZarvikAccount& ZarvikAccount::shared() {
   static ZarvikAccount account;
   return account;

@@ -1,5 +1,6 @@
 #include "Application.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -17,6 +18,8 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <functional>
 #include <memory>
 
 #include "CandidatePanel.h"
@@ -67,6 +70,7 @@
 #include "linux/LinuxWorkspace.h"
 #include "linux/QtScheduler.h"
 #include "linux/QtScreens.h"
+#include "Desktop.h"
 
 namespace zarvik::app {
 
@@ -83,14 +87,17 @@ std::string fullUserName() {
   return gecos.substr(0, gecos.find(','));
 }
 
-// The credits beside the program in the build tree, or where it is
+// A file shipped beside the program in the build tree, or where it is
 // installed.
-std::string creditsFile() {
+std::string shippedFile(const QString& name) {
   const QString program = QCoreApplication::applicationDirPath();
-  for (const QString& candidate : {program + "/CREDITS.md", program + "/../share/zarvik/CREDITS.md"})
+  for (const QString& candidate : {program + "/" + name, program + "/../share/zarvik/" + name})
     if (QFileInfo(candidate).isFile()) return QFileInfo(candidate).canonicalFilePath().toStdString();
   return {};
 }
+
+// The typing rules' licence, as the system keeps the common ones.
+constexpr const char* mplLicence = "/usr/share/common-licenses/MPL-2.0";
 
 // The Bangla font files the program ships, beside it in the build tree or
 // where it is installed.
@@ -143,6 +150,9 @@ struct Server {
   platform::SerialQueue updateChecks{"com.tovarin.zarvik.updates.check"};
   platform::SerialQueue updateStaging{"com.tovarin.zarvik.updates.staging"};
   platform::QtScreens screens;
+  // The compositing manager followed, and the pointer watched while
+  // next-word predictions show.
+  platform::X11Desktop desktop;
   QtTextMeasure textMeasure;
   std::unique_ptr<platform::QtClipboard> clipboard;
   platform::XTestKeyPoster keys;
@@ -159,23 +169,93 @@ struct Server {
 };
 
 // SIGTERM and SIGINT end the event loop, so pending saves are written.
+// SIGUSR1 is the copy IBus started asking this one to hand over.
 int signalPipe[2] = {-1, -1};
+constexpr char quitByte = 1, handOverByte = 2;
 
-void onSignal(int) {
-  const char byte = 1;
+void onSignal(int signal) {
+  const char byte = signal == SIGUSR1 ? handOverByte : quitByte;
   [[maybe_unused]] auto n = ::write(signalPipe[1], &byte, 1);
 }
 
+// What a request to hand over does; until the server has set it, the
+// request waits.
+std::function<void()>& handOver() {
+  static std::function<void()> action;
+  return action;
+}
+bool handOverAsked = false;
+
+// Installed before the server takes its lock: a request to hand over that
+// comes at once must not meet SIGUSR1's default, which kills unsaved.
 void quitOnSignals() {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
+  ::fcntl(signalPipe[0], F_SETFL, O_NONBLOCK);
   auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, qApp);
-  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] { QCoreApplication::quit(); });
+  QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+    char bytes[16];
+    ssize_t n;
+    while ((n = ::read(signalPipe[0], bytes, sizeof bytes)) > 0) {
+      for (ssize_t i = 0; i < n; ++i) {
+        if (bytes[i] != handOverByte) QCoreApplication::quit();
+        else if (handOver()) handOver()();
+        else handOverAsked = true;
+      }
+    }
+  });
   struct sigaction action {};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   ::sigaction(SIGTERM, &action, nullptr);
   ::sigaction(SIGINT, &action, nullptr);
+  ::sigaction(SIGUSR1, &action, nullptr);
+}
+
+// Whether the process is a copy of this program (and so knows SIGUSR1).
+bool isThisProgram(pid_t pid) {
+  char comm[32] = {};
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/comm").c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const ssize_t n = ::read(fd, comm, sizeof comm - 1);
+  ::close(fd);
+  return n > 0 && std::string_view(comm, size_t(n)) == std::string(programName) + "\n";
+}
+
+// The copy IBus starts always serves typing. A copy started by hand that
+// holds the lock is asked to hand over (it saves, notes the page its window
+// showed, and ends); a copy IBus started, such as a restarted daemon's old
+// engine on its way out, is given a moment to end.
+std::optional<ServerLock> takeOverLock(const std::filesystem::path& file, bool& askedToHandOver) {
+  const auto holder = ServerLock::holder(file);
+  askedToHandOver = holder && holder->role == ServerRole::byHand && isThisProgram(holder->pid);
+  if (askedToHandOver) ::kill(holder->pid, SIGUSR1);
+  return ServerLock::acquireWithin(file, ServerRole::ibus, askedToHandOver ? 5.0 : 2.0);
+}
+
+// The session bus the running copy `pid` listens on, when it is not ours:
+// a copy started inside another session (scripts/run's private one) is
+// reached there. Only local sockets are taken from another process.
+std::unique_ptr<platform::DBusNotificationBus> busOf(pid_t pid) {
+  const int fd = ::open(("/proc/" + std::to_string(pid) + "/environ").c_str(), O_RDONLY | O_CLOEXEC);
+  std::string environ;
+  if (fd >= 0) {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && environ.size() < (1u << 20)) environ.append(buffer, size_t(n));
+    ::close(fd);
+  }
+  const std::string key = "DBUS_SESSION_BUS_ADDRESS=";
+  std::string theirs;
+  for (size_t at = 0; at < environ.size();) {
+    const size_t end = std::min(environ.find('\0', at), environ.size());
+    if (environ.compare(at, key.size(), key) == 0) theirs = environ.substr(at + key.size(), end - at - key.size());
+    at = end + 1;
+  }
+  const char* ours = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+  if (theirs.starts_with("unix:") && (!ours || theirs != ours))
+    return std::make_unique<platform::DBusNotificationBus>(theirs);
+  return std::make_unique<platform::DBusNotificationBus>();
 }
 
 std::vector<std::string> argumentsOf(int argc, char** argv) {
@@ -211,14 +291,21 @@ int headlessInstall(Installer& installer, bool showWindow) {
 
 // Hands "show the settings window" to the running copy: twice, in case the
 // first arrives before it listens, then ends.
-int forward(int argc, char** argv, pid_t other) {
+int forward(int argc, char** argv, pid_t other, const std::filesystem::path& lockFile) {
   QCoreApplication app(argc, argv);
-  platform::DBusNotificationBus bus;
+  // The copy that serves this session holds its lock: its bus is the one to
+  // post on (a copy of the same program may run for another session, as
+  // scripts/run's private one or another user's tests do). Without such a
+  // holder, this session's own bus.
+  const auto holder = ServerLock::holder(lockFile);
+  const bool serving = holder && ServerLock::held(lockFile) && isThisProgram(holder->pid);
+  const auto bus = serving ? busOf(holder->pid) : std::make_unique<platform::DBusNotificationBus>();
+  if (serving) other = holder->pid;
   platform::QtScheduler scheduler;
   platform::LinuxWorkspace workspace;
   for (double delay : {0.0, 1.5}) {
     scheduler.after(delay, [&] {
-      bus.post(openNotificationName, std::string("home"));
+      bus->post(openNotificationName, std::string("home"));
       workspace.activate(other);
     });
   }
@@ -275,18 +362,37 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   QGuiApplication app(argc, argv);
   app.setQuitOnLastWindowClosed(false);  // no window of its own keeps the server alive
 
-  auto lock = ServerLock::acquire(paths.runtimeFolder() / "server.lock");
+  const bool startedByDaemon = hasArgument(args, "--ibus");
+  const auto lockFile = paths.runtimeFolder() / "server.lock";
+  // Where a copy that hands over notes the page its window showed.
+  const auto handOverFile = paths.runtimeFolder() / "handed-over-window";
+  quitOnSignals();
+  bool askedToHandOver = false;
+  auto lock = [&]() -> std::optional<ServerLock> {
+    if (auto mine = ServerLock::acquire(lockFile, startedByDaemon ? ServerRole::ibus : ServerRole::byHand)) return mine;
+    if (startedByDaemon) return takeOverLock(lockFile, askedToHandOver);
+    return std::nullopt;
+  }();
   if (!lock) {
-    const auto holder = ServerLock::holder(paths.runtimeFolder() / "server.lock");
+    const auto holder = ServerLock::holder(lockFile);
     if (hasArgument(args, "--show-window")) {
-      platform::DBusNotificationBus bus;
-      bus.post(openNotificationName, std::string("home"));
+      if (holder) busOf(holder->pid)->post(openNotificationName, std::string("home"));
+      else platform::DBusNotificationBus().post(openNotificationName, std::string("home"));
       return 0;
     }
     std::fprintf(stderr, "zarvik: already running for this user%s; leaving that one to it\n",
-                 holder ? (" (process " + std::to_string(*holder) + ")").c_str() : "");
+                 holder ? (" (process " + std::to_string(holder->pid) + ")").c_str() : "");
     return 0;
   }
+  // The page the window of a copy that handed over showed, opened again here.
+  std::optional<ZarvikSection> reopen;
+  if (askedToHandOver) {
+    std::ifstream note(handOverFile);
+    std::string page;
+    if (std::getline(note, page)) reopen = zarvikSection(page);
+  }
+  std::error_code ignored;
+  std::filesystem::remove(handOverFile, ignored);
 
   auto* server = new Server;
   server->connectionName = defaultConnectionName;
@@ -368,7 +474,9 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.openFile = [server](const std::string& file) { server->tools.start({"xdg-open", file}); };
     s.version = ZARVIK_VERSION;
     s.fullUserName = [] { return fullUserName(); };
-    s.creditsFile = creditsFile();
+    s.creditsFile = shippedFile("CREDITS.md");
+    s.rulesLicenceFile = mplLicence;
+    s.wordListSourcesFile = shippedFile("SOURCES.md");
     s.showOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
     s.clipboard = server->clipboard.get();
     s.fontsFolder = Paths::current().userFontsFolder().value_or(std::filesystem::path()).string();
@@ -380,6 +488,13 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   window.checkForUpdates = [] { ZarvikUpdates::shared().checkNow(); };
   window.stagedUpdate = [] { return ZarvikUpdates::shared().readyVersion(); };
   window.restartToUpdate = [] { ZarvikUpdates::shared().restartToUpdate(); };
+  // A copy started by hand that serves no IBus daemon ran for its window
+  // alone: it ends with it, so it never holds the lock the copy IBus starts
+  // needs.
+  window.closed = [startedByDaemon] {
+    if (startedByDaemon || IBusFrontend::serving() || OnscreenKeyboard::shared().visible()) return;
+    QCoreApplication::quit();
+  };
   SettingsWindow::install(std::move(window));
 
   // The style cards of the settings pages show what this engine suggests.
@@ -440,7 +555,8 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                            },
                            [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
                            [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
-                             return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens);
+                             return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens,
+                                                                       &server->desktop);
                            },
                            [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
                              return std::make_unique<QuickTrayWindow>(
@@ -448,7 +564,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                                  [server](const RichRow& row, TrayTab tab) {
                                    return traySections(row, tab, *server->defaults);
                                  },
-                                 server->screens);
+                                 server->screens, &server->desktop);
                            },
                            [server](const RichRow& row) {
                              const TrayTab tab = row.tray ? row.tray->tab : TrayTab::emoji;
@@ -472,7 +588,6 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                          [] { return &ClipboardHistory::shared(); },
                          [](const std::string& note) { CandidatePanel::shared().showNote(note); }});
 
-  quitOnSignals();
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [server] {
     if (HistoryModel::sharedExists()) {
       HistoryModel::shared().recorder().flush();
@@ -542,17 +657,21 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     s.background = &server->utility;
     s.clock = &platform::SystemClock::shared();
     s.defaults = server->defaults.get();
-    s.screens = [] {
+    // Carets are in the desktop's pixels, as IBus gives them: so are the
+    // screens and the mouse they are checked against.
+    s.screens = [server] {
       std::vector<Rect> frames;
       for (auto* screen : QGuiApplication::screens()) {
         const QRect g = screen->geometry();
-        frames.push_back(Rect{double(g.x()), double(g.y()), double(g.width()), double(g.height())});
+        const auto r = server->screens.pointsToPixels({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
+        frames.push_back(Rect{r.x, r.y, r.width, r.height});
       }
       return frames;
     };
-    s.mouse = []() -> std::optional<Rect> {
+    s.mouse = [server]() -> std::optional<Rect> {
       const QPoint p = QCursor::pos();
-      return Rect{double(p.x()), double(p.y()), 0, 18};
+      const auto r = server->screens.pointsToPixels({double(p.x()), double(p.y()), 0, 18});
+      return Rect{r.x, r.y, 0, r.height};
     };
     s.readyUpdateVersion = [] { return ZarvikUpdates::shared().readyVersion(); };
     s.restartToUpdate = [] { ZarvikUpdates::shared().restartToUpdate(); };
@@ -567,6 +686,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     if (floatingWindowsAvailable()) s.accessibility = &server->accessibility;
     s.caretQueue = [server](platform::Scheduler::Task task) { server->carets.async(std::move(task)); };
     s.dictation = &Dictation::shared();
+    if (floatingWindowsAvailable()) s.pointerWatch = &server->desktop;
     s.startDictation = [] { Dictation::shared().startDictation(); };
     s.matchWord = [](const std::string& word, const std::vector<std::string>& candidates) {
       return matchWord(word, candidates);
@@ -606,9 +726,28 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
         server->watcher->onInputSourceChanged();
       },
       // Started by the daemon, the engine process ends with it.
-      [startedByDaemon = hasArgument(args, "--ibus")] {
+      [startedByDaemon] {
         if (startedByDaemon) QCoreApplication::quit();
+      },
+      [server](const Rect& points) {
+        const auto r = server->screens.pointsToPixels({points.x, points.y, points.width, points.height});
+        return Rect{r.x, r.y, r.width, r.height};
       }});
+
+  // A copy started by hand gives way to the copy IBus starts: what it shows
+  // in its window opens again there. IBus's own copy keeps serving its
+  // daemon.
+  handOver() = [startedByDaemon, handOverFile] {
+    if (startedByDaemon) return;
+    if (SettingsWindow::sharedExists()) {
+      if (auto* window = SettingsWindow::shared().window(); window && window->isVisible()) {
+        std::ofstream note(handOverFile);
+        note << rawValue(Navigation::shared().section()) << "\n";
+      }
+    }
+    QCoreApplication::quit();
+  };
+  if (handOverAsked) QTimer::singleShot(0, [] { handOver()(); });
 
   // The fonts this process installs are drawn by the window too: Qt is told
   // of every file fontconfig is.
@@ -657,12 +796,13 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   // The launch waits for the engine on the queue that builds it, never on
   // this thread: keys that come meanwhile are kept by the frontend, and
   // handled as soon as the settings are read, before the rest of the launch.
-  server->suggestions.async([server, services, args] {
+  server->suggestions.async([server, services, args, reopen] {
     SuggestionEngine::shared();  // built by the first query, queued before this
-    server->scheduler.post([services, args] {
+    server->scheduler.post([services, args, reopen] {
       ZarvikSettings::shared();
       IBusFrontend::ready();
       launchSequence(services, args);
+      if (reopen) SettingsWindow::shared().show(reopen);
     });
   });
   const int status = app.exec();
@@ -696,7 +836,10 @@ int runApplication(int argc, char** argv) {
     case RunMode::installer:
       return installerMode(argc, argv, args);
     case RunMode::forwarder:
-      return forward(argc, argv, *choice.forwardTo);
+      // A copy that holds no session's lock here runs for another session
+      // (another runtime folder): this one serves its own.
+      if (!ServerLock::held(paths.runtimeFolder() / "server.lock")) return serverMode(argc, argv, args, paths);
+      return forward(argc, argv, *choice.forwardTo, paths.runtimeFolder() / "server.lock");
     case RunMode::server:
       return serverMode(argc, argv, args, paths);
   }

@@ -13,15 +13,20 @@ namespace zarvik::app {
 
 namespace {
 
-// Several password managers are named without a lookup.
-std::map<std::string, std::string> knownNames() {
-  return {
-      {"com.1password.1password", "1Password"},
-      {"com.agilebits.onepassword7", "1Password 7"},
-      {"com.bitwarden.desktop", "Bitwarden"},
-      {"com.lastpass.LastPass", "LastPass"},
-      {"com.dashlane.dashlanephonefinal", "Dashlane"},
-  };
+// The password managers the excluded list starts with are named without a
+// lookup, as their makers name them, even where they are not installed; a
+// program name and a window class differ only in letter case.
+const std::map<std::string, std::string>& knownNames() {
+  static const std::map<std::string, std::string> names = {
+      {"seahorse", "Passwords and Keys"}, {"keepassxc", "KeePassXC"}, {"1password", "1Password"},
+      {"bitwarden", "Bitwarden"}, {"secrets", "Secrets"}, {"kwalletmanager5", "KWalletManager"}};
+  return names;
+}
+
+std::string foldedCase(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
 }
 
 }  // namespace
@@ -33,7 +38,7 @@ HistoryModel& HistoryModel::shared() { return ProcessWide<HistoryModel>::shared(
 bool HistoryModel::sharedExists() { return ProcessWide<HistoryModel>::exists(); }
 
 HistoryModel::HistoryModel(Context context)
-    : context_(std::move(context)), names_(knownNames()), self_(std::make_shared<HistoryModel*>(this)) {
+    : context_(std::move(context)), self_(std::make_shared<HistoryModel*>(this)) {
   if (context_.openStore) store_ = context_.openStore();
   prune();
   reload();
@@ -166,24 +171,27 @@ void HistoryModel::reload() {
   }
 }
 
+const std::optional<platform::InstalledApplication>& HistoryModel::installed(const std::string& appID) {
+  if (auto it = installed_.find(appID); it != installed_.end()) return it->second;
+  std::optional<platform::InstalledApplication> app;
+  if (context_.workspace) app = context_.workspace->installedApplication(appID);
+  return installed_.emplace(appID, std::move(app)).first->second;
+}
+
 std::string HistoryModel::appDisplayName(const std::string& appID) {
-  if (auto it = names_.find(appID); it != names_.end()) return it->second;
-  std::string name = appID;
-  if (context_.workspace) {
-    if (auto app = context_.workspace->installedApplication(appID); app && !app->name.empty()) name = app->name;
-  }
-  names_[appID] = name;
-  return name;
+  if (auto it = knownNames().find(foldedCase(appID)); it != knownNames().end()) return it->second;
+  if (const auto& app = installed(appID); app && !app->name.empty()) return app->name;
+  return appID;
 }
 
 std::optional<std::string> HistoryModel::appIcon(const std::string& appID) {
-  if (auto it = icons_.find(appID); it != icons_.end()) return it->second;
-  std::optional<std::string> icon;
-  if (context_.workspace) {
-    if (auto app = context_.workspace->installedApplication(appID); app && !app->icon.empty()) icon = app->icon;
-  }
-  icons_[appID] = icon;
-  return icon;
+  if (const auto& app = installed(appID); app && !app->icon.empty()) return app->icon;
+  return std::nullopt;
+}
+
+std::string HistoryModel::appKey(const std::string& appID) {
+  if (const auto& app = installed(appID); app && !app->id.empty()) return "desktop:" + app->id;
+  return "name:" + foldedCase(appID);
 }
 
 HistoryModel::StoreTrouble HistoryModel::storeTrouble() const {

@@ -16,10 +16,10 @@
 #include "HistoryRecorder.h"
 #include "Scheduler.h"
 #include "TypingHistory.h"
+#include "Workspace.h"
 
 namespace zarvik::platform {
 class Clock;
-class Workspace;
 }  // namespace zarvik::platform
 
 namespace zarvik::app {
@@ -72,6 +72,10 @@ class HistoryModel {
   // An icon name or file, as the application's desktop entry gives it;
   // looked up once per application (a list asks for every row).
   std::optional<std::string> appIcon(const std::string& appID);
+  // What tells one application from another: an installed application's
+  // desktop id, else the identifier without letter case (a program name and
+  // a window class differ only in case, as seahorse and Seahorse do).
+  std::string appKey(const std::string& appID);
   // Why the history is not what was stored before: the file could not be
   // opened at all, it was damaged and a new one was started, or the last
   // entries could not be written (a full disk) and wait in memory.
@@ -101,8 +105,9 @@ class HistoryModel {
   std::unique_ptr<HistoryRecorder> recorder_;
   std::optional<platform::Scheduler::Token> idleFlush_;
   std::optional<platform::Scheduler::Token> dailyPrune_;
-  std::map<std::string, std::string> names_;
-  std::map<std::string, std::optional<std::string>> icons_;
+  // The installed application each identifier names, looked up once.
+  const std::optional<platform::InstalledApplication>& installed(const std::string& appID);
+  std::map<std::string, std::optional<platform::InstalledApplication>> installed_;
   std::vector<Observer> observers_;
   // Work queued elsewhere holds this weakly and does nothing once it is gone.
   std::shared_ptr<HistoryModel*> self_;

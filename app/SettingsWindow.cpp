@@ -285,6 +285,7 @@ void SettingsWindow::windowClosed() {
   closing_ = window_;
   window_->deleteLater();
   window_ = nullptr;
+  if (context_.closed) context_.closed();
 }
 
 void SettingsWindow::close() {

@@ -99,6 +99,8 @@ class SettingsWindow {
     std::function<std::optional<std::string>()> stagedUpdate;
     std::function<void()> restartToUpdate;
     std::function<double()> now;
+    // After the window has closed (its frame saved).
+    std::function<void()> closed;
   };
 
   // A show checks for updates when the last check began longer ago.

@@ -1,6 +1,8 @@
 // Key round trips through a real ibus-daemon (run inside
 // scripts/ibus-session): a context served by Zarvik, next to one with no
-// engine, whose keys the daemon answers by itself. Prints percentiles.
+// engine, whose keys the daemon answers by itself; and from a letter's key
+// to the suggestion list it brings (IBus's lookup table, which this client
+// draws itself). Prints percentiles.
 #include <ibus.h>
 
 #include <algorithm>
@@ -22,20 +24,35 @@ void spin(int ms) {
   }
 }
 
-// Per key, in milliseconds: letters, and Space apart (it commits the word).
+using Clock = std::chrono::steady_clock;
+
+// Lookup tables that arrived, counted by the signal.
+int tables = 0;
+
+double since(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Per key, in milliseconds: letters, and Space apart (it commits the word);
+// with `toList`, also the time from each letter's key to the list that
+// follows it (lists that do not come within a second are left out).
 struct Times {
   std::vector<double> letters, spaces;
 };
 
-Times run(IBusInputContext* ctx, const std::string& text, int rounds) {
+Times run(IBusInputContext* ctx, const std::string& text, int rounds, std::vector<double>* toList = nullptr) {
   Times ms;
   for (int r = 0; r < rounds; ++r) {
     for (char c : text) {
       const guint keyval = c == ' ' ? IBUS_KEY_space : guint(static_cast<unsigned char>(c));
-      const auto start = std::chrono::steady_clock::now();
+      const int before = tables;
+      const auto start = Clock::now();
       ibus_input_context_process_key_event(ctx, keyval, 0, 0);
-      (c == ' ' ? ms.spaces : ms.letters)
-          .push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      (c == ' ' ? ms.spaces : ms.letters).push_back(since(start));
+      if (toList && c != ' ') {
+        while (tables == before && since(start) < 1000) g_main_context_iteration(nullptr, TRUE);
+        if (tables != before) toList->push_back(since(start));
+      }
       ibus_input_context_process_key_event(ctx, keyval, 0, IBUS_RELEASE_MASK);
       while (g_main_context_iteration(nullptr, FALSE)) {
       }
@@ -77,10 +94,14 @@ int main() {
     if (d && std::string(ibus_engine_desc_get_name(d)) == "zarvik") break;
     spin(20);
   }
+  g_signal_connect(ctx, "update-lookup-table", G_CALLBACK(+[](IBusInputContext*, IBusLookupTable*, gboolean) { ++tables; }),
+                   nullptr);
   run(ctx, text, 1);  // warm
-  const auto zarvik = run(ctx, text, 20);
+  std::vector<double> toList;
+  const auto zarvik = run(ctx, text, 20, &toList);
   report("daemon alone", alone.letters);
   report("through Zarvik", zarvik.letters);
   report("Zarvik, Space", zarvik.spaces);
+  report("key to list", toList);
   return 0;
 }

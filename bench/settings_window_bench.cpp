@@ -1,18 +1,24 @@
 // The settings window: from a show to its first frame, the first time in
 // the process (cold: fonts registered, views compiled) and again after a
-// close (warm), and from a page switch to the frame that shows the page.
-// Over real stores in a temporary folder, offscreen.
+// close (warm), from a page switch to the frame that shows the page, and
+// from a key typed into the English words search to the frame that shows
+// the matching words. Over real stores in a temporary folder, offscreen.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 
 #include "Files.h"
 #include "OffscreenScreen.h"
+#include "QuickItems.h"
+#include "SuggestionEngine.h"
 #include "SettingsWindow.h"
 #include "UserDefaults.h"
 #include "ZarvikSettings.h"
@@ -41,6 +47,10 @@ struct Stores {
       PageServices s;
       s.settings = settings.get();
       s.stats = stats.get();
+      s.engine = [] {
+        static auto engine = SuggestionEngine::create(std::make_shared<SelectionMemory>(std::nullopt));
+        return engine;
+      };
       return s;
     };
     window = std::make_unique<SettingsWindow>(std::move(context));
@@ -118,6 +128,52 @@ void BM_PageSwitch(benchmark::State& state) {
   closeWindow();
 }
 BENCHMARK(BM_PageSwitch)->Unit(benchmark::kMillisecond)->Iterations(50)->UseManualTime();
+
+// The English words tab with the engine's whole list (2,800 words; the
+// first page shows 200): one key typed into its search, from the key to the
+// frame that shows the words that match, typing "ban" and erasing it again.
+void BM_EnglishSearchKeystroke(benchmark::State& state) {
+  auto& s = stores();
+  Navigation::shared().setDictionaryTab(1);
+  s.window->show(ZarvikSection::dictionary);
+  QQuickWindow* window = s.window->window();
+  waitForFrame(window);
+  QQuickItem* field = zarvik::testing::findNamed(window->contentItem(), "searchField");
+  if (!field) {
+    state.SkipWithError("no search field");
+    return;
+  }
+  field->forceActiveFocus();
+  struct Key {
+    int code;
+    QString text;
+  };
+  const Key keys[] = {{Qt::Key_B, "b"}, {Qt::Key_A, "a"}, {Qt::Key_N, "n"},
+                      {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""}};
+  std::vector<double> times;
+  size_t i = 0;
+  for (auto _ : state) {
+    const Key& key = keys[i++ % std::size(keys)];
+    QElapsedTimer timer;
+    timer.start();
+    QKeyEvent press(QEvent::KeyPress, key.code, Qt::NoModifier, key.text);
+    QKeyEvent release(QEvent::KeyRelease, key.code, Qt::NoModifier, key.text);
+    QCoreApplication::sendEvent(window, &press);
+    QCoreApplication::sendEvent(window, &release);
+    waitForFrame(window);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    times.push_back(seconds * 1000);
+    state.SetIterationTime(seconds);
+  }
+  std::sort(times.begin(), times.end());
+  if (!times.empty()) {
+    state.counters["p50_ms"] = times[times.size() / 2];
+    state.counters["max_ms"] = times.back();
+  }
+  closeWindow();
+  Navigation::shared().setDictionaryTab(0);
+}
+BENCHMARK(BM_EnglishSearchKeystroke)->Unit(benchmark::kMillisecond)->Iterations(60)->UseManualTime();
 
 }  // namespace
 }  // namespace zarvik::app

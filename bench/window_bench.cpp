@@ -20,6 +20,10 @@
 #include "TrayContents.h"
 #include "linux/QtScheduler.h"
 #include "linux/QtScreens.h"
+#include "Desktop.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 namespace zarvik::app {
 namespace {
@@ -39,6 +43,10 @@ std::vector<Suggestions> typing() {
 }
 
 struct Window {
+  // With `desktop` the window follows the display's compositing manager
+  // (and without one is cut to its outline at every presentation).
+  explicit Window(platform::Compositing* desktop = nullptr) : desktop(desktop) {}
+  platform::Compositing* desktop;
   platform::QtScheduler scheduler;
   platform::QtScreens screens;
   QtTextMeasure measure;
@@ -46,10 +54,11 @@ struct Window {
   CandidatePanel panel{{&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{}; },
                         [] { return false; },
                         [this](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
-                          auto w = std::make_unique<QuickPanelWindow>(m, measure, screens);
+                          auto w = std::make_unique<QuickPanelWindow>(m, measure, screens, desktop);
                           shown = w.get();
                           return w;
-                        }}};
+                        },
+                        {}, {}, {}}};
   void present(const Suggestions& s, const std::optional<RichRow>& rich = std::nullopt) {
     panel.presentCandidates(s, rich, [](int) {}, [](const RichAction&) {}, {300, 500, 2, 20});
   }
@@ -76,9 +85,12 @@ std::vector<RichRow> richRows() {
   return rows;
 }
 
-// The argument: 1 with the rich row beside the list.
+// The first argument: 1 with the rich row beside the list; the second: 1
+// following the display's compositing manager (on X11 without one: the
+// window cut to its outline anew at each presentation).
 void BM_PresentNineCandidates(benchmark::State& state) {
-  Window w;
+  platform::X11Desktop desktop;
+  Window w(state.range(1) ? &desktop : nullptr);
   const auto lists = typing();
   std::vector<std::optional<RichRow>> rich(lists.size());
   if (state.range(0)) std::copy_n(richRows().begin(), rich.size(), rich.begin());
@@ -98,7 +110,13 @@ void BM_PresentNineCandidates(benchmark::State& state) {
   state.counters["p50_ms"] = percentile(times, 0.5);
   state.counters["p99_ms"] = percentile(times, 0.99);
 }
-BENCHMARK(BM_PresentNineCandidates)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+BENCHMARK(BM_PresentNineCandidates)
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(2000);
 
 void BM_LayoutNineCandidates(benchmark::State& state) {
   QtTextMeasure measure;
@@ -171,11 +189,47 @@ void BM_HiddenWindowCost(benchmark::State& state) {
 }
 BENCHMARK(BM_HiddenWindowCost)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
+// One pointer event while next-word predictions show, from the display to
+// the watch's decision: /0 a motion (the wheel's valuators are looked for
+// in every raw motion), /1 a click elsewhere, the handler run. Needs an X
+// display (QT_QPA_PLATFORM=xcb).
+void BM_PointerWatchEvent(benchmark::State& state) {
+  // One connection for the process, as the server has.
+  static platform::X11Desktop desktop;
+  int handled = 0;
+  auto token = desktop.watch([&] { ++handled; });
+  Display* x = XOpenDisplay(nullptr);
+  if (!token || !x) {
+    state.SkipWithError("no X display with the input extension");
+    if (x) XCloseDisplay(x);
+    return;
+  }
+  const bool click = state.range(0) == 1;
+  int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (click) {
+      XTestFakeButtonEvent(x, 3, True, CurrentTime);
+      XTestFakeButtonEvent(x, 3, False, CurrentTime);
+    } else {
+      XTestFakeMotionEvent(x, -1, 10 + (++step % 50), 10, CurrentTime);
+    }
+    // The server has sent the event once a round trip of ours is back.
+    XSync(x, False);
+    state.ResumeTiming();
+    desktop.drain();
+  }
+  state.counters["handled"] = handled;
+  XCloseDisplay(x);
+}
+BENCHMARK(BM_PointerWatchEvent)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->Iterations(500);
+
 }  // namespace
 }  // namespace zarvik::app
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Off screen unless a display is asked for.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

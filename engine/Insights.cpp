@@ -80,6 +80,8 @@ void from_json(const nlohmann::json& j, Summary::Row& r) {
   r.category = *category;
   r.words = integer(member(j, "words"));
   r.entries = integer(member(j, "entries"));
+  // The Bangla words among them; an answer without them counts none.
+  if (auto it = j.find("bangla"); it != j.end()) r.bangla = integer(*it);
 }
 
 void from_json(const nlohmann::json& j, Summary::Word& w) {

@@ -46,6 +46,8 @@ struct Summary {
     AppCategory category = AppCategory::other;
     int64_t words = 0;
     int64_t entries = 0;
+    // The Bangla words among `words`, the measure of the statistics' total.
+    int64_t bangla = 0;
     bool operator==(const Row&) const = default;
   };
   struct Word {

@@ -30,6 +30,10 @@ class Clipboard {
   // Replaces the contents with these types (none: empties it). False when
   // the desktop refused.
   virtual bool write(const std::vector<Entry>& entries) = 0;
+  // How often other applications have read the bytes of `type` from our
+  // last write (a paste asks for them; an application that takes no such
+  // type never does); none where the desktop does not let us tell.
+  virtual std::optional<int64_t> deliveries(const std::string& type) const { return std::nullopt; }
 
   // Everything the contents offer, type by type in their order; types that
   // read nothing are left out. None once the bytes would pass `cap`, so a

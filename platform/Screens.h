@@ -30,6 +30,11 @@ class Screens {
   virtual std::vector<Screen> screens() const = 0;
   virtual Rect fromClientPixels(const Rect& pixels) const = 0;
   virtual Rect toWindowRect(const Rect& points) const = 0;
+  // A top-left rectangle in the desktop's points (as Qt gives them, scaled
+  // about each screen's origin) in device pixels, still top-left: how a
+  // client in points and the screens are brought to the pixels IBus
+  // speaks.
+  virtual Rect pointsToPixels(const Rect& points) const { return points; }
 };
 
 // A y-up rectangle flipped about the bottom edge of the main screen

@@ -93,13 +93,18 @@ bool keptUntilReady(IBusEngine* engine, std::function<void(IBusEngine*)> step);
 class IBusClient final : public InputClient {
  public:
   IBusClient(EngineState& state, std::string name)
-      : passive(name == "fake"), state_(state), named_(applicationOf(name)) {
+      : passive(name == "fake"), caretInPoints(name == "QIBusInputContext"), state_(state),
+        named_(applicationOf(name)) {
     application_ = named_;
   }
 
   // The daemon's own context while no field has the focus: its keys are
   // nobody's text, so nothing is composed or shown for them.
   const bool passive;
+  // Qt's input context (Qt 5 and 6 up to 6.4 on X11) reports its caret in
+  // the application's own scaled points, where IBus and the other toolkits
+  // give pixels.
+  const bool caretInPoints;
 
   std::string bundleIdentifier() const override { return application_; }
   // A toolkit that gives its program's name is believed; for the others
@@ -527,7 +532,13 @@ void engineDisable(IBusEngine* engine) {
 }
 
 void setCursorLocation(IBusEngine* engine, gint x, gint y, gint w, gint h) {
-  if (Context* c = stateOf(engine).currentContext()) c->client->caret = Rect{double(x), double(y), double(w), double(h)};
+  Context* c = stateOf(engine).currentContext();
+  if (!c) return;
+  Rect caret{double(x), double(y), double(w), double(h)};
+  if (c->client->caretInPoints && hooks().pointsToPixels) caret = hooks().pointsToPixels(caret);
+  if (c->client->caret == caret) return;
+  c->client->caret = caret;
+  c->controller->caretChanged(c->client.get());
 }
 void engineSetCursorLocation(IBusEngine* engine, gint x, gint y, gint w, gint h) {
   auto step = [x, y, w, h](IBusEngine* e) { setCursorLocation(e, x, y, w, h); };
@@ -660,6 +671,7 @@ void zarvik_engine_init(ZarvikEngine* self) {
 namespace {
 
 GDBusConnection* servedConnection = nullptr;
+bool ownsName = false;
 
 // Serves the engine on the daemon the bus is connected to now.
 void serve(IBusBus* bus) {
@@ -676,7 +688,8 @@ void serve(IBusBus* bus) {
                    }),
                    nullptr);
   ibus_factory_add_engine(factory, ibusEngineName, zarvik_engine_get_type());
-  ibus_bus_request_name(bus, ibusComponentName, 0);
+  const guint reply = ibus_bus_request_name(bus, ibusComponentName, 0);
+  ownsName = reply == IBUS_BUS_REQUEST_NAME_REPLY_PRIMARY_OWNER || reply == IBUS_BUS_REQUEST_NAME_REPLY_ALREADY_OWNER;
 }
 
 }  // namespace
@@ -702,6 +715,7 @@ bool IBusFrontend::start(ServicesFactory services, Hooks given) {
   ibus_init();
   static IBusBus* bus = ibus_bus_new();
   g_signal_connect(bus, "disconnected", G_CALLBACK(+[](IBusBus*, gpointer) {
+                     ownsName = false;
                      if (hooks().disconnected) hooks().disconnected();
                    }),
                    nullptr);
@@ -712,5 +726,7 @@ bool IBusFrontend::start(ServicesFactory services, Hooks given) {
   serve(bus);
   return true;
 }
+
+bool IBusFrontend::serving() { return ownsName; }
 
 }  // namespace zarvik::app

@@ -30,11 +30,17 @@ class IBusFrontend {
     std::function<void(bool)> selected;
     // The daemon went away.
     std::function<void()> disconnected;
+    // A caret given in the desktop's points (top-left origin) in the
+    // desktop's pixels; none leaves it as it is.
+    std::function<Rect(const Rect&)> pointsToPixels;
   };
 
   // False (and nothing running) when no daemon answers. The engine is
   // served at once, but takes nothing in hand until `ready`.
   static bool start(ServicesFactory services, Hooks hooks = {});
+  // Whether this process serves the engine on a daemon now: connected, and
+  // the owner of the component's name there.
+  static bool serving();
   // The suggestion engine can answer: what the daemon sent meanwhile is
   // handled now, in the order it came. Until then keys are taken (so that
   // none reaches the field ahead of an earlier one) and kept; a kept key

@@ -23,9 +23,7 @@ namespace {
 ScreenRect up(const Rect& r) { return {r.x, -(r.y + r.height), r.width, r.height}; }
 Rect down(const ScreenRect& r) { return {r.x, -(r.y + r.height), r.width, r.height}; }
 
-bool sameLine(const std::optional<Rect>& line, const Rect& r) {
-  return line && CandidateGeometry::sameLine(up(*line), up(r));
-}
+using carets::sameLine;
 bool sameCaret(const Rect& a, const Rect& b) { return CandidateGeometry::sameCaret(up(a), up(b)); }
 Rect mergeCarets(const Rect& earlier, const Rect& newer) {
   return down(CandidateGeometry::mergeCarets(up(earlier), up(newer)));
@@ -48,6 +46,10 @@ bool isUsableCaretRect(const Rect& r, const std::vector<Rect>& screens) {
 }
 
 namespace carets {
+
+bool sameLine(const std::optional<Rect>& line, const Rect& r) {
+  return line && CandidateGeometry::sameLine(up(*line), up(r));
+}
 
 std::optional<Rect> accessibleCaret(platform::AccessibleElement& element, const std::vector<Rect>& screens) {
   const auto location = element.caretOffset();
@@ -128,6 +130,26 @@ std::optional<Rect> ZarvikInputController::anchorFor(InputClient* client) {
   }
   if (chromium && (!caretGeometryChecked_ || sameLine(chromeCorner_, rect))) return std::nullopt;
   return rect;
+}
+
+void ZarvikInputController::caretChanged(InputClient* client) {
+  // Only predictions stand at a caret that has moved on: the word being
+  // composed keeps its own anchor, and a browser's carets are checked by
+  // their own road. Predictions about to show (they follow the key's
+  // answer) take the new place too.
+  if (client != currentClient_ || composer_.isComposing() || !wordAnchor_ || isChromiumFrontmost()) return;
+  auto caret = clientCaretRect(client);
+  if (!caret) return;
+  // Lines, not carets: the two share at least half of the lower one's
+  // height.
+  const double overlap = std::min(caret->y + caret->height, wordAnchor_->y + wordAnchor_->height) -
+                         std::max(caret->y, wordAnchor_->y);
+  if (overlap >= 0.5 * std::min(caret->height, wordAnchor_->height)) return;
+  // The caret went to another line (Enter, a click, an arrow key): the
+  // predictions go along rather than cover the line now typed on.
+  wordAnchor_ = *caret;
+  lastCaret_ = *caret;
+  if (!predictions_.empty() && services_.display && services_.display->visible()) services_.display->moveAnchor(*caret);
 }
 
 void ZarvikInputController::scheduleBrowserCaretCheck() {

@@ -187,7 +187,7 @@ void ZarvikInputController::pastePicture(const RichItem& item, InputClient* clie
     }
     if (!services_.paste) return;
     std::weak_ptr<bool> alive = alive_;
-    services_.paste->pastePicture(picture.bytes, picture.type, fileURL(picture.file), [&] {
+    services_.paste->pastePicture(picture.bytes, picture.type, [&] {
       if (alive.lock()) removeTypedWord(client);
     });
   };
@@ -243,7 +243,7 @@ void ZarvikInputController::pickRichItem(InputClient* client) {
       if (cell.clip.text) {
         commitText(*cell.clip.text, client);
       } else if (cell.clip.imageData && cell.clip.imageType && services_.paste) {
-        services_.paste->pastePicture(*cell.clip.imageData, *cell.clip.imageType, std::nullopt);
+        services_.paste->pastePicture(*cell.clip.imageData, *cell.clip.imageType);
       }
       return;
     }

@@ -182,6 +182,7 @@ void ZarvikInputController::commitPending(InputClient* client) {
 void ZarvikInputController::dismissPredictions() {
   ++idleToken_;  // an idle row still to come would bring them back
   predictionsShowing = false;
+  leaveWatch_.reset();
   if (!predictions_.empty() || predictionSelection_) {
     predictions_.clear();
     predictionSelection_.reset();
@@ -407,6 +408,15 @@ void ZarvikInputController::showPredictions() {
     dismissPredictions();
     return;
   }
+  // A Chromium browser's caret is believed only once its accessible caret
+  // has answered, and never on the line of its focus strip: until then the
+  // window is not used, and the list waits for that answer.
+  if (isChromiumFrontmost() && (!caretGeometryChecked_ || carets::sameLine(chromeCorner_, *wordAnchor_))) {
+    predictionsShowing = false;
+    leaveWatch_.reset();
+    if (services_.display) services_.display->hide();
+    return;
+  }
   predictionsShowing = true;
   if (predictionSelection_ && (*predictionSelection_ < 0 || *predictionSelection_ >= int64_t(predictions_.size())))
     predictionSelection_.reset();
@@ -422,6 +432,16 @@ void ZarvikInputController::showPredictions() {
           if (alive.lock()) handleRichAction(action);
         },
         *wordAnchor_);
+  // A click or a wheel turn elsewhere means the user has left the place the
+  // predictions were made for (a scroll never ends the composition through
+  // IBus); the watch lasts while they show.
+  if (!leaveWatch_ && services_.pointerWatch) {
+    leaveWatch_ = services_.pointerWatch->watch([this, alive] {
+      if (!alive.lock() || composer_.isComposing()) return;
+      dismissPredictions();
+      wordAnchor_.reset();
+    });
+  }
 }
 
 void ZarvikInputController::pickPrediction(int64_t index, InputClient* client) {
@@ -451,6 +471,7 @@ void ZarvikInputController::updateComposition(InputClient* client) {
     predictions_.clear();
     predictionSelection_.reset();
     predictionsShowing = false;
+    leaveWatch_.reset();
     markComposition(marked, client);
     if (composer_.suggestionOptions().mode == TypingMode::phoneticOnly || composer_.layoutID() != "phonetic") {
       if (services_.display) services_.display->hide();

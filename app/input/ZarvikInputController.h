@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CandidateDisplay.h"
+#include "Desktop.h"
 #include "TrayContents.h"
 #include "Composer.h"
 #include "dictation/Dictation.h"
@@ -21,6 +22,7 @@
 #include "SuggestionEngine.h"
 
 namespace zarvik::platform {
+class PointerWatch;
 class Accessibility;
 class AccessibleElement;
 class Clock;
@@ -82,6 +84,9 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
     // key path; none runs them at once.
     std::function<void(platform::Scheduler::Task)> caretQueue;
     Dictation* dictation = nullptr;
+    // Clicks and wheel turns anywhere outside the application, watched
+    // while next-word predictions show; none watches nothing.
+    platform::PointerWatch* pointerWatch = nullptr;
     // The rich row and the tray: what a word and its candidates match, the
     // cells of a tray tab, remembering picked emoji and kaomoji, the cached
     // picture of a sticker or animated picture chip, pasting pictures, and
@@ -119,6 +124,8 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   bool handleKey(const Composer::Key& key, Composer::Modifiers modifiers, InputClient* client);
   // The client object is going away: nothing may reach it any more.
   void clientGone(InputClient* client);
+  // The client reported a new caret rectangle.
+  void caretChanged(InputClient* client);
 
   bool typeRemoteKey(const std::string& text, const std::string& name);
   void insertText(const std::string& text);
@@ -133,6 +140,9 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   Composer& composer() { return composer_; }
   const std::vector<std::string>& predictions() const { return predictions_; }
   std::optional<int64_t> predictionSelection() const { return predictionSelection_; }
+  // The outside-click watch is held (while predictions show).
+  bool watchingForLeave() const { return leaveWatch_ != nullptr; }
+  const std::optional<Rect>& wordAnchor() const { return wordAnchor_; }
   InputClient* currentClient() const { return currentClient_; }
   void chooseCandidate(int64_t index);
   const RichRow& rich() const { return rich_; }
@@ -191,6 +201,8 @@ class ZarvikInputController : public std::enable_shared_from_this<ZarvikInputCon
   bool anchorFromBrowser_ = false;
   bool wordCaretResolved_ = false;
   bool caretGeometryChecked_ = false;
+  // The outside-click watch that dismisses predictions.
+  std::unique_ptr<platform::PointerWatch::Token> leaveWatch_;
   double lastInsert_ = -1e300;
   std::optional<Rect> lastCaret_;
   // The focus strip a browser showed on the line of its focused element:
@@ -217,6 +229,8 @@ namespace carets {
 // offset gives its left edge; failing that, the character before it its
 // right edge. None when neither gives a usable rectangle.
 std::optional<Rect> accessibleCaret(platform::AccessibleElement& element, const std::vector<Rect>& screens);
+// Whether the rectangle lies on the line of `line` (false without one).
+bool sameLine(const std::optional<Rect>& line, const Rect& r);
 // The element's box when it is a thin strip across a line (wider than 40,
 // at most 2 high), as some browsers draw around the focused field.
 std::optional<Rect> focusStrip(platform::AccessibleElement& element);

@@ -1,4 +1,4 @@
-// The About page's model: the version and the credits file.
+// The About page's model: the version and the files its rows open.
 #pragma once
 
 #include <QObject>
@@ -16,6 +16,9 @@ class AboutModel : public QObject {
   QString version() const { return QString::fromStdString(services_.version); }
   // Hands the credits file to the user's viewer; nothing when it is missing.
   Q_INVOKABLE void viewCredits();
+  // Each source row opens its own: "rules" the typing rules' licence,
+  // "wordLists" the packages the word lists come from and their licences.
+  Q_INVOKABLE void openSource(const QString& source);
 
  private:
   PageServices services_;

@@ -1,6 +1,8 @@
 #include "EnglishWords.h"
 
 #include <QPointer>
+#include <QTimer>
+#include <limits>
 #include <QVariantMap>
 
 #include "SuggestionEngine.h"
@@ -85,6 +87,15 @@ void EnglishWordsTab::match() {
     for (size_t k = 0; !found && k < r.bn.size(); ++k) found = text::beginsWithCharacters(r.bn[k], needle);
     if (found) matching_.push_back(i);
   }
+  publish();
+}
+
+void EnglishWordsTab::publish() {
+  std::vector<KeyedRowList::Row> rows;
+  const int count = shownCount();
+  rows.reserve(size_t(count));
+  for (int i = 0; i < count; ++i) rows.emplace_back(matching_[size_t(i)], shownMap(i));
+  rowList_.show(std::move(rows), rowsPerTurn);
   emit listChanged();
 }
 
@@ -109,24 +120,92 @@ std::optional<EnglishWordsTab::Filter> EnglishWordsTab::filterNamed(const QStrin
   return i < 0 ? std::nullopt : std::optional<Filter>(static_cast<Filter>(i));
 }
 
+QVariantMap EnglishWordsTab::shownMap(int index) const {
+  const EnglishRow& row = shownRow(index);
+  QStringList others;
+  for (size_t k = 1; k < row.word.bn.size(); ++k) others << q(row.word.bn[k]);
+  return QVariantMap{{"en", q(row.word.en)},
+                     {"first", row.word.bn.empty() ? QString() : q(row.word.bn.front())},
+                     {"others", others.join(QStringLiteral(", "))},
+                     {"banglaFirst", row.word.banglaFirst},
+                     {"tag", tagOf(row.status)},
+                     {"checked", row.word.checked},
+                     {"removed", row.status == "removed"},
+                     {"last", index + 1 == shownCount()}};
+}
+
 QVariantList EnglishWordsTab::shownRows() const {
   QVariantList out;
   const int count = shownCount();
   out.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    const EnglishRow& row = shownRow(i);
-    QStringList others;
-    for (size_t k = 1; k < row.word.bn.size(); ++k) others << q(row.word.bn[k]);
-    out << QVariantMap{{"en", q(row.word.en)},
-                       {"first", row.word.bn.empty() ? QString() : q(row.word.bn.front())},
-                       {"others", others.join(QStringLiteral(", "))},
-                       {"banglaFirst", row.word.banglaFirst},
-                       {"tag", tagOf(row.status)},
-                       {"checked", row.word.checked},
-                       {"removed", row.status == "removed"},
-                       {"last", i + 1 == count}};
-  }
+  for (int i = 0; i < count; ++i) out << shownMap(i);
   return out;
+}
+
+int KeyedRowList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
+
+QVariant KeyedRowList::data(const QModelIndex& index, int role) const {
+  if (role != Qt::UserRole || !index.isValid() || index.row() >= int(rows_.size())) return {};
+  return rows_[size_t(index.row())].second;
+}
+
+QHash<int, QByteArray> KeyedRowList::roleNames() const { return {{Qt::UserRole, "modelData"}}; }
+
+void KeyedRowList::show(std::vector<Row> next, size_t budget) {
+  target_ = std::move(next);
+  budget_ = budget;
+  if (!step(budget_)) stepLater();
+}
+
+void KeyedRowList::stepLater() {
+  if (stepQueued_) return;
+  stepQueued_ = true;
+  QTimer::singleShot(0, this, [this] {
+    stepQueued_ = false;
+    if (target_ && !step(budget_)) stepLater();
+  });
+}
+
+bool KeyedRowList::step(size_t budget) {
+  // Both lists are in key order: walk them together from the top, removing
+  // the runs of rows that went, inserting the runs that came, and updating
+  // kept rows whose data changed, until the budget of made and dropped
+  // rows is spent.
+  const std::vector<Row>& next = *target_;
+  size_t at = 0, j = 0, spent = 0;
+  const size_t limit = budget == 0 ? std::numeric_limits<size_t>::max() : budget;
+  while (at < rows_.size() || j < next.size()) {
+    if (spent >= limit) return false;
+    auto before = [&](size_t k) { return j == next.size() || rows_[k].first < next[j].first; };
+    if (at < rows_.size() && before(at)) {
+      size_t end = at;
+      while (end < rows_.size() && before(end) && spent + (end - at) < limit) ++end;
+      beginRemoveRows({}, int(at), int(end) - 1);
+      rows_.erase(rows_.begin() + long(at), rows_.begin() + long(end));
+      endRemoveRows();
+      spent += end - at;
+    } else if (at == rows_.size() || next[j].first < rows_[at].first) {
+      size_t end = j;
+      while (end < next.size() && (at == rows_.size() || next[end].first < rows_[at].first) &&
+             spent + (end - j) < limit)
+        ++end;
+      beginInsertRows({}, int(at), int(at + end - j) - 1);
+      rows_.insert(rows_.begin() + long(at), next.begin() + long(j), next.begin() + long(end));
+      endInsertRows();
+      spent += end - j;
+      at += end - j;
+      j = end;
+    } else {
+      if (rows_[at].second != next[j].second) {
+        rows_[at].second = next[j].second;
+        emit dataChanged(index(int(at)), index(int(at)), {Qt::UserRole});
+      }
+      ++at;
+      ++j;
+    }
+  }
+  target_.reset();
+  return true;
 }
 
 QString EnglishWordsTab::countLine() const {
@@ -140,7 +219,7 @@ QString EnglishWordsTab::emptyTitle() const {
 void EnglishWordsTab::showMore() {
   if (!offersMore()) return;
   shown_ += morePage;
-  emit listChanged();
+  publish();
 }
 
 void EnglishWordsTab::edit(int index) {

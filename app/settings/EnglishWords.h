@@ -3,6 +3,7 @@
 // sheet that adds or edits one.
 #pragma once
 
+#include <QAbstractListModel>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -24,15 +25,47 @@ namespace zarvik::app {
 
 class ZarvikSettings;
 
+// The rows a list shows, each a map under the one role "modelData", kept by
+// a key: a new set of rows changes only what differs, so a view keeps the
+// rows that stay (typing into a search narrows the list without making its
+// rows again).
+class KeyedRowList : public QAbstractListModel {
+  Q_OBJECT
+ public:
+  using Row = std::pair<size_t, QVariantMap>;  // key, shown data
+  using QAbstractListModel::QAbstractListModel;
+  int rowCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+  // Rows in increasing key order, as both the old and the new set are. At
+  // most `budget` rows are made or dropped at once (0: no limit), from the
+  // top; the rest follow on later turns of the event loop, so a view that
+  // makes a delegate per row never holds its thread long for one change.
+  void show(std::vector<Row> rows, size_t budget = 0);
+  const std::vector<Row>& rows() const { return rows_; }
+  // Whether rows are still to come or go.
+  bool settling() const { return target_.has_value(); }
+
+ private:
+  // One step towards the target; true when the target is reached.
+  bool step(size_t budget);
+  void stepLater();
+
+  std::vector<Row> rows_;
+  std::optional<std::vector<Row>> target_;
+  size_t budget_ = 0;
+  bool stepQueued_ = false;
+};
+
 class EnglishWordsTab : public QObject {
   Q_OBJECT
   Q_PROPERTY(bool englishWordsOn READ englishWordsOn NOTIFY settingsChanged)
   Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY listChanged)
   Q_PROPERTY(int filter READ filter WRITE setFilter NOTIFY listChanged)
   Q_PROPERTY(QStringList filterNames READ filterNames CONSTANT)
-  // The displayed rows: {en, first, others, banglaFirst, tag, checked,
-  // removed, last}.
-  Q_PROPERTY(QVariantList rows READ shownRows NOTIFY listChanged)
+  // The displayed rows, a model whose rows are maps {en, first, others,
+  // banglaFirst, tag, checked, removed, last}.
+  Q_PROPERTY(QObject* rows READ rowList CONSTANT)
   Q_PROPERTY(int matchCount READ matchCount NOTIFY listChanged)
   Q_PROPERTY(QString countLine READ countLine NOTIFY listChanged)
   Q_PROPERTY(bool offersMore READ offersMore NOTIFY listChanged)
@@ -55,6 +88,7 @@ class EnglishWordsTab : public QObject {
   static std::optional<Filter> filterNamed(const QString& name);
 
   QVariantList shownRows() const;
+  KeyedRowList* rowList() { return &rowList_; }
   int matchCount() const { return static_cast<int>(matching_.size()); }
   int shownCount() const { return std::min(matchCount(), shown_); }
   QString countLine() const;
@@ -80,6 +114,13 @@ class EnglishWordsTab : public QObject {
     std::vector<QString> bn;   // canonical
   };
   void match();
+  // Hands the rows now shown to the view, and says the list changed.
+  void publish();
+  // Rows made or dropped in the view per turn of the event loop: a key
+  // typed into the search pays for a few rows (two turns fill the rows in
+  // sight), not for a page of 200.
+  static constexpr size_t rowsPerTurn = 6;
+  QVariantMap shownMap(int index) const;
   bool valid(int index) const { return index >= 0 && index < shownCount(); }
 
   ZarvikSettings& settings_;
@@ -92,6 +133,7 @@ class EnglishWordsTab : public QObject {
   int shown_ = firstPage;
   std::vector<EnglishWord> edits_;
   bool reloadPending_ = false;
+  KeyedRowList rowList_;
 };
 
 // The sheet for one English word and its Bangla spellings. It stores

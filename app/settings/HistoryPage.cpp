@@ -260,16 +260,38 @@ void HistoryPage::setRetentionDays(qint64 days) {
     context_.settings->setHistoryRetentionDays(days);
 }
 
+std::vector<std::vector<std::string>> HistoryPage::excludedApplications() const {
+  std::vector<std::vector<std::string>> apps;
+  if (!context_.settings) return apps;
+  // An application is listed by every name its clients give (a program name
+  // and a window class): it is one row, where its first name stood.
+  std::vector<std::string> keys;
+  for (const auto& id : context_.settings->excludedApps()) {
+    const std::string key = context_.history ? context_.history->appKey(id) : id;
+    auto at = std::find(keys.begin(), keys.end(), key);
+    if (at == keys.end()) {
+      keys.push_back(key);
+      apps.push_back({id});
+    } else if (auto& names = apps[size_t(at - keys.begin())]; std::find(names.begin(), names.end(), id) == names.end()) {
+      names.push_back(id);
+    }
+  }
+  return apps;
+}
+
 QVariantList HistoryPage::excludedApps() const {
   QVariantList out;
-  if (!context_.settings) return out;
-  for (const auto& id : context_.settings->excludedApps()) {
+  for (const auto& names : excludedApplications()) {
+    const std::string& id = names.front();
     QString icon;
     std::string name = id;
     if (context_.history) {
       name = context_.history->appDisplayName(id);
-      if (context_.history->appIcon(id))
-        icon = QStringLiteral("image://appicon/") + QString::fromUtf8(QUrl::toPercentEncoding(qs(id)));
+      for (const auto& each : names) {
+        if (!context_.history->appIcon(each)) continue;
+        icon = QStringLiteral("image://appicon/") + QString::fromUtf8(QUrl::toPercentEncoding(qs(each)));
+        break;
+      }
     }
     out.push_back(QVariantMap{{"id", qs(id)}, {"name", qs(name)}, {"icon", icon}});
   }
@@ -315,10 +337,16 @@ void HistoryPage::copyText(const QString& text) {
 
 void HistoryPage::removeExcluded(const QString& id) {
   if (!context_.settings) return;
+  // The row goes with every name of its application.
+  const std::string chosen = id.toStdString();
+  std::vector<std::string> removed{chosen};
+  for (const auto& names : excludedApplications())
+    if (std::find(names.begin(), names.end(), chosen) != names.end()) removed = names;
   auto apps = context_.settings->excludedApps();
-  const std::string removed = id.toStdString();
   const auto before = apps.size();
-  apps.erase(std::remove(apps.begin(), apps.end(), removed), apps.end());
+  std::erase_if(apps, [&](const std::string& app) {
+    return std::find(removed.begin(), removed.end(), app) != removed.end();
+  });
   if (apps.size() != before) context_.settings->setExcludedApps(std::move(apps));
 }
 

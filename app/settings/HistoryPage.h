@@ -116,6 +116,7 @@ class HistoryPage : public QObject {
   Q_INVOKABLE void deleteEntry(qint64 id);
   Q_INVOKABLE void deleteAll();
   Q_INVOKABLE void copyText(const QString& text);
+  // Removes the application of that row, by every name it is listed by.
   Q_INVOKABLE void removeExcluded(const QString& id);
   // The installed applications a user may exclude: {desktopId, name, icon,
   // excluded}.
@@ -137,6 +138,9 @@ class HistoryPage : public QObject {
  private:
   void refresh();
   QVariantMap row(const HistoryEntry& e, bool last) const;
+  // The excluded applications, each with the names it is listed by, in the
+  // order of their first names.
+  std::vector<std::vector<std::string>> excludedApplications() const;
 
   Context context_;
   PageFormats formats_;

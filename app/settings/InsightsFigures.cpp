@@ -153,6 +153,12 @@ std::vector<CategoryBar> categoryBars(const std::vector<InsightsData::Category>&
   return bars;
 }
 
+std::vector<InsightsData::Category> banglaByCategory(std::vector<InsightsData::Category> rows) {
+  for (auto& r : rows) r.words = r.bangla;
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.words > b.words; });
+  return rows;
+}
+
 std::string_view categorySymbol(Insights::AppCategory c) {
   using C = Insights::AppCategory;
   switch (c) {

@@ -113,6 +113,11 @@ struct CategoryBar {
   bool strong = false;  // the darker colour, from a fifth up
 };
 std::vector<CategoryBar> categoryBars(const std::vector<InsightsData::Category>& rows);
+// The rows as the applications card counts them: the Bangla words of each
+// category (the measure of "Total Bangla words typed", so the categories
+// never add up to more than that total), most first, equal counts in the
+// summary's order.
+std::vector<InsightsData::Category> banglaByCategory(std::vector<InsightsData::Category> rows);
 // The name of the category's icon in the settings window's icon set.
 std::string_view categorySymbol(Insights::AppCategory c);
 

@@ -1,6 +1,7 @@
 #include "InsightsPage.h"
 
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 #include <limits>
 
@@ -131,7 +132,7 @@ QVariantMap InsightsPage::texts() const {
 
 QVariantList InsightsPage::categories() const {
   QVariantList out;
-  for (const auto& bar : categoryBars(snapshot_.data.categories)) {
+  for (const auto& bar : categoryBars(banglaByCategory(snapshot_.data.categories))) {
     const std::string title(Insights::title(bar.category));
     out.push_back(QVariantMap{
         {"symbol", qs(std::string(categorySymbol(bar.category)))},
@@ -180,6 +181,17 @@ QVariantList InsightsPage::calendar(int weeks, int page) const {
 QVariantMap gaugeMap(double width, double height) {
   const auto g = gaugeGeometry(width, height);
   return {{"diameter", g.diameter}, {"frameHeight", g.frameHeight}, {"radius", g.radius}};
+}
+
+int InsightsPage::fittingSize(const QFont& font, const QString& text, double width, int lines, int smallest) const {
+  QFont f = font;
+  for (int size = font.pixelSize(); size > smallest; --size) {
+    f.setPixelSize(size);
+    const QFontMetricsF metrics(f);
+    const QRectF laid = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap, text);
+    if (laid.width() <= width && laid.height() <= lines * metrics.lineSpacing() + 0.5) return size;
+  }
+  return smallest;
 }
 
 QVariantList calendarColumns(const InsightsData& data, const PageFormats& formats, CivilDay today, int weeks, int page) {

@@ -3,6 +3,7 @@
 // changes, and the texts and bar sizes of both tabs worked out from it.
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -86,6 +87,10 @@ class InsightsPage : public QObject {
   Q_INVOKABLE QVariantList ratioWidths(int count, double width, const QVariantList& ratios, double spacing) const;
   Q_INVOKABLE double banglaWidth(double barWidth) const;
   Q_INVOKABLE QVariantMap gauge(double width, double height) const;
+  // The largest pixel size, down to `smallest`, at which the text wraps
+  // within `width` into at most `lines` lines (the speed rating inside its
+  // arc); `smallest` when none fits.
+  Q_INVOKABLE int fittingSize(const QFont& font, const QString& text, double width, int lines, int smallest) const;
   // The calendar's weeks on a page: {label, days: [{kind, level, tip}]}.
   Q_INVOKABLE QVariantList calendar(int weeks, int page) const;
   // The characters a reader sees in a text, combining sequences whole.

@@ -70,8 +70,12 @@ struct PageServices {
   // The user's full name as the system knows it.
   std::function<std::string()> fullUserName;
   UpdateHooks updates;
-  // The credits file the About page opens; empty when there is none.
+  // The files the About page's rows open, each empty when there is none:
+  // the credits, the licence of the typing rules (MPL 2.0) and the list of
+  // the packages the word lists are made from, with their licences.
   std::string creditsFile;
+  std::string rulesLicenceFile;
+  std::string wordListSourcesFile;
   // The application's version, as the About page shows it.
   std::string version;
   // Opens the floating on-screen keyboard, or brings it to the front.

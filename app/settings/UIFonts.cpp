@@ -25,6 +25,7 @@ void registerUIFonts() {
   if (registered) return;
   registered = true;
   registerFontFolder(QString::fromLatin1(uiFontsFolder));
+  QFontDatabase::addApplicationFont(QString::fromLatin1(displayFontFile));
 }
 
 void registerWithToolkit(const std::filesystem::path& file, bool added) {

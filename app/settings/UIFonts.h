@@ -22,5 +22,8 @@ void registerWithToolkit(const std::filesystem::path& file, bool added);
 
 // Where the bundled fonts lie.
 inline constexpr const char* uiFontsFolder = ":/zarvik/UIFonts";
+// EB Garamond with lining figures (family "EB Garamond Lining"), made by the
+// build from the system's EB Garamond.
+inline constexpr const char* displayFontFile = ":/zarvik/figures/EBGaramondLining-Regular.otf";
 
 }  // namespace zarvik::app

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <functional>
 #include <memory>
 
@@ -15,6 +14,7 @@
 #include "TempFolder.h"
 #include "TestEngine.h"
 #include "UserDefaults.h"
+#include "WaitFor.h"
 #include "ZarvikSettings.h"
 
 namespace zarvik::testing {
@@ -36,13 +36,8 @@ class PageFixture : public ::testing::Test {
     engine()->flush();  // the words file, before the folder goes
   }
 
-  // Runs the event loop until the condition holds (or a generous limit).
-  static bool waitFor(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < 10'000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-  }
+  // Runs the event loop until the condition holds.
+  static bool waitFor(const std::function<bool()>& condition) { return zarvik::testing::waitUntil(condition); }
 
   TempFolder tmp;
   platform::MemoryUserDefaults defaults;

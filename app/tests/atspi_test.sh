@@ -11,7 +11,7 @@ helper="$(cd "$(dirname "$0")" && pwd)/private_display.sh"
 unset QT_IM_MODULE GTK_IM_MODULE XMODIFIERS DBUS_SESSION_BUS_ADDRESS
 # Qt exposes its tree without asking the desktop's accessibility setting.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
-start_xvfb 81 82 83 84 85 86 87 88
+start_xvfb
 
 cat >"$T/inside.sh" <<INSIDE
 #!/bin/sh
@@ -19,16 +19,11 @@ cat >"$T/inside.sh" <<INSIDE
 "$field" >"$T/field.out" 2>&1 &
 app=\$!
 focus_window "Zarvik Field" || { cat "$T/field.out"; exit 1; }
-sleep 0.5
 xdotool type --delay 40 hello
-sleep 0.5
 # The accessibility bus starts on first use, and the field joins it only
 # then: on a busy machine that takes seconds, so keep asking for up to 20 s.
-i=0
-until "$probe" \$app 1024 768 >"$T/probe.out" 2>"$T/probe.err" && grep -q "offset=5" "$T/probe.out"; do
-  i=\$((i + 1)); [ \$i -gt 80 ] && break
-  sleep 0.25
-done
+probed() { "$probe" \$app 1024 768 >"$T/probe.out" 2>"$T/probe.err" && grep -q "offset=5" "$T/probe.out"; }
+wait_until 20 probed
 xdotool getwindowgeometry --shell "\$window" >"$T/window.out"
 kill \$app
 INSIDE

@@ -148,12 +148,16 @@ TEST_F(ClipboardFixture, PicturesAreKeptAsBoundedThumbnailsWithTheirBytes) {
 TEST_F(ClipboardFixture, APastedPictureIsPostedAndTheUserCopyComesBack) {
   copy({{"text/plain", "my copy"}});
   const std::string png = encoded(4, 4, "PNG");
+  // A clipboard manager reads every new copy at once; that is no paste.
+  clipboard.reads["image/png"] = 1;
+  // The field takes pictures: its paste asks for the picture's bytes.
+  keys.onPaste = [&] { ++clipboard.reads["image/png"]; };
   bool written = false;
-  EXPECT_EQ(paste->pastePicture(png, PicturePaste::pngType, fileURL("/tmp/Art/zarvik-love v1.png"),
-                                [&] { written = clipboard.data("image/png") == png; }),
+  EXPECT_EQ(paste->pastePicture(png, PicturePaste::pngType, [&] { written = clipboard.data("image/png") == png; }),
             PicturePaste::Outcome::pasted);
   EXPECT_TRUE(written);
-  EXPECT_EQ(*clipboard.data("text/uri-list"), "file:///tmp/Art/zarvik-love%20v1.png\r\n");
+  // The picture alone: no file address a text field would type.
+  EXPECT_EQ(clipboard.types(), std::vector<std::string>{"image/png"});
   scheduler.advance(0.04);
   EXPECT_EQ(keys.posted, 0);
   scheduler.advance(0.02);
@@ -166,9 +170,43 @@ TEST_F(ClipboardFixture, APastedPictureIsPostedAndTheUserCopyComesBack) {
   EXPECT_TRUE(notes.empty());
 }
 
+TEST_F(ClipboardFixture, AFieldThatAsksForNoPictureLeavesItOnTheClipboardWithANote) {
+  copy({{"text/plain", "my copy"}});
+  const std::string png = encoded(4, 4, "PNG");
+  struct Case {
+    std::string what;
+    std::function<void()> beforeKeys;
+    std::function<void()> onPaste;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"a text field asks for text only", [] {}, [&] { ++clipboard.reads["text/plain"]; }, true},
+      {"a clipboard manager read it before the keys", [&] { clipboard.reads["image/png"] = 1; }, [] {}, true},
+      {"a desktop that cannot tell is trusted with the paste", [&] { clipboard.countsReads = false; }, [] {}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    copy({{"text/plain", "my copy"}});
+    notes.clear();
+    keys.onPaste = c.onPaste;
+    clipboard.countsReads = true;
+    paste->pastePicture(png, PicturePaste::pngType);
+    c.beforeKeys();
+    scheduler.advance(2);
+    if (c.kept) {
+      EXPECT_EQ(clipboard.data("image/png"), png);
+      EXPECT_EQ(notes, std::vector<std::string>{PicturePaste::notTakenNote});
+    } else {
+      EXPECT_EQ(*clipboard.text(), "my copy");
+      EXPECT_TRUE(notes.empty());
+    }
+  }
+  clipboard.countsReads = true;
+}
+
 TEST_F(ClipboardFixture, TheRestoreLeavesANewerCopyAndNeverWritesBackAConcealedOne) {
   const std::string png = encoded(4, 4, "PNG");
-  paste->pastePicture(png, PicturePaste::pngType, std::nullopt);
+  paste->pastePicture(png, PicturePaste::pngType);
   clipboard.copy({{"text/plain", "copied within the second"}});
   scheduler.advance(2);
   EXPECT_EQ(*clipboard.text(), "copied within the second");
@@ -176,14 +214,14 @@ TEST_F(ClipboardFixture, TheRestoreLeavesANewerCopyAndNeverWritesBackAConcealedO
 
   clipboard.copy({{"text/plain", "hunter2"}, {"x-kde-passwordManagerHint", "secret"}});
   scheduler.advance(1);
-  paste->pastePicture(png, PicturePaste::pngType, std::nullopt);
+  paste->pastePicture(png, PicturePaste::pngType);
   scheduler.advance(2);
   EXPECT_EQ(clipboard.data("image/png"), png);
   EXPECT_FALSE(clipboard.text());
 
   // An empty clipboard before: the picture stays.
   clipboard.copy({});
-  paste->pastePicture(png, PicturePaste::gifType, std::nullopt);
+  paste->pastePicture(png, PicturePaste::gifType);
   scheduler.advance(2);
   EXPECT_EQ(clipboard.data("image/gif"), png);
 }
@@ -192,7 +230,7 @@ TEST_F(ClipboardFixture, WithoutKeysTheNoteAsksToPasteAndFailuresLeaveTheClipboa
   keys.canPost = false;
   copy({{"text/plain", "mine"}});
   bool written = false;
-  EXPECT_EQ(paste->pastePicture("bytes", PicturePaste::pngType, std::nullopt, [&] { written = true; }),
+  EXPECT_EQ(paste->pastePicture("bytes", PicturePaste::pngType, [&] { written = true; }),
             PicturePaste::Outcome::copied);
   EXPECT_TRUE(written);
   scheduler.advance(2);
@@ -216,7 +254,7 @@ TEST_F(ClipboardFixture, WithoutKeysTheNoteAsksToPasteAndFailuresLeaveTheClipboa
     clipboard.refuseWrites = c.refuse;
     notes.clear();
     written = false;
-    EXPECT_EQ(paste->pastePicture("bytes", PicturePaste::pngType, std::nullopt, [&] { written = true; }),
+    EXPECT_EQ(paste->pastePicture("bytes", PicturePaste::pngType, [&] { written = true; }),
               PicturePaste::Outcome::failed);
     EXPECT_FALSE(written);
     EXPECT_EQ(notes, std::vector<std::string>{c.note});

@@ -15,6 +15,7 @@
 #include "ZarvikStats.h"
 #include "fakes/FakeAccessibility.h"
 #include "fakes/FakeClipboard.h"
+#include "fakes/FakePointerWatch.h"
 #include "fakes/ManualScheduler.h"
 #include "ClipboardHistory.h"
 #include "PicturePaste.h"
@@ -72,6 +73,7 @@ class Controller : public ::testing::Test, protected ControllerRig {
           return p;
         };
         s.paste = &paste;
+        s.pointerWatch = &pointer;
       }) {
     controller->activate(&client);
   }
@@ -102,6 +104,7 @@ class Controller : public ::testing::Test, protected ControllerRig {
   }
 
   FakeDisplay display;
+  platform::FakePointerWatch pointer;
   FakeClient client;
   platform::FakeClipboard clipboard;
   platform::FakeKeyPoster keys;
@@ -378,6 +381,35 @@ TEST_F(Controller, ChromiumBrowsersShowNothingBeforeAnAccessibleAnswer) {
   EXPECT_EQ(display.anchor, (Rect{200, 400, 0, 20}));
 }
 
+// In a Chromium browser next-word predictions wait for the accessible
+// caret of the word, and never stand on the line of the focus strip.
+TEST_F(Controller, ChromiumPredictionsWaitForTheAccessibleCaret) {
+  front = FrontmostApplication{77, "Chromium"};
+  controller->activate(&client);
+  client.caret_ = Rect{300, 500, 0, 20};
+  type("ami␣");
+  EXPECT_FALSE(controller->predictions().empty()) << "computed";
+  EXPECT_FALSE(ZarvikInputController::predictionsShowing);
+  EXPECT_FALSE(display.isVisible);
+  EXPECT_FALSE(pointer.held());
+  answerCaretReads();
+  EXPECT_TRUE(ZarvikInputController::predictionsShowing);
+  EXPECT_TRUE(display.isVisible);
+  EXPECT_EQ(display.shown.back().roman, "next word · Tab");
+  EXPECT_TRUE(pointer.held());
+  type("⎋");
+
+  // The answer names a focus strip on the line of the word's caret.
+  auto field = std::make_shared<platform::FakeElement>();
+  field->box = platform::Screens::Rect{300, 500, 300, 1};
+  accessibility.focused[77] = field;
+  type("ami␣");
+  answerCaretReads();
+  EXPECT_FALSE(controller->predictions().empty());
+  EXPECT_FALSE(ZarvikInputController::predictionsShowing);
+  EXPECT_FALSE(display.isVisible);
+}
+
 TEST(Carets, AccessibleCaretRoutes) {
   const std::vector<Rect> screens = {{0, 0, 1920, 1080}};
   struct Case {
@@ -426,6 +458,90 @@ TEST_F(Controller, EscapeStopsARunningDictationAndKeysInvalidateItsTarget) {
   dictation.targetValid = true;
   controller->deactivate(&client);
   EXPECT_EQ(dictation.invalidReason, "Input field deactivated");
+}
+
+// The outside-click watch: held exactly while predictions show; a click or
+// wheel turn elsewhere takes them away, and the place they stood for.
+TEST_F(Controller, AClickOrWheelElsewhereDismissesPredictions) {
+  EXPECT_FALSE(pointer.held());
+  type("ami␣");
+  ASSERT_TRUE(ZarvikInputController::predictionsShowing);
+  EXPECT_TRUE(pointer.held());
+  pointer.click();
+  EXPECT_TRUE(controller->predictions().empty());
+  EXPECT_FALSE(ZarvikInputController::predictionsShowing);
+  EXPECT_FALSE(display.isVisible);
+  EXPECT_FALSE(controller->wordAnchor());
+  EXPECT_FALSE(pointer.held());
+
+  // Every other end of the predictions drops the watch too.
+  struct Case {
+    const char* what;
+    std::function<void()> end;
+  };
+  const Case ends[] = {
+      {"a new word", [&] { type("t"); }},
+      {"Escape", [&] { type("⎋"); }},
+      {"a commit request", [&] { clock.advance(1); controller->commitComposition(&client); }},
+      {"deactivation", [&] { controller->deactivate(&client); controller->activate(&client); }},
+      {"another input method", [] { ZarvikInputController::inputSourceLeft(); }},
+  };
+  for (const auto& c : ends) {
+    SCOPED_TRACE(c.what);
+    type("⎋⎋");
+    client.text.clear();
+    client.caret = 0;
+    controller->activate(&client);
+    type("ami␣");
+    ASSERT_TRUE(pointer.held());
+    c.end();
+    EXPECT_FALSE(pointer.held());
+  }
+  // While a word is composed there is nothing to watch for.
+  type("⎋⎋ami");
+  pointer.click();
+  EXPECT_TRUE(controller->composer().isComposing());
+  EXPECT_TRUE(display.isVisible);
+
+  // A session that cannot watch the pointer: predictions still show and
+  // go by the other routes.
+  type("⎋⎋");
+  client.text.clear();
+  client.caret = 0;
+  controller->activate(&client);
+  pointer.refuse = true;
+  type("ami␣");
+  EXPECT_TRUE(ZarvikInputController::predictionsShowing);
+  type("⎋");
+  EXPECT_FALSE(ZarvikInputController::predictionsShowing);
+}
+
+// After Enter (or a click, or an arrow) the caret stands on another line:
+// the predictions go along before the next key; along the same line they
+// stay put.
+TEST_F(Controller, PredictionsFollowTheCaretToAnotherLine) {
+  client.caret_ = Rect{100, 200, 2, 20};
+  type("ami␣");
+  ASSERT_TRUE(display.isVisible);
+  ASSERT_EQ(display.anchor, (Rect{100, 200, 2, 20}));
+  client.caret_ = Rect{140, 202, 2, 20};
+  controller->caretChanged(&client);
+  EXPECT_EQ(display.moves, 0);
+  client.caret_ = Rect{8, 224, 2, 20};
+  controller->caretChanged(&client);
+  EXPECT_EQ(display.moves, 1);
+  EXPECT_EQ(display.anchor, (Rect{8, 224, 2, 20}));
+  EXPECT_EQ(controller->wordAnchor(), (Rect{8, 224, 2, 20}));
+  // A caret no screen holds moves nothing.
+  client.caret_ = Rect{8, 90000, 2, 20};
+  controller->caretChanged(&client);
+  EXPECT_EQ(display.moves, 1);
+  // While a word is composed its own anchor holds.
+  type("tumi");
+  const int moves = display.moves;
+  client.caret_ = Rect{8, 300, 2, 20};
+  controller->caretChanged(&client);
+  EXPECT_EQ(display.moves, moves);
 }
 
 TEST_F(Controller, LeavingTheInputMethodDismissesPredictions) {
@@ -566,8 +682,9 @@ TEST_F(Rich, APicturePickKeepsTheTypedWordUntilThePictureIsOnTheClipboard) {
   ASSERT_EQ(row().items()[size_t(sticker)].value, "love");
   display.act(RichAction{RichAction::Item{sticker}});
   EXPECT_EQ(client.marked, "");
+  EXPECT_EQ(clipboard.types(), std::vector<std::string>{"image/png"});
   EXPECT_EQ(clipboard.data("image/png"), "PNG bytes");
-  EXPECT_EQ(clipboard.data("text/uri-list"), "file:///cache/zarvik-love-v1.png\r\n");
+  keys.onPaste = [&] { ++clipboard.reads["image/png"]; };
   scheduler.advance(2);
   EXPECT_EQ(keys.posted, 1);
   EXPECT_EQ(clipboard.text(), "the user's copy");

@@ -166,6 +166,59 @@ class EnglishTabTest : public DictionaryPageTest {
   }
 };
 
+TEST(KeyedRowList, ChangesOnlyTheRowsThatDiffer) {
+  KeyedRowList list;
+  std::vector<std::string> log;
+  QObject::connect(&list, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+    log.push_back("+" + std::to_string(first) + ".." + std::to_string(last));
+  });
+  QObject::connect(&list, &QAbstractItemModel::rowsRemoved, [&](const QModelIndex&, int first, int last) {
+    log.push_back("-" + std::to_string(first) + ".." + std::to_string(last));
+  });
+  QObject::connect(&list, &QAbstractItemModel::dataChanged, [&](const QModelIndex& from, const QModelIndex&) {
+    log.push_back("~" + std::to_string(from.row()));
+  });
+  auto rows = [](std::initializer_list<std::pair<size_t, const char*>> keys) {
+    std::vector<KeyedRowList::Row> out;
+    for (auto [key, text] : keys) out.emplace_back(key, QVariantMap{{"en", text}});
+    return out;
+  };
+  const struct {
+    std::vector<KeyedRowList::Row> next;
+    std::vector<std::string> changes;
+  } steps[] = {
+      {rows({{1, "a"}, {2, "b"}, {3, "c"}, {5, "e"}}), {"+0..3"}},
+      // Narrowed: only removals, the rows that stay are kept as they are.
+      {rows({{2, "b"}, {5, "e"}}), {"-0..0", "-1..1"}},
+      // Widened again, one kept row with new data.
+      {rows({{1, "a"}, {2, "B"}, {3, "c"}, {5, "e"}, {7, "g"}}), {"+0..0", "~1", "+2..2", "+4..4"}},
+      {rows({}), {"-0..4"}},
+  };
+  for (const auto& step : steps) {
+    log.clear();
+    list.show(step.next);
+    EXPECT_EQ(log, step.changes);
+    ASSERT_EQ(list.rowCount(), int(step.next.size()));
+    for (int i = 0; i < list.rowCount(); ++i)
+      EXPECT_EQ(list.data(list.index(i), Qt::UserRole), step.next[size_t(i)].second);
+  }
+  EXPECT_EQ(list.roleNames().value(Qt::UserRole), "modelData");
+
+  // With a budget a change is made a few rows at a time, from the top; the
+  // rest follow as the event loop turns, and a newer change takes over.
+  std::vector<KeyedRowList::Row> many, others;
+  for (size_t k = 0; k < 30; ++k) many.emplace_back(k, QVariantMap{{"en", int(k)}});
+  for (size_t k = 0; k < 30; k += 2) others.emplace_back(k, QVariantMap{{"en", int(k)}});
+  list.show(many, 12);
+  EXPECT_EQ(list.rowCount(), 12);
+  EXPECT_TRUE(list.settling());
+  list.show(others, 12);  // drops 6 of the 12, makes 6 more
+  EXPECT_EQ(list.rowCount(), 12);
+  ASSERT_TRUE(zarvik::testing::waitUntil([&] { return !list.settling(); }));
+  ASSERT_EQ(list.rowCount(), int(others.size()));
+  for (int i = 0; i < list.rowCount(); ++i) EXPECT_EQ(list.data(list.index(i), Qt::UserRole), others[size_t(i)].second);
+}
+
 TEST_F(EnglishTabTest, SearchesWholeCharactersFromTheStartOfEitherSpelling) {
   auto p = page();
   EnglishWordsTab& tab = *p->english();

@@ -146,11 +146,19 @@ TEST_F(History, NamesApplications) {
   zarvik::testing::writeFile(tmp / "share/applications/org.gnome.TextEditor.desktop",
                              "[Desktop Entry]\nName=Text Editor\nIcon=org.gnome.TextEditor\n");
   auto m = make();
-  EXPECT_EQ(m->appDisplayName("com.bitwarden.desktop"), "Bitwarden");
+  // The default list's password managers are named though not installed,
+  // by program name or window class alike.
+  EXPECT_EQ(m->appDisplayName("seahorse"), "Passwords and Keys");
+  EXPECT_EQ(m->appDisplayName("Seahorse"), "Passwords and Keys");
+  EXPECT_EQ(m->appDisplayName("bitwarden"), "Bitwarden");
   EXPECT_EQ(m->appDisplayName("org.gnome.TextEditor"), "Text Editor");
   EXPECT_EQ(m->appIcon("org.gnome.TextEditor"), "org.gnome.TextEditor");
   EXPECT_EQ(m->appDisplayName("com.example.Nothing"), "com.example.Nothing");
   EXPECT_EQ(m->appIcon("com.example.Nothing"), std::nullopt);
+  // One application, whatever name a client gives it.
+  EXPECT_EQ(m->appKey("seahorse"), m->appKey("Seahorse"));
+  EXPECT_NE(m->appKey("seahorse"), m->appKey("secrets"));
+  EXPECT_EQ(m->appKey("org.gnome.TextEditor"), "desktop:org.gnome.TextEditor");
 }
 
 TEST_F(History, WorkQueuedForAModelThatIsGoneDoesNothing) {

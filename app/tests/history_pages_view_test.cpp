@@ -288,6 +288,29 @@ TEST_F(PagesView, InsightsOfANewInstallShowZeros) {
   open(ZarvikSection::insights);
   keep(render(), "insights-empty-light");
   EXPECT_TRUE(pageModel<InsightsPage>()->loaded());
+
+  // At the window's smallest size every heading shows whole, and the speed
+  // rating (the longest one, for no typing) stays inside its arc in at most
+  // two lines.
+  window->window()->resize(SettingsWindow::minimumWidth, SettingsWindow::minimumHeight);
+  keep(render(), "insights-empty-smallest-light");
+  scrollToEnd();
+  keep(render(), "insights-empty-smallest-end-light");
+  std::vector<QQuickItem*> all;
+  collect(page(), all);
+  int headings = 0;
+  for (auto* item : all) {
+    if (item->objectName() != "headingTitle" || !item->isVisible()) continue;
+    ++headings;
+    EXPECT_FALSE(item->property("truncated").toBool()) << item->property("text").toString().toStdString();
+  }
+  EXPECT_EQ(headings, 2);
+  auto* rating = named(page(), "speedRating");
+  ASSERT_NE(rating, nullptr);
+  EXPECT_EQ(rating->property("text").toString(), "Not enough typing yet");
+  EXPECT_LE(rating->property("lineCount").toInt(), 2);
+  EXPECT_FALSE(rating->property("truncated").toBool());
+  EXPECT_LE(rating->property("contentWidth").toDouble(), rating->width() + 0.5);
 }
 
 // Only when pictures are asked for: a history of 100,000 entries.

@@ -9,6 +9,7 @@
 #include "settings/InsightsFigures.h"
 #include "settings/InsightsPage.h"
 #include "settings/PageFormats.h"
+#include "ZarvikStats.h"
 
 namespace zarvik::app {
 namespace {
@@ -87,6 +88,31 @@ TEST(CategoryBars, ShareTheWordsWithAFloorAndADarkerColourFromAFifth) {
   EXPECT_EQ(bars[0].percent, 0);
   EXPECT_EQ(bars[1].percent, 100);
   EXPECT_TRUE(categoryBars({}).empty());
+}
+
+TEST(CategoryBars, CountTheBanglaWordsTheTotalCounts) {
+  // English words and marks are words of a session but not Bangla words:
+  // the applications card counts what "Total Bangla words typed" counts.
+  const std::vector<HistoryEntry> entries = {
+      {1, momentAt(1'741'000'000), momentAt(1'741'000'060), "com.apple.Safari", "Safari", "hello world, আমি!"},
+      {2, momentAt(1'741'000'100), momentAt(1'741'000'160), "myorg.editor", "Editor", "আমি ভাত খাই । 123"},
+  };
+  StatsFigures stats;
+  for (const auto& e : entries) stats.daily["2025-03-03"] += banglaWordCount(e.text);
+  const auto data = insightsFrom(entries, stats, momentAt(1'741'100'000));
+  const auto rows = banglaByCategory(data.categories);
+  ASSERT_EQ(rows.size(), 7u);
+  EXPECT_EQ(rows[0].category, Insights::AppCategory::other);
+  EXPECT_EQ(rows[0].words, 3);
+  EXPECT_EQ(rows[1].category, Insights::AppCategory::web);
+  EXPECT_EQ(rows[1].words, 1);
+  int64_t sum = 0;
+  for (const auto& r : rows) sum += r.words;
+  EXPECT_EQ(sum, data.totalWords);
+  // The summary's own rows still count every word of a session.
+  int64_t raw = 0;
+  for (const auto& r : data.categories) raw += r.words;
+  EXPECT_EQ(raw, 8);
 }
 
 TEST(WordChips, BarsGrowWithTheCountUpToTheTopWord) {

@@ -263,9 +263,26 @@ TEST_F(Pages, ExcludedAppsAreChosenFromDesktopEntriesByTheNamesClientsGive) {
   page->exclude({"org.keepassxc.KeePassXC", "org.gnome.gedit", "org.gnome.gedit", "no.such.app"});
   EXPECT_EQ(settings->excludedApps(), (std::vector<std::string>{"KeePassXC", "keepassxc", "gedit"}));
   EXPECT_FALSE(model->shouldRecord("gedit"));
-  std::vector<std::string> chips;
-  for (const auto& c : page->excludedApps()) chips.push_back(c.toMap().value("name").toString().toStdString());
-  EXPECT_EQ(chips, (std::vector<std::string>{"KeePassXC", "KeePassXC", "Text Editor"}));
+  auto chips = [&] {
+    std::vector<std::string> out;
+    for (const auto& c : page->excludedApps()) {
+      const auto m = c.toMap();
+      out.push_back(m.value("name").toString().toStdString() + "=" + m.value("id").toString().toStdString());
+    }
+    return out;
+  };
+  // One row per application, however many names it is listed by.
+  EXPECT_EQ(chips(), (std::vector<std::string>{"KeePassXC=KeePassXC", "Text Editor=gedit"}));
+  // The default list: installed or not, each password manager once.
+  settings->setExcludedApps(defaultExcludedApps());
+  EXPECT_EQ(chips(), (std::vector<std::string>{"Passwords and Keys=seahorse", "KeePassXC=KeePassXC",
+                                               "1Password=1Password", "Bitwarden=Bitwarden", "Secrets=secrets",
+                                               "KWalletManager=kwalletmanager5"}));
+  // Removing a row removes every name of its application, and only those.
+  page->removeExcluded("KeePassXC");
+  page->removeExcluded("seahorse");
+  EXPECT_EQ(settings->excludedApps(),
+            (std::vector<std::string>{"1Password", "Bitwarden", "bitwarden", "secrets", "kwalletmanager5"}));
 
   settings->setExcludedApps({"gedit", "x", "gedit"});
   page->removeExcluded("gedit");

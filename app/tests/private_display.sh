@@ -1,7 +1,8 @@
 # Sourced by the tests that run real applications: a temporary folder $T
 # removed at exit, a private home in it, and a virtual X display of their
 # own. Sourced again inside such a test (with $T set), it only brings the
-# functions.
+# functions. Every wait here is for a condition; the bounds only end a wait
+# for something that never comes.
 if [ -z "${T:-}" ]; then
   T=$(mktemp -d /tmp/zt.XXXXXX)   # short: a socket path holds at most 107 bytes
   export T
@@ -12,30 +13,47 @@ if [ -z "${T:-}" ]; then
   unset WAYLAND_DISPLAY QT_QPA_PLATFORM
 fi
 
-# Starts Xvfb on the first free display of those given; $DISPLAY names it.
-start_xvfb() {
-  display=""
-  for n in "$@"; do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=":$n"; break; fi
-  done
-  [ -n "$display" ] || { echo "FAIL: no free display"; exit 1; }
-  Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >"$T/xvfb.log" 2>&1 &
-  xvfb=$!
-  export DISPLAY="$display"
-  i=0
-  until xdotool getmouselocation >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 300 ] && { echo "FAIL: Xvfb did not start"; exit 1; }
+# Runs COMMAND until it succeeds; fails once SECONDS have passed.
+#   wait_until SECONDS COMMAND [ARGUMENT...]
+# (A condition may itself wait: the limit is the call's own.)
+wait_until() {
+  local limit
+  limit=$(( $(date +%s%N) + $1 * 1000000000 )); shift
+  until "$@" >/dev/null 2>&1; do
+    [ "$(date +%s%N)" -lt "$limit" ] || return 1
     sleep 0.02
   done
 }
 
+# Whether the process has ended (a child not yet waited for stays a zombie).
+exited() {
+  local state
+  state=$(ps -o stat= -p "$1" 2>/dev/null)
+  [ -z "$state" ] || [ "${state#Z}" != "$state" ]
+}
+
+# Starts Xvfb on a display number the server picks itself (no guessing, so
+# tests that run at once never meet); $DISPLAY names it once it takes
+# connections. The screen size is given as WIDTHxHEIGHTxDEPTH (or in
+# $XVFB_SCREEN).
+start_xvfb() {
+  Xvfb -displayfd 3 -screen 0 "${1:-${XVFB_SCREEN:-1024x768x24}}" -nolisten tcp 3>"$T/xvfb.display" >"$T/xvfb.log" 2>&1 &
+  xvfb=$!
+  # The number is written once the server listens.
+  wait_until 30 grep -q '[0-9]' "$T/xvfb.display" || { echo "FAIL: Xvfb did not start"; cat "$T/xvfb.log"; exit 1; }
+  DISPLAY=":$(head -n 1 "$T/xvfb.display")"
+  export DISPLAY
+}
+
+# Waits until a window titled $1 shows (mapped); $window names it.
+wait_for_window() {
+  wait_until "${2:-10}" xdotool search --onlyvisible --name "$1" || { echo "FAIL: no window '$1'"; return 1; }
+  window=$(xdotool search --onlyvisible --name "$1" | head -n 1)
+}
+
 # Waits for the window titled $1 and gives it the focus; $window names it.
 focus_window() {
-  i=0
-  until xdotool search --name "$1" >/dev/null 2>&1; do
-    i=$((i + 1)); [ $i -gt 500 ] && { echo "FAIL: no window '$1'"; return 1; }
-    sleep 0.02
-  done
-  window=$(xdotool search --name "$1" | head -n 1)
+  wait_for_window "$1" || return 1
   xdotool windowfocus --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+  wait_until 10 sh -c "[ \"\$(xdotool getwindowfocus)\" = \"$window\" ]"
 }

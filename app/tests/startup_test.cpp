@@ -254,12 +254,22 @@ TEST(Launch, RunsItsStepsInOrderAndSeedsOnce) {
 TEST(ServerLockTest, OneHolderAtATime) {
   zarvik::testing::TempFolder tmp;
   const auto file = tmp / "run/server.lock";
-  auto first = ServerLock::acquire(file);
+  EXPECT_FALSE(ServerLock::held(file));
+  auto first = ServerLock::acquire(file, ServerRole::byHand);
   ASSERT_TRUE(first);
-  EXPECT_FALSE(ServerLock::acquire(file));
-  EXPECT_EQ(ServerLock::holder(file), ::getpid());
+  EXPECT_TRUE(ServerLock::held(file));
+  EXPECT_FALSE(ServerLock::acquire(file, ServerRole::ibus));
+  EXPECT_EQ(ServerLock::holder(file), (ServerLock::Holder{::getpid(), ServerRole::byHand}));
   first.reset();
-  EXPECT_TRUE(ServerLock::acquire(file));
+  auto second = ServerLock::acquire(file, ServerRole::ibus);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(ServerLock::holder(file), (ServerLock::Holder{::getpid(), ServerRole::ibus}));
+  // A holder that names no role is taken for IBus's own copy, which never
+  // hands over; a file no process holds any more names no server.
+  second.reset();
+  EXPECT_FALSE(ServerLock::held(file));
+  zarvik::testing::writeFile(file, "4242\n");
+  EXPECT_EQ(ServerLock::holder(file), (ServerLock::Holder{4242, ServerRole::ibus}));
 }
 
 }  // namespace

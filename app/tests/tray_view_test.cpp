@@ -4,6 +4,7 @@
 // made this way).
 #include <gtest/gtest.h>
 
+#include "WaitFor.h"
 #include "OffscreenMain.h"
 
 #include <optional>
@@ -312,11 +313,7 @@ void collect(QQuickItem* item, std::vector<T*>& found) {
   for (QQuickItem* child : item->childItems()) collect(child, found);
 }
 
-void waitFor(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+bool waitFor(const std::function<bool()>& done) { return zarvik::testing::waitUntil(done); }
 
 TEST_F(TrayViewTest, TheWindowShowsEveryTabOutOfSightThenHidesAndARealOpenTakesOver) {
   platform::FakeScreens screens;

@@ -5,7 +5,6 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMimeData>
@@ -38,14 +37,6 @@
 namespace zarvik::app {
 namespace {
 
-// Runs the event loop until `done` or two seconds have passed.
-template <class F>
-bool waitFor(F done, int ms = 2000) {
-  QElapsedTimer timer;
-  timer.start();
-  while (!done() && timer.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  return done();
-}
 
 // --- keyboard diagram ------------------------------------------------------
 
@@ -228,8 +219,14 @@ TEST_F(OnscreenPress, PasswordFieldsAndExcludedAppsKeepNothing) {
 // --- converter -------------------------------------------------------------
 
 struct ConverterFixture : ::testing::Test {
-  platform::QtScheduler mainQueue;
+  platform::ManualClock clock;
+  platform::ManualScheduler mainQueue{clock};
   platform::SerialQueue worker{"test.converter"};
+  // What the worker has done reaches the page through the main queue.
+  void settle() {
+    worker.drain();
+    mainQueue.runPending();
+  }
   std::function<bool(const std::string&)> fonts = [](const std::string&) { return false; };
   std::function<std::string(const std::string&)> convert = [](const std::string& t) {
     return Bijoy::convert(t).value_or("");
@@ -250,7 +247,8 @@ TEST_F(ConverterFixture, ConvertsAsTypedAndLongTextsOffTheWindowsThread) {
   while (big.size() < 400 * 1024) big += "আমার সোনার বাংলা, আমি তোমায় ভালোবাসি।\n";
   page->setUnicode(QString::fromStdString(big));
   EXPECT_TRUE(page->converting());
-  ASSERT_TRUE(waitFor([&] { return !page->converting(); }));
+  settle();
+  EXPECT_FALSE(page->converting());
   EXPECT_EQ(page->output().toStdString(), convert(big));
 
   // Only the latest text's answer is shown.
@@ -258,16 +256,13 @@ TEST_F(ConverterFixture, ConvertsAsTypedAndLongTextsOffTheWindowsThread) {
   page->setUnicode(QString::fromStdString(big));
   page->setUnicode("গাই");
   EXPECT_FALSE(page->converting());
-  QElapsedTimer t;
-  t.start();
-  waitFor([&] { return t.elapsed() > 300; });
+  settle();  // the two long answers come, and are not shown
   EXPECT_EQ(page->output(), "MvB");
 
   // A page that goes while its text converts is never written to.
   page->setUnicode(QString::fromStdString(big));
   page.reset();
-  worker.drain();
-  QCoreApplication::processEvents();
+  settle();
 }
 
 TEST_F(ConverterFixture, PasteCopyAndTheCopiedLabel) {
@@ -285,7 +280,10 @@ TEST_F(ConverterFixture, PasteCopyAndTheCopiedLabel) {
   page->copy();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "Avwg");  // the conversion, not the input
   EXPECT_TRUE(page->copied());
-  ASSERT_TRUE(waitFor([&] { return !page->copied(); }, 2500));
+  mainQueue.advance(ConverterPage::copiedSeconds - 0.1);
+  EXPECT_TRUE(page->copied());
+  mainQueue.advance(0.1);
+  EXPECT_FALSE(page->copied());
 
   // Copying a long text still converting puts its answer there once ready.
   std::string big;
@@ -293,14 +291,13 @@ TEST_F(ConverterFixture, PasteCopyAndTheCopiedLabel) {
   page->setUnicode(QString::fromStdString(big));
   page->copy();
   EXPECT_FALSE(page->copied());
-  ASSERT_TRUE(waitFor([&] { return page->copied(); }));
+  settle();
+  EXPECT_TRUE(page->copied());
   EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), convert(big));
 
   // The reset of a page that is gone runs into nothing.
   page.reset();
-  QElapsedTimer t;
-  t.start();
-  waitFor([&] { return t.elapsed() > 1700; });
+  mainQueue.advance(ConverterPage::copiedSeconds);
 }
 
 TEST_F(ConverterFixture, TheBijoyFontIsLookedUpByItsExactName) {

@@ -265,6 +265,19 @@ TEST_F(TypingPages, AppearancePreviewsFollowEverySetting) {
   click("crown-coral", 0.5);
   EXPECT_EQ(settings->crownColor(), CrownColor::coral);
   EXPECT_EQ(live->model()->crown(), CrownColor::coral);
+  // On the dark page every swatch stands out from the card it sits on, Ink
+  // (as dark as the card) too: at the circle's edge, against the card.
+  {
+    const QImage shot = window->window()->grabWindow();
+    if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) shot.save(QString(folder) + "/appearance-crowns-dark.png");
+    const double ratio = shot.devicePixelRatio();
+    for (const char* name : {"crown-ink", "crown-navy"}) {
+      const QPointF centre = find(name)->mapToScene(QPointF(14, 14));
+      const QColor edge = shot.pixelColor(((centre + QPointF(-10.8, 0)) * ratio).toPoint());
+      const QColor card = shot.pixelColor(((centre + QPointF(-13, 0)) * ratio).toPoint());
+      EXPECT_GT(std::abs(edge.lightness() - card.lightness()), 25) << name;
+    }
+  }
 
   click("styleCard-whisper");
   EXPECT_EQ(settings->candidateStyle(), CandidateStyle::whisper);

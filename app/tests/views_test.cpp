@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLocale>
@@ -87,6 +89,8 @@ class SettingsWindowTest : public ::testing::Test {
       s.profileName = [this] { return profile; };
       s.fullUserName = [] { return std::string("Rahim Uddin"); };
       s.creditsFile = credits;
+      s.rulesLicenceFile = rulesLicence;
+      s.wordListSourcesFile = wordListSources;
       if (withEngine) s.engine = [] { return zarvik::testing::testEngine(); };
       return s;
     };
@@ -126,7 +130,7 @@ class SettingsWindowTest : public ::testing::Test {
   int checks = 0;
   std::optional<std::string> staged;
   std::optional<std::string> profile;
-  std::string credits;
+  std::string credits, rulesLicence, wordListSources;
   bool withEngine = false;
   bool systemDark = false;
 };
@@ -444,7 +448,7 @@ TEST_F(SettingsWindowTest, TurningOnFailsQuietlyWhenTheEngineIsNotInstalled) {
   EXPECT_TRUE(find("turnOn")->isVisible());
 }
 
-TEST_F(SettingsWindowTest, AboutShowsVersionAndWordModelAndOpensCreditsOnlyWhenPresent) {
+TEST_F(SettingsWindowTest, AboutShowsVersionAndWordModelAndEachRowOpensItsOwnFileOnlyWhenPresent) {
   open(ZarvikSection::about);
   EXPECT_EQ(find("wordModel")->property("text").toString(), "Word model: Zarvik Bangla LM2");
   settings->setActiveWordModel("Test model");
@@ -460,6 +464,24 @@ TEST_F(SettingsWindowTest, AboutShowsVersionAndWordModelAndOpensCreditsOnlyWhenP
   open(ZarvikSection::about);
   click(find("viewCredits"));
   EXPECT_EQ(opened, std::vector<std::string>{credits});
+
+  // The source rows: the rules' licence and the word lists' packages, each
+  // its own file.
+  opened.clear();
+  click(find("openRules"));
+  click(find("openWordLists"));
+  EXPECT_TRUE(opened.empty());  // neither file there
+  rulesLicence = (tmp / "MPL-2.0").string();
+  wordListSources = (tmp / "SOURCES.md").string();
+  writeFile(rulesLicence, "Mozilla Public License Version 2.0\n");
+  writeFile(wordListSources, "# Sources\n");
+  window->close();
+  settle();
+  window.reset();
+  open(ZarvikSection::about);
+  click(find("openWordLists"));
+  click(find("openRules"));
+  EXPECT_EQ(opened, (std::vector<std::string>{wordListSources, rulesLicence}));
 }
 
 TEST_F(SettingsWindowTest, KeyFocusMovesTheInputSourceAwayAndBack) {
@@ -553,6 +575,21 @@ TEST(UIFonts, RegistersOnlyFilesEndingInLowerCaseTtf) {
   EXPECT_TRUE(registerFontFolder(folder + "/missing").isEmpty());
   registerUIFonts();
   EXPECT_TRUE(QFontDatabase::families().contains("Figtree"));
+}
+
+TEST(UIFonts, TheDisplayFaceWritesNumbersInLiningFigures) {
+  registerUIFonts();
+  const QFont display("EB Garamond Lining", 30);
+  EXPECT_EQ(QFontInfo(display).family(), "EB Garamond Lining");
+  // A lining "1" stands as tall as a capital; an old-style one only as tall
+  // as a small letter, and reads as "I" beside a word.
+  const QFontMetricsF metrics(display);
+  const double capital = metrics.tightBoundingRect("H").height();
+  const double small = metrics.tightBoundingRect("x").height();
+  for (const char* digits : {"1", "0", "3", "7"}) {
+    const double height = metrics.tightBoundingRect(digits).height();
+    EXPECT_GT(height, (capital + small) / 2) << digits;
+  }
 }
 
 TEST(Icons, DrawInTheAskedColourAndLeaveASpaceWhenMissing) {

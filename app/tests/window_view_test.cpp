@@ -4,6 +4,7 @@
 // docs/suggestion-window.png is made this way).
 #include <gtest/gtest.h>
 
+#include "WaitFor.h"
 #include "OffscreenMain.h"
 
 #include <QGuiApplication>
@@ -250,16 +251,13 @@ TEST_F(ViewTest, CandidatesThatLeaveFadeOutFirst) {
   model.setSuggestions(bangla(3));
   EXPECT_EQ(items->rowCount(), 7);  // still fading
   auto* leaving = items->data(items->index(5, 0), Qt::UserRole).value<QObject*>();
-  QElapsedTimer timer;
-  timer.start();
-  while (timer.elapsed() < 100) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  EXPECT_LT(leaving->property("presence").toDouble(), 1.0);
+  EXPECT_TRUE(zarvik::testing::waitUntil([&] { return leaving->property("presence").toDouble() < 1.0; }));
+  EXPECT_EQ(items->rowCount(), 7);  // fading, not gone
   // Back before it has gone: the same piece stays, fully there.
   model.setSuggestions(bangla(6));
   EXPECT_EQ(leaving->property("presence").toDouble(), 1.0);
   model.setSuggestions(bangla(2));
-  while (timer.elapsed() < 400) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  EXPECT_EQ(items->rowCount(), 2);
+  EXPECT_TRUE(zarvik::testing::waitUntil([&] { return items->rowCount() == 2; }));
   // Without animation they go at once.
   model.setSuggestions(bangla(9));
   model.withoutAnimation([&] { model.setSuggestions(bangla(1)); });

@@ -12,27 +12,11 @@ PicturePaste& PicturePaste::shared() { return ProcessWide<PicturePaste>::shared(
 PicturePaste::PicturePaste(Context context) : context_(std::move(context)) {}
 PicturePaste::~PicturePaste() { *alive_ = false; }
 
-std::string fileURL(const std::string& path) {
-  static const char* hex = "0123456789ABCDEF";
-  std::string url = "file://";
-  for (unsigned char c : path) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-      url += char(c);
-    } else {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 15];
-    }
-  }
-  return url;
-}
-
 void PicturePaste::note(const std::string& text) {
   if (context_.showNote) context_.showNote(text);
 }
 
 PicturePaste::Outcome PicturePaste::pastePicture(const std::string& data, const std::string& type,
-                                                 const std::optional<std::string>& url,
                                                  const std::function<void()>& written) {
   platform::Clipboard* clipboard = context_.clipboard;
   if (!clipboard || data.empty()) {
@@ -52,10 +36,7 @@ PicturePaste::Outcome PicturePaste::pastePicture(const std::string& data, const 
   for (const auto& e : *snapshot) types.push_back(e.first);
   if (ClipboardHistory::concealed(types)) snapshot->clear();
 
-  std::vector<platform::Clipboard::Entry> entries;
-  if (url) entries.emplace_back("text/uri-list", *url + "\r\n");
-  entries.emplace_back(type, data);
-  const bool took = clipboard->write(entries);
+  const bool took = clipboard->write({{type, data}});
   const int64_t count = clipboard->changeCount();
   ClipboardHistory* history = context_.history ? context_.history() : nullptr;
   if (history) history->noteOwnWrite(count);
@@ -66,17 +47,35 @@ PicturePaste::Outcome PicturePaste::pastePicture(const std::string& data, const 
   if (written) written();
 
   if (context_.keys && context_.keys->available() && context_.scheduler) {
-    auto* keys = context_.keys;
-    context_.scheduler->after(keyDelay, [keys, alive = alive_] {
-      if (*alive) keys->postPaste();
-    });
-    context_.scheduler->after(restoreDelay, [this, alive = alive_, count, saved = std::move(*snapshot)] {
-      if (*alive) restore(count, saved);
+    context_.scheduler->after(keyDelay, [this, alive = alive_, count, type, saved = std::move(*snapshot)]() mutable {
+      if (!*alive) return;
+      // Reads before the keys were a clipboard manager's, not the field's.
+      const auto before = context_.clipboard->deliveries(type);
+      context_.keys->postPaste();
+      context_.scheduler->after(takenDelay - keyDelay, [this, alive, count, type, before, saved = std::move(saved)] {
+        if (*alive) checkTaken(count, type, before, saved);
+      });
     });
     return Outcome::pasted;
   }
   note(copiedNote);
   return Outcome::copied;
+}
+
+void PicturePaste::checkTaken(int64_t expected, const std::string& type, std::optional<int64_t> before,
+                              std::vector<platform::Clipboard::Entry> snapshot) {
+  platform::Clipboard* clipboard = context_.clipboard;
+  if (clipboard->changeCount() != expected) return;
+  const auto now = clipboard->deliveries(type);
+  if (before && now && *now <= *before) {
+    // The field asked for no picture: it takes none, and the picture stays
+    // where the user can paste it into something that does.
+    note(notTakenNote);
+    return;
+  }
+  context_.scheduler->after(restoreDelay - takenDelay, [this, alive = alive_, expected, saved = std::move(snapshot)] {
+    if (*alive) restore(expected, saved);
+  });
 }
 
 void PicturePaste::restore(int64_t expected, const std::vector<platform::Clipboard::Entry>& snapshot) {

@@ -7,6 +7,19 @@
 
 namespace zarvik::app {
 
+std::vector<QPainterPath> TrayView::outline() const {
+  std::vector<QPainterPath> parts;
+  for (const auto& shape : layout_.chrome.shapes)
+    if (shape.present()) parts.push_back(shapeOutline(shape));
+  return parts;
+}
+
+QColor TrayView::fillColor() const {
+  for (const auto& shape : layout_.chrome.shapes)
+    if (shape.present() && shape.fill.a > 0) return qColor(shape.fill);
+  return {};
+}
+
 namespace {
 
 bool inside(const Box& b, double x, double y) { return x >= b.x && x < b.maxX() && y >= b.y && y < b.maxY(); }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPainterPath>
 #include <QVariantList>
 #include <array>
 #include <cmath>
@@ -67,6 +68,10 @@ class TrayView : public QObject {
   double phase() const { return phase_; }
   void setPhase(double phase) { phase_ = phase; }
   const TrayLayout& layout() const { return layout_; }
+  // The outline of the panel and its parts in content coordinates, and
+  // the panel's colour.
+  std::vector<QPainterPath> outline() const;
+  QColor fillColor() const;
   int layouts() const { return layouts_; }
   // Items whose drawing changed in the last layout (new texts, pictures
   // and shapes): what it cost.

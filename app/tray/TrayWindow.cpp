@@ -11,7 +11,7 @@
 namespace zarvik::app {
 
 QuickTrayWindow::QuickTrayWindow(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections,
-                                 platform::Screens& screens)
+                                 platform::Screens& screens, platform::Compositing* compositing)
     : screens_(screens) {
   view_ = std::make_unique<TrayView>(model, measure, std::move(sections),
                                      [] { return platform::SystemClock::shared().now(); });
@@ -29,13 +29,28 @@ QuickTrayWindow::QuickTrayWindow(CandidateModel& model, TextMeasure& measure, Tr
   stepTimeout_.setSingleShot(true);
   stepTimeout_.setInterval(stepTimeoutMs);
   QObject::connect(&stepTimeout_, &QTimer::timeout, window_.get(), [this] { rehearseStep(); });
+  shape_ = std::make_unique<WindowShape>(*window_, compositing, [this] {
+    WindowShape::Outline o;
+    // The tray hugs the window's edge nearest the suggestions.
+    const double top = view_->above() ? window_->height() - view_->contentHeight() : 0;
+    for (const QPainterPath& part : view_->outline()) o.parts.push_back(part.translated(0, top));
+    o.fill = view_->fillColor();
+    return o;
+  });
+  auto refresh = [this] { shape_->refresh(); };
+  QObject::connect(view_.get(), &TrayView::layoutChanged, window_.get(), refresh);
+  QObject::connect(view_.get(), &TrayView::shownChanged, window_.get(), refresh);
+  QObject::connect(window_.get(), &QWindow::heightChanged, window_.get(), refresh);
 }
 
 QuickTrayWindow::~QuickTrayWindow() {
   stopRehearsal();
   slide_.stop();
+  shape_.reset();
   window_.reset();
 }
+
+void QuickTrayWindow::raise() { window_->raise(); }
 
 bool QuickTrayWindow::onScreen() const { return window_->isVisible() && !preparing(); }
 
@@ -118,6 +133,7 @@ void QuickTrayWindow::slideTo(const ScreenRect& frame, const MotionCurve& curve)
 void QuickTrayWindow::orderFront() {
   stopRehearsal();
   window_->show();
+  window_->raise();
 }
 
 // Not on screen while rehearsing: the order is met already.

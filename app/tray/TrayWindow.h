@@ -11,6 +11,7 @@
 
 #include "CandidatePanel.h"
 #include "TrayView.h"
+#include "WindowShape.h"
 
 namespace zarvik::platform {
 class Screens;
@@ -20,14 +21,16 @@ namespace zarvik::app {
 
 class QuickTrayWindow final : public PanelWindow {
  public:
+  // Without `compositing` the window is taken to be composited.
   QuickTrayWindow(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections,
-                  platform::Screens& screens);
+                  platform::Screens& screens, platform::Compositing* compositing = nullptr);
   ~QuickTrayWindow() override;
   bool onScreen() const override;
   void setFrame(const ScreenRect& frame) override;
   void orderFront() override;
   void orderOut() override;
   void slideTo(const ScreenRect& frame, const MotionCurve& curve) override;
+  void raise() override;
   // Shows every tab once at (-30000, -30000), where no one sees it (a
   // tool-tip window is placed where asked), a slice of its cells a frame,
   // with the event loop turning between them, then hides. Every tab's
@@ -39,6 +42,7 @@ class QuickTrayWindow final : public PanelWindow {
   bool preparing() const { return step_ > 0; }
   QQuickWindow* window() const { return window_.get(); }
   TrayView& view() { return *view_; }
+  const WindowShape& shape() const { return *shape_; }
 
   static constexpr int rehearsalX = -30000, rehearsalY = -30000, stepTimeoutMs = 1000;
   // Cells added a step: a screenful of the kaomoji tab, the costliest.
@@ -60,6 +64,7 @@ class QuickTrayWindow final : public PanelWindow {
   size_t cells_ = 0;
   QTimer stepTimeout_;
   QMetaObject::Connection stepFrame_;
+  std::unique_ptr<WindowShape> shape_;
 };
 
 // The open tray of a model on a film (ViewFilm): its glides and rises

@@ -150,6 +150,7 @@ void CandidatePanel::presentCandidates(const Suggestions& suggestions, std::opti
     model_.setSuggestions(suggestions);
     if (model_.rich() != rich) model_.setRich(rich);
     placeWindow();
+    window().raise();
     layoutTray(true);
   }
 }
@@ -198,6 +199,7 @@ void CandidatePanel::moveAnchor(const ScreenRect& caret) {
   anchor_ = Anchor{caret, CandidateGeometry::gap(caret.height) - margin, visible, anchor_->below, anchor_->inset};
   anchorOnScreen_ = screen.found || noScreens;
   placeWindow();
+  window().raise();
   layoutTray(true);
 }
 
@@ -318,6 +320,7 @@ void CandidatePanel::layoutTray(bool animated) {
   }
   const bool moved = trayFrame_.x != target.x || trayFrame_.y != target.y;
   trayFrame_ = target;
+  trayWindow().raise();
   if (animated && moved) trayWindow().slideTo(target, motion::slide);
   else trayWindow().setFrame(target);
 }

@@ -37,8 +37,12 @@ class PanelWindow {
   virtual ~PanelWindow() = default;
   virtual bool onScreen() const = 0;
   virtual void setFrame(const ScreenRect& frame) = 0;
-  // Brings it up without taking focus from the application typed in.
+  // Brings it up, above every other window, without taking focus from the
+  // application typed in.
   virtual void orderFront() = 0;
+  // Puts a shown window above every other window again: a window manager
+  // raising the application's window covers it otherwise.
+  virtual void raise() {}
   virtual void orderOut() = 0;
   // Moves it to the frame along the curve; at once where it cannot slide.
   virtual void slideTo(const ScreenRect& frame, const MotionCurve&) { setFrame(frame); }

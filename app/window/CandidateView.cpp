@@ -1,5 +1,10 @@
 #include "CandidateView.h"
 
+#include <QPainterPathStroker>
+#include <QTransform>
+
+#include "CrownArt.h"
+
 #include <QQmlEngine>
 
 #include "PaintedItems.h"
@@ -63,12 +68,53 @@ void CandidateView::refresh() {
   // What the view starts with is there at once.
   if (!(before.rich == layout_.rich)) syncRichLines(richLines_, layout_.rich, rows && layouts_ > 1, input_->anchorBottom);
   if (before.width != layout_.width || before.height != layout_.height) emit sizeChanged();
+  emit laidOut();
   if (!(before.crown == layout_.crown) || before.highlightOver != layout_.highlightOver || layouts_ == 1 ||
       input_->dark != lastDark_ || input_->crown != lastCrown_) {
     lastDark_ = input_->dark;
     lastCrown_ = input_->crown;
     emit lookChanged();
   }
+}
+
+std::vector<QPainterPath> CandidateView::outline() const {
+  std::vector<QPainterPath> parts;
+  auto add = [&](const LaidShape& s) {
+    if (s.present()) parts.push_back(shapeOutline(s));
+  };
+  auto box = [&](const Box& b) {
+    if (b.width <= 0 || b.height <= 0) return;
+    QPainterPath p;
+    p.addRect(b.x, b.y, b.width, b.height);
+    parts.push_back(p);
+  };
+  for (const auto& s : layout_.shapes) add(s);
+  for (const auto& item : layout_.items) add(item.background);
+  add(layout_.highlight);
+  for (const auto& t : layout_.labels) box(t.box);
+  for (const auto& line : layout_.rich.lines) {
+    add(line.background);
+    if (!line.background.present()) box(line.box);
+  }
+  const Box& c = layout_.crown;
+  if (c.width > 0) {
+    // The crown sways, bobs and tilts by up to about 15 % of its size.
+    const double k = c.width / 100;
+    QPainterPath crown = QTransform::fromTranslate(c.x, c.y).scale(k, k).map(crownSilhouette());
+    if (animated_) {
+      QPainterPathStroker room;
+      room.setWidth(2 * 15 * k);
+      room.setJoinStyle(Qt::RoundJoin);
+      parts.push_back(room.createStroke(crown));
+    }
+    parts.push_back(crown);
+  }
+  return parts;
+}
+
+QColor CandidateView::fillColor() const {
+  if (layout_.shapes.empty()) return qColor(ZarvikPalette{model_.dark()}.bubbleFill());
+  return qColor(layout_.shapes.front().fill);
 }
 
 QRectF CandidateView::crown() const {

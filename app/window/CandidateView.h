@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QRectF>
 #include <QVariantList>
+#include <QPainterPath>
+#include <vector>
 
 #include "CandidateLayout.h"
 #include "CandidateModel.h"
@@ -79,6 +81,11 @@ class CandidateView : public QObject {
   void setTransitions(bool on) { transitions_ = on; }
 
   const CandidateLayout& layout() const { return layout_; }
+  // The outlines of everything drawn, in content coordinates: the shapes,
+  // the texts outside them, and the crown with room for its motion; and
+  // the colour of the bubble behind them.
+  std::vector<QPainterPath> outline() const;
+  QColor fillColor() const;
   // Rows entering together start one after another.
   Q_INVOKABLE int rowDelayMs(int index) const;
   // A click at a point of the content: the candidate's position, or -1.
@@ -98,6 +105,8 @@ class CandidateView : public QObject {
   void lookChanged();
   void animationChanged();
   void shownChanged();
+  // After every new layout.
+  void laidOut();
 
  private:
   void refresh();

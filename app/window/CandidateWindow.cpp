@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Desktop.h"
 #include "PaintedItems.h"
 #include "Screens.h"
 
@@ -33,9 +34,14 @@ QQuickItem* loadView(const char* file, QQmlContext* context, QQuickWindow& windo
   return item;
 }
 
+bool floatingWindowsAvailable(const std::string& qtPlatform, bool waylandSession) {
+  // Drawn off screen (tests and tools) there is no session to ask.
+  if (qtPlatform == "offscreen") return true;
+  return qtPlatform == "xcb" && !waylandSession;
+}
+
 bool floatingWindowsAvailable() {
-  const QString platform = QGuiApplication::platformName();
-  return platform == "xcb" || platform == "offscreen";
+  return floatingWindowsAvailable(QGuiApplication::platformName().toStdString(), platform::waylandSession());
 }
 
 QQmlEngine& windowEngine() {
@@ -46,7 +52,8 @@ QQmlEngine& windowEngine() {
   return *engine;
 }
 
-QuickPanelWindow::QuickPanelWindow(CandidateModel& model, TextMeasure& measure, platform::Screens& screens)
+QuickPanelWindow::QuickPanelWindow(CandidateModel& model, TextMeasure& measure, platform::Screens& screens,
+                                   platform::Compositing* compositing)
     : screens_(screens) {
   view_ = std::make_unique<CandidateView>(model, measure, true);
   context_ = std::make_unique<QQmlContext>(windowEngine().rootContext());
@@ -59,9 +66,25 @@ QuickPanelWindow::QuickPanelWindow(CandidateModel& model, TextMeasure& measure, 
     QObject::connect(window_.get(), &QWindow::widthChanged, root, [root](int w) { root->setWidth(w); });
     QObject::connect(window_.get(), &QWindow::heightChanged, root, [root](int h) { root->setHeight(h); });
   }
+  shape_ = std::make_unique<WindowShape>(*window_, compositing, [this] {
+    WindowShape::Outline o;
+    // The content hugs the window's edge nearest the caret.
+    const double top = view_->anchorBottom() ? window_->height() - view_->contentHeight() : 0;
+    for (const QPainterPath& part : view_->outline()) o.parts.push_back(part.translated(0, top));
+    o.fill = view_->fillColor();
+    o.settleMs = view_->layoutMs();
+    return o;
+  });
+  auto refresh = [this] { shape_->refresh(); };
+  QObject::connect(view_.get(), &CandidateView::laidOut, window_.get(), refresh);
+  QObject::connect(view_.get(), &CandidateView::shownChanged, window_.get(), refresh);
+  QObject::connect(window_.get(), &QWindow::heightChanged, window_.get(), refresh);
 }
 
-QuickPanelWindow::~QuickPanelWindow() { window_.reset(); }
+QuickPanelWindow::~QuickPanelWindow() {
+  shape_.reset();
+  window_.reset();
+}
 
 bool QuickPanelWindow::onScreen() const { return window_->isVisible(); }
 
@@ -72,7 +95,11 @@ void QuickPanelWindow::setFrame(const ScreenRect& frame) {
   if (QQuickItem* root = window_->contentItem()->childItems().value(0)) root->setSize(window_->size());
 }
 
-void QuickPanelWindow::orderFront() { window_->show(); }
+void QuickPanelWindow::orderFront() {
+  window_->show();
+  window_->raise();
+}
+void QuickPanelWindow::raise() { window_->raise(); }
 void QuickPanelWindow::orderOut() { window_->hide(); }
 
 namespace {

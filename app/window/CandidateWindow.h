@@ -10,9 +10,11 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "CandidatePanel.h"
 #include "CandidateView.h"
+#include "WindowShape.h"
 
 namespace zarvik::platform {
 class Screens;
@@ -21,31 +23,38 @@ class Screens;
 namespace zarvik::app {
 
 // Whether a window may float at a caret in this session. X11 lets it;
-// under Wayland the compositor places windows itself, so there the
-// suggestions go to IBus's own candidate list instead.
+// in a Wayland session the compositor places windows itself, even those
+// of a client connected through XWayland, so there the suggestions go to
+// IBus's own candidate list instead.
 bool floatingWindowsAvailable();
+bool floatingWindowsAvailable(const std::string& qtPlatform, bool waylandSession);
 
 // One engine for every window of the suggestion view.
 QQmlEngine& windowEngine();
 
 class QuickPanelWindow final : public PanelWindow {
  public:
-  QuickPanelWindow(CandidateModel& model, TextMeasure& measure, platform::Screens& screens);
+  // Without `compositing` the window is taken to be composited.
+  QuickPanelWindow(CandidateModel& model, TextMeasure& measure, platform::Screens& screens,
+                   platform::Compositing* compositing = nullptr);
   ~QuickPanelWindow() override;
 
   bool onScreen() const override;
   void setFrame(const ScreenRect& frame) override;
   void orderFront() override;
   void orderOut() override;
+  void raise() override;
 
   QQuickWindow* window() const { return window_.get(); }
   CandidateView& view() { return *view_; }
+  const WindowShape& shape() const { return *shape_; }
 
  private:
   platform::Screens& screens_;
   std::unique_ptr<CandidateView> view_;
   std::unique_ptr<QQmlContext> context_;
   std::unique_ptr<QQuickWindow> window_;
+  std::unique_ptr<WindowShape> shape_;
 };
 
 // A view drawn off screen, picture by picture, while what it shows

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QQuickWindow>
 #include <QtQml>
 #include <algorithm>
@@ -150,6 +151,18 @@ void blurAlpha(QImage& image, int radius) {
     for (int pass = 0; pass < 3; ++pass) boxPass(line, out, r);
     for (int y = 0; y < h; ++y) reinterpret_cast<QRgb*>(image.scanLine(y))[x] = qRgba(0, 0, 0, line[y]);
   }
+}
+
+QPainterPath shapeOutline(const LaidShape& s) {
+  const QRectF area(s.box.x, s.box.y, s.box.width, s.box.height);
+  QPainterPath path = outline(s, area);
+  if (s.lip.a > 0 && s.lipOffset != 0) path.addPath(path.translated(0, s.lipOffset));
+  if (s.strokeWidth > 0 && s.stroke.a > 0) {
+    QPainterPathStroker pen;
+    pen.setWidth(s.strokeWidth);
+    path.addPath(pen.createStroke(outline(s, area)));
+  }
+  return path;
 }
 
 void paintShape(QPainter& p, const LaidShape& s, const QRectF& area, double shadowOpacity) {

@@ -19,6 +19,8 @@ QVariantMap shapeSpec(const LaidShape& shape);
 LaidShape shapeFromSpec(const QVariantMap& spec);
 // A blur of the alpha channel (three box passes, close to a Gaussian).
 void blurAlpha(QImage& image, int radius);
+// The area a shape covers at its box: its body, its lip and its stroke.
+QPainterPath shapeOutline(const LaidShape& shape);
 // Draws the shape filling `area`, its lip and shadow reaching below and
 // around it; `shadowOpacity` 0 draws none.
 void paintShape(QPainter& painter, const LaidShape& shape, const QRectF& area, double shadowOpacity);

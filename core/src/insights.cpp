@@ -688,6 +688,7 @@ namespace {
 // entry and what its cleaned words add up to.
 struct Tally {
   std::vector<uint64_t> raw_words;  // per entry
+  std::vector<uint64_t> bangla_per_entry;
   uint64_t bangla = 0;
   uint64_t english = 0;
   std::unordered_map<std::string_view, uint64_t> bangla_words;  // views into the entries' texts
@@ -696,8 +697,10 @@ struct Tally {
 Tally tally(const std::vector<Session>& entries) {
   Tally t;
   t.raw_words.reserve(entries.size());
+  t.bangla_per_entry.reserve(entries.size());
   for (const auto& e : entries) {
     uint64_t raw = 0;
+    const uint64_t bangla_before = t.bangla;
     for_each_piece(e.text, [&](std::string_view piece) {
       ++raw;
       auto w = clean(piece);
@@ -715,6 +718,7 @@ Tally tally(const std::vector<Session>& entries) {
       }
     });
     t.raw_words.push_back(raw);
+    t.bangla_per_entry.push_back(t.bangla - bangla_before);
   }
   return t;
 }
@@ -735,7 +739,7 @@ uint32_t words_per_minute(const std::vector<Session>& entries, const std::vector
 }
 
 std::vector<CategoryRow> category_rows(const std::vector<Session>& entries, const std::vector<uint64_t>& raw_words,
-                                       uint64_t* apps) {
+                                       const std::vector<uint64_t>& bangla_words, uint64_t* apps) {
   CategoryRow rows[std::size(kAllCategories)];
   for (size_t i = 0; i < std::size(rows); ++i) rows[i].category = kAllCategories[i];
   // Lower-casing and the lists are worked through once per identifier.
@@ -745,6 +749,7 @@ std::vector<CategoryRow> category_rows(const std::vector<Session>& entries, cons
     if (it == seen.end()) it = seen.emplace(entries[i].app_id, category_for_app(entries[i].app_id)).first;
     auto& row = rows[static_cast<size_t>(it->second)];
     row.words += raw_words[i];
+    row.bangla += bangla_words[i];
     row.entries += 1;
   }
   if (apps) *apps = seen.size();
@@ -799,7 +804,8 @@ uint32_t words_per_minute(const std::vector<Session>& entries) {
 }
 
 std::vector<CategoryRow> category_rows(const std::vector<Session>& entries, uint64_t* apps) {
-  return category_rows(entries, tally(entries).raw_words, apps);
+  const Tally t = tally(entries);
+  return category_rows(entries, t.raw_words, t.bangla_per_entry, apps);
 }
 
 std::pair<uint64_t, uint64_t> language_counts(const std::vector<Session>& entries) {
@@ -831,7 +837,7 @@ std::string summarise(const Input& input) {
   const auto& entries = input.entries;
   Tally t = tally(entries);
   uint64_t apps = 0;
-  auto rows = category_rows(entries, t.raw_words, &apps);
+  auto rows = category_rows(entries, t.raw_words, t.bangla_per_entry, &apps);
   uint32_t wpm = words_per_minute(entries, t.raw_words);
 
   // nlohmann's default object keeps its members in name order.
@@ -842,7 +848,8 @@ std::string summarise(const Input& input) {
   out["busiestHour"] = hour ? json::Value(*hour) : json::Value(nullptr);
   json::Value categories = json::Value::array();
   for (const auto& row : rows) {
-    categories.push_back({{"category", app_category_name(row.category)},
+    categories.push_back({{"bangla", row.bangla},
+                          {"category", app_category_name(row.category)},
                           {"entries", row.entries},
                           {"title", app_category_title(row.category)},
                           {"words", row.words}});

@@ -87,6 +87,9 @@ struct CategoryRow {
   AppCategory category;
   uint64_t words = 0;
   uint64_t entries = 0;
+  // The Bangla words among them, the measure the statistics' total counts,
+  // so that a page can set the categories beside that total.
+  uint64_t bangla = 0;
 };
 // All seven rows, most words first, ties in the fixed order; and the number
 // of distinct application identifiers.

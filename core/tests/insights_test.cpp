@@ -235,13 +235,13 @@ TEST(InsightsWords, LanguageOfAWord) {
 TEST(InsightsSummary, AnEmptyHistory) {
   EXPECT_EQ(take(core_insights_summary(R"({"entries":[]})")),
             R"({"apps":0,"bangla":0,"busiestHour":null,"categories":[)"
-            R"({"category":"ai","entries":0,"title":"AI chats","words":0},)"
-            R"({"category":"personal","entries":0,"title":"Personal messages","words":0},)"
-            R"({"category":"work","entries":0,"title":"Work messages","words":0},)"
-            R"({"category":"email","entries":0,"title":"Emails","words":0},)"
-            R"({"category":"documents","entries":0,"title":"Documents","words":0},)"
-            R"({"category":"web","entries":0,"title":"Web","words":0},)"
-            R"({"category":"other","entries":0,"title":"Other apps","words":0}],)"
+            R"({"bangla":0,"category":"ai","entries":0,"title":"AI chats","words":0},)"
+            R"({"bangla":0,"category":"personal","entries":0,"title":"Personal messages","words":0},)"
+            R"({"bangla":0,"category":"work","entries":0,"title":"Work messages","words":0},)"
+            R"({"bangla":0,"category":"email","entries":0,"title":"Emails","words":0},)"
+            R"({"bangla":0,"category":"documents","entries":0,"title":"Documents","words":0},)"
+            R"({"bangla":0,"category":"web","entries":0,"title":"Web","words":0},)"
+            R"({"bangla":0,"category":"other","entries":0,"title":"Other apps","words":0}],)"
             R"("currentStreak":0,"english":0,"longestStreak":0,"speedLevel":"Not enough typing yet",)"
             R"("topWords":[],"uniqueWords":0,"wpm":0})");
 }
@@ -398,7 +398,7 @@ TEST(InsightsSummary, EscapedTextReadsAsItsCharacters) {
   auto v = json::Value::parse(s);
   EXPECT_EQ(v["bangla"], 2);
   EXPECT_EQ(v["topWords"][0]["word"], "আমি");
-  EXPECT_EQ(v["categories"][0], json::Value::parse(R"({"category":"other","entries":1,"title":"Other apps","words":3})"));  // the emoji is a raw word
+  EXPECT_EQ(v["categories"][0], json::Value::parse(R"({"bangla":2,"category":"other","entries":1,"title":"Other apps","words":3})"));  // the emoji is a raw word, not a Bangla one
 }
 
 TEST(InsightsSummary, SpeedCountsOnlyLongEnoughSessions) {

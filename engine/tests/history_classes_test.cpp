@@ -204,8 +204,9 @@ TEST(Insights, SummaryDecodesEveryFigure) {
   EXPECT_EQ(s.wpm, 7);  // 10 words in 1.5 minutes
   EXPECT_EQ(s.speedLevel, "Getting started");
   ASSERT_EQ(s.categories.size(), 7u);
-  EXPECT_EQ(s.categories[0], (Insights::Summary::Row{Insights::AppCategory::email, 7, 1}));
-  EXPECT_EQ(s.categories[1], (Insights::Summary::Row{Insights::AppCategory::personal, 3, 1}));
+  // Seven words, four of them Bangla; three words, all Bangla.
+  EXPECT_EQ(s.categories[0], (Insights::Summary::Row{Insights::AppCategory::email, 7, 1, 4}));
+  EXPECT_EQ(s.categories[1], (Insights::Summary::Row{Insights::AppCategory::personal, 3, 1, 3}));
   EXPECT_EQ(s.apps, 2);
   EXPECT_EQ(s.bangla, 7);
   EXPECT_EQ(s.english, 3);

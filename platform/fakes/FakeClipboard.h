@@ -3,6 +3,8 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "../Clipboard.h"
 
@@ -27,8 +29,18 @@ class FakeClipboard final : public Clipboard {
     if (it == contents.end() || it->second.empty()) return std::nullopt;
     return it->second;
   }
+  // Reads by other applications of what we wrote, by type; none when
+  // `countsReads` is off.
+  std::map<std::string, int64_t> reads;
+  bool countsReads = true;
+  std::optional<int64_t> deliveries(const std::string& type) const override {
+    if (!countsReads) return std::nullopt;
+    auto it = reads.find(type);
+    return it == reads.end() ? 0 : it->second;
+  }
   bool write(const std::vector<Entry>& entries) override {
     if (refuseWrites) return false;
+    reads.clear();
     contents = entries;
     ++count;
     ++writes;
@@ -45,10 +57,13 @@ class FakeKeyPoster final : public KeyPoster {
  public:
   bool canPost = true;
   int posted = 0;
+  // What the focused application does with the paste.
+  std::function<void()> onPaste;
   bool available() override { return canPost; }
   bool postPaste() override {
     if (!canPost) return false;
     ++posted;
+    if (onPaste) onPaste();
     return true;
   }
 };

@@ -164,9 +164,13 @@ QVariant fromJSON(const nlohmann::json& j) {
 
 }  // namespace
 
-DBusNotificationBus::DBusNotificationBus() = default;
+DBusNotificationBus::DBusNotificationBus() : connection_(QDBusConnection::sessionBus()) {}
 
-bool DBusNotificationBus::connected() const { return QDBusConnection::sessionBus().isConnected(); }
+DBusNotificationBus::DBusNotificationBus(const std::string& address)
+    : connection_(QDBusConnection::connectToBus(QString::fromStdString(address),
+                                                QStringLiteral("zarvik-bus:") + QString::fromStdString(address))) {}
+
+bool DBusNotificationBus::connected() const { return connection_.isConnected(); }
 
 void DBusNotificationBus::post(const std::string& name, const std::optional<std::string>& object,
                                const nlohmann::json& userInfo) {
@@ -175,7 +179,7 @@ void DBusNotificationBus::post(const std::string& name, const std::optional<std:
   auto message = QDBusMessage::createSignal(s->path, s->interface, s->member);
   QVariantMap info = fromJSON(userInfo.is_object() ? userInfo : nlohmann::json::object()).toMap();
   message << QString::fromStdString(object.value_or("")) << info;
-  QDBusConnection::sessionBus().send(message);
+  connection_.send(message);
 }
 
 void DBusNotificationBus::observe(const std::string& name, Handler handler) {
@@ -184,8 +188,7 @@ void DBusNotificationBus::observe(const std::string& name, Handler handler) {
   if (handlers_.count(name) == 0) {
     // A slot that takes the message takes every signature, so a signal sent
     // with only the object (as dbus-send does) arrives too.
-    QDBusConnection::sessionBus().connect(QString(), s->path, s->interface, s->member, this,
-                                          SLOT(received(QDBusMessage)));
+    connection_.connect(QString(), s->path, s->interface, s->member, this, SLOT(received(QDBusMessage)));
   }
   handlers_.emplace(name, std::move(handler));
 }
@@ -216,7 +219,7 @@ std::optional<Notification> DBusNotificationBus::decode(const QDBusMessage& mess
 }
 
 void DBusNotificationBus::received(const QDBusMessage& message) {
-  auto n = decode(message, QDBusConnection::sessionBus().baseService());
+  auto n = decode(message, connection_.baseService());
   if (!n) return;
   auto [begin, end] = handlers_.equal_range(n->name);
   for (auto it = begin; it != end; ++it) it->second(*n);

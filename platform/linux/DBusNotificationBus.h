@@ -4,6 +4,7 @@
 // the user information as a{sv}.
 #pragma once
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
 #include <map>
@@ -17,6 +18,8 @@ class DBusNotificationBus final : public QObject, public NotificationBus {
  public:
   // Uses the session bus; connected() is false when there is none.
   DBusNotificationBus();
+  // Uses the bus at that address (another session's bus).
+  explicit DBusNotificationBus(const std::string& address);
   bool connected() const;
 
   void post(const std::string& name, const std::optional<std::string>& object,
@@ -31,6 +34,7 @@ class DBusNotificationBus final : public QObject, public NotificationBus {
   void received(const QDBusMessage& message);
 
  private:
+  QDBusConnection connection_;
   std::multimap<std::string, Handler> handlers_;
 };
 

@@ -18,9 +18,13 @@ class QtClipboard final : public QObject, public Clipboard {
   std::optional<std::string> text() override;
   std::optional<std::string> data(const std::string& type) override;
   bool write(const std::vector<Entry>& entries) override;
+  std::optional<int64_t> deliveries(const std::string& type) const override;
 
  private:
   void changed();
+  // Reads of our own contents from within this process are not deliveries.
+  struct OwnRead;
+  bool ownRead_ = false;
   int64_t count_ = 0;
   bool writing_ = false;
   const QMimeData* ours_ = nullptr;

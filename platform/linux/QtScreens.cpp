@@ -51,6 +51,22 @@ Screens::Rect QtScreens::fromClientPixels(const Rect& pixels) const {
   return flipVertically(logical, mainBottom());
 }
 
+Screens::Rect QtScreens::pointsToPixels(const Rect& points) const {
+  if (!qGuiApp) return points;
+  const QList<QScreen*> all = QGuiApplication::screens();
+  for (const QScreen* s : all) {
+    const QRect g = s->geometry();
+    if (points.x >= g.x() && points.x < g.x() + g.width() && points.y >= g.y() && points.y < g.y() + g.height()) {
+      const double scale = s->devicePixelRatio() > 0 ? s->devicePixelRatio() : 1.0;
+      return {g.x() + (points.x - g.x()) * scale, g.y() + (points.y - g.y()) * scale, points.width * scale,
+              points.height * scale};
+    }
+  }
+  // Off every screen: the main one's scale.
+  const double scale = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
+  return {points.x * scale, points.y * scale, points.width * scale, points.height * scale};
+}
+
 Screens::Rect QtScreens::toWindowRect(const Rect& points) const { return flipVertically(points, mainBottom()); }
 
 }  // namespace zarvik::platform

@@ -10,6 +10,7 @@ class QtScreens final : public Screens {
   std::vector<Screen> screens() const override;
   Rect fromClientPixels(const Rect& pixels) const override;
   Rect toWindowRect(const Rect& points) const override;
+  Rect pointsToPixels(const Rect& points) const override;
 };
 
 }  // namespace zarvik::platform

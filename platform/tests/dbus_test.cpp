@@ -9,15 +9,14 @@
 #include <QProcess>
 #include <QVariantMap>
 
+#include "WaitFor.h"
 #include "linux/DBusNotificationBus.h"
 
 namespace zarvik::platform {
 namespace {
 
 std::vector<Notification> waitFor(std::vector<Notification>& got, size_t count) {
-  QElapsedTimer timer;
-  timer.start();
-  while (got.size() < count && timer.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  zarvik::testing::waitUntil([&] { return got.size() >= count; });
   return got;
 }
 

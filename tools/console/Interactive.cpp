@@ -263,11 +263,10 @@ void pop_scalar(std::string& s) {
 
 }  // namespace
 
-int runInteractive() {
+int runInteractive(const std::shared_ptr<SuggestionEngine>& engine) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
   wake_fd = pipe_fds[1];
-  auto engine = SuggestionEngine::shared();
   Composer composer(engine);
   // Enter ends the line as well as the word: a pasted text keeps its lines.
   Composer::Options options = composer.options();

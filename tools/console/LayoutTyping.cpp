@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "TypedLines.h"
 #include "fixed.h"
 #include "unicode.h"
 
@@ -39,16 +40,7 @@ int typeOnLayout(std::string_view id, std::istream& in, std::ostream& out, std::
     err << "zarvik-console: unknown layout \"" << id << "\"; the layouts are: " << layoutIds() << '\n';
     return 2;
   }
-  std::string line;
-  for (size_t n = 1; std::getline(in, line); ++n) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!unicode::valid_utf8(line)) {
-      err << "zarvik-console: line " << n << " is not UTF-8 text\n";
-      out << '\n' << std::flush;
-      continue;
-    }
-    out << typeOn(*layout, line) << '\n' << std::flush;
-  }
+  typeLines(in, out, err, [&](std::string_view keys) { return typeOn(*layout, keys); });
   return 0;
 }
 

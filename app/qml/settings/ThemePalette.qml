@@ -30,7 +30,9 @@ QtObject {
     readonly property color accentInk: "#1a1a1a"
 
     readonly property string uiFamily: "Figtree"
-    readonly property string displayFamily: "EB Garamond"
+    // EB Garamond, its digits lining figures: a number never reads as
+    // letters ("1 day" as "I day").
+    readonly property string displayFamily: "EB Garamond Lining"
     // Bangla on pages: the system's Noto Sans Bengali stands in for the
     // family the desktop may not have.
     readonly property string banglaFamily: "Noto Sans Bengali"
@@ -51,6 +53,12 @@ QtObject {
         const escaped = text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
         return escaped.replace(/[\u0980-\u09FF\u0964\u0965][^A-Za-z&]*/g,
                                (run) => "<span style=\"font-family:'" + banglaFamily + "'\">" + run + "</span>")
+    }
+
+    // Relative luminance (sRGB), to tell a colour from the paper it sits on.
+    function luminance(c) {
+        const lin = (v) => v <= 0.04045 ? v / 12.92 : Math.pow((v + 0.055) / 1.055, 2.4)
+        return 0.2126 * lin(c.r) + 0.7152 * lin(c.g) + 0.0722 * lin(c.b)
     }
 
     // A UI font of another size or weight, as rows, pills and the sidebar use.

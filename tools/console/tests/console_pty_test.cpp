@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -360,6 +361,101 @@ TEST(ConsoleHost, SavesWhatItLearnedAtQuit) {
   }
 }
 
+// The console fed from a pipe, as `echo … | scripts/run` does, over a data
+// folder of its own.
+struct Piped {
+  std::string out, err;
+  int status = -1;
+};
+
+Piped pipe_through(const std::vector<std::string>& args, const std::string& input,
+                   const std::filesystem::path& data_home) {
+  Piped result;
+  int in[2], out[2], err[2];
+  if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return result;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
+    setenv("XDG_DATA_HOME", data_home.c_str(), 1);
+    setenv("ZARVIK_DICTIONARY_SYNC_DISABLED", "1", 1);
+    std::vector<char*> argv{const_cast<char*>(ZARVIK_CONSOLE)};
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(ZARVIK_CONSOLE, argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  [[maybe_unused]] auto written = write(in[1], input.data(), input.size());
+  close(in[1]);
+  // Both outputs are read together, so neither pipe fills while the other waits.
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  std::string* into[2] = {&result.out, &result.err};
+  for (int open = 2; open > 0;) {
+    if (poll(fds, 2, -1) < 0) break;
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+      char buf[4096];
+      const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+      if (n > 0) {
+        into[i]->append(buf, static_cast<size_t>(n));
+      } else {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+        --open;
+      }
+    }
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return result;
+}
+
+TEST(ConsoleHost, PipedLinesCommitTheFirstSuggestionAndPlainGivesTheConversion) {
+  const auto home = std::filesystem::temp_directory_path() / ("zarvik-piped-" + std::to_string(getpid()));
+  std::filesystem::create_directories(home / "Zarvik");
+  // An own word, as the dictionary page writes it.
+  std::ofstream(home / "Zarvik" / "user-dictionary.json")
+      << R"([{"id":"0F8E5C33-3C2B-4F3A-9A3B-2E3F4A5B6C7D","roman":"zvk","text":"জেডভিকে"}])";
+  struct Case {
+    std::vector<std::string> args;
+    std::string in, out;
+  } cases[] = {
+      // Typed, each word is the one Space would commit; the bare conversion
+      // is what a pipe gave before.
+      {{}, "amar sonar bangla\ntomay shadhin\n", "আমার সোনার বাংলা\nতোমায় স্বাধীন\n"},
+      {{"--plain"}, "sonar tomay shadhin\n", "সনার তমায় শাধিন\n"},
+      // Marks the composer does not take end the word and stay as typed.
+      {{}, "ami, tumi!\r\n\n", "আমি, তুমি!\n\n"},
+      {{}, "zvk\n", "জেডভিকে\n"},
+      {{"--plain"}, "zvk\n", "যভক\n"},
+  };
+  for (const auto& c : cases) {
+    const Piped p = pipe_through(c.args, c.in, home);
+    EXPECT_EQ(p.status, 0) << c.in << p.err;
+    EXPECT_EQ(p.out, c.out) << c.in;
+  }
+  // What typing taught the engine is kept, as at the end of an interactive run.
+  std::ifstream learned(home / "Zarvik" / "learned.json");
+  std::stringstream text;
+  text << learned.rdbuf();
+  EXPECT_NE(text.str().find("\"তোমায়\""), std::string::npos) << text.str();
+
+  // A list that is not a list is said and not used; nothing is written over it.
+  std::ofstream(home / "Zarvik" / "user-dictionary.json") << "{not json";
+  const Piped broken = pipe_through({}, "ami\n", home);
+  EXPECT_EQ(broken.out, "আমি\n");
+  EXPECT_NE(broken.err.find("user-dictionary.json is not a word list"), std::string::npos) << broken.err;
+  std::ifstream kept(home / "Zarvik" / "user-dictionary.json");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "{not json");
+  std::filesystem::remove_all(home);
+}
+
 TEST(ConsoleHost, AnswersHelpAndRefusesUnknownOptions) {
   struct Case {
     std::vector<std::string> args;
@@ -372,6 +468,7 @@ TEST(ConsoleHost, AnswersHelpAndRefusesUnknownOptions) {
       {{"--bogus"}, 2, "", "zarvik-console: unknown option '--bogus'"},
       {{"--layout"}, 2, "", "--layout needs a layout id"},
       {{"ami"}, 2, "", "unexpected argument 'ami'"},
+      {{"--plain", "--layout", "probhat"}, 2, "", "--plain and --layout do not go together"},
   };
   for (const auto& c : cases) {
     ConsoleSession s(c.args);  // a terminal on standard input: nothing is read from it

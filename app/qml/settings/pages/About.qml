@@ -33,12 +33,12 @@ Page {
             SettingRow {
                 title: "Zidi Phonetic"
                 detail: "The phonetic typing rules Zarvik follows, and its fixed layouts. MPL 2.0."
-                PillButton { text: "View"; kind: "plain"; onClicked: about.pageModel.viewCredits() }
+                PillButton { objectName: "openRules"; text: "Open"; kind: "plain"; onClicked: about.pageModel.openSource("rules") }
             }
             SettingRow {
                 title: "Bangla word lists"
                 detail: "Dictionary, spelling and word data made from Debian's hunspell-bn, Tesseract and translation catalogues: GPL-2, Apache-2.0, MPL 2.0 and others."
-                PillButton { text: "View"; kind: "plain"; onClicked: about.pageModel.viewCredits() }
+                PillButton { objectName: "openWordLists"; text: "Open"; kind: "plain"; onClicked: about.pageModel.openSource("wordLists") }
             }
             SettingRow {
                 title: "Licence"

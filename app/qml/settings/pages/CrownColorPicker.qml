@@ -22,6 +22,9 @@ Row {
             id: swatch
             required property var modelData
             readonly property bool chosen: picker.selection === modelData.id
+            // A colour as dark (or as light) as the page behind it would
+            // vanish there, as Ink does on the dark theme: it gets an edge.
+            readonly property bool blendsIn: Math.abs(Theme.luminance(modelData.color) - Theme.luminance(Theme.card)) < 0.08
             objectName: "crown-" + modelData.id
             width: 28
             height: 28
@@ -38,6 +41,8 @@ Row {
                 height: 22
                 radius: 11
                 color: swatch.modelData.color
+                border.width: swatch.blendsIn ? 1 : 0
+                border.color: Theme.faint
             }
             Rectangle {
                 anchors.fill: parent

@@ -23,6 +23,7 @@ Column {
                 fraction: tab.model ? tab.model.gaugeFraction : 0
                 rating: tab.model ? tab.model.speedLabel : ""
                 geometry: tab.model ? tab.model.gauge(width, height) : ({ diameter: 0, frameHeight: 0, radius: 0 })
+                sizer: tab.model
             }
         }
         InsightCard {

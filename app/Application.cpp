@@ -33,6 +33,7 @@
 #include "IBusFrontend.h"
 #include "InputSources.h"
 #include "Installer.h"
+#include "InstallerWindow.h"
 #include "LaunchSequence.h"
 #include "Navigation.h"
 #include "Neighbours.h"
@@ -40,6 +41,8 @@
 #include "ReturnAddress.h"
 #include "ZarvikAccount.h"
 #include "ZarvikUsage.h"
+#include "UpdateAgent.h"
+#include "ZarvikUpdates.h"
 #include "AppearancePage.h"
 #include "OnscreenKeyboard.h"
 #include "OpenCommand.h"
@@ -109,6 +112,28 @@ std::string shippedFontsFolder() {
   return {};
 }
 
+// The maker's site, unless the user defaults name another (tovarinURL).
+constexpr const char* defaultSiteURL = "https://tovarin.com/";
+
+// The Home page's card over the update service.
+UpdateHooks updateHooks() {
+  UpdateHooks h;
+  h.offer = []() -> std::optional<UpdateOffer> {
+    auto& u = ZarvikUpdates::shared();
+    if (!u.shouldShowCard() || !u.available()) return std::nullopt;
+    UpdateOffer offer{u.available()->version, u.notes().value_or(""), UpdateOffer::State::available};
+    if (u.phase() == ZarvikUpdates::Phase::downloading) offer.state = UpdateOffer::State::downloading;
+    if (u.readyVersion()) offer.state = UpdateOffer::State::staged;
+    return offer;
+  };
+  h.dismiss = [] { ZarvikUpdates::shared().dismiss(); };
+  h.restart = [] { ZarvikUpdates::shared().restartToUpdate(); };
+  h.download = [] { ZarvikUpdates::shared().openDownloadPage(); };
+  h.observe = [](std::function<void()> f) { return ZarvikUpdates::shared().observe(std::move(f)); };
+  h.unobserve = [](int token) { ZarvikUpdates::shared().unobserve(token); };
+  return h;
+}
+
 constexpr const char* defaultConnectionName = "com.tovarin.inputmethod.Zarvik_Connection";
 
 // Everything the server shares, made once and never destroyed: work queued
@@ -124,6 +149,10 @@ struct Server {
   platform::SerialQueue suggestions{"com.tovarin.zarvik.suggestions"};
   platform::SerialQueue historyWrites{"com.tovarin.zarvik.history"};
   platform::SerialQueue utility{"com.tovarin.zarvik.utility"};
+  // Update checks and stagings wait on the network and the disk: never on
+  // the thread that handles keys, and never behind each other.
+  platform::SerialQueue updateChecks{"com.tovarin.zarvik.updates.check"};
+  platform::SerialQueue updateStaging{"com.tovarin.zarvik.updates.staging"};
   platform::QtScreens screens;
   // The compositing manager followed, and the pointer watched while
   // next-word predictions show.
@@ -241,10 +270,25 @@ std::vector<std::string> argumentsOf(int argc, char** argv) {
   return args;
 }
 
+LinuxInstaller::Context installerContext(platform::Workspace& workspace, platform::NotificationBus& bus,
+                                         platform::ToolRunner& tools, platform::Scheduler& scheduler,
+                                         bool mayAskForAdmin, std::function<void()> showWindow) {
+  LinuxInstaller::Context c;
+  c.workspace = &workspace;
+  c.bus = &bus;
+  c.tools = &tools;
+  c.scheduler = &scheduler;
+  c.mayAskForAdmin = mayAskForAdmin;
+  c.showWindow = std::move(showWindow);
+  c.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  return c;
+}
+
 int headlessInstall(Installer& installer, bool showWindow) {
   auto result = installer.install(showWindow);
   if (result.ok) {
-    std::printf("Installed %s\n", Paths::installedExecutable().c_str());
+    std::printf("Installed %s\n", (Paths::installedExecutable().parent_path().parent_path()).c_str());
+    if (!result.notice.empty()) std::fprintf(stderr, "%s\n", result.notice.c_str());
     return 0;
   }
   std::fprintf(stderr, "%s\n", result.error.c_str());
@@ -293,8 +337,16 @@ int installerMode(int argc, char** argv, const std::vector<std::string>& args) {
   platform::LinuxWorkspace workspace;
   platform::ProcessToolRunner tools;
   QQmlApplicationEngine engine;
-  LinuxInstaller installer(workspace, bus, tools, scheduler,
-                           [&] { engine.load(QUrl(QStringLiteral("qrc:/zarvik/InstallerWindow.qml"))); });
+  std::unique_ptr<InstallerModel> model;
+  LinuxInstaller installer(installerContext(workspace, bus, tools, scheduler, true, [&] {
+    showInstallerWindow(engine, *model);
+  }));
+  model = std::make_unique<InstallerModel>(
+      [&installer]() -> std::pair<bool, std::string> {
+        auto result = installer.install(true);
+        return {result.ok, result.ok ? result.notice : result.error};
+      },
+      [] { QCoreApplication::quit(); });
   // Addresses such as the browser's sign-in return arrive as arguments;
   // they go to the installed copy and this process ends.
   std::vector<std::string> urls;
@@ -346,6 +398,44 @@ void installStores(Server* server, const std::filesystem::path& dataFolder) {
                          &platform::SystemClock::shared(), &server->workspace, &server->historyWrites});
 }
 
+// The update service: the hourly check, staging and the restart items.
+void installUpdates(Server* server, const Paths& paths) {
+  ZarvikUpdates::Context u;
+  u.main = &server->scheduler;
+  u.checks = [server](platform::Scheduler::Task t) { server->updateChecks.async(std::move(t)); };
+  u.staging = [server](platform::Scheduler::Task t) { server->updateStaging.async(std::move(t)); };
+  u.defaults = server->defaults.get();
+  u.tools = &server->tools;
+  u.siteURL = [server] {
+    auto value = server->defaults->object("tovarinURL");
+    return value && value->is_string() && !value->get<std::string>().empty() ? value->get<std::string>()
+                                                                               : std::string(defaultSiteURL);
+  };
+  u.currentVersion = ZARVIK_VERSION;
+  u.isInstalledCopy = [server] {
+    LinuxInstaller installer(installerContext(server->workspace, server->bus, server->tools, server->scheduler,
+                                              false, {}));
+    return installer.isInstalledCopy();
+  };
+  u.installUpdateAgent = [server, paths] {
+    auto root = paths.installRoot();
+    auto units = paths.userUnitFolder();
+    if (root && units)
+      installUpdateAgent(*root / "current", *units, server->tools,
+                         [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  };
+  if (auto cache = paths.cacheFolder()) u.updatesDirectory = *cache / "Updates";
+  u.launcher = Paths::runningExecutable().parent_path() / "zarvik-keyboard";
+  u.now = [] { return platform::SystemClock::shared().now(); };
+  u.settingsWindowOpen = [] { return SettingsWindow::sharedExists() && SettingsWindow::shared().window(); };
+  u.refreshMenu = [] {
+    if (SettingsWindow::sharedExists()) SettingsWindow::shared().updateRestartMenuItem();
+  };
+  u.openUrl = [server](const std::string& url) { server->tools.start({"xdg-open", url}); };
+  u.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  ZarvikUpdates::install(std::move(u));
+}
+
 // The settings window and what its pages read.
 void installSettingsWindow(Server* server, bool startedByDaemon) {
   SettingsWindow::Context window;
@@ -377,9 +467,14 @@ void installSettingsWindow(Server* server, bool startedByDaemon) {
     s.showOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
     s.clipboard = server->clipboard.get();
     s.fontsFolder = Paths::current().userFontsFolder().value_or(std::filesystem::path()).string();
+    s.updates = updateHooks();
     return s;
   };
   window.now = [] { return platform::SystemClock::shared().now(); };
+  window.lastUpdateCheck = [] { return ZarvikUpdates::shared().lastCheck(); };
+  window.checkForUpdates = [] { ZarvikUpdates::shared().checkNow(); };
+  window.stagedUpdate = [] { return ZarvikUpdates::shared().readyVersion(); };
+  window.restartToUpdate = [] { ZarvikUpdates::shared().restartToUpdate(); };
   // A copy started by hand that serves no IBus daemon ran for its window
   // alone: it ends with it, so it never holds the lock the copy IBus starts
   // needs.
@@ -614,6 +709,8 @@ void startInputMethod(Server* server, const std::vector<std::string>& args) {
       const auto r = server->screens.pointsToPixels({double(p.x()), double(p.y()), 0, 18});
       return Rect{r.x, r.y, 0, r.height};
     };
+    s.readyUpdateVersion = [] { return ZarvikUpdates::shared().readyVersion(); };
+    s.restartToUpdate = [] { ZarvikUpdates::shared().restartToUpdate(); };
     s.showSettings = [](std::optional<std::string> page) {
       SettingsWindow::shared().show(page ? zarvikSection(*page) : std::nullopt);
     };
@@ -802,6 +899,7 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
 
   auto* server = makeServer(paths, dataFolder);
   installStores(server, dataFolder);
+  installUpdates(server, paths);
   installSettingsWindow(server, startedByDaemon);
   installAccount(server, paths, dataFolder);
   installOnscreenKeyboard(server);
@@ -833,7 +931,11 @@ int runApplication(int argc, char** argv) {
     void cancel(Token) override {}
     void post(Task) override {}
   } noScheduler;
-  LinuxInstaller installer(workspace, noBus, tools, noScheduler, {});
+  // Asking for the administrator's password needs someone to ask: a
+  // desktop session or a terminal.
+  const bool someoneThere = ::isatty(STDIN_FILENO) || paths.environment().count("DISPLAY") ||
+                            paths.environment().count("WAYLAND_DISPLAY");
+  LinuxInstaller installer(installerContext(workspace, noBus, tools, noScheduler, someoneThere, {}));
   const auto choice = chooseRunMode(args, paths.environment(), installer, workspace, Paths::runningExecutable());
   switch (choice.mode) {
     case RunMode::headlessInstall:

@@ -1,10 +1,3 @@
 #include "Neighbours.h"
 
-namespace zarvik::app {
-
-ZarvikUpdates& ZarvikUpdates::shared() {
-  static ZarvikUpdates updates;
-  return updates;
-}
-
-}  // namespace zarvik::app
+namespace zarvik::app {}  // namespace zarvik::app

@@ -8,12 +8,6 @@
 
 namespace zarvik::app {
 
-// Looks for updates now and every hour.
-struct ZarvikUpdates {
-  static ZarvikUpdates& shared();
-  void start() {}
-};
-
 // Keys while next-word predictions show.
 inline void startKeyTap() {}
 

@@ -88,7 +88,29 @@ fs::path Paths::runtimeFolder() const {
   return fs::path("/tmp") / ("zarvik-" + std::to_string(::getuid()));
 }
 
-fs::path Paths::installedExecutable() { return fs::path(ZARVIK_INSTALLED_EXECUTABLE); }
+std::optional<fs::path> Paths::installRoot() const {
+  if (auto home = get("HOME"); home && !home->empty() && (*home)[0] == '/') return fs::path(*home) / ".local/lib/zarvik";
+  return std::nullopt;
+}
+
+std::optional<fs::path> Paths::userDataHome() const { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+std::optional<fs::path> Paths::userUnitFolder() const {
+  auto base = xdgFolder("XDG_CONFIG_HOME", ".config");
+  if (!base) return std::nullopt;
+  return *base / "systemd/user";
+}
+
+fs::path Paths::ibusComponentFile() const {
+  if (auto dir = get("ZARVIK_IBUS_COMPONENT_DIR"); dir && !dir->empty() && (*dir)[0] == '/')
+    return fs::path(*dir) / "zarvik.xml";
+  return "/usr/share/ibus/component/zarvik.xml";
+}
+
+fs::path Paths::installedExecutable() {
+  auto root = Paths::current().installRoot();
+  return root ? *root / "current/bin/zarvik" : fs::path();
+}
 
 fs::path Paths::runningExecutable() {
   std::error_code ec;

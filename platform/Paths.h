@@ -45,8 +45,19 @@ class Paths {
   // $XDG_RUNTIME_DIR/zarvik, else /tmp/zarvik-<uid>: locks and sockets.
   std::filesystem::path runtimeFolder() const;
 
-  // Where the installed copy of the program lives (the install prefix of the
-  // build), and where the running one does (symbolic links resolved).
+  // ~/.local/lib/zarvik: one folder per installed version and the link
+  // "current" to the one in use, which every launcher and IBus start through.
+  std::optional<std::filesystem::path> installRoot() const;
+  // Desktop entries and icons: $XDG_DATA_HOME, else ~/.local/share.
+  std::optional<std::filesystem::path> userDataHome() const;
+  // systemd's user units: $XDG_CONFIG_HOME/systemd/user.
+  std::optional<std::filesystem::path> userUnitFolder() const;
+  // The component file through which IBus finds the input method; tests
+  // move its folder with ZARVIK_IBUS_COMPONENT_DIR.
+  std::filesystem::path ibusComponentFile() const;
+
+  // The installed copy's program (through the "current" link), and where the
+  // running one is (symbolic links resolved).
   static std::filesystem::path installedExecutable();
   static std::filesystem::path runningExecutable();
 

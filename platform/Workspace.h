@@ -43,6 +43,8 @@ class Workspace {
   // process-id order.
   virtual std::vector<RunningApplication> runningApplications(const std::string& programName) const = 0;
   virtual pid_t currentProcess() const = 0;
+  // Ends the process at once (SIGKILL); false when it could not be signalled.
+  virtual bool forceTerminate(pid_t pid) { return false; }
   // Brings the process's windows forward where the desktop lets it.
   virtual void activate(pid_t pid) = 0;
   // The application whose desktop entry is "<id>.desktop".

@@ -31,6 +31,11 @@ HomeModel::HomeModel(const PageServices& services, QObject* parent) : QObject(pa
   // refresh on showing it.
   enabled_ = inputSourceEnabled();
   refreshUpdate();
+  if (services_.updates.observe) updateToken_ = services_.updates.observe([this] { refreshUpdate(); });
+}
+
+HomeModel::~HomeModel() {
+  if (updateToken_ && services_.updates.unobserve) services_.updates.unobserve(updateToken_);
 }
 
 QString HomeModel::greeting() const {

@@ -26,6 +26,7 @@ class HomeModel : public QObject {
   Q_PROPERTY(QString updateState READ updateState NOTIFY updateChanged)
  public:
   explicit HomeModel(const PageServices& services, QObject* parent = nullptr);
+  ~HomeModel() override;
 
   QString greeting() const;
   bool signedIn() const;
@@ -56,6 +57,7 @@ class HomeModel : public QObject {
   PageServices services_;
   bool enabled_ = false;
   std::optional<UpdateOffer> offer_;
+  int updateToken_ = 0;
 };
 
 }  // namespace zarvik::app

@@ -41,6 +41,9 @@ struct UpdateHooks {
   std::function<void()> dismiss;
   std::function<void()> restart;
   std::function<void()> download;
+  // Told of every change of the offer while the page lives.
+  std::function<int(std::function<void()>)> observe;
+  std::function<void(int)> unobserve;
 };
 
 // The process-wide objects a page model is built on; any of them may be

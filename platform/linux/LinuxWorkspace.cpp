@@ -1,5 +1,6 @@
 #include "LinuxWorkspace.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +15,8 @@ namespace fs = std::filesystem;
 LinuxWorkspace::LinuxWorkspace(Environment env, fs::path proc) : env_(std::move(env)), proc_(std::move(proc)) {}
 
 pid_t LinuxWorkspace::currentProcess() const { return ::getpid(); }
+
+bool LinuxWorkspace::forceTerminate(pid_t pid) { return pid > 0 && ::kill(pid, SIGKILL) == 0; }
 
 std::vector<RunningApplication> LinuxWorkspace::runningApplications(const std::string& programName) const {
   std::vector<RunningApplication> found;

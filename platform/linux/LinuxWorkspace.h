@@ -12,6 +12,7 @@ class LinuxWorkspace final : public Workspace {
   explicit LinuxWorkspace(Environment env = currentEnvironment(), std::filesystem::path proc = "/proc");
   std::vector<RunningApplication> runningApplications(const std::string& programName) const override;
   pid_t currentProcess() const override;
+  bool forceTerminate(pid_t pid) override;
   // No desktop lets one program raise another's windows: the other process
   // raises its own when it handles the open notification.
   void activate(pid_t) override {}

@@ -98,7 +98,7 @@ Flickable {
                     }
                     PillButton {
                         visible: home.pageModel !== null && home.pageModel.updateState === "available"
-                        text: "Download"; kind: "primary"
+                        text: "Download"; kind: "accent"
                         onClicked: home.pageModel.downloadUpdate()
                     }
                 }

@@ -19,6 +19,8 @@
 
 #include "AccountRecords.h"
 #include "AccountService.h"
+#include "AvatarPageRules.h"
+#include "AvatarPictures.h"
 #include "HttpSession.h"
 #include "ReturnAddress.h"
 #include "TempFolder.h"
@@ -163,20 +165,19 @@ TEST(AccountSignIn, BadReturnAddresses) {
   const std::string expired = "That sign-in link has expired. Click Login with Tovarin again.";
 
   // Other schemes and hosts are not ours: nothing at all happens.
-  for (const std::string& url : std::vector<std::string>{"zarvikx://signed-in?code=1&state=" + pending.state,
-                                "zarvik://signed-inx?code=1&state=" + pending.state, "https://signed-in/",
-                                "zarvik://other?state=" + pending.state}) {
+  for (const std::string& url : std::vector<std::string>{
+           "zarvikx://signed-in?code=1&state=" + pending.state, "zarvik://signed-inx?code=1&state=" + pending.state,
+           "https://signed-in/", "zarvik://other?state=" + pending.state}) {
     rig.account->handleSignInCallback(url);
     EXPECT_EQ(rig.shown, 0) << url;
     EXPECT_FALSE(rig.account->errorText()) << url;
   }
   // Wrong, missing or second state, missing code: the expired message,
   // the pending sign-in kept, nothing sent.
-  for (const std::string& url : std::vector<std::string>{"zarvik://signed-in?code=" + code + "&state=wrong",
-                                "zarvik://signed-in?code=" + code,
-                                "zarvik://signed-in?state=wrong&state=" + pending.state + "&code=" + code,
-                                "zarvik://signed-in?code&state=" + pending.state,
-                                "zarvik://signed-in?state=" + pending.state}) {
+  for (const std::string& url : std::vector<std::string>{
+           "zarvik://signed-in?code=" + code + "&state=wrong", "zarvik://signed-in?code=" + code,
+           "zarvik://signed-in?state=wrong&state=" + pending.state + "&code=" + code,
+           "zarvik://signed-in?code&state=" + pending.state, "zarvik://signed-in?state=" + pending.state}) {
     rig.account->handleSignInCallback(url);
     EXPECT_EQ(rig.account->errorText(), expired) << url;
     EXPECT_FALSE(rig.account->busy());
@@ -288,8 +289,8 @@ TEST(AccountProfile, PictureAddresses) {
   };
   const std::string site = Service::shared().site();
   const std::vector<Case> cases = {
-      {site + "/picture.png", true},  {site + "/huge.png", false}, {site + "/giant.png", false},
-      {"file:///etc/passwd", false},  {"ftp://127.0.0.1/x.png", false}, {"not an address", false},
+      {site + "/picture.png", true}, {site + "/huge.png", false},      {site + "/giant.png", false},
+      {"file:///etc/passwd", false}, {"ftp://127.0.0.1/x.png", false}, {"not an address", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.image);
@@ -350,17 +351,20 @@ TEST(AccountRecordsTest, TokenFileAndSite) {
 
 TEST(AccountReturnAddress, DesktopEntryAndDefault) {
   TempFolder folder;
-  const std::string original = "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
-                               "x-scheme-handler/zarvik=old.desktop;\ntext/html=firefox.desktop;\n";
+  const std::string original =
+      "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+      "x-scheme-handler/zarvik=old.desktop;\ntext/html=firefox.desktop;\n";
   testing::writeFile(folder / "config" / "mimeapps.list", original);
   ASSERT_TRUE(registerReturnAddress(folder / "data", folder / "config", "/opt/my \"z\"$/zarvik"));
   const std::string entry = testing::readFile(folder / "data" / "applications" / returnAddressEntry);
   EXPECT_NE(entry.find("MimeType=x-scheme-handler/zarvik;\n"), std::string::npos);
   EXPECT_NE(entry.find("Exec=\"/opt/my \\\\\"z\\\\\"\\\\$/zarvik\" %u\n"), std::string::npos);
   const std::string list = testing::readFile(folder / "config" / "mimeapps.list");
-  EXPECT_EQ(list, "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
-                  "x-scheme-handler/zarvik=com.tovarin.zarvik.signin.desktop;\ntext/html=firefox.desktop;\n");
-  EXPECT_EQ(withReturnAddressDefault(""), "[Default Applications]\nx-scheme-handler/zarvik=com.tovarin.zarvik.signin.desktop;\n");
+  EXPECT_EQ(list,
+            "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+            "x-scheme-handler/zarvik=com.tovarin.zarvik.signin.desktop;\ntext/html=firefox.desktop;\n");
+  EXPECT_EQ(withReturnAddressDefault(""),
+            "[Default Applications]\nx-scheme-handler/zarvik=com.tovarin.zarvik.signin.desktop;\n");
 }
 
 // The usage report and the learning upload.
@@ -487,6 +491,97 @@ TEST(Usage, LearningUpload) {
       EXPECT_EQ(rig.marked, c.marked ? std::vector<std::string>{body} : std::vector<std::string>{});
     }
   }
+}
+
+TEST(AvatarPictures, KeysWidestStillAndFiles) {
+  // The published FNV-1a 64 vectors, in base 36.
+  EXPECT_EQ(avatarCacheKey(""), "33niihzj4ux45");        // cbf29ce484222325
+  EXPECT_EQ(avatarCacheKey("a"), "2o0ongoiv4rrg");       // af63dc4c8601ec8c
+  EXPECT_EQ(avatarCacheKey("foobar"), "214ng2xt5fmco");  // 85944171f73967e8
+
+  TempFolder folder;
+  const fs::path data = folder / "Zarvik";
+  const std::string page = "https://tovarin.com/zarvik-avatar#c=e30";
+  auto still = [](int points, qreal scale, QColor colour) {
+    QImage image(QSize(points, points) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    image.setDevicePixelRatio(scale);
+    return image;
+  };
+  AvatarPictures pictures([&]() -> std::optional<fs::path> { return data; });
+  EXPECT_TRUE(pictures.cached(page).isNull());
+  EXPECT_FALSE(fs::exists(data / "avatar-pictures"));
+
+  // Shown at 60 pt, then at 30 pt: the larger still stays, in memory and on disk.
+  pictures.store(still(60, 2, Qt::red), page);
+  pictures.store(still(30, 2, Qt::blue), page);
+  EXPECT_EQ(pictures.cached(page).pixelColor(5, 5), QColor(Qt::red));
+  const fs::path file = data / "avatar-pictures" / (avatarCacheKey(page) + ".png");
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(pictures.byKey(avatarCacheKey(page)).width(), 120);
+
+  // The next run reads the file once, at its own density, and a smaller
+  // still is still refused; an equal one replaces it.
+  AvatarPictures next([&]() -> std::optional<fs::path> { return data; });
+  const QImage read = next.cached(page);
+  EXPECT_EQ(read.width() / read.devicePixelRatio(), 60);
+  EXPECT_EQ(read.pixelColor(5, 5), QColor(Qt::red));
+  next.store(still(30, 1, Qt::blue), page);
+  EXPECT_EQ(next.cached(page).pixelColor(5, 5), QColor(Qt::red));
+  next.store(still(60, 1, Qt::green), page);
+  EXPECT_EQ(AvatarPictures([&]() -> std::optional<fs::path> { return data; }).cached(page).pixelColor(5, 5),
+            QColor(Qt::green));
+
+  // A missing file is looked for again; a damaged one is no picture; a
+  // folder that cannot be written leaves the still in memory.
+  const std::string other = "https://tovarin.com/zarvik-avatar#c=other";
+  EXPECT_TRUE(next.cached(other).isNull());
+  AvatarPictures([&]() -> std::optional<fs::path> { return data; }).store(still(30, 1, Qt::yellow), other);
+  EXPECT_EQ(next.cached(other).pixelColor(1, 1), QColor(Qt::yellow));
+  testing::writeFile(data / "avatar-pictures" / (avatarCacheKey("broken") + ".png"), "\x89PNG not really");
+  EXPECT_TRUE(next.cached("broken").isNull());
+  testing::writeFile(folder / "plain-file", "x");
+  AvatarPictures unwritable([&]() -> std::optional<fs::path> { return folder / "plain-file"; });
+  unwritable.store(still(30, 1, Qt::cyan), page);
+  EXPECT_EQ(unwritable.cached(page).pixelColor(1, 1), QColor(Qt::cyan));
+}
+
+TEST(AvatarPageRules, WhatLoadsAndWhatPasses) {
+  const QUrl page("https://tovarin.com/zarvik-avatar#c=e30");
+  struct Case {
+    const char* target;
+    bool mainFrame, redirect, allowed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"https://tovarin.com/zarvik-avatar#c=e30", true, false, true},
+           {"https://tovarin.com/zarvik-avatar", true, false, true},  // the page moving its own fragment
+           {"https://tovarin.com/zarvik-avatar", false, false, false},
+           {"https://tovarin.com/elsewhere", true, false, false},
+           {"https://tovarin.com/zarvik-avatar?x=1", true, false, false},
+           {"https://evil.example/zarvik-avatar", true, false, false},
+           {"https://tovarin.com/zarvik-avatar?moved=1", true, true, true},
+           {"https://TOVARIN.com/zarvik-avatar", true, true, true},
+           {"https://tovarin.com/moved/zarvik-avatar", true, true, false},
+           {"https://evil.example/zarvik-avatar", true, true, false},
+           {"http://tovarin.com/zarvik-avatar", true, true, false},
+           {"javascript:alert(1)", true, false, false},
+           {"file:///etc/passwd", true, true, false},
+       })
+    EXPECT_EQ(avatarNavigationAllowed(page, QUrl(c.target), c.mainFrame, c.redirect), c.allowed)
+        << c.target << " main=" << c.mainFrame << " redirect=" << c.redirect;
+  EXPECT_TRUE(avatarNavigationAllowed(QUrl("http://127.0.0.1:8080/zarvik-avatar"),
+                                      QUrl("https://127.0.0.1/zarvik-avatar"), true, true));
+
+  for (auto [status, address, passed] :
+       std::vector<std::tuple<int, const char*, bool>>{{200, "https://tovarin.com/zarvik-avatar#c=e30", true},
+                                                       {200, "https://tovarin.com/zarvik-avatar?moved=1", true},
+                                                       {201, "https://tovarin.com/zarvik-avatar", false},
+                                                       {204, "https://tovarin.com/zarvik-avatar", false},
+                                                       {404, "https://tovarin.com/zarvik-avatar", false},
+                                                       {0, "https://tovarin.com/zarvik-avatar", false},
+                                                       {200, "https://tovarin.com/moved/zarvik-avatar", false},
+                                                       {200, "https://tovarin.com/zarvik-avatar/", false}})
+    EXPECT_EQ(avatarPagePassed(status, QUrl(address)), passed) << status << " " << address;
 }
 
 }  // namespace

@@ -22,9 +22,13 @@
 #include "DictationPanel.h"
 #include "fakes/FakeMicrophone.h"
 #include "linux/QtScheduler.h"
+#include "ViewTesting.h"
 
 namespace zarvik::app {
 namespace {
+
+using zarvik::testing::saveForLooking;
+using zarvik::testing::settle;
 
 namespace fs = std::filesystem;
 using zarvik::testing::findNamed;
@@ -36,17 +40,6 @@ QStringList& viewWarnings() {
 
 void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type != QtDebugMsg && type != QtInfoMsg && message.contains("qrc:/zarvik/")) viewWarnings() << message;
-}
-
-void settle() {
-  for (int i = 0; i < 8; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-void save(const QImage& image, const QString& name) {
-  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) image.save(QString(folder) + "/" + name + ".png");
 }
 
 class DictationViews : public zarvik::testing::PageFixture {
@@ -211,7 +204,7 @@ TEST_F(DictationViews, ThePanelShowsEachStateOfADictation) {
   for (size_t i = 0; i < pairs.size(); ++i)
     painter.drawImage(QPointF(cell.width() * double(i % columns), cell.height() * double(i / columns)), pairs[i]);
   painter.end();
-  save(sheet, "dictation-panel");
+  saveForLooking(sheet, "dictation-panel");
 }
 
 // --- the settings page --------------------------------------------------
@@ -293,7 +286,7 @@ TEST_F(DictationPageView, ThePageShowsTheWorkersCatalogAndSavesOnlyWhenAsked) {
   EXPECT_EQ(find("vocabularyArea")->property("text").toString(), "Rahim Uddin\nডাকসু");
   EXPECT_EQ(find("cleanupPath")->property("lineCount").toInt(), 2);
   const QImage light = picture(false), dark = picture(true);
-  save(composite({light}, {dark}, 16), "dictation-page");
+  saveForLooking(composite({light}, {dark}, 16), "dictation-page");
 
   // Edits stay in memory until saved.
   page->setMode("roman");

@@ -30,18 +30,16 @@
 #include "HistoryPage.h"
 #include "InsightsFigures.h"
 #include "InsightsPage.h"
+#include "ViewTesting.h"
 
 namespace zarvik::app {
 namespace {
 
+using zarvik::testing::settle;
 using zarvik::testing::TempFolder;
 
 // Today's noon (UTC): the pages take the day from the system's clock.
 const double noon = std::floor(static_cast<double>(std::time(nullptr)) / 86'400) * 86'400 + 43'200;
-
-void settle() {
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-}
 
 // Sentences people type, in the applications they type them in.
 const std::vector<std::pair<std::string, std::string>> sayings = {

@@ -17,9 +17,12 @@
 #include "DictionaryPage.h"
 #include "PageModels.h"
 #include "SpellPage.h"
+#include "ViewTesting.h"
 
 namespace zarvik::app {
 namespace {
+
+using zarvik::testing::settle;
 
 QStringList& viewWarnings() {
   static QStringList warnings;
@@ -43,13 +46,6 @@ class PagesViewTest : public zarvik::testing::PageFixture {
     settle();
     qInstallMessageHandler(previous_);
     EXPECT_TRUE(viewWarnings().isEmpty()) << viewWarnings().join("\n").toStdString();
-  }
-
-  static void settle() {
-    for (int i = 0; i < 8; ++i) {
-      QCoreApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
   }
 
   SettingsWindow& open(ZarvikSection section) {

@@ -27,9 +27,12 @@
 #include "fakes/FakeInputSources.h"
 #include "linux/FontconfigFontManager.h"
 #include "linux/LinuxWorkspace.h"
+#include "ViewTesting.h"
 
 namespace zarvik::app {
 namespace {
+
+using zarvik::testing::settle;
 
 namespace fs = std::filesystem;
 using zarvik::testing::readFile;
@@ -263,9 +266,6 @@ class ShareView : public ShareModel {
     if (window && window->window()) window->close();
     settle();
     window.reset();
-  }
-  static void settle() {
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   }
   void fill() {
     const std::vector<std::pair<std::string, std::string>> sayings = {

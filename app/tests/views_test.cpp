@@ -42,20 +42,15 @@
 #include "IconProvider.h"
 #include "SettingsBridges.h"
 #include "UIFonts.h"
+#include "ViewTesting.h"
 
 namespace zarvik::app {
 namespace {
 
 using zarvik::testing::readFile;
+using zarvik::testing::settle;
 using zarvik::testing::TempFolder;
 using zarvik::testing::writeFile;
-
-void settle() {
-  for (int i = 0; i < 8; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
 
 QImage render(SettingsWindow& window) {
   settle();

@@ -937,17 +937,14 @@ int runApplication(int argc, char** argv) {
   LinuxInstaller installer(installerContext(workspace, noBus, tools, noScheduler, someoneThere, {}));
   const auto choice = chooseRunMode(args, paths.environment(), installer, workspace, Paths::runningExecutable());
   switch (choice.mode) {
-    case RunMode::headlessInstall:
-      return headlessInstall(installer, choice.showWindow);
-    case RunMode::installer:
-      return installerMode(argc, argv, args);
+    case RunMode::headlessInstall: return headlessInstall(installer, choice.showWindow);
+    case RunMode::installer: return installerMode(argc, argv, args);
     case RunMode::forwarder:
       // A copy that holds no session's lock here runs for another session
       // (another runtime folder): this one serves its own.
       if (!ServerLock::held(paths.runtimeFolder() / "server.lock")) return serverMode(argc, argv, args, paths);
       return forward(argc, argv, *choice.forwardTo, paths.runtimeFolder() / "server.lock");
-    case RunMode::server:
-      return serverMode(argc, argv, args, paths);
+    case RunMode::server: return serverMode(argc, argv, args, paths);
   }
   return 0;
 }

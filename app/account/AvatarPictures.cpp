@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QPainter>
-#include <QPainterPath>
 #include <cmath>
 
 #include "Files.h"
@@ -43,15 +42,23 @@ std::string avatarCacheKey(std::string_view address) {
 
 QImage cutToCircle(QImage square) {
   const qreal scale = square.devicePixelRatio();
-  square.setDevicePixelRatio(1);  // cut in pixels
-  QImage round(square.size(), QImage::Format_ARGB32_Premultiplied);
-  round.fill(Qt::transparent);
+  // The circle's mask is made once a size: frames of the avatar page come
+  // many times a second at the same size.
+  thread_local QImage mask;
+  if (mask.size() != square.size()) {
+    mask = QImage(square.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    QPainter painter(&mask);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QRectF(mask.rect()));
+  }
+  QImage round = square.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  round.setDevicePixelRatio(1);  // cut in pixels
   QPainter painter(&round);
-  painter.setRenderHint(QPainter::Antialiasing);
-  QPainterPath circle;
-  circle.addEllipse(QRectF(round.rect()));
-  painter.setClipPath(circle);
-  painter.drawImage(0, 0, square);
+  painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+  painter.drawImage(0, 0, mask);
   painter.end();
   round.setDevicePixelRatio(scale);
   return round;

@@ -96,7 +96,7 @@ class AccountViews : public ::testing::Test {
       return true;
     };
     a.now = [this] { return main.clock.now(); };
-    a.avatarViewProgram = ZARVIK_AVATAR_VIEW;
+    a.avatarViewProgram = avatarProgram;
     accountContext = a;
     account = std::make_unique<ZarvikAccount>(a);
     SettingsWindow::Context w;
@@ -213,6 +213,7 @@ class AccountViews : public ::testing::Test {
   platform::MemoryUserDefaults defaults;
   platform::FakeInputSources sources;
   CurlSession http;
+  std::string avatarProgram = ZARVIK_AVATAR_VIEW;
   ZarvikAccount::Context accountContext;
   std::unique_ptr<ZarvikAccount> account;
   std::unique_ptr<SettingsWindow> window;
@@ -372,6 +373,25 @@ TEST_F(AccountViews, AvatarDrawnAtTheWindowsDensity) {
                          return tmp / "Zarvik";
                        }).cached(account->avatarPage().toStdString());
   EXPECT_EQ(still.devicePixelRatio(), scale);
+}
+
+// A copy whose helper is missing (or cannot start: the web engine's
+// libraries absent) keeps the avatar on its fallback.
+class AccountViewsWithoutHelper : public AccountViews {
+ protected:
+  AccountViewsWithoutHelper() { avatarProgram = "/nonexistent/zarvik-avatar-view"; }
+};
+
+TEST_F(AccountViewsWithoutHelper, TheInitialStays) {
+  Service::shared().control({{"profile", colourAvatar("Mitali Sen", "#e0457b")}});
+  signIn();
+  QTest::qWait(1000);
+  settle(main);
+  ASSERT_NE(webView(30), nullptr);
+  EXPECT_FALSE(webView(30)->shown());
+  EXPECT_FALSE(qobject_cast<AvatarPages*>(account->avatarPages())->running());
+  EXPECT_TRUE(near(shownAt(webView(30)), QColor(18, 163, 234))) << shownAt(webView(30)).name().toStdString();
+  EXPECT_TRUE(Service::shared().requests("/zarvik-avatar").empty());
 }
 
 }  // namespace

@@ -30,19 +30,19 @@
 #include "UIFonts.h"
 #include "linux/FontconfigFontManager.h"
 #include "HistoryModel.h"
-#include "ibus/IBusFrontend.h"
+#include "IBusFrontend.h"
 #include "InputSources.h"
 #include "Installer.h"
-#include "install/InstallerWindow.h"
+#include "InstallerWindow.h"
 #include "LaunchSequence.h"
 #include "Navigation.h"
 #include "Neighbours.h"
-#include "account/HttpSession.h"
-#include "account/ReturnAddress.h"
-#include "account/ZarvikAccount.h"
-#include "account/ZarvikUsage.h"
-#include "install/UpdateAgent.h"
-#include "updates/ZarvikUpdates.h"
+#include "HttpSession.h"
+#include "ReturnAddress.h"
+#include "ZarvikAccount.h"
+#include "ZarvikUsage.h"
+#include "UpdateAgent.h"
+#include "ZarvikUpdates.h"
 #include "AppearancePage.h"
 #include "OnscreenKeyboard.h"
 #include "OpenCommand.h"
@@ -54,15 +54,15 @@
 #include "SuggestionEngine.h"
 #include "Accessibility.h"
 #include "FocusedApplication.h"
-#include "input/AppWatcher.h"
+#include "AppWatcher.h"
 #include "ToolRunner.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
 #include "Microphone.h"
-#include "dictation/Dictation.h"
-#include "dictation/DictationPage.h"
-#include "dictation/DictationPanel.h"
-#include "dictation/DictationSetup.h"
+#include "Dictation.h"
+#include "DictationPage.h"
+#include "DictationPanel.h"
+#include "DictationSetup.h"
 #include "linux/DBusNotificationBus.h"
 #include "linux/QtClipboard.h"
 #include "ClipboardHistory.h"
@@ -366,60 +366,17 @@ int installerMode(int argc, char** argv, const std::vector<std::string>& args) {
   return app.exec();
 }
 
-int serverMode(int argc, char** argv, const std::vector<std::string>& args, const Paths& paths) {
-  const auto dataFolder = paths.requireDataFolder();
-  // The server's windows are small and mostly still: Qt Quick's software
-  // renderer draws them without a GL driver in the process, which alone
-  // outweighed the rest of the idle server (on Xvfb the GL stack with its
-  // LLVM was 120 of 290 MB resident). A backend the user names still wins.
-  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  QGuiApplication app(argc, argv);
-  app.setQuitOnLastWindowClosed(false);  // no window of its own keeps the server alive
-
-  const bool startedByDaemon = hasArgument(args, "--ibus");
-  const auto lockFile = paths.runtimeFolder() / "server.lock";
-  // Where a copy that hands over notes the page its window showed.
-  const auto handOverFile = paths.runtimeFolder() / "handed-over-window";
-  quitOnSignals();
-  bool askedToHandOver = false;
-  auto lock = [&]() -> std::optional<ServerLock> {
-    if (auto mine = ServerLock::acquire(lockFile, startedByDaemon ? ServerRole::ibus : ServerRole::byHand)) return mine;
-    if (startedByDaemon) return takeOverLock(lockFile, askedToHandOver);
-    return std::nullopt;
-  }();
-  if (!lock) {
-    const auto holder = ServerLock::holder(lockFile);
-    if (const auto urls = urlArguments(args); !urls.empty()) {
-      const auto bus = holder ? busOf(holder->pid) : std::make_unique<platform::DBusNotificationBus>();
-      for (const auto& url : urls) bus->post(openURLNotificationName, url);
-      return 0;
-    }
-    if (hasArgument(args, "--show-window")) {
-      if (holder) busOf(holder->pid)->post(openNotificationName, std::string("home"));
-      else platform::DBusNotificationBus().post(openNotificationName, std::string("home"));
-      return 0;
-    }
-    std::fprintf(stderr, "zarvik: already running for this user%s; leaving that one to it\n",
-                 holder ? (" (process " + std::to_string(holder->pid) + ")").c_str() : "");
-    return 0;
-  }
-  // The page the window of a copy that handed over showed, opened again here.
-  std::optional<ZarvikSection> reopen;
-  if (askedToHandOver) {
-    std::ifstream note(handOverFile);
-    std::string page;
-    if (std::getline(note, page)) reopen = zarvikSection(page);
-  }
-  std::error_code ignored;
-  std::filesystem::remove(handOverFile, ignored);
-
+// The objects the server keeps for its lifetime, and the stored defaults.
+Server* makeServer(const Paths& paths, const std::filesystem::path& dataFolder) {
   auto* server = new Server;
   server->connectionName = defaultConnectionName;
   server->defaults = std::make_unique<platform::FileUserDefaults>(
       paths.configFolder().value_or(dataFolder) / (std::string(Paths::bundleIdentifier) + ".json"), server->writer);
   server->inputSources = std::make_unique<platform::IBusInputSources>();
+  return server;
+}
 
+void installStores(Server* server, const std::filesystem::path& dataFolder) {
   // Build the engine and answer a first query before the first key.
   server->suggestions.async([] { SuggestionEngine::shared()->suggestions("ami", true); });
 
@@ -439,43 +396,48 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                          },
                          [] { return std::cref(ZarvikSettings::shared()); }, &server->scheduler,
                          &platform::SystemClock::shared(), &server->workspace, &server->historyWrites});
-  {
-    ZarvikUpdates::Context u;
-    u.main = &server->scheduler;
-    u.checks = [server](platform::Scheduler::Task t) { server->updateChecks.async(std::move(t)); };
-    u.staging = [server](platform::Scheduler::Task t) { server->updateStaging.async(std::move(t)); };
-    u.defaults = server->defaults.get();
-    u.tools = &server->tools;
-    u.siteURL = [server] {
-      auto value = server->defaults->object("tovarinURL");
-      return value && value->is_string() && !value->get<std::string>().empty() ? value->get<std::string>()
-                                                                                 : std::string(defaultSiteURL);
-    };
-    u.currentVersion = ZARVIK_VERSION;
-    u.isInstalledCopy = [server] {
-      LinuxInstaller installer(installerContext(server->workspace, server->bus, server->tools, server->scheduler,
-                                                false, {}));
-      return installer.isInstalledCopy();
-    };
-    u.installUpdateAgent = [server, paths] {
-      auto root = paths.installRoot();
-      auto units = paths.userUnitFolder();
-      if (root && units)
-        installUpdateAgent(*root / "current", *units, server->tools,
-                           [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-    };
-    if (auto cache = paths.cacheFolder()) u.updatesDirectory = *cache / "Updates";
-    u.launcher = Paths::runningExecutable().parent_path() / "zarvik-keyboard";
-    u.now = [] { return platform::SystemClock::shared().now(); };
-    u.settingsWindowOpen = [] { return SettingsWindow::sharedExists() && SettingsWindow::shared().window(); };
-    u.refreshMenu = [] {
-      if (SettingsWindow::sharedExists()) SettingsWindow::shared().updateRestartMenuItem();
-    };
-    u.openUrl = [server](const std::string& url) { server->tools.start({"xdg-open", url}); };
-    u.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
-    ZarvikUpdates::install(std::move(u));
-  }
+}
 
+// The update service: the hourly check, staging and the restart items.
+void installUpdates(Server* server, const Paths& paths) {
+  ZarvikUpdates::Context u;
+  u.main = &server->scheduler;
+  u.checks = [server](platform::Scheduler::Task t) { server->updateChecks.async(std::move(t)); };
+  u.staging = [server](platform::Scheduler::Task t) { server->updateStaging.async(std::move(t)); };
+  u.defaults = server->defaults.get();
+  u.tools = &server->tools;
+  u.siteURL = [server] {
+    auto value = server->defaults->object("tovarinURL");
+    return value && value->is_string() && !value->get<std::string>().empty() ? value->get<std::string>()
+                                                                               : std::string(defaultSiteURL);
+  };
+  u.currentVersion = ZARVIK_VERSION;
+  u.isInstalledCopy = [server] {
+    LinuxInstaller installer(installerContext(server->workspace, server->bus, server->tools, server->scheduler,
+                                              false, {}));
+    return installer.isInstalledCopy();
+  };
+  u.installUpdateAgent = [server, paths] {
+    auto root = paths.installRoot();
+    auto units = paths.userUnitFolder();
+    if (root && units)
+      installUpdateAgent(*root / "current", *units, server->tools,
+                         [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  };
+  if (auto cache = paths.cacheFolder()) u.updatesDirectory = *cache / "Updates";
+  u.launcher = Paths::runningExecutable().parent_path() / "zarvik-keyboard";
+  u.now = [] { return platform::SystemClock::shared().now(); };
+  u.settingsWindowOpen = [] { return SettingsWindow::sharedExists() && SettingsWindow::shared().window(); };
+  u.refreshMenu = [] {
+    if (SettingsWindow::sharedExists()) SettingsWindow::shared().updateRestartMenuItem();
+  };
+  u.openUrl = [server](const std::string& url) { server->tools.start({"xdg-open", url}); };
+  u.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  ZarvikUpdates::install(std::move(u));
+}
+
+// The settings window and what its pages read.
+void installSettingsWindow(Server* server, bool startedByDaemon) {
   SettingsWindow::Context window;
   window.defaults = server->defaults.get();
   window.inputSources = server->inputSources.get();
@@ -524,44 +486,46 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   window.accountPicture = [](const QString& id) { return ZarvikAccount::shared().pictureNamed(id); };
   SettingsWindow::install(std::move(window));
 
-  // The account and the usage report talk to the maker's site on request
-  // threads of their own.
-  {
-    ZarvikAccount::Context a;
-    a.defaults = server->defaults.get();
-    a.main = &server->scheduler;
-    a.http = &server->http;
-    a.dataFolder = [dataFolder]() -> std::optional<std::filesystem::path> { return dataFolder; };
-    a.openUrl = [server](const std::string& url) { return server->tools.start({"xdg-open", url}); };
-    a.showSettings = [] {
-      SettingsWindow::shared().show(std::nullopt);
-      if (auto* w = SettingsWindow::shared().window()) w->requestActivate();
-    };
-    a.now = [] { return platform::SystemClock::shared().now(); };
-    a.afterSignIn = [] { ZarvikUsage::ping(); };
-    a.registerReturnAddress = [paths, dataFolder] {
-      const auto config = paths.configFolder();
-      if (config) registerReturnAddress(dataFolder.parent_path(), config->parent_path(), Paths::runningExecutable());
-    };
-    ZarvikAccount::install(std::move(a));
-    ZarvikUsage::Context u;
-    u.http = &server->http;
-    u.siteURL = [] { return ZarvikAccount::shared().siteURL(); };
-    u.dataFolder = [dataFolder]() -> std::optional<std::filesystem::path> { return dataFolder; };
-    u.daily = [] { return ZarvikStats::shared().daily(); };
-    u.shareLearning = [] { return ZarvikSettings::shared().shareLearning(); };
-    u.learningReport = [](const std::string& id, const std::string& platform, const std::string& version) {
-      return SuggestionEngine::shared()->learningReport(id, platform, version);
-    };
-    u.markLearningSent = [](const std::string& report) { SuggestionEngine::shared()->markLearningSent(report); };
-    u.now = [] { return platform::SystemClock::shared().now(); };
-    u.version = ZARVIK_VERSION;
-    ZarvikUsage::install(std::move(u));
-  }
-
   // The style cards of the settings pages show what this engine suggests.
   setPreviewEngine([] { return SuggestionEngine::shared(); });
+}
 
+// The account and the usage report talk to the maker's site on request
+// threads of their own.
+void installAccount(Server* server, const Paths& paths, const std::filesystem::path& dataFolder) {
+  ZarvikAccount::Context a;
+  a.defaults = server->defaults.get();
+  a.main = &server->scheduler;
+  a.http = &server->http;
+  a.dataFolder = [dataFolder]() -> std::optional<std::filesystem::path> { return dataFolder; };
+  a.openUrl = [server](const std::string& url) { return server->tools.start({"xdg-open", url}); };
+  a.showSettings = [] {
+    SettingsWindow::shared().show(std::nullopt);
+    if (auto* w = SettingsWindow::shared().window()) w->requestActivate();
+  };
+  a.now = [] { return platform::SystemClock::shared().now(); };
+  a.afterSignIn = [] { ZarvikUsage::ping(); };
+  a.registerReturnAddress = [paths, dataFolder] {
+    const auto config = paths.configFolder();
+    if (config) registerReturnAddress(dataFolder.parent_path(), config->parent_path(), Paths::runningExecutable());
+  };
+  ZarvikAccount::install(std::move(a));
+  ZarvikUsage::Context u;
+  u.http = &server->http;
+  u.siteURL = [] { return ZarvikAccount::shared().siteURL(); };
+  u.dataFolder = [dataFolder]() -> std::optional<std::filesystem::path> { return dataFolder; };
+  u.daily = [] { return ZarvikStats::shared().daily(); };
+  u.shareLearning = [] { return ZarvikSettings::shared().shareLearning(); };
+  u.learningReport = [](const std::string& id, const std::string& platform, const std::string& version) {
+    return SuggestionEngine::shared()->learningReport(id, platform, version);
+  };
+  u.markLearningSent = [](const std::string& report) { SuggestionEngine::shared()->markLearningSent(report); };
+  u.now = [] { return platform::SystemClock::shared().now(); };
+  u.version = ZARVIK_VERSION;
+  ZarvikUsage::install(std::move(u));
+}
+
+void installOnscreenKeyboard(Server* server) {
   // The on-screen keyboard types through the controller of the field in
   // use, like a typed key.
   OnscreenKeyboard::install({server->defaults.get(), &server->screens,
@@ -571,44 +535,47 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
                                return controller->typeRemoteKey(text, key);
                              },
                              [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
+}
 
+void installDictation(Server* server, QGuiApplication& app) {
   // Dictation records through the worker beside this program and types
   // through the controller of the field that was active when it began.
-  {
-    static platform::DesktopMicrophoneAccess microphone;
-    static auto panel = [server]() -> DictationPanelWindow& {
-      static auto* window = new DictationPanelWindow(
-          Dictation::shared(),
-          {&server->screens, [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
-           [] { SettingsWindow::shared().show(ZarvikSection::dictation); }});
-      return *window;
-    };
-    Dictation::Context d;
-    d.main = &server->scheduler;
-    d.worker = dictationWorkerBesideProgram();
-    d.modelInstalled = [] {
-      const auto folder = Paths::current().dictationFolder();
-      return folder && dictationModelInstalled(*folder);
-    };
-    d.microphone = &microphone;
-    d.frontmost = [server]() -> std::optional<DictationFront> {
-      if (!server->frontmost) return std::nullopt;
-      return DictationFront{server->frontmost->pid, server->frontmost->bundleIdentifier};
-    };
-    d.copy = [server](const std::string& text) {
-      if (server->clipboard) server->clipboard->write({{"text/plain", text}});
-    };
-    d.showSettings = [] { SettingsWindow::shared().show(ZarvikSection::dictation); };
-    d.showPanel = [] { panel().show(); };
-    d.fitPanel = [] { panel().fit(); };
-    d.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
-    Dictation::install(std::move(d));
-    // A worker still recording when the program ends goes with it.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
-      if (Dictation::shared().busy()) Dictation::shared().cancel();
-    });
-  }
+  static platform::DesktopMicrophoneAccess microphone;
+  static auto panel = [server]() -> DictationPanelWindow& {
+    static auto* window = new DictationPanelWindow(
+        Dictation::shared(),
+        {&server->screens, [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+         [] { SettingsWindow::shared().show(ZarvikSection::dictation); }});
+    return *window;
+  };
+  Dictation::Context d;
+  d.main = &server->scheduler;
+  d.worker = dictationWorkerBesideProgram();
+  d.modelInstalled = [] {
+    const auto folder = Paths::current().dictationFolder();
+    return folder && dictationModelInstalled(*folder);
+  };
+  d.microphone = &microphone;
+  d.frontmost = [server]() -> std::optional<DictationFront> {
+    if (!server->frontmost) return std::nullopt;
+    return DictationFront{server->frontmost->pid, server->frontmost->bundleIdentifier};
+  };
+  d.copy = [server](const std::string& text) {
+    if (server->clipboard) server->clipboard->write({{"text/plain", text}});
+  };
+  d.showSettings = [] { SettingsWindow::shared().show(ZarvikSection::dictation); };
+  d.showPanel = [] { panel().show(); };
+  d.fitPanel = [] { panel().fit(); };
+  d.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  Dictation::install(std::move(d));
+  // A worker still recording when the program ends goes with it.
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+    if (Dictation::shared().busy()) Dictation::shared().cancel();
+  });
+}
 
+// The suggestion window and the tray beside it.
+void installPanel(Server* server) {
   CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
                            [] {
                              const auto& s = ZarvikSettings::shared();
@@ -636,7 +603,9 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   // The tray opens on any tab within a frame once it has been drawn ahead,
   // which start-up leaves to the first pause in typing.
   if (floatingWindowsAvailable()) CandidatePanel::shared().prepareTrayWhenIdle();
+}
 
+void installClipboard(Server* server) {
   // The clipboard history starts with the launch; pictures reach the
   // application typed in through the clipboard and a posted Ctrl+V.
   server->clipboard = std::make_unique<platform::QtClipboard>();
@@ -649,7 +618,10 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   PicturePaste::install({server->clipboard.get(), &server->keys, &server->scheduler,
                          [] { return &ClipboardHistory::shared(); },
                          [](const std::string& note) { CandidatePanel::shared().showNote(note); }});
+}
 
+// Pending saves are written when the event loop ends, signalled or not.
+void flushOnQuit(Server* server, QGuiApplication& app) {
   QObject::connect(&app, &QCoreApplication::aboutToQuit, [server] {
     if (HistoryModel::sharedExists()) {
       HistoryModel::shared().recorder().flush();
@@ -659,9 +631,31 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     server->utility.drain();
     SuggestionEngine::shared()->flush();
   });
+}
 
-  // The input method itself: the engine IBus starts us for (or, started by
-  // hand, serves a daemon that runs already).
+void startAppWatcher(Server* server) {
+  // Focus changes reach us as IBus focus-ins; the application in front is
+  // the one that owns the focused window.
+  AppWatcher::Services w;
+  w.scheduler = &server->scheduler;
+  w.uptime = [] { return platform::SystemClock::shared().now(); };
+  w.frontmost = [server]() -> std::optional<WatchedApplication> {
+    if (!server->frontmost) return std::nullopt;
+    return WatchedApplication{server->frontmost->pid, server->frontmost->bundleIdentifier,
+                              platform::processStartTime(server->frontmost->pid)};
+  };
+  w.ownInputSourceSelected = [server] { return server->ownSourceSelected; };
+  w.servedProcesses = []() -> const std::set<int32_t>& { return ZarvikInputController::servedProcesses(); };
+  w.lastKeyUptime = [] { return ZarvikInputController::lastKeyTime(); };
+  w.inputSourceLeft = [] { ZarvikInputController::inputSourceLeft(); };
+  w.ownIdentifier = "zarvik";
+  w.ownPid = ::getpid();
+  server->watcher = std::make_unique<AppWatcher>(std::move(w));
+}
+
+// The input method itself: the engine IBus starts us for (or, started by
+// hand, serves a daemon that runs already).
+void startInputMethod(Server* server, const std::vector<std::string>& args) {
   // The suggestion window where the session lets us place one.
   struct PanelDisplay final : CandidateDisplay {
     explicit PanelDisplay(platform::Screens& screens) : screens_(screens) {}
@@ -686,26 +680,6 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     platform::Screens& screens_;
   };
   static PanelDisplay panelDisplay(server->screens);
-
-  // Focus changes reach us as IBus focus-ins; the application in front is
-  // the one that owns the focused window.
-  {
-    AppWatcher::Services w;
-    w.scheduler = &server->scheduler;
-    w.uptime = [] { return platform::SystemClock::shared().now(); };
-    w.frontmost = [server]() -> std::optional<WatchedApplication> {
-      if (!server->frontmost) return std::nullopt;
-      return WatchedApplication{server->frontmost->pid, server->frontmost->bundleIdentifier,
-                                platform::processStartTime(server->frontmost->pid)};
-    };
-    w.ownInputSourceSelected = [server] { return server->ownSourceSelected; };
-    w.servedProcesses = []() -> const std::set<int32_t>& { return ZarvikInputController::servedProcesses(); };
-    w.lastKeyUptime = [] { return ZarvikInputController::lastKeyTime(); };
-    w.inputSourceLeft = [] { ZarvikInputController::inputSourceLeft(); };
-    w.ownIdentifier = "zarvik";
-    w.ownPid = ::getpid();
-    server->watcher = std::make_unique<AppWatcher>(std::move(w));
-  }
 
   IBusFrontend::start([server] {
     ZarvikInputController::Services s;
@@ -788,17 +762,19 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
         server->watcher->onInputSourceChanged();
       },
       // Started by the daemon, the engine process ends with it.
-      [startedByDaemon] {
+      [startedByDaemon = hasArgument(args, "--ibus")] {
         if (startedByDaemon) QCoreApplication::quit();
       },
       [server](const Rect& points) {
         const auto r = server->screens.pointsToPixels({points.x, points.y, points.width, points.height});
         return Rect{r.x, r.y, r.width, r.height};
       }});
+}
 
-  // A copy started by hand gives way to the copy IBus starts: what it shows
-  // in its window opens again there. IBus's own copy keeps serving its
-  // daemon.
+// A copy started by hand gives way to the copy IBus starts: what it shows
+// in its window opens again there. IBus's own copy keeps serving its
+// daemon.
+void handOverOnRequest(bool startedByDaemon, const std::filesystem::path& handOverFile) {
   handOver() = [startedByDaemon, handOverFile] {
     if (startedByDaemon) return;
     if (SettingsWindow::sharedExists()) {
@@ -810,16 +786,19 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
     QCoreApplication::quit();
   };
   if (handOverAsked) QTimer::singleShot(0, [] { handOver()(); });
+}
 
+void setUpFonts(Server* server) {
   // The fonts this process installs are drawn by the window too: Qt is told
   // of every file fontconfig is.
-  {
-    auto* fonts = new platform::FontconfigFontManager;
-    fonts->toolkit = registerWithToolkit;
-    FontLibrary::setUp({shippedFontsFolder(), Paths::current().userFontsFolder().value_or(std::filesystem::path()),
-                        server->defaults.get(), fonts});
-  }
+  auto* fonts = new platform::FontconfigFontManager;
+  fonts->toolkit = registerWithToolkit;
+  FontLibrary::setUp({shippedFontsFolder(), Paths::current().userFontsFolder().value_or(std::filesystem::path()),
+                      server->defaults.get(), fonts});
+}
 
+// The launch itself: what starts once the engine is built and the settings read.
+void launch(Server* server, const std::vector<std::string>& args, std::optional<ZarvikSection> reopen) {
   LaunchServices services;
   services.settings = [] { ZarvikSettings::shared(); };
   services.restoreInputSource = [] { SettingsWindow::shared().restoreInputSource(); };
@@ -868,6 +847,71 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
       if (reopen) SettingsWindow::shared().show(reopen);
     });
   });
+}
+
+int serverMode(int argc, char** argv, const std::vector<std::string>& args, const Paths& paths) {
+  const auto dataFolder = paths.requireDataFolder();
+  // The server's windows are small and mostly still: Qt Quick's software
+  // renderer draws them without a GL driver in the process, which alone
+  // outweighed the rest of the idle server (on Xvfb the GL stack with its
+  // LLVM was 120 of 290 MB resident). A backend the user names still wins.
+  if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND") && !qEnvironmentVariableIsSet("QSG_RHI_BACKEND"))
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  QGuiApplication app(argc, argv);
+  app.setQuitOnLastWindowClosed(false);  // no window of its own keeps the server alive
+
+  const bool startedByDaemon = hasArgument(args, "--ibus");
+  const auto lockFile = paths.runtimeFolder() / "server.lock";
+  // Where a copy that hands over notes the page its window showed.
+  const auto handOverFile = paths.runtimeFolder() / "handed-over-window";
+  quitOnSignals();
+  bool askedToHandOver = false;
+  auto lock = [&]() -> std::optional<ServerLock> {
+    if (auto mine = ServerLock::acquire(lockFile, startedByDaemon ? ServerRole::ibus : ServerRole::byHand)) return mine;
+    if (startedByDaemon) return takeOverLock(lockFile, askedToHandOver);
+    return std::nullopt;
+  }();
+  if (!lock) {
+    const auto holder = ServerLock::holder(lockFile);
+    if (const auto urls = urlArguments(args); !urls.empty()) {
+      const auto bus = holder ? busOf(holder->pid) : std::make_unique<platform::DBusNotificationBus>();
+      for (const auto& url : urls) bus->post(openURLNotificationName, url);
+      return 0;
+    }
+    if (hasArgument(args, "--show-window")) {
+      if (holder) busOf(holder->pid)->post(openNotificationName, std::string("home"));
+      else platform::DBusNotificationBus().post(openNotificationName, std::string("home"));
+      return 0;
+    }
+    std::fprintf(stderr, "zarvik: already running for this user%s; leaving that one to it\n",
+                 holder ? (" (process " + std::to_string(holder->pid) + ")").c_str() : "");
+    return 0;
+  }
+  // The page the window of a copy that handed over showed, opened again here.
+  std::optional<ZarvikSection> reopen;
+  if (askedToHandOver) {
+    std::ifstream note(handOverFile);
+    std::string page;
+    if (std::getline(note, page)) reopen = zarvikSection(page);
+  }
+  std::error_code ignored;
+  std::filesystem::remove(handOverFile, ignored);
+
+  auto* server = makeServer(paths, dataFolder);
+  installStores(server, dataFolder);
+  installUpdates(server, paths);
+  installSettingsWindow(server, startedByDaemon);
+  installAccount(server, paths, dataFolder);
+  installOnscreenKeyboard(server);
+  installDictation(server, app);
+  installPanel(server);
+  installClipboard(server);
+  flushOnQuit(server, app);
+  startAppWatcher(server);
+  startInputMethod(server, args);
+  handOverOnRequest(startedByDaemon, handOverFile);
+  setUpFonts(server);
+  launch(server, args, reopen);
   const int status = app.exec();
   (void)lock;
   return status;

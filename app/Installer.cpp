@@ -19,7 +19,7 @@
 #include "ToolRunner.h"
 #include "UpdateFeed.h"
 #include "Workspace.h"
-#include "install/UpdateAgent.h"
+#include "UpdateAgent.h"
 
 namespace zarvik::app {
 

@@ -16,10 +16,10 @@
 #include "InputSources.h"
 #include "ProcessWide.h"
 #include "UserDefaults.h"
-#include "settings/AppIcons.h"
-#include "settings/IconProvider.h"
-#include "settings/SettingsBridges.h"
-#include "settings/UIFonts.h"
+#include "AppIcons.h"
+#include "IconProvider.h"
+#include "SettingsBridges.h"
+#include "UIFonts.h"
 
 namespace zarvik::app {
 

@@ -10,7 +10,7 @@
 #include "Microphone.h"
 #include "Scheduler.h"
 #include "WorkerProcess.h"
-#include "input/ZarvikInputController.h"
+#include "ZarvikInputController.h"
 
 namespace zarvik::app {
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <string>
 
-#include "input/InputClient.h"
+#include "InputClient.h"
 
 namespace zarvik::platform {
 class MicrophoneAccess;

@@ -16,7 +16,7 @@
 #include "Desktop.h"
 #include "TrayContents.h"
 #include "Composer.h"
-#include "dictation/Dictation.h"
+#include "Dictation.h"
 #include "InputClient.h"
 #include "Scheduler.h"
 #include "SuggestionEngine.h"

@@ -5,7 +5,7 @@
 #include "AboutPage.h"
 #include "AppearancePage.h"
 #include "ConverterPage.h"
-#include "dictation/DictationPage.h"
+#include "DictationPage.h"
 #include "DictionaryPage.h"
 #include "FontsPage.h"
 #include "GuidePage.h"

@@ -19,8 +19,8 @@
 #include "ZarvikStats.h"
 #include "fakes/FakeAccessibility.h"
 #include "fakes/ManualScheduler.h"
-#include "input/InputClient.h"
-#include "input/ZarvikInputController.h"
+#include "InputClient.h"
+#include "ZarvikInputController.h"
 
 namespace zarvik::app {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "Accessibility.h"
-#include "input/ZarvikInputController.h"
+#include "ZarvikInputController.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {

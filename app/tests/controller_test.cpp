@@ -20,7 +20,7 @@
 #include "ClipboardHistory.h"
 #include "PicturePaste.h"
 #include "TrayContents.h"
-#include "input/ZarvikInputController.h"
+#include "ZarvikInputController.h"
 #include "ControllerRig.h"
 
 namespace zarvik::app {
@@ -733,7 +733,7 @@ TEST_F(Rich, SwitchedOffOrOnIBussTableThereIsNoRow) {
 }  // namespace
 }  // namespace zarvik::app
 
-#include "input/AppWatcher.h"
+#include "AppWatcher.h"
 
 namespace zarvik::app {
 namespace {

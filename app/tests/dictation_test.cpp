@@ -15,9 +15,9 @@
 
 #include "ControllerRig.h"
 #include "TempFolder.h"
-#include "dictation/Dictation.h"
-#include "dictation/DictationSetup.h"
-#include "dictation/WorkerProcess.h"
+#include "Dictation.h"
+#include "DictationSetup.h"
+#include "WorkerProcess.h"
 #include "fakes/FakeMicrophone.h"
 #include "linux/QtScheduler.h"
 

@@ -17,9 +17,9 @@
 #include "QuickItems.h"
 #include "SettingsWindow.h"
 #include "ZarvikStats.h"
-#include "dictation/Dictation.h"
-#include "dictation/DictationPage.h"
-#include "dictation/DictationPanel.h"
+#include "Dictation.h"
+#include "DictationPage.h"
+#include "DictationPanel.h"
 #include "fakes/FakeMicrophone.h"
 #include "linux/QtScheduler.h"
 

@@ -11,8 +11,8 @@
 #include <QTimer>
 
 #include "QuickItems.h"
-#include "dictation/Dictation.h"
-#include "dictation/DictationPanel.h"
+#include "Dictation.h"
+#include "DictationPanel.h"
 #include "linux/QtScheduler.h"
 #include "linux/QtScreens.h"
 

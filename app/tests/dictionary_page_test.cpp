@@ -3,10 +3,10 @@
 #include <QGuiApplication>
 #include <nlohmann/json.hpp>
 
-#include "settings/DictionaryPage.h"
-#include "settings/EnglishWords.h"
+#include "DictionaryPage.h"
+#include "EnglishWords.h"
 #include "PageFixture.h"
-#include "settings/TextRules.h"
+#include "TextRules.h"
 
 namespace zarvik::app {
 namespace {

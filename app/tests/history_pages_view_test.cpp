@@ -27,9 +27,9 @@
 #include "fakes/FakeInputSources.h"
 #include "fakes/ManualScheduler.h"
 #include "linux/LinuxWorkspace.h"
-#include "settings/HistoryPage.h"
-#include "settings/InsightsFigures.h"
-#include "settings/InsightsPage.h"
+#include "HistoryPage.h"
+#include "InsightsFigures.h"
+#include "InsightsPage.h"
 
 namespace zarvik::app {
 namespace {

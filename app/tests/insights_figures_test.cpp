@@ -6,9 +6,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "settings/InsightsFigures.h"
-#include "settings/InsightsPage.h"
-#include "settings/PageFormats.h"
+#include "InsightsFigures.h"
+#include "InsightsPage.h"
+#include "PageFormats.h"
 #include "ZarvikStats.h"
 
 namespace zarvik::app {

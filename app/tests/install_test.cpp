@@ -12,8 +12,8 @@
 #include "ToolRunner.h"
 #include "UserDefaults.h"
 #include "Workspace.h"
-#include "install/UpdateAgent.h"
-#include "updates/ZarvikUpdates.h"
+#include "UpdateAgent.h"
+#include "ZarvikUpdates.h"
 
 using namespace zarvik;
 using namespace zarvik::app;

@@ -16,7 +16,7 @@
 #include "SettingsWindow.h"
 #include "ZarvikStats.h"
 #include "fakes/ManualScheduler.h"
-#include "install/InstallerWindow.h"
+#include "InstallerWindow.h"
 
 #include <thread>
 

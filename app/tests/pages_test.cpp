@@ -11,8 +11,8 @@
 
 #include "Files.h"
 #include "HistoryModel.h"
-#include "settings/HistoryPage.h"
-#include "settings/InsightsPage.h"
+#include "HistoryPage.h"
+#include "InsightsPage.h"
 #include "Navigation.h"
 #include "HistoryStores.h"
 #include "TempFolder.h"

@@ -14,9 +14,9 @@
 #include "SettingsWindow.h"
 #include "ZarvikStats.h"
 #include "fakes/ManualScheduler.h"
-#include "settings/DictionaryPage.h"
-#include "settings/PageModels.h"
-#include "settings/SpellPage.h"
+#include "DictionaryPage.h"
+#include "PageModels.h"
+#include "SpellPage.h"
 
 namespace zarvik::app {
 namespace {

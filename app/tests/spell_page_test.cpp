@@ -13,9 +13,9 @@
 #include <nlohmann/json.hpp>
 
 #include "PageFixture.h"
-#include "settings/SpellPage.h"
-#include "settings/SpellTextView.h"
-#include "settings/TextRules.h"
+#include "SpellPage.h"
+#include "SpellTextView.h"
+#include "TextRules.h"
 
 namespace zarvik::app {
 namespace {

@@ -31,7 +31,7 @@
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
 #include "fakes/ManualScheduler.h"
-#include "input/ZarvikInputController.h"
+#include "ZarvikInputController.h"
 #include "linux/QtScheduler.h"
 
 namespace zarvik::app {

@@ -37,11 +37,11 @@
 #include "ZarvikStats.h"
 #include "fakes/FakeInputSources.h"
 #include "fakes/ManualScheduler.h"
-#include "settings/GuidePage.h"
-#include "settings/HomePage.h"
-#include "settings/IconProvider.h"
-#include "settings/SettingsBridges.h"
-#include "settings/UIFonts.h"
+#include "GuidePage.h"
+#include "HomePage.h"
+#include "IconProvider.h"
+#include "SettingsBridges.h"
+#include "UIFonts.h"
 
 namespace zarvik::app {
 namespace {

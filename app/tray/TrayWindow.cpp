@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CandidateWindow.h"
+#include "ClipPictureItem.h"
 #include "Clock.h"
 #include "Screens.h"
 
@@ -13,6 +14,7 @@ namespace zarvik::app {
 QuickTrayWindow::QuickTrayWindow(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections,
                                  platform::Screens& screens, platform::Compositing* compositing)
     : screens_(screens) {
+  registerTrayTypes();
   view_ = std::make_unique<TrayView>(model, measure, std::move(sections),
                                      [] { return platform::SystemClock::shared().now(); });
   context_ = std::make_unique<QQmlContext>(windowEngine().rootContext());
@@ -144,6 +146,7 @@ void QuickTrayWindow::orderOut() {
 struct TrayFilm::State {
   State(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections, double now, bool transitions)
       : view(model, measure, std::move(sections), [now] { return now; }), context(windowEngine().rootContext()) {
+    registerTrayTypes();
     view.setPhase(0.35);
     context.setContextProperty("trayView", &view);
     film = std::make_unique<ViewFilm>("tray/TrayContent.qml", context, [this] {

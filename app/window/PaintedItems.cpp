@@ -1,6 +1,5 @@
 #include "PaintedItems.h"
 
-#include "ClipPictureItem.h"
 #include "TrayIcons.h"
 
 #include <QDateTime>
@@ -292,7 +291,6 @@ void registerWindowTypes() {
   qmlRegisterType<ShapeItem>("Zarvik.Window", 1, 0, "ShapeItem");
   qmlRegisterType<CrownItem>("Zarvik.Window", 1, 0, "CrownItem");
   qmlRegisterType<TrayIconItem>("Zarvik.Window", 1, 0, "TrayIconItem");
-  qmlRegisterType<ClipPictureItem>("Zarvik.Window", 1, 0, "ClipPictureItem");
   registerPictureTypes();
 }
 

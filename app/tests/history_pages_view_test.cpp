@@ -30,18 +30,16 @@
 #include "HistoryPage.h"
 #include "InsightsFigures.h"
 #include "InsightsPage.h"
+#include "ViewTesting.h"
 
 namespace zarvik::app {
 namespace {
 
+using zarvik::testing::settle;
 using zarvik::testing::TempFolder;
 
 // Today's noon (UTC): the pages take the day from the system's clock.
 const double noon = std::floor(static_cast<double>(std::time(nullptr)) / 86'400) * 86'400 + 43'200;
-
-void settle() {
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-}
 
 // Sentences people type, in the applications they type them in.
 const std::vector<std::pair<std::string, std::string>> sayings = {
@@ -105,9 +103,13 @@ class PagesView : public ::testing::Test, protected zarvik::testing::HistoryStor
     model->reload();
   }
   static std::string appName(const std::string& id) {
-    static const std::map<std::string, std::string> names = {
-        {"org.telegram.desktop", "Telegram"}, {"thunderbird", "Thunderbird"}, {"libreoffice-writer", "LibreOffice Writer"},
-        {"slack", "Slack"}, {"firefox", "Firefox"}, {"signal", "Signal"}, {"gedit", "Text Editor"}};
+    static const std::map<std::string, std::string> names = {{"org.telegram.desktop", "Telegram"},
+                                                             {"thunderbird", "Thunderbird"},
+                                                             {"libreoffice-writer", "LibreOffice Writer"},
+                                                             {"slack", "Slack"},
+                                                             {"firefox", "Firefox"},
+                                                             {"signal", "Signal"},
+                                                             {"gedit", "Text Editor"}};
     return names.at(id);
   }
 
@@ -153,7 +155,8 @@ class PagesView : public ::testing::Test, protected zarvik::testing::HistoryStor
   }
   void click(QQuickItem* item) {
     ASSERT_NE(item, nullptr);
-    QTest::mouseClick(window->window(), Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+    QTest::mouseClick(window->window(), Qt::LeftButton, {},
+                      item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
     settle();
   }
   void keep(const QImage& image, const std::string& name) {
@@ -217,8 +220,10 @@ TEST_F(PagesView, HistoryListsSearchesAndShowsItsNotices) {
 
   // "Add app…" offers the installed applications; choosing one excludes it.
   for (const auto& [id, name, exec] : std::vector<std::tuple<std::string, std::string, std::string>>{
-           {"org.telegram.desktop", "Telegram", "telegram-desktop"}, {"firefox", "Firefox", "firefox"},
-           {"org.gnome.gedit", "Text Editor", "gedit"}, {"org.keepassxc.KeePassXC", "KeePassXC", "keepassxc"}})
+           {"org.telegram.desktop", "Telegram", "telegram-desktop"},
+           {"firefox", "Firefox", "firefox"},
+           {"org.gnome.gedit", "Text Editor", "gedit"},
+           {"org.keepassxc.KeePassXC", "KeePassXC", "keepassxc"}})
     zarvik::testing::writeFile(tmp / ("share/applications/" + id + ".desktop"),
                                "[Desktop Entry]\nName=" + name + "\nExec=" + exec + " %U\n");
   click(named(page(), "addApp"));
@@ -264,7 +269,8 @@ TEST_F(PagesView, InsightsShowBothTabsFromOneSnapshot) {
   ASSERT_NE(bar, nullptr);
   const double before = bar->property("banglaWidth").toDouble();
   for (int i = 0; i < 300; ++i)
-    model->store()->add(HistoryEntry{0, momentAt(noon - 30), momentAt(noon - 20), "firefox", "Firefox", "see you at the meeting"});
+    model->store()->add(
+        HistoryEntry{0, momentAt(noon - 30), momentAt(noon - 20), "firefox", "Firefox", "see you at the meeting"});
   model->reload();
   render();
   EXPECT_LT(bar->property("banglaWidth").toDouble(), before);

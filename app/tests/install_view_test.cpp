@@ -17,22 +17,15 @@
 #include "ZarvikStats.h"
 #include "fakes/ManualScheduler.h"
 #include "InstallerWindow.h"
+#include "ViewTesting.h"
 
 #include <thread>
 
 namespace zarvik::app {
 namespace {
 
-void settle() {
-  for (int i = 0; i < 10; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-void save(const QImage& image, const QString& name) {
-  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) image.save(QString(folder) + "/" + name + ".png");
-}
+using zarvik::testing::saveForLooking;
+using zarvik::testing::settle;
 
 QPalette darkPalette() {
   QPalette p;
@@ -103,16 +96,17 @@ TEST(InstallerWindow, Pictures) {
     auto* window = rig.window();
     ASSERT_NE(window, nullptr);
     for (const char* step : {"ready", "installing", "done", "failed"}) {
-      rig.model.showStep(step, step == std::string("failed")
-                                   ? "Zarvik couldn't be copied into /home/rina/.local/lib/zarvik: No space left on device."
-                                   : "");
+      rig.model.showStep(step,
+                         step == std::string("failed")
+                             ? "Zarvik couldn't be copied into /home/rina/.local/lib/zarvik: No space left on device."
+                             : "");
       settle();
       QTest::qWait(50);
       (isDark ? dark : light).push_back(window->grabWindow());
     }
   }
   QGuiApplication::setPalette(QPalette());
-  save(composite(light, dark, 16), "installer-window");
+  saveForLooking(composite(light, dark, 16), "installer-window");
 }
 
 class UpdateCardView : public zarvik::testing::PageFixture {
@@ -194,7 +188,7 @@ TEST_F(UpdateCardView, FollowsTheServiceAndDrawsEachState) {
     window->close();
     settle();
   }
-  save(composite(light, dark, 16), "update-card");
+  saveForLooking(composite(light, dark, 16), "update-card");
 }
 
 }  // namespace

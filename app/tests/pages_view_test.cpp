@@ -17,9 +17,12 @@
 #include "DictionaryPage.h"
 #include "PageModels.h"
 #include "SpellPage.h"
+#include "ViewTesting.h"
 
 namespace zarvik::app {
 namespace {
+
+using zarvik::testing::settle;
 
 QStringList& viewWarnings() {
   static QStringList warnings;
@@ -43,13 +46,6 @@ class PagesViewTest : public zarvik::testing::PageFixture {
     settle();
     qInstallMessageHandler(previous_);
     EXPECT_TRUE(viewWarnings().isEmpty()) << viewWarnings().join("\n").toStdString();
-  }
-
-  static void settle() {
-    for (int i = 0; i < 8; ++i) {
-      QCoreApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
   }
 
   SettingsWindow& open(ZarvikSection section) {
@@ -88,9 +84,7 @@ class PagesViewTest : public zarvik::testing::PageFixture {
   Model* model() {
     return page() ? qobject_cast<Model*>(page()->property("pageModel").value<QObject*>()) : nullptr;
   }
-  QPoint centre(QQuickItem* item) {
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-  }
+  QPoint centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
   void click(QQuickItem* item) {
     ASSERT_NE(item, nullptr);
     QTest::mouseClick(window->window(), Qt::LeftButton, {}, centre(item));
@@ -218,7 +212,8 @@ TEST_F(PagesViewTest, TheEnglishTabOpensByTheOpenCommandWithItsNotices) {
   dictionary->english()->setQuery("<b>x</b>");
   settle();
   EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("textFormat").toInt(), 0 /* Text.PlainText */);
-  EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("text").toString(), "No English word “<b>x</b>”");
+  EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("text").toString(),
+            "No English word “<b>x</b>”");
   dictionary->english()->setQuery("zzzzq");
   settings.setEnglishWords(false);
   settle();

@@ -91,10 +91,13 @@ void QuickTrayWindow::rehearseStep() {
   window_->setGeometry(rehearsalX, rehearsalY, int(std::ceil(view_->contentWidth())),
                        int(std::ceil(view_->contentHeight())));
   // The next step once this one is drawn, after the event loop has turned.
-  stepFrame_ = QObject::connect(window_.get(), &QQuickWindow::frameSwapped, window_.get(), [this] {
-    QObject::disconnect(stepFrame_);
-    QTimer::singleShot(0, window_.get(), [this] { rehearseStep(); });
-  }, Qt::QueuedConnection);
+  stepFrame_ = QObject::connect(
+      window_.get(), &QQuickWindow::frameSwapped, window_.get(),
+      [this] {
+        QObject::disconnect(stepFrame_);
+        QTimer::singleShot(0, window_.get(), [this] { rehearseStep(); });
+      },
+      Qt::QueuedConnection);
   stepTimeout_.start(stepTimeoutMs);
   if (!window_->isVisible()) window_->show();
   else window_->requestUpdate();
@@ -149,9 +152,10 @@ struct TrayFilm::State {
     registerTrayTypes();
     view.setPhase(0.35);
     context.setContextProperty("trayView", &view);
-    film = std::make_unique<ViewFilm>("tray/TrayContent.qml", context, [this] {
-      return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight())));
-    }, transitions);
+    film = std::make_unique<ViewFilm>(
+        "tray/TrayContent.qml", context,
+        [this] { return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight()))); },
+        transitions);
   }
   TrayView view;
   QQmlContext context;

@@ -56,6 +56,10 @@ await() {
 fail() { echo "FAIL [$scale $name]: $*"; fails=$((fails + 1)); }
 keys() { for k in "$@"; do xdotool key --delay 40 "$k"; sleep 0.12; done; }
 within() { awk -v a="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(a >= lo && a <= hi) }'; }
+# Whether our window's top is more than 5 pixels below $1.
+moved_below() { set -- "$1" $(ours); [ $# -ge 3 ] && [ "$3" -gt $(($1 + 5)) ]; }
+# Whether the field holds both words typed.
+typed_both() { tail -n 1 "$out" | cut -d' ' -f5- | grep -q 'আমি.*তুমি'; }
 
 # Wait for the engine on the bus before the first client.
 i=0
@@ -98,7 +102,7 @@ for client in "$@"; do
   if await; then
     set -- $(ours); before=$2
     keys Return
-    sleep 0.6
+    wait_until 5 moved_below "$before"
     now=$(ours)
     if [ -n "$now" ]; then
       set -- $now
@@ -122,7 +126,7 @@ for client in "$@"; do
     [ -n "$(ours)" ] || fail "a click while composing took the window away"
   fi
   keys space
-  sleep 0.5
+  wait_until 5 typed_both
   text=$(tail -n 1 "$out" | cut -d' ' -f5-)
   case "$text" in
     *"আমি"*"তুমি"*) ;;

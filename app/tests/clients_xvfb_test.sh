@@ -167,10 +167,12 @@ shown=0
 for id in $(xdotool search --onlyvisible --class zarvik 2>/dev/null); do
   xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" && shown=1
 done
-xdotool key space; sleep 0.6
+xdotool key space
+arrived=0
+wait_until 5 grep -q "আমি" "$T/caret-wl.out" && arrived=1
 kill $app; wait $app 2>/dev/null
 [ $shown -eq 0 ] || { echo "FAIL [wayland]: a window of ours floated in a Wayland session"; exit 1; }
-tail -n 1 "$T/caret-wl.out" | grep -q "আমি" || { echo "FAIL [wayland]: the text did not arrive"; exit 1; }
+[ $arrived -eq 1 ] || { echo "FAIL [wayland]: the text did not arrive"; exit 1; }
 INSIDE
 chmod +x "$T/wayland.sh"
 WAYLAND_DISPLAY=wayland-zarvik-test XDG_SESSION_TYPE=wayland "$root/scripts/ibus-session" "$components" "$T/wayland.sh" "$field6" ||

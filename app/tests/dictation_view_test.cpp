@@ -23,6 +23,7 @@
 #include "fakes/FakeMicrophone.h"
 #include "linux/QtScheduler.h"
 #include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 namespace zarvik::app {
 namespace {
@@ -209,7 +210,7 @@ TEST_F(DictationViews, ThePanelShowsEachStateOfADictation) {
 
 // --- the settings page --------------------------------------------------
 
-class DictationPageView : public DictationViews {
+class DictationPageView : public DictationViews, protected zarvik::testing::SettingsWindowRig {
  protected:
   void TearDown() override {
     if (window && window->window()) window->close();
@@ -230,23 +231,11 @@ class DictationPageView : public DictationViews {
       return s;
     };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(ZarvikSection::dictation);
+    showWindow(std::move(context), ZarvikSection::dictation);
     window->window()->resize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight);
     settle();
   }
-  QQuickItem* find(const QString& name) { return findNamed(window->window()->contentItem(), name); }
-  DictationPage* model() {
-    auto* loader = find("pageLoader");
-    auto* page = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-    return page ? qobject_cast<DictationPage*>(page->property("pageModel").value<QObject*>()) : nullptr;
-  }
-  void click(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(window->window(), Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    settle();
-  }
+  DictationPage* model() { return pageModel<DictationPage>(); }
   // The whole page: the window as tall as the page's content.
   QImage picture(bool dark) {
     auto* page = find("pageLoader")->property("item").value<QQuickItem*>();
@@ -260,7 +249,6 @@ class DictationPageView : public DictationViews {
 
   platform::ManualClock clock;
   std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<SettingsWindow> window;
 };
 
 TEST_F(DictationPageView, ThePageShowsTheWorkersCatalogAndSavesOnlyWhenAsked) {

@@ -18,6 +18,7 @@
 #include "fakes/ManualScheduler.h"
 #include "InstallerWindow.h"
 #include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 #include <thread>
 
@@ -109,7 +110,7 @@ TEST(InstallerWindow, Pictures) {
   saveForLooking(composite(light, dark, 16), "installer-window");
 }
 
-class UpdateCardView : public zarvik::testing::PageFixture {
+class UpdateCardView : public zarvik::testing::PageFixture, protected zarvik::testing::SettingsWindowRig {
  protected:
   void open(bool dark) {
     stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
@@ -134,8 +135,7 @@ class UpdateCardView : public zarvik::testing::PageFixture {
       return s;
     };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(ZarvikSection::home);
+    showWindow(std::move(context), ZarvikSection::home);
     window->window()->resize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight);
     settle();
   }
@@ -144,7 +144,7 @@ class UpdateCardView : public zarvik::testing::PageFixture {
     if (listener) listener();
     settle();
   }
-  QQuickItem* card() { return zarvik::testing::findNamed(window->window()->contentItem(), "updateCard"); }
+  QQuickItem* card() { return find("updateCard"); }
   QImage cardPicture() {
     window->window()->grabWindow();  // lays the page out at its size first
     settle();
@@ -159,7 +159,6 @@ class UpdateCardView : public zarvik::testing::PageFixture {
 
   platform::ManualClock clock;
   std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<SettingsWindow> window;
   std::optional<UpdateOffer> offer;
   std::function<void()> listener;
   int restarts = 0, downloads = 0;

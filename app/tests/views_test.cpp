@@ -43,6 +43,7 @@
 #include "SettingsBridges.h"
 #include "UIFonts.h"
 #include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 namespace zarvik::app {
 namespace {
@@ -58,7 +59,7 @@ QImage render(SettingsWindow& window) {
 }
 
 // A settings window over stores in a temporary folder.
-class SettingsWindowTest : public ::testing::Test {
+class SettingsWindowTest : public ::testing::Test, protected zarvik::testing::SettingsWindowRig {
  protected:
   void SetUp() override { Navigation::shared().setSection(ZarvikSection::home); }
   void TearDown() override {
@@ -93,22 +94,7 @@ class SettingsWindowTest : public ::testing::Test {
     context.checkForUpdates = [this] { ++checks; };
     context.stagedUpdate = [this] { return staged; };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(section);
-    settle();
-    return *window;
-  }
-
-  QQuickItem* find(const QString& name) { return zarvik::testing::findNamed(window->window()->contentItem(), name); }
-  QQuickItem* page() {
-    auto* loader = find("pageLoader");
-    return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-  }
-  void click(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window->window(), Qt::LeftButton, {}, centre.toPoint());
-    settle();
+    return showWindow(std::move(context), section);
   }
 
   TempFolder tmp;
@@ -118,7 +104,6 @@ class SettingsWindowTest : public ::testing::Test {
   platform::FakeInputSources sources;
   std::unique_ptr<ZarvikSettings> settings;
   std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<SettingsWindow> window;
   WindowTheme theme = WindowTheme::light;
   std::vector<std::string> opened;
   double lastCheck = 0;

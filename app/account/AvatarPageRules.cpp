@@ -21,4 +21,13 @@ bool avatarPagePassed(int httpStatus, const QUrl& finalAddress) {
   return httpStatus == 200 && finalAddress.path() == pagePath;
 }
 
+bool avatarFrameShows(const QImage& frame) {
+  for (int y = 0; y < frame.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(frame.constScanLine(y));
+    for (int x = 0; x < frame.width(); ++x)
+      if (qAlpha(row[x]) != 0) return true;
+  }
+  return false;
+}
+
 }  // namespace zarvik::app

@@ -1,7 +1,8 @@
 // What the avatar page's web view may load, and when a loaded page counts.
-// The helper that draws the page and the tests share these rules.
+// The helper that draws the page and the program share these rules.
 #pragma once
 
+#include <QImage>
 #include <QUrl>
 #include <cstdint>
 
@@ -16,6 +17,10 @@ bool avatarNavigationAllowed(const QUrl& page, const QUrl& target, bool mainFram
 // A page counts when its answer was exactly 200 and its final address,
 // after redirects, is at the avatar page's path.
 bool avatarPagePassed(int httpStatus, const QUrl& finalAddress);
+
+// Whether a frame of the page shows anything: until the web engine hands
+// over the page's first frame, the frames are empty.
+bool avatarFrameShows(const QImage& frame);
 
 // How the helper and the program talk. The program writes lines to the
 // helper:

@@ -16,15 +16,6 @@ namespace {
 // The page fades in a moment after it finished, as its still is taken.
 constexpr int settleMs = 250;
 
-bool fullyTransparent(const QImage& image) {
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-    for (int x = 0; x < image.width(); ++x)
-      if (qAlpha(row[x]) != 0) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 AvatarPages::AvatarPages(std::string program, QObject* parent) : QObject(parent), program_(std::move(program)) {}
@@ -230,7 +221,7 @@ void AvatarWebView::receiveVerdict(const QString& address, bool passed) {
 // The still is the first frame of the passed page that shows anything:
 // until the page has drawn, the frames are empty.
 void AvatarWebView::takeSnapshot() {
-  if (!snapshotDue_ || !freshFrame_ || frame_.isNull() || fullyTransparent(frame_)) return;
+  if (!snapshotDue_ || !freshFrame_ || frame_.isNull() || !avatarFrameShows(frame_)) return;
   snapshotDue_ = false;
   emit snapshot(frame_, snapshotOf_);
 }

@@ -129,14 +129,7 @@ class PageScene : public QObject {
   const QImage& image() const { return image_; }
   // Whether the page has drawn anything yet: until its first frame
   // arrives from the web engine the scene is empty.
-  bool drawn() const {
-    for (int y = 0; y < image_.height(); ++y) {
-      const auto* row = reinterpret_cast<const QRgb*>(image_.constScanLine(y));
-      for (int x = 0; x < image_.width(); ++x)
-        if (qAlpha(row[x])) return true;
-    }
-    return false;
-  }
+  bool drawn() const { return avatarFrameShows(image_); }
 
  signals:
   void passed();

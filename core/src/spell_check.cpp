@@ -304,11 +304,9 @@ SpellOptions read_options(std::string_view json_text) {
   // What nearly every caller sends: all four on, no reader needed.
   if (json_text.empty() || json_text == "{}") return SpellOptions{};
   auto read = json::decode<SpellOptions>(json_text, [](json::Decoder& d, const json::Value& v) {
-    auto r = d.record(v, "SpellOptions",
-                      {{"ignoreSingle", false},
-                       {"ignoreNumbers", false},
-                       {"ignoreAssamese", false},
-                       {"ignoreAncient", false}});
+    auto r = d.record(
+        v, "SpellOptions",
+        {{"ignoreSingle", false}, {"ignoreNumbers", false}, {"ignoreAssamese", false}, {"ignoreAncient", false}});
     auto flag = [&](size_t i) {
       return d.field(r, i, [&](const json::Value* x) { return x == nullptr || x->is_null() || d.boolean(*x); });
     };
@@ -433,7 +431,13 @@ std::string phonetic_key(std::string_view bangla) {
     size_t used = 1;
     const char* written = "";
     switch (x) {
-      case U'ং': case U'ঙ': case U'ঞ': case U'ণ': case U'ন': written = "n"; break;
+      case U'ং':
+      case U'ঙ':
+      case U'ঞ':
+      case U'ণ':
+      case U'ন':
+        written = "n";
+        break;
       case U'অ':
         if (at(i + 1) == U'া') {
           written = "a";
@@ -442,14 +446,42 @@ std::string phonetic_key(std::string_view bangla) {
           written = "o";
         }
         break;
-      case U'আ': case U'া': written = "a"; break;
-      case U'ই': case U'ঈ': case U'ি': case U'ী': written = "i"; break;
-      case U'উ': case U'ঊ': case U'ু': case U'ূ': written = "u"; break;
-      case U'ঋ': case U'ৃ': written = "ri"; break;
-      case U'এ': case U'ে': written = "e"; break;
-      case U'ঐ': case U'ৈ': written = "oi"; break;
-      case U'ও': case U'ো': written = "o"; break;
-      case U'ঔ': case U'ৌ': written = "ou"; break;
+      case U'আ':
+      case U'া':
+        written = "a";
+        break;
+      case U'ই':
+      case U'ঈ':
+      case U'ি':
+      case U'ী':
+        written = "i";
+        break;
+      case U'উ':
+      case U'ঊ':
+      case U'ু':
+      case U'ূ':
+        written = "u";
+        break;
+      case U'ঋ':
+      case U'ৃ':
+        written = "ri";
+        break;
+      case U'এ':
+      case U'ে':
+        written = "e";
+        break;
+      case U'ঐ':
+      case U'ৈ':
+        written = "oi";
+        break;
+      case U'ও':
+      case U'ো':
+        written = "o";
+        break;
+      case U'ঔ':
+      case U'ৌ':
+        written = "ou";
+        break;
       case U'ক':
         if (at(i + 1) == U'্' && at(i + 2) == U'ষ') {
           written = "kh";
@@ -458,11 +490,21 @@ std::string phonetic_key(std::string_view bangla) {
           written = "k";
         }
         break;
-      case U'খ': written = "kh"; break;
-      case U'গ': written = "g"; break;
-      case U'ঘ': written = "gh"; break;
-      case U'চ': case U'ছ': written = "c"; break;
-      case U'জ': case U'য':
+      case U'খ':
+        written = "kh";
+        break;
+      case U'গ':
+        written = "g";
+        break;
+      case U'ঘ':
+        written = "gh";
+        break;
+      case U'চ':
+      case U'ছ':
+        written = "c";
+        break;
+      case U'জ':
+      case U'য':
         if (at(i + 1) == U'্' && at(i + 2) == U'ঞ') {
           written = "gg";
           used = 3;
@@ -470,21 +512,60 @@ std::string phonetic_key(std::string_view bangla) {
           written = "z";
         }
         break;
-      case U'ঝ': written = "jh"; break;
-      case U'ট': case U'ত': case U'ৎ': written = "t"; break;
-      case U'ঠ': case U'থ': written = "th"; break;
-      case U'ড': case U'দ': written = "d"; break;
-      case U'ঢ': case U'ধ': written = "dh"; break;
-      case U'প': written = "p"; break;
-      case U'ফ': written = "ph"; break;
-      case U'ব': written = "b"; break;
-      case U'ভ': written = "bh"; break;
-      case U'ম': written = "m"; break;
-      case U'র': case U'\u09DC': case U'\u09DD': written = "r"; break;
-      case U'ল': written = "l"; break;
-      case U'শ': case U'ষ': case U'স': written = "s"; break;
-      case U'হ': written = "h"; break;
-      case U'\u09DF': written = "y"; break;
+      case U'ঝ':
+        written = "jh";
+        break;
+      case U'ট':
+      case U'ত':
+      case U'ৎ':
+        written = "t";
+        break;
+      case U'ঠ':
+      case U'থ':
+        written = "th";
+        break;
+      case U'ড':
+      case U'দ':
+        written = "d";
+        break;
+      case U'ঢ':
+      case U'ধ':
+        written = "dh";
+        break;
+      case U'প':
+        written = "p";
+        break;
+      case U'ফ':
+        written = "ph";
+        break;
+      case U'ব':
+        written = "b";
+        break;
+      case U'ভ':
+        written = "bh";
+        break;
+      case U'ম':
+        written = "m";
+        break;
+      case U'র':
+      case U'\u09DC':
+      case U'\u09DD':
+        written = "r";
+        break;
+      case U'ল':
+        written = "l";
+        break;
+      case U'শ':
+      case U'ষ':
+      case U'স':
+        written = "s";
+        break;
+      case U'হ':
+        written = "h";
+        break;
+      case U'\u09DF':
+        written = "y";
+        break;
       case U'্': {
         // A ba, ma or ya phola is not heard as a letter of its own.
         const char32_t next = at(i + 1);
@@ -538,7 +619,8 @@ std::string build_pattern(const RulesFile& rules, std::string_view key) {
         // lack the letter alone, the letter stands for itself, and typing
         // goes on.
         static std::atomic<bool> told{false};
-        if (!told.exchange(true)) std::fputs("Zarvik: spell rules have no single-letter rule; letter used as is\n", stderr);
+        if (!told.exchange(true))
+          std::fputs("Zarvik: spell rules have no single-letter rule; letter used as is\n", stderr);
         pattern += one;
         pattern += rules.inject;
         ++i;
@@ -599,37 +681,6 @@ struct SpellCheckerCore::Bounds {
   // suffix, which spares most lookups of a word's tails.
   std::array<bool, 128> suffix_starts{};
   bool other_suffix_starts = false;
-  // The beginnings and endings of the dictionary's words, and the words
-  // themselves read forwards: bit tests that spare most table lookups of the
-  // stem, compound and slip tests. Made the first time a word that is no
-  // dictionary word needs them.
-  struct Edges {
-    EdgeBits begins, ends, whole;
-  };
-  const Edges& edges(const suggest::DictionaryData& dict) const {
-    std::call_once(edges_made, [&] {
-      std::vector<const std::string*> words;
-      size_t count = 0;
-      for (const auto& [key, list] : dict.groups) {
-        for (const auto& w : list) {
-          // The words a group's table holds: those of the group's own letter.
-          const int letter = block_letter(w);
-          if (letter < 0 || groups[size_t(letter)].key != key) continue;
-          words.push_back(&w);
-          count += w.size() / 3 + 1;
-        }
-      }
-      made_edges.begins.reset(count);
-      made_edges.ends.reset(count);
-      made_edges.whole.reset(words.size());
-      for (const auto* w : words) {
-        made_edges.whole.add(made_edges.begins.add_edges(*w, false));
-        made_edges.ends.add_edges(*w, true);
-      }
-    });
-    return made_edges;
-  }
-
   bool may_be_suffix(std::string_view tail) const {
     if (tail.size() >= 3 && tail[0] == '\xE0' && (tail[1] == '\xA6' || tail[1] == '\xA7')) {
       return suffix_starts[((tail[1] & 1) << 6) | (tail[2] & 0x3F)];
@@ -637,25 +688,53 @@ struct SpellCheckerCore::Bounds {
     return other_suffix_starts;
   }
 
-  // The words of every group that begin with that group's letter: a word is
-  // looked for only in the group of its first letter, so no other can match.
-  // Each group's table is made the first time a word of its letter is looked
-  // up: one word waits for its own group, never for the whole dictionary.
-  bool contains_word(const suggest::DictionaryData& dict, std::string_view w) const {
+  // The words of every group that begin with that group's letter (a word is
+  // looked for only in the group of its first letter, so no other can
+  // match), with bit tests of their beginnings, their endings and the words
+  // themselves read forwards, which spare most table lookups of the stem,
+  // compound and slip tests. Each letter's tables are made the first time a
+  // word of that letter is looked up: one word waits for its own letter,
+  // never for the whole dictionary, and a test touches one letter's bits.
+  struct Group {
+    std::string_view key;  // empty: the letter begins no group
+    std::once_flag made;
+    FlatWords words;
+    EdgeBits begins, ends, whole;
+  };
+
+  // The tables of the letter `w` begins with, made if need be; none when no
+  // group begins with it.
+  const Group* group_of(const suggest::DictionaryData& dict, std::string_view w) const {
     const int letter = block_letter(w);
-    if (letter < 0) return false;
+    if (letter < 0) return nullptr;
     Group& g = groups[size_t(letter)];
-    if (g.key.empty()) return false;
+    if (g.key.empty()) return nullptr;
     std::call_once(g.made, [&] {
       auto list = dict.groups.find(std::string(g.key));
       if (list == dict.groups.end()) return;
       // The table keeps the first of repeated words, as the group's set does.
       std::vector<const std::string*> words;
-      for (const auto& x : list->second)
-        if (block_letter(x) == letter) words.push_back(&x);
+      size_t count = 0;
+      for (const auto& x : list->second) {
+        if (block_letter(x) != letter) continue;
+        words.push_back(&x);
+        count += x.size() / 3 + 1;
+      }
       g.words.build(words);
+      g.begins.reset(count);
+      g.ends.reset(count);
+      g.whole.reset(words.size());
+      for (const auto* x : words) {
+        g.whole.add(g.begins.add_edges(*x, false));
+        g.ends.add_edges(*x, true);
+      }
     });
-    return g.words.contains(w);
+    return &g;
+  }
+
+  bool contains_word(const suggest::DictionaryData& dict, std::string_view w) const {
+    const Group* g = group_of(dict, w);
+    return g != nullptr && g->words.contains(w);
   }
 
   // No dictionary word is longer than this, in scalars; found once, when a
@@ -683,16 +762,9 @@ struct SpellCheckerCore::Bounds {
     return ((w[1] & 1) << 6) | (w[2] & 0x3F);
   }
 
-  struct Group {
-    std::string_view key;  // empty: the letter begins no group
-    std::once_flag made;
-    FlatWords words;
-  };
   mutable std::array<Group, 128> groups;
   mutable std::once_flag longest_made;
   mutable size_t longest = 0;
-  mutable std::once_flag edges_made;
-  mutable Edges made_edges;
 };
 
 struct SpellCheckerCore::Data {
@@ -745,8 +817,11 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w) const {
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer) const {
   if (w.empty()) return false;
   const auto& b = *d.bounds;
+  // A stem begins as the word does: no group, no word and no stem.
+  const Bounds::Group* g = b.group_of(*d.dict, w);
+  if (g == nullptr) return false;
   // Most words of a text are dictionary words.
-  auto words = [&](std::string_view x) { return b.contains_word(*d.dict, x); };
+  auto words = [&](std::string_view x) { return g->words.contains(x); };
   if (words(w)) return true;
   // The hash of each beginning of the word, so that the bit test of whole
   // words spares the table lookups of most stems that are no words; a word
@@ -760,26 +835,29 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
     if (++n <= kHashed) begin[n] = EdgeBits::step(begin[n - 1], c);
   }
   const bool hashed = n <= kHashed;
-  const auto& edges = b.edges(*d.dict);
-  auto may_be_word = [&](uint64_t h) { return !hashed || edges.whole.may_hold(h); };
+  auto may_be_word = [&](uint64_t h) { return !hashed || g->whole.may_hold(h); };
   // Longest suffix first; a tail longer than any suffix cannot be one, and
   // the stem keeps at least one letter. `k` counts the stem's characters.
   size_t cut = w.size(), k = n;
   for (size_t i = 0; i < b.longest_suffix && cut > 0; ++i, --k) unicode::prev_scalar(w, cut);
   if (cut == 0) unicode::next_scalar(w, cut), ++k;
+  // The bit tests come first: they are cheaper than the suffix table.
   for (; cut < w.size(); unicode::next_scalar(w, cut), ++k) {
     const std::string_view tail = w.substr(cut);
-    if (!b.may_be_suffix(tail) || !b.suffixes.contains(tail)) continue;
+    if (!b.may_be_suffix(tail)) continue;
     const std::string_view stem = w.substr(0, cut);
-    if (may_be_word(begin[hashed ? k : 0]) && words(stem)) return true;
-    // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ.
+    const bool plain = may_be_word(begin[hashed ? k : 0]);
+    // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ
+    // (a stem of that one letter begins otherwise than the word).
     const char32_t last = last_scalar(stem);
-    if (last == U'ঙ' || last == U'ত') {
-      const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
-      if (!may_be_word(hashed ? EdgeBits::step(begin[k - 1], alone) : 0)) continue;
+    const bool joined = (last == U'ঙ' || last == U'ত') &&
+                        (k == 1 || may_be_word(hashed ? EdgeBits::step(begin[k - 1], last == U'ঙ' ? U'ং' : U'ৎ') : 0));
+    if ((!plain && !joined) || !b.suffixes.contains(tail)) continue;
+    if (plain && words(stem)) return true;
+    if (joined) {
       buffer.assign(stem.substr(0, cut - 3));
-      unicode::append_utf8(buffer, alone);
-      if (words(buffer)) return true;
+      unicode::append_utf8(buffer, last == U'ঙ' ? U'ং' : U'ৎ');
+      if (k > 1 ? words(buffer) : b.contains_word(*d.dict, buffer)) return true;
     }
   }
   return false;
@@ -809,14 +887,17 @@ constexpr std::u32string_view kConfusable[] = {
 // asks the table only once its cheaper conditions hold). The storage is
 // kept from word to word.
 struct SpellCheckerCore::Parts {
-  std::vector<size_t> off;      // the byte offset of each character, then the size
-  std::vector<char32_t> chars;  // the characters
-  std::vector<size_t> letters;  // letters among the first i characters
-  std::vector<uint64_t> begin;  // the edge hash of the first i characters, i <= reach
-  size_t reach = 0;             // no word begins with more of the first characters
-  std::vector<size_t> heads;    // i < m whose first i characters may be a dictionary word
-  std::vector<uint64_t> end;    // the slip test's: the edge hash of the ending from i
-  std::string variant;          // the slip test's
+  std::vector<size_t> off;               // the byte offset of each character, then the size
+  std::vector<char32_t> chars;           // the characters
+  std::vector<size_t> letters;           // letters among the first i characters
+  std::vector<uint64_t> begin;           // the edge hash of the first i characters, i <= reach
+  size_t reach = 0;                      // no word begins with more of the first characters
+  std::vector<size_t> heads;             // i < m whose first i characters may be a dictionary word
+  std::vector<uint8_t> suffix_at;        // 1 where the characters from i on are a suffix
+  std::vector<uint64_t> from;            // the compound test's: the edge hash of the tail's beginnings
+  std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
+  std::string variant;                   // the slip test's
+  const Bounds::Group* group = nullptr;  // the tables of the word's first letter
   size_t m() const { return chars.size(); }
 };
 
@@ -834,19 +915,52 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
   p.begin[0] = EdgeBits::kStart;
   p.reach = 0;
   p.heads.clear();
-  const auto& edges = d.bounds->edges(*d.dict);
-  bool reaching = true;
+  p.group = d.bounds->group_of(*d.dict, w);
+  bool reaching = p.group != nullptr;
   for (size_t i = 0; i < m; ++i) {
     p.letters[i + 1] = p.letters[i] + is_letter(p.chars[i]);
     if (!reaching) continue;
     p.begin[i + 1] = EdgeBits::step(p.begin[i], p.chars[i]);
-    if (edges.begins.may_hold(p.begin[i + 1])) {
+    if (p.group->begins.may_hold(p.begin[i + 1])) {
       p.reach = i + 1;
-      if (i + 1 < m && edges.whole.may_hold(p.begin[i + 1])) p.heads.push_back(i + 1);
+      if (i + 1 < m && p.group->whole.may_hold(p.begin[i + 1])) p.heads.push_back(i + 1);
     } else {
       reaching = false;  // a longer beginning than one no word has is none either
     }
   }
+  // Which tails are suffixes, looked up once for the chained and compound tests.
+  const auto& b = *d.bounds;
+  p.suffix_at.assign(m + 1, 0);
+  for (size_t k = m > b.longest_suffix ? m - b.longest_suffix : 1; k < m; ++k) {
+    const std::string_view tail = w.substr(p.off[k]);
+    p.suffix_at[k] = b.may_be_suffix(tail) && b.suffixes.contains(tail);
+  }
+}
+
+// What known() says of the word's characters from i on, with the suffixes
+// found by parts().
+bool SpellCheckerCore::known_from(const Data& d, std::string_view w, Parts& p, size_t i, std::string& buffer) const {
+  const std::string_view tail = w.substr(p.off[i]);
+  const Bounds::Group* g = d.bounds->group_of(*d.dict, tail);
+  if (g == nullptr) return false;
+  const size_t m = p.m();
+  auto& h = p.from;  // h[k]: the hash of the characters [i, k)
+  h.assign(m + 1, EdgeBits::kStart);
+  for (size_t k = i; k < m; ++k) h[k + 1] = EdgeBits::step(h[k], p.chars[k]);
+  if (g->whole.may_hold(h[m]) && g->words.contains(tail)) return true;
+  const size_t longest = d.bounds->longest_suffix;
+  for (size_t k = std::max(i + 1, m > longest ? m - longest : 0); k < m; ++k) {
+    if (!p.suffix_at[k]) continue;
+    if (g->whole.may_hold(h[k]) && g->words.contains(w.substr(p.off[i], p.off[k] - p.off[i]))) return true;
+    const char32_t last = p.chars[k - 1];
+    if (last != U'ঙ' && last != U'ত') continue;
+    const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
+    if (k - 1 > i && !g->whole.may_hold(EdgeBits::step(h[k - 1], alone))) continue;
+    buffer.assign(w.substr(p.off[i], p.off[k - 1] - p.off[i]));
+    unicode::append_utf8(buffer, alone);
+    if (k - 1 > i ? g->words.contains(buffer) : d.bounds->contains_word(*d.dict, buffer)) return true;
+  }
+  return false;
 }
 
 // A stem followed by two suffixes (বই + গুলো + তে), where the suffix list
@@ -858,11 +972,10 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
   for (size_t i : p.heads) {
     if (i + 1 >= m || m - i > 2 * longest) continue;
     for (size_t j = i + 1; j < m && j - i <= longest; ++j) {
-      const std::string_view first = w.substr(off[i], off[j] - off[i]), second = w.substr(off[j]);
-      if (m - j > longest) continue;
-      if (d.bounds->may_be_suffix(first) && d.bounds->may_be_suffix(second) && d.bounds->suffixes.contains(second) &&
-          d.bounds->suffixes.contains(first)) {
-        if (d.bounds->contains_word(*d.dict, w.substr(0, off[i]))) return true;
+      if (m - j > longest || !p.suffix_at[j]) continue;
+      const std::string_view first = w.substr(off[i], off[j] - off[i]);
+      if (d.bounds->may_be_suffix(first) && d.bounds->suffixes.contains(first)) {
+        if (p.group->words.contains(w.substr(0, off[i]))) return true;
         break;  // no word before these suffixes, nor before others
       }
     }
@@ -884,8 +997,12 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   const auto& chars = p.chars;
   const size_t n = p.m();
   // The endings of the word from character `from` on may end a dictionary
-  // word; end[k] is the edge hash of the ending from character k.
-  const auto& b = d.bounds->edges(*d.dict);
+  // word of its first letter; end[k] is the edge hash of the ending from
+  // character k. A variant that keeps the first character is a word of that
+  // letter; one that changes it (i == 0) is looked for in its own letter's
+  // tables, whole.
+  if (p.group == nullptr) return false;
+  const Bounds::Group& b = *p.group;
   auto& end = p.end;
   end.assign(n + 1, EdgeBits::kStart);
   size_t from = n;
@@ -898,12 +1015,23 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   // The word with characters [i, to) replaced by `mid` (none when 0), where
   // the first i characters begin a word and those from `to` end one.
   auto is_word = [&](size_t i, size_t to, char32_t mid) {
+    if (i == 0) {
+      v.clear();
+      if (mid) unicode::append_utf8(v, mid);
+      v.append(w.substr(off[to]));
+      const Bounds::Group* g = d.bounds->group_of(*d.dict, v);
+      if (g == nullptr) return false;
+      uint64_t h = EdgeBits::kStart;
+      if (mid) h = EdgeBits::step(h, mid);
+      for (size_t k = to; k < n; ++k) h = EdgeBits::step(h, chars[k]);
+      return g->whole.may_hold(h) && g->words.contains(v);
+    }
     uint64_t h = p.begin[i];
     if (mid) {
       h = EdgeBits::step(h, mid);
       if (!b.begins.may_hold(h) || !b.ends.may_hold(EdgeBits::step(end[to], mid))) return false;
     } else if ((to < n && !b.begins.may_hold(EdgeBits::step(h, chars[to]))) ||
-               (i > 0 && !b.ends.may_hold(EdgeBits::step(end[to], chars[i - 1])))) {
+               !b.ends.may_hold(EdgeBits::step(end[to], chars[i - 1]))) {
       return false;
     }
     for (size_t k = to; k < n; ++k) h = EdgeBits::step(h, chars[k]);
@@ -911,11 +1039,11 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     v.assign(w.substr(0, off[i]));
     if (mid) unicode::append_utf8(v, mid);
     v.append(w.substr(off[to]));
-    return d.bounds->contains_word(*d.dict, v);
+    return b.words.contains(v);
   };
   auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
   for (size_t i = 0; i <= n && i <= p.reach; ++i) {
-    if (i < n && i + 1 >= from) {
+    if (i < n && (i == 0 || i + 1 >= from)) {
       const char32_t c = chars[i];
       if (is_word(i, i + 1, 0)) return true;
       for (std::u32string_view set : kConfusable) {
@@ -950,7 +1078,7 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
     // A part begins with a letter, not a sign.
-    if (!is_letter(p.chars[i]) || !known(d, tail, buffer) || !d.bounds->contains_word(*d.dict, head)) continue;
+    if (!is_letter(p.chars[i]) || !p.group->words.contains(head) || !known_from(d, w, p, i, buffer)) continue;
     if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
     found = true;
     break;
@@ -977,8 +1105,8 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     w = folded;
   }
   if (options.ignoreSingle && fewer_than_two_scalars(w)) return true;
-  const auto& ignored =
-      kIgnoredChars[size_t{options.ignoreNumbers} | size_t{options.ignoreAssamese} << 1 | size_t{options.ignoreAncient} << 2];
+  const auto& ignored = kIgnoredChars[size_t{options.ignoreNumbers} | size_t{options.ignoreAssamese} << 1 |
+                                      size_t{options.ignoreAncient} << 2];
   if ((options.ignoreNumbers || options.ignoreAssamese || options.ignoreAncient) &&
       any_bengali_char(w, [&](char32_t c) { return ignored[c - 0x0980]; }))
     return true;
@@ -1184,17 +1312,13 @@ bool SpellCheckerCore::save_user_words() {
     if (file.status == files::ReadStatus::Ok) read = read_words(file.bytes);
     // Never write over words that could not be read; an empty file (a
     // write cut short long ago) holds none.
-    if (read)
-      words = std::move(*read);
-    else if (!(file.status == files::ReadStatus::Ok && file.bytes.empty()))
-      ok = files::keep_aside(path).has_value();
+    if (read) words = std::move(*read);
+    else if (!(file.status == files::ReadStatus::Ok && file.bytes.empty())) ok = files::keep_aside(path).has_value();
   }
   if (ok) {
     for (const auto& [adds, word] : changes) {
-      if (adds)
-        words.insert(word);
-      else
-        words.erase(word);
+      if (adds) words.insert(word);
+      else words.erase(word);
     }
     ok = files::write_atomic(path, serialize_words(words));
   }
@@ -1281,9 +1405,9 @@ std::vector<std::string> SpellCheckerCore::rank(std::string_view word, const std
 
 SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   const std::string w = normalize_nukta(word);
-  std::set<std::string> a;  // pattern candidates
+  std::set<std::string> a;     // pattern candidates
   std::vector<std::string> b;  // near words
-  std::set<std::string> c;  // visarga and split forms
+  std::set<std::string> c;     // visarga and split forms
 
   if (!w.empty() && last_scalar(w) == U'ঃ') {
     const std::string stem = without_last_char(w);

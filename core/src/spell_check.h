@@ -148,6 +148,7 @@ class SpellCheckerCore {
   void parts(const Data& d, std::string_view w, Parts& p) const;
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
   bool compound(const Data& d, std::string_view w, Parts& p) const;
+  bool known_from(const Data& d, std::string_view w, Parts& p, size_t i, std::string& buffer) const;
   bool one_slip_from_a_word(const Data& d, std::string_view w, Parts& p) const;
   void request_save_locked();
   bool save_user_words();  // on the writer's thread

@@ -814,6 +814,24 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w) const {
   return known(d, w, buffer);
 }
 
+namespace {
+
+// Whether a suffix is written after a stem ending in `last` (a letter, a
+// sign): a vowel sign only after a consonant (ছেলে + ে is no word), and the
+// possessive র alone only after a vowel, a consonant taking ের instead
+// (খাবারের, never খাবারর).
+bool joins(char32_t last, std::string_view suffix) {
+  const bool consonant = (last >= 0x0995 && last <= 0x09B9) || (last >= 0x09DC && last <= 0x09DF) || last == 0x09BC;
+  const char32_t first = first_scalar(suffix);
+  if (first >= 0x09BE && first <= 0x09CC) return consonant;
+  if (suffix == "র" || suffix == "রই" || suffix == "রও") {
+    return !consonant && last != 0x09CE && last != 0x0982 && last != 0x0983 && last != 0x09CD;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer) const {
   if (w.empty()) return false;
   const auto& b = *d.bounds;
@@ -853,6 +871,7 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
     const bool joined = (last == U'ঙ' || last == U'ত') &&
                         (k == 1 || may_be_word(hashed ? EdgeBits::step(begin[k - 1], last == U'ঙ' ? U'ং' : U'ৎ') : 0));
     if ((!plain && !joined) || !b.suffixes.contains(tail)) continue;
+    if (!joins(last, tail)) continue;
     if (plain && words(stem)) return true;
     if (joined) {
       buffer.assign(stem.substr(0, cut - 3));
@@ -951,8 +970,9 @@ bool SpellCheckerCore::known_from(const Data& d, std::string_view w, Parts& p, s
   const size_t longest = d.bounds->longest_suffix;
   for (size_t k = std::max(i + 1, m > longest ? m - longest : 0); k < m; ++k) {
     if (!p.suffix_at[k]) continue;
-    if (g->whole.may_hold(h[k]) && g->words.contains(w.substr(p.off[i], p.off[k] - p.off[i]))) return true;
     const char32_t last = p.chars[k - 1];
+    if (!joins(last, w.substr(p.off[k]))) continue;
+    if (g->whole.may_hold(h[k]) && g->words.contains(w.substr(p.off[i], p.off[k] - p.off[i]))) return true;
     if (last != U'ঙ' && last != U'ত') continue;
     const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
     if (k - 1 > i && !g->whole.may_hold(EdgeBits::step(h[k - 1], alone))) continue;
@@ -975,7 +995,9 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
       if (m - j > longest || !p.suffix_at[j]) continue;
       const std::string_view first = w.substr(off[i], off[j] - off[i]);
       if (d.bounds->may_be_suffix(first) && d.bounds->suffixes.contains(first)) {
-        if (p.group->words.contains(w.substr(0, off[i]))) return true;
+        if (joins(p.chars[i - 1], first) && joins(p.chars[j - 1], w.substr(off[j])) &&
+            p.group->words.contains(w.substr(0, off[i])))
+          return true;
         break;  // no word before these suffixes, nor before others
       }
     }

@@ -17,9 +17,9 @@
 #include "QuickItems.h"
 #include "SettingsWindow.h"
 #include "ZarvikStats.h"
-#include "dictation/Dictation.h"
-#include "dictation/DictationPage.h"
-#include "dictation/DictationPanel.h"
+#include "Dictation.h"
+#include "DictationPage.h"
+#include "DictationPanel.h"
 #include "fakes/FakeMicrophone.h"
 #include "linux/QtScheduler.h"
 
@@ -88,8 +88,8 @@ struct PanelRig {
     c.showPanel = [this] { window->show(); };
     c.fitPanel = [this] { window->fit(); };
     dictation = std::make_unique<Dictation>(std::move(c));
-    window = std::make_unique<DictationPanelWindow>(*dictation, DictationPanelWindow::Context{
-                                                                    nullptr, [dark] { return dark; }, [this] { ++settings; }});
+    window = std::make_unique<DictationPanelWindow>(
+        *dictation, DictationPanelWindow::Context{nullptr, [dark] { return dark; }, [this] { ++settings; }});
   }
   ~PanelRig() {
     if (dictation->busy()) dictation->cancel();
@@ -189,8 +189,7 @@ TEST_F(DictationViews, ThePanelShowsEachStateOfADictation) {
     d.handleWorkerEvent({{"type", "error"}, {"message", "The speech model could not be loaded."}}, 3);
     EXPECT_EQ(p.buttons(), (QStringList{"settings"}));
     shots.push_back(p.picture());
-    QTest::mouseClick(p.window->view(), Qt::LeftButton, {},
-                      p.find("settings")->mapToScene(QPointF(10, 10)).toPoint());
+    QTest::mouseClick(p.window->view(), Qt::LeftButton, {}, p.find("settings")->mapToScene(QPointF(10, 10)).toPoint());
     EXPECT_EQ(p.settings, 1);
     // The close button of a busy dictation cancels it; the panel only hides.
     p.dictation->startDictation();
@@ -272,8 +271,9 @@ class DictationPageView : public DictationViews {
 };
 
 TEST_F(DictationPageView, ThePageShowsTheWorkersCatalogAndSavesOnlyWhenAsked) {
-  std::ofstream(tmp / "config.json") << R"({"vocabulary":["Rahim Uddin","ডাকসু"],"romanWords":{"বাংলা":"bangla"},)"
-                                        R"("cleanupModel":"/home/user/Downloads/models/qwen3-4b-instruct-cleanup-q4_k_m-a-rather-long-file-name-for-a-model-that-goes-on-and-on-and-on-and-on-until-it-needs-a-second-line-of-its-own-or-more.gguf"})";
+  std::ofstream(tmp / "config.json")
+      << R"({"vocabulary":["Rahim Uddin","ডাকসু"],"romanWords":{"বাংলা":"bangla"},)"
+         R"("cleanupModel":"/home/user/Downloads/models/qwen3-4b-instruct-cleanup-q4_k_m-a-rather-long-file-name-for-a-model-that-goes-on-and-on-and-on-and-on-until-it-needs-a-second-line-of-its-own-or-more.gguf"})";
   fs::create_directories(tmp / "models");
   std::ofstream(tmp / "models" / "ggml-small-q5_1.bin") << "x";
   std::ofstream(tmp / "models" / "qwen3-4b-cleanup.gguf") << "x";
@@ -319,7 +319,8 @@ TEST_F(DictationPageView, ThePageShowsTheWorkersCatalogAndSavesOnlyWhenAsked) {
 }
 
 TEST_F(DictationPageView, AnEmptyCatalogListsNoModelAndOddEntriesFallBack) {
-  script("[catalog]\nline {\"models\":[{\"id\":\"cleanup\"},{\"id\":\"tiny\"},{\"label\":7},{\"id\":\"odd\",\"label\":\"Odd one\",\"guidance\":\"Try it.\"}],\"installed\":[\"\"],\"config\":{\"model\":\"gigantic\"}}\n");
+  script(
+      "[catalog]\nline {\"models\":[{\"id\":\"cleanup\"},{\"id\":\"tiny\"},{\"label\":7},{\"id\":\"odd\",\"label\":\"Odd one\",\"guidance\":\"Try it.\"}],\"installed\":[\"\"],\"config\":{\"model\":\"gigantic\"}}\n");
   open();
   auto* page = model();
   ASSERT_NE(page, nullptr);

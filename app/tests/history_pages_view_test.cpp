@@ -27,9 +27,9 @@
 #include "fakes/FakeInputSources.h"
 #include "fakes/ManualScheduler.h"
 #include "linux/LinuxWorkspace.h"
-#include "settings/HistoryPage.h"
-#include "settings/InsightsFigures.h"
-#include "settings/InsightsPage.h"
+#include "HistoryPage.h"
+#include "InsightsFigures.h"
+#include "InsightsPage.h"
 
 namespace zarvik::app {
 namespace {
@@ -105,9 +105,13 @@ class PagesView : public ::testing::Test, protected zarvik::testing::HistoryStor
     model->reload();
   }
   static std::string appName(const std::string& id) {
-    static const std::map<std::string, std::string> names = {
-        {"org.telegram.desktop", "Telegram"}, {"thunderbird", "Thunderbird"}, {"libreoffice-writer", "LibreOffice Writer"},
-        {"slack", "Slack"}, {"firefox", "Firefox"}, {"signal", "Signal"}, {"gedit", "Text Editor"}};
+    static const std::map<std::string, std::string> names = {{"org.telegram.desktop", "Telegram"},
+                                                             {"thunderbird", "Thunderbird"},
+                                                             {"libreoffice-writer", "LibreOffice Writer"},
+                                                             {"slack", "Slack"},
+                                                             {"firefox", "Firefox"},
+                                                             {"signal", "Signal"},
+                                                             {"gedit", "Text Editor"}};
     return names.at(id);
   }
 
@@ -153,7 +157,8 @@ class PagesView : public ::testing::Test, protected zarvik::testing::HistoryStor
   }
   void click(QQuickItem* item) {
     ASSERT_NE(item, nullptr);
-    QTest::mouseClick(window->window(), Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
+    QTest::mouseClick(window->window(), Qt::LeftButton, {},
+                      item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
     settle();
   }
   void keep(const QImage& image, const std::string& name) {
@@ -217,8 +222,10 @@ TEST_F(PagesView, HistoryListsSearchesAndShowsItsNotices) {
 
   // "Add app…" offers the installed applications; choosing one excludes it.
   for (const auto& [id, name, exec] : std::vector<std::tuple<std::string, std::string, std::string>>{
-           {"org.telegram.desktop", "Telegram", "telegram-desktop"}, {"firefox", "Firefox", "firefox"},
-           {"org.gnome.gedit", "Text Editor", "gedit"}, {"org.keepassxc.KeePassXC", "KeePassXC", "keepassxc"}})
+           {"org.telegram.desktop", "Telegram", "telegram-desktop"},
+           {"firefox", "Firefox", "firefox"},
+           {"org.gnome.gedit", "Text Editor", "gedit"},
+           {"org.keepassxc.KeePassXC", "KeePassXC", "keepassxc"}})
     zarvik::testing::writeFile(tmp / ("share/applications/" + id + ".desktop"),
                                "[Desktop Entry]\nName=" + name + "\nExec=" + exec + " %U\n");
   click(named(page(), "addApp"));
@@ -264,7 +271,8 @@ TEST_F(PagesView, InsightsShowBothTabsFromOneSnapshot) {
   ASSERT_NE(bar, nullptr);
   const double before = bar->property("banglaWidth").toDouble();
   for (int i = 0; i < 300; ++i)
-    model->store()->add(HistoryEntry{0, momentAt(noon - 30), momentAt(noon - 20), "firefox", "Firefox", "see you at the meeting"});
+    model->store()->add(
+        HistoryEntry{0, momentAt(noon - 30), momentAt(noon - 20), "firefox", "Firefox", "see you at the meeting"});
   model->reload();
   render();
   EXPECT_LT(bar->property("banglaWidth").toDouble(), before);

@@ -16,7 +16,7 @@
 #include "SettingsWindow.h"
 #include "ZarvikStats.h"
 #include "fakes/ManualScheduler.h"
-#include "install/InstallerWindow.h"
+#include "InstallerWindow.h"
 
 #include <thread>
 
@@ -103,9 +103,10 @@ TEST(InstallerWindow, Pictures) {
     auto* window = rig.window();
     ASSERT_NE(window, nullptr);
     for (const char* step : {"ready", "installing", "done", "failed"}) {
-      rig.model.showStep(step, step == std::string("failed")
-                                   ? "Zarvik couldn't be copied into /home/rina/.local/lib/zarvik: No space left on device."
-                                   : "");
+      rig.model.showStep(step,
+                         step == std::string("failed")
+                             ? "Zarvik couldn't be copied into /home/rina/.local/lib/zarvik: No space left on device."
+                             : "");
       settle();
       QTest::qWait(50);
       (isDark ? dark : light).push_back(window->grabWindow());

@@ -11,8 +11,8 @@
 
 #include "Files.h"
 #include "HistoryModel.h"
-#include "settings/HistoryPage.h"
-#include "settings/InsightsPage.h"
+#include "HistoryPage.h"
+#include "InsightsPage.h"
 #include "Navigation.h"
 #include "HistoryStores.h"
 #include "TempFolder.h"
@@ -67,13 +67,15 @@ class Pages : public ::testing::Test, protected zarvik::testing::HistoryStores {
   }
   fs::path file() const { return historyFile(); }
   void settle() { settleHistory(); }
-  void add(double ended, const std::string& text, const std::string& app = "gedit", const std::string& name = "Text Editor") {
+  void add(double ended, const std::string& text, const std::string& app = "gedit",
+           const std::string& name = "Text Editor") {
     addEntry(ended, text, app, name);
   }
   // Everything the history keeps on disk, companions included.
   std::string bytesOnDisk() const {
     std::string all;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) all += zarvik::testing::readFile(file().string() + suffix);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      all += zarvik::testing::readFile(file().string() + suffix);
     return all;
   }
   static std::vector<std::string> texts(const HistoryPage& page) {
@@ -137,17 +139,19 @@ TEST_F(Pages, SearchReachesPastTheNewestAndTakesTheQueryLiterally) {
 TEST_F(Pages, TypingALongerWordNarrowsTheLastAnswer) {
   open();
   const char* texts[] = {"কালকে দেখা হবে", "Kalo meghe", "কাল", "slack-এ পাঠালাম", "100%_sure", "ok  OK", "শূন্য-হীন"};
-  for (int i = 0; i < 700; ++i) add(noon - 7000 + i, std::string(texts[i % 7]) + " " + std::to_string(i % 3), i % 5 ? "gedit" : "slack", i % 5 ? "Text Editor" : "Slack");
+  for (int i = 0; i < 700; ++i)
+    add(noon - 7000 + i, std::string(texts[i % 7]) + " " + std::to_string(i % 3), i % 5 ? "gedit" : "slack",
+        i % 5 ? "Text Editor" : "Slack");
   model->reload();
   auto page = historyPage();
   struct Step {
     const char* typed;
     bool fromMemory;
   };
-  const Step steps[] = {{"কা", false},  {"কাল", true},    {"কালক", true},  {"কালকে ", true}, {"k", false},
-                        {"ka", true},    {"kal", true},    {"SLA", false},  {"SLAC", true},    {"slack-এ", true},
-                        {"1", false},    {"100%", true},   {"100%_", true}, {"ok", true},      {"ok  o", true},
-                        {"হীন", false}, {"কাল", true},    {"কালক", true}};
+  const Step steps[] = {{"কা", false},  {"কাল", true},  {"কালক", true},  {"কালকে ", true}, {"k", false},
+                        {"ka", true},   {"kal", true},  {"SLA", false},  {"SLAC", true},   {"slack-এ", true},
+                        {"1", false},   {"100%", true}, {"100%_", true}, {"ok", true},     {"ok  o", true},
+                        {"হীন", false}, {"কাল", true},  {"কালক", true}};
   for (const auto& step : steps) {
     page->setQuery(QString::fromUtf8(step.typed));
     EXPECT_EQ(!page->searching(), step.fromMemory) << step.typed;
@@ -186,8 +190,9 @@ TEST_F(Pages, RowsAreGroupedByTheDayTheyEnded) {
 
 TEST_F(Pages, TextsOfAnyKindAreShownAsTheyWereTyped) {
   open();
-  const std::vector<std::string> odd = {"<b>bold</b> &amp;", "ি", "😀👍🏽 mixed বাংলা English", "\u202eright to left",
-                                        std::string("tab\there"), "line\nbreak"};
+  const std::vector<std::string> odd = {
+      "<b>bold</b> &amp;",      "ি",          "😀👍🏽 mixed বাংলা English", "\u202eright to left",
+      std::string("tab\there"), "line\nbreak"};
   for (size_t i = 0; i < odd.size(); ++i) add(noon - 100 + static_cast<double>(i), odd[i]);
   // Bytes that are not UTF-8 are refused by the store rather than kept half-read.
   EXPECT_EQ(model->store()->add(HistoryEntry{0, momentAt(noon), momentAt(noon), "x", "X", "\xff\xfe"}), 0);
@@ -195,7 +200,8 @@ TEST_F(Pages, TextsOfAnyKindAreShownAsTheyWereTyped) {
   auto page = historyPage();
   std::vector<std::string> shown;
   for (const auto& g : page->groups())
-    for (const auto& r : g.toMap().value("rows").toList()) shown.push_back(r.toMap().value("text").toString().toStdString());
+    for (const auto& r : g.toMap().value("rows").toList())
+      shown.push_back(r.toMap().value("text").toString().toStdString());
   EXPECT_EQ(shown, std::vector<std::string>(odd.rbegin(), odd.rend()));
 }
 
@@ -275,9 +281,9 @@ TEST_F(Pages, ExcludedAppsAreChosenFromDesktopEntriesByTheNamesClientsGive) {
   EXPECT_EQ(chips(), (std::vector<std::string>{"KeePassXC=KeePassXC", "Text Editor=gedit"}));
   // The default list: installed or not, each password manager once.
   settings->setExcludedApps(defaultExcludedApps());
-  EXPECT_EQ(chips(), (std::vector<std::string>{"Passwords and Keys=seahorse", "KeePassXC=KeePassXC",
-                                               "1Password=1Password", "Bitwarden=Bitwarden", "Secrets=secrets",
-                                               "KWalletManager=kwalletmanager5"}));
+  EXPECT_EQ(chips(),
+            (std::vector<std::string>{"Passwords and Keys=seahorse", "KeePassXC=KeePassXC", "1Password=1Password",
+                                      "Bitwarden=Bitwarden", "Secrets=secrets", "KWalletManager=kwalletmanager5"}));
   // Removing a row removes every name of its application, and only those.
   page->removeExcluded("KeePassXC");
   page->removeExcluded("seahorse");
@@ -330,7 +336,8 @@ TEST_F(Pages, AFullDiskIsShownAndLosesNoSession) {
   settle();
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(title(page->troubleNotice()), "History isn't being saved");
-  EXPECT_EQ(said, "Zarvik: could not save the typing history to history.sqlite; kept in memory until it can be written\n");
+  EXPECT_EQ(said,
+            "Zarvik: could not save the typing history to history.sqlite; kept in memory until it can be written\n");
 
   fs::remove(disk / "filler");
   model->storeFinished(HistoryEntry{0, momentAt(noon - 10), momentAt(noon), "gedit", "Text Editor", "room again"});

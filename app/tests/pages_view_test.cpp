@@ -14,9 +14,9 @@
 #include "SettingsWindow.h"
 #include "ZarvikStats.h"
 #include "fakes/ManualScheduler.h"
-#include "settings/DictionaryPage.h"
-#include "settings/PageModels.h"
-#include "settings/SpellPage.h"
+#include "DictionaryPage.h"
+#include "PageModels.h"
+#include "SpellPage.h"
 
 namespace zarvik::app {
 namespace {
@@ -88,9 +88,7 @@ class PagesViewTest : public zarvik::testing::PageFixture {
   Model* model() {
     return page() ? qobject_cast<Model*>(page()->property("pageModel").value<QObject*>()) : nullptr;
   }
-  QPoint centre(QQuickItem* item) {
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-  }
+  QPoint centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
   void click(QQuickItem* item) {
     ASSERT_NE(item, nullptr);
     QTest::mouseClick(window->window(), Qt::LeftButton, {}, centre(item));
@@ -218,7 +216,8 @@ TEST_F(PagesViewTest, TheEnglishTabOpensByTheOpenCommandWithItsNotices) {
   dictionary->english()->setQuery("<b>x</b>");
   settle();
   EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("textFormat").toInt(), 0 /* Text.PlainText */);
-  EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("text").toString(), "No English word “<b>x</b>”");
+  EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("text").toString(),
+            "No English word “<b>x</b>”");
   dictionary->english()->setQuery("zzzzq");
   settings.setEnglishWords(false);
   settle();

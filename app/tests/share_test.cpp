@@ -58,11 +58,14 @@ TEST(ShareTexts, EachCardSaysItsFiguresInTheirFormats) {
       {ShareCard::highlights, figures(0, 0), "My Zarvik highlights: 0 Bangla words typed, 0 words per minute."},
       {ShareCard::words, figures(0, 0), "I've typed 0 Bangla words with Zarvik. Your first words will show up here."},
       {ShareCard::streak, figures(0, 0), "0 day Bangla typing streak with Zarvik!"},
-      {ShareCard::highlights, figures(12345, 23), "My Zarvik highlights: 12,345 Bangla words typed, 23 words per minute."},
+      {ShareCard::highlights, figures(12345, 23),
+       "My Zarvik highlights: 12,345 Bangla words typed, 23 words per minute."},
       {ShareCard::speed, figures(12345, 23), "I type Bangla at 23 words per minute with Zarvik."},
-      {ShareCard::highlights, figures(1234, 1234), "My Zarvik highlights: 1,234 Bangla words typed, 1234 words per minute."},
+      {ShareCard::highlights, figures(1234, 1234),
+       "My Zarvik highlights: 1,234 Bangla words typed, 1234 words per minute."},
       {ShareCard::speed, figures(1234, 1234), "I type Bangla at 1234 words per minute with Zarvik."},
-      {ShareCard::words, figures(1234, 1234), "I've typed 1,234 Bangla words with Zarvik. " + Insights::lengthLabel(1234)},
+      {ShareCard::words, figures(1234, 1234),
+       "I've typed 1,234 Bangla words with Zarvik. " + Insights::lengthLabel(1234)},
       {ShareCard::words, figures(180000, 0), "I've typed 180,000 Bangla words with Zarvik. You've written 2 novels!"},
       {ShareCard::words, figures(25, 0), "I've typed 25 Bangla words with Zarvik. Every word counts. Keep going!"},
       {ShareCard::streak, figures(0, 0, 1), "1 day Bangla typing streak with Zarvik!"},
@@ -81,7 +84,8 @@ TEST(ShareTexts, EachCardSaysItsFiguresInTheirFormats) {
   // "This year" only of a year's typing.
   ShareFigures f = figures(10, 0);
   f.data.daily = {{"2026-02-01", 4}, {"2026-11-30", 6}};
-  EXPECT_EQ(shareText(ShareCard::topWords, f, english, today), "My most-typed Bangla words this year, thanks to Zarvik.");
+  EXPECT_EQ(shareText(ShareCard::topWords, f, english, today),
+            "My most-typed Bangla words this year, thanks to Zarvik.");
   f.data.daily["2025-12-31"] = 1;
   EXPECT_EQ(shareText(ShareCard::topWords, f, english, today), "My most-typed Bangla words, thanks to Zarvik.");
 
@@ -153,10 +157,10 @@ class ShareModel : public ::testing::Test, protected zarvik::testing::HistorySto
     Navigation::shared().setShareCard(0);
   }
   std::unique_ptr<ShareSheetModel> make() {
-    auto m = std::make_unique<ShareSheetModel>(ShareSheetModel::Context{
-        model.get(), stats.get(), &Navigation::shared(), &clipboard, &scheduler,
-        [this](const std::string& url) { opened.push_back(url); }, "en_US.UTF-8", [this] { return momentAt(clock.now()); },
-        (tmp / "Downloads").string()});
+    auto m = std::make_unique<ShareSheetModel>(
+        ShareSheetModel::Context{model.get(), stats.get(), &Navigation::shared(), &clipboard, &scheduler,
+                                 [this](const std::string& url) { opened.push_back(url); }, "en_US.UTF-8",
+                                 [this] { return momentAt(clock.now()); }, (tmp / "Downloads").string()});
     m->settle();
     return m;
   }
@@ -172,8 +176,8 @@ TEST_F(ShareModel, SteppingStartsFromTheCardOnShow) {
     int64_t stored;
     int next, previous;
   };
-  for (const auto& c : std::vector<Case>{{0, 1, 5}, {5, 0, 4}, {9, 1, 5}, {-1, 1, 5},
-                                         {std::numeric_limits<int64_t>::max(), 1, 5}}) {
+  for (const auto& c :
+       std::vector<Case>{{0, 1, 5}, {5, 0, 4}, {9, 1, 5}, {-1, 1, 5}, {std::numeric_limits<int64_t>::max(), 1, 5}}) {
     nav.setShareCard(c.stored);
     EXPECT_EQ(m->current(), c.stored >= 0 && c.stored <= 5 ? c.stored : 0);
     m->next();
@@ -251,7 +255,6 @@ TEST_F(ShareModel, OneSnapshotPerOpeningAndTheActionsOnItsPicture) {
   EXPECT_EQ(opened.back().rfind(linkedInComposePrefix, 0), 0u);
   EXPECT_EQ(m->proposedFileName(), "Zarvik Highlights.png");
 }
-
 
 // The sheet and the fonts page in the settings window, as a user sees them.
 class ShareView : public ShareModel {
@@ -425,7 +428,8 @@ TEST_F(ShareView, TheFontsPageListsTheShippedFamilies) {
   if (!fs::exists(built)) {
     shipped = tmp / "shipped";
     fs::create_directories(shipped);
-    fs::copy_file("/usr/share/fonts/truetype/noto/NotoSansBengali-Regular.ttf", shipped / "NotoSansBengali-Regular.ttf");
+    fs::copy_file("/usr/share/fonts/truetype/noto/NotoSansBengali-Regular.ttf",
+                  shipped / "NotoSansBengali-Regular.ttf");
   }
   FontLibrary::setUp({shipped, tmp / "share/fonts", &defaults, &fonts});
   FontLibrary::shared().refresh();

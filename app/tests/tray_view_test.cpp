@@ -54,8 +54,12 @@ struct TrayViewTest : ::testing::Test {
     image.image = picture;
     image.date = now - 7200;
     ClipboardHistory::shared().items = {image};
-    clips = {ClipboardHistory::Item{"clip-1", "https://example.org/a/very/long/address/that/does/not/fit/in/the/row/at/all",
-                                    {}, {}, {}, now - 30},
+    clips = {ClipboardHistory::Item{"clip-1",
+                                    "https://example.org/a/very/long/address/that/does/not/fit/in/the/row/at/all",
+                                    {},
+                                    {},
+                                    {},
+                                    now - 30},
              ClipboardHistory::Item{"clip-2", "two lines\nof copied text", {}, {}, {}, now - 600}, image};
   }
   TrayView::Sections sections() {
@@ -352,7 +356,8 @@ TEST_F(TrayViewTest, TheWindowShowsEveryTabOutOfSightThenHidesAndARealOpenTakesO
     // Longer than a step waits for a frame: nothing moves it any more.
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < QuickTrayWindow::stepTimeoutMs + 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (t.elapsed() < QuickTrayWindow::stepTimeoutMs + 300)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(tray.window()->isVisible());
     EXPECT_EQ(tray.window()->geometry(), QRect(100, 100, 500, 300));
     EXPECT_EQ(tray.view().tab(), "sticker");
@@ -361,8 +366,8 @@ TEST_F(TrayViewTest, TheWindowShowsEveryTabOutOfSightThenHidesAndARealOpenTakesO
 }
 
 TEST_F(TrayViewTest, Ages) {
-  const std::pair<double, std::string> cases[] = {{59, "now"},     {60, "1 min"},   {3599, "59 min"},
-                                                  {3600, "1 hr"},  {172800, "48 hr"}, {-5, "now"}};
+  const std::pair<double, std::string> cases[] = {{59, "now"},    {60, "1 min"},     {3599, "59 min"},
+                                                  {3600, "1 hr"}, {172800, "48 hr"}, {-5, "now"}};
   for (const auto& [age, label] : cases) EXPECT_EQ(clipAge(now - age, now), label) << age;
 }
 

@@ -115,7 +115,8 @@ TEST_F(ViewTest, LongWordsEmojiAndCombiningMarks) {
     save(onBackground(image, false), std::string("odd-") + std::string(rawValue(style)));
   }
   // The long word makes the guided window wider than a short list does.
-  EXPECT_GT(draw(CandidateStyle::guided, false, s).width(), draw(CandidateStyle::guided, false, bangla(3)).width() + 200);
+  EXPECT_GT(draw(CandidateStyle::guided, false, s).width(),
+            draw(CandidateStyle::guided, false, bangla(3)).width() + 200);
 }
 
 TEST_F(ViewTest, TheNoteAndTheCrownOverTime) {
@@ -129,9 +130,10 @@ TEST_F(ViewTest, TheNoteAndTheCrownOverTime) {
   const double cycle = 978307200.0 + 1200;
   QImage strip;
   std::vector<QImage> frames;
-  for (double at : {0.0, 1.6, 2.32, 3.44, 5.28}) frames.push_back(draw(CandidateStyle::whisper, false, bangla(3), cycle + at));
-  EXPECT_NE(frames[0], frames[2]);  // looking left
-  EXPECT_NE(frames[0], frames[3]);  // blinking
+  for (double at : {0.0, 1.6, 2.32, 3.44, 5.28})
+    frames.push_back(draw(CandidateStyle::whisper, false, bangla(3), cycle + at));
+  EXPECT_NE(frames[0], frames[2]);                                                     // looking left
+  EXPECT_NE(frames[0], frames[3]);                                                     // blinking
   EXPECT_EQ(frames[0], draw(CandidateStyle::whisper, false, bangla(3), cycle + 120));  // the same phase
   const QSizeF frame = frames[0].deviceIndependentSize();
   strip = QImage(frames[0].width(), frames[0].height() * int(frames.size()), QImage::Format_RGB32);
@@ -621,7 +623,6 @@ TEST(PanelWindowTest, TheCrownMovesOnlyWhileTheWindowIsOnScreen) {
   EXPECT_EQ(window.window()->flags() & Qt::WindowDoesNotAcceptFocus, Qt::WindowDoesNotAcceptFocus);
 }
 
-
 TEST(PanelWindowTest, AClickOnACandidateReachesTheCallbackAtOnce) {
   QtTextMeasure measure;
   platform::FakeScreens screens;
@@ -630,7 +631,8 @@ TEST(PanelWindowTest, AClickOnACandidateReachesTheCallbackAtOnce) {
   platform::ManualClock clock;
   platform::ManualScheduler scheduler(clock);
   QuickPanelWindow* shown = nullptr;
-  CandidatePanel panel({&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{}; }, [] { return false; },
+  CandidatePanel panel({&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{}; },
+                        [] { return false; },
                         [&](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
                           auto w = std::make_unique<QuickPanelWindow>(m, measure, screens);
                           shown = w.get();

@@ -272,10 +272,8 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
   {
     std::string lower = unicode::lower_case(spelling);
     std::shared_lock lock(e.english_lock);
-    if (english::indexed(e.english, lower) != nullptr)
-      skip_roman = !englishWords;
-    else
-      skip_roman = english::find_entry(*e.english.table, lower) != nullptr;
+    if (english::indexed(e.english, lower) != nullptr) skip_roman = !englishWords;
+    else skip_roman = english::find_entry(*e.english.table, lower) != nullptr;
   }
   if (!skip_roman) {
     for (const auto& r : roman) {

@@ -620,16 +620,27 @@ struct SpellCheckerCore::Bounds {
   std::weak_ptr<const suggest::DictionaryData> of;
   size_t longest_suffix = 0;
   FlatWords suffixes;
-  // The characters of the Bengali block that begin a suffix, and whether any
-  // suffix begins otherwise: a tail that begins with none of them is no
-  // suffix, which spares most lookups of a word's tails.
-  std::array<bool, 128> suffix_starts{};
-  bool other_suffix_starts = false;
+  // The endings of the suffixes and the suffixes themselves, read
+  // backwards: a word's tails are tried from its end, shortest first, and
+  // the walk stops at the first tail that ends no suffix. The tables are
+  // small enough to stay in the cache, where the suffix table is not.
+  EdgeBits suffix_ends, suffix_whole;
   bool may_be_suffix(std::string_view tail) const {
-    if (tail.size() >= 3 && tail[0] == '\xE0' && (tail[1] == '\xA6' || tail[1] == '\xA7')) {
-      return suffix_starts[((tail[1] & 1) << 6) | (tail[2] & 0x3F)];
+    uint64_t h = EdgeBits::kStart;
+    for (size_t i = tail.size(); i > 0;) h = EdgeBits::step(h, unicode::prev_scalar(tail, i));
+    return suffix_whole.may_hold(h);
+  }
+  // Calls f(k) for each k < n, from the last, where chars[k, n) may be a
+  // suffix; stops when f answers true, and answers so.
+  template <class F>
+  bool each_suffix(const char32_t* chars, size_t n, F&& f) const {
+    uint64_t h = EdgeBits::kStart;
+    for (size_t k = n; k > 0; --k) {
+      h = EdgeBits::step(h, chars[k - 1]);
+      if (!suffix_ends.may_hold(h)) return false;
+      if (suffix_whole.may_hold(h) && f(k - 1)) return true;
     }
-    return other_suffix_starts;
+    return false;
   }
 
   // The words of every group that begin with that group's letter (a word is
@@ -732,16 +743,17 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
     auto b = std::make_shared<Bounds>();
     b->of = d.index->data();
     std::vector<const std::string*> suffixes;
+    size_t count = 0;
     for (const auto& s : d.dict->suffix_words) {
-      b->longest_suffix = std::max(b->longest_suffix, unicode::scalar_count(s));
+      const size_t length = unicode::scalar_count(s);
+      b->longest_suffix = std::max(b->longest_suffix, length);
+      count += length + 1;
       suffixes.push_back(&s);
-      if (s.size() >= 3 && s[0] == '\xE0' && (s[1] == '\xA6' || s[1] == '\xA7')) {
-        b->suffix_starts[((s[1] & 1) << 6) | (s[2] & 0x3F)] = true;
-      } else {
-        b->other_suffix_starts = true;
-      }
     }
     b->suffixes.build(suffixes);
+    b->suffix_ends.reset(count);
+    b->suffix_whole.reset(suffixes.size());
+    for (const auto* s : suffixes) b->suffix_whole.add(b->suffix_ends.add_edges(*s, true));
     bounds_ = std::move(b);
   }
   d.bounds = bounds_;
@@ -762,13 +774,13 @@ namespace {
 
 // Whether a suffix is written after a stem ending in `last` (a letter, a
 // sign): a vowel sign only after a consonant (ছেলে + ে is no word), and the
-// possessive র alone only after a vowel, a consonant taking ের instead
-// (খাবারের, never খাবারর).
+// possessive র alone or a suffix in য় only after a vowel, a consonant taking
+// ের and ে instead (খাবারের, never খাবারর; হৃদয়ে, never হৃদয়য়).
 bool joins(char32_t last, std::string_view suffix) {
   const bool consonant = (last >= 0x0995 && last <= 0x09B9) || (last >= 0x09DC && last <= 0x09DF) || last == 0x09BC;
   const char32_t first = first_scalar(suffix);
   if (first >= 0x09BE && first <= 0x09CC) return consonant;
-  if (suffix == "র" || suffix == "রই" || suffix == "রও") {
+  if (first == 0x09DF || suffix == "র" || suffix == "রই" || suffix == "রও") {
     return !consonant && last != 0x09CE && last != 0x0982 && last != 0x0983 && last != 0x09CD;
   }
   return true;
@@ -785,43 +797,60 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
   // Most words of a text are dictionary words.
   auto words = [&](std::string_view x) { return g->words.contains(x); };
   if (words(w)) return true;
-  // The hash of each beginning of the word, so that the bit test of whole
-  // words spares the table lookups of most stems that are no words; a word
-  // of more characters than the array holds goes to the table directly.
+  // The word's characters and the hash of each of its beginnings, so that
+  // the bit test of whole words spares the table lookups of most stems that
+  // are no words; a word of more characters than the arrays hold goes to the
+  // table directly.
   constexpr size_t kHashed = 48;
+  std::array<char32_t, kHashed> chars;
+  std::array<size_t, kHashed + 1> off;
   std::array<uint64_t, kHashed + 1> begin;
   begin[0] = EdgeBits::kStart;
   size_t n = 0;
   for (size_t i = 0; i < w.size() && n <= kHashed;) {
+    if (n < kHashed) off[n] = i;
     const char32_t c = unicode::next_scalar(w, i);
-    if (++n <= kHashed) begin[n] = EdgeBits::step(begin[n - 1], c);
+    if (++n <= kHashed) chars[n - 1] = c, begin[n] = EdgeBits::step(begin[n - 1], c);
   }
-  const bool hashed = n <= kHashed;
-  auto may_be_word = [&](uint64_t h) { return !hashed || g->whole.may_hold(h); };
-  // Longest suffix first; a tail longer than any suffix cannot be one, and
-  // the stem keeps at least one letter. `k` counts the stem's characters.
-  size_t cut = w.size(), k = n;
-  for (size_t i = 0; i < b.longest_suffix && cut > 0; ++i, --k) unicode::prev_scalar(w, cut);
-  if (cut == 0) unicode::next_scalar(w, cut), ++k;
+  if (n > kHashed) return known_long(d, w, buffer);
+  off[n] = w.size();
+  // The stem keeps at least one character; `k` is where the suffix begins.
   // The bit tests come first: they are cheaper than the suffix table.
-  for (; cut < w.size(); unicode::next_scalar(w, cut), ++k) {
-    const std::string_view tail = w.substr(cut);
-    if (!b.may_be_suffix(tail)) continue;
-    const std::string_view stem = w.substr(0, cut);
-    const bool plain = may_be_word(begin[hashed ? k : 0]);
+  return b.each_suffix(chars.data() + 1, n - 1, [&](size_t at) {
+    const size_t k = at + 1;
+    const std::string_view stem = w.substr(0, off[k]), tail = w.substr(off[k]);
+    const char32_t last = chars[k - 1];
+    const bool plain = g->whole.may_hold(begin[k]);
     // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ
     // (a stem of that one letter begins otherwise than the word).
-    const char32_t last = last_scalar(stem);
-    const bool joined = (last == U'ঙ' || last == U'ত') &&
-                        (k == 1 || may_be_word(hashed ? EdgeBits::step(begin[k - 1], last == U'ঙ' ? U'ং' : U'ৎ') : 0));
-    if ((!plain && !joined) || !b.suffixes.contains(tail)) continue;
-    if (!joins(last, tail)) continue;
+    const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
+    const bool joined =
+        (last == U'ঙ' || last == U'ত') && (k == 1 || g->whole.may_hold(EdgeBits::step(begin[k - 1], alone)));
+    if ((!plain && !joined) || !joins(last, tail) || !b.suffixes.contains(tail)) return false;
     if (plain && words(stem)) return true;
-    if (joined) {
-      buffer.assign(stem.substr(0, cut - 3));
-      unicode::append_utf8(buffer, last == U'ঙ' ? U'ং' : U'ৎ');
-      if (k > 1 ? words(buffer) : b.contains_word(*d.dict, buffer)) return true;
-    }
+    if (!joined) return false;
+    buffer.assign(w.substr(0, off[k - 1]));
+    unicode::append_utf8(buffer, alone);
+    return k > 1 ? words(buffer) : b.contains_word(*d.dict, buffer);
+  });
+}
+
+// known() for a word too long for its arrays (pasted text without spaces):
+// every tail no longer than the longest suffix, with no bit tests.
+bool SpellCheckerCore::known_long(const Data& d, std::string_view w, std::string& buffer) const {
+  const auto& b = *d.bounds;
+  size_t cut = w.size();
+  for (size_t i = 0; i < b.longest_suffix && cut > 0; ++i) unicode::prev_scalar(w, cut);
+  if (cut == 0) unicode::next_scalar(w, cut);
+  for (; cut < w.size(); unicode::next_scalar(w, cut)) {
+    const std::string_view stem = w.substr(0, cut), tail = w.substr(cut);
+    const char32_t last = last_scalar(stem);
+    if (!joins(last, tail) || !b.suffixes.contains(tail)) continue;
+    if (b.contains_word(*d.dict, stem)) return true;
+    if (last != U'ঙ' && last != U'ত') continue;
+    buffer.assign(stem.substr(0, cut - 3));
+    unicode::append_utf8(buffer, last == U'ঙ' ? U'ং' : U'ৎ');
+    if (b.contains_word(*d.dict, buffer)) return true;
   }
   return false;
 }
@@ -894,9 +923,11 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
   // Which tails are suffixes, looked up once for the chained and compound tests.
   const auto& b = *d.bounds;
   p.suffix_at.assign(m + 1, 0);
-  for (size_t k = m > b.longest_suffix ? m - b.longest_suffix : 1; k < m; ++k) {
-    const std::string_view tail = w.substr(p.off[k]);
-    p.suffix_at[k] = b.may_be_suffix(tail) && b.suffixes.contains(tail);
+  if (m > 1) {
+    b.each_suffix(p.chars.data() + 1, m - 1, [&](size_t at) {
+      p.suffix_at[at + 1] = b.suffixes.contains(w.substr(p.off[at + 1]));
+      return false;
+    });
   }
 }
 

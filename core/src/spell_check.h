@@ -142,6 +142,7 @@ class SpellCheckerCore {
   Data data() const;
   bool known(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w, std::string& buffer) const;
+  bool known_long(const Data& d, std::string_view w, std::string& buffer) const;
   bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer) const;
   // A stem with two suffixes, or two words written as one (see the definition).
   struct Parts;

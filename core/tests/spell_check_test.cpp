@@ -545,13 +545,27 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
 // A suffix is accepted only where it joins its stem as written Bangla joins
 // it: a vowel sign after a consonant, the possessive র alone after a vowel.
 TEST_F(SpellCheck, SuffixesJoinTheirStems) {
-  engine.data = make_data({"কলম", "কলা", "বই", "ছেলে"});
+  auto data = make_data({"কলম", "কলা", "বই", "ছেলে"});
+  std::const_pointer_cast<suggest::DictionaryData>(data)->suffix_words.insert("\u09DF\u09C7\u09B0");  // য়ের
+  engine.data = data;
   struct Case {
     const char* word;
     bool flagged;
   } cases[] = {
-      {"কলমের", false}, {"কলমে", false}, {"কলার", false}, {"কলাটা", false},   {"ছেলের", false},  {"কলমর", true},
-      {"কলাে", true},   {"ছেলেে", true}, {"বইে", true},   {"কলমগুলোর", false}, {"কলমটার", false}, {"কলমগুলোে", true},
+      {"কলমের", false},
+      {"কলমে", false},
+      {"কলার", false},
+      {"কলাটা", false},
+      {"ছেলের", false},
+      {"কলমর", true},
+      {"কলাে", true},
+      {"ছেলেে", true},
+      {"বইে", true},
+      {"কলমগুলোর", false},
+      {"কলমটার", false},
+      {"কলমগুলোে", true},
+      {"বই\u09DF\u09C7\u09B0", false},
+      {"কলম\u09DF\u09C7\u09B0", true},
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

@@ -863,12 +863,13 @@ namespace {
 bool is_letter(char32_t c) { return (c >= 0x0985 && c <= 0x09B9) || c == 0x09CE || (c >= 0x09DC && c <= 0x09DF); }
 
 // The letters and signs people confuse in writing (the checker's equivalent
-// of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়.
-constexpr std::u32string_view kConfusable[] = {
-    U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8", U"\u099C\u09AF", U"\u09B0\u09DC",
-    // a letter for its aspirate (ত for থ, দ for ধ, ব for ভ ...)
-    U"\u0995\u0996", U"\u0997\u0998", U"\u099A\u099B", U"\u099C\u099D", U"\u099F\u09A0", U"\u09A1\u09A2",
-    U"\u09A4\u09A5", U"\u09A6\u09A7", U"\u09AA\u09AB", U"\u09AC\u09AD", U"\u09AC\u09AE"};
+// of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়, ত/ৎ.
+constexpr std::u32string_view kConfusable[] = {U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8",
+                                               U"\u099C\u09AF", U"\u09B0\u09DC", U"\u09A4\u09CE",
+                                               // a letter for its aspirate (ত for থ, দ for ধ, ব for ভ ...)
+                                               U"\u0995\u0996", U"\u0997\u0998", U"\u099A\u099B", U"\u099C\u099D",
+                                               U"\u099F\u09A0", U"\u09A1\u09A2", U"\u09A4\u09A5", U"\u09A6\u09A7",
+                                               U"\u09AA\u09AB", U"\u09AC\u09AD", U"\u09AC\u09AE"};
 
 }  // namespace
 
@@ -938,16 +939,24 @@ bool SpellCheckerCore::known_from(const Data& d, std::string_view w, Parts& p, s
   const Bounds::Group* g = d.bounds->group_of(*d.dict, tail);
   if (g == nullptr) return false;
   const size_t m = p.m();
-  auto& h = p.from;  // h[k]: the hash of the characters [i, k)
-  h.assign(m + 1, EdgeBits::kStart);
-  for (size_t k = i; k < m; ++k) h[k + 1] = EdgeBits::step(h[k], p.chars[k]);
-  if (g->whole.may_hold(h[m]) && g->words.contains(tail)) return true;
+  // h[k]: the hash of the characters [i, k), as far as they begin a word
+  // of the tail's letter; no stem reaches past that.
+  auto& h = p.from;
+  h.resize(m + 1);
+  h[i] = EdgeBits::kStart;
+  size_t reach = i;
+  for (; reach < m; ++reach) {
+    h[reach + 1] = EdgeBits::step(h[reach], p.chars[reach]);
+    if (!g->begins.may_hold(h[reach + 1])) break;
+  }
+  if (reach == m && g->whole.may_hold(h[m]) && g->words.contains(tail)) return true;
   const size_t longest = d.bounds->longest_suffix;
-  for (size_t k = std::max(i + 1, m > longest ? m - longest : 0); k < m; ++k) {
+  for (size_t k = std::max(i + 1, m > longest ? m - longest : 0); k < m && k <= reach + 1; ++k) {
     if (!p.suffix_at[k]) continue;
     const char32_t last = p.chars[k - 1];
     if (!joins(last, w.substr(p.off[k]))) continue;
-    if (g->whole.may_hold(h[k]) && g->words.contains(w.substr(p.off[i], p.off[k] - p.off[i]))) return true;
+    if (k <= reach && g->whole.may_hold(h[k]) && g->words.contains(w.substr(p.off[i], p.off[k] - p.off[i])))
+      return true;
     if (last != U'ঙ' && last != U'ত') continue;
     const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
     if (k - 1 > i && !g->whole.may_hold(EdgeBits::step(h[k - 1], alone))) continue;
@@ -981,8 +990,10 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
 }
 
 // One edit of the kind slips are made of makes the word a dictionary word:
-// a letter or sign left out, a sign put in, a confused letter or a sign for
-// another (hunspell checks a compound against its replacement table so).
+// a sign too many or a letter typed twice, a sign left out, a confused
+// letter or a sign for another (hunspell checks a compound against its
+// replacement table so). A letter too many is no slip: taking a letter out
+// of a compound often leaves another word (শোকবার্তা, শোকার্তা).
 bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, Parts& p) const {
   // The dictionary's own words only: a slip in a suffixed form is rarer,
   // and checking every variant with its suffixes made the check of a text
@@ -1042,7 +1053,8 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   for (size_t i = 0; i <= n && i <= p.reach; ++i) {
     if (i < n && (i == 0 || i + 1 >= from)) {
       const char32_t c = chars[i];
-      if (is_word(i, i + 1, 0)) return true;
+      const bool doubled = (i > 0 && chars[i - 1] == c) || (i + 1 < n && chars[i + 1] == c);
+      if ((!is_letter(c) || doubled) && is_word(i, i + 1, 0)) return true;
       for (std::u32string_view set : kConfusable) {
         if (set.find(c) == std::u32string_view::npos) continue;
         for (char32_t other : set) {
@@ -1075,7 +1087,7 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
     // A part begins with a letter, not a sign.
-    if (!is_letter(p.chars[i]) || !p.group->words.contains(head) || !known_from(d, w, p, i, buffer)) continue;
+    if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer) || !p.group->words.contains(head)) continue;
     if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
     found = true;
     break;

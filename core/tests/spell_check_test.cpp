@@ -523,7 +523,8 @@ TEST_F(SpellCheck, AnyTextGivesWellFormedMisspellings) {
 // letter makes a dictionary word stays flagged.
 TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
   auto words = kDictionary;
-  words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার"});
+  // নদীথ: a letter less than নদীপথ, which a letter too many does not make a misspelling of.
+  words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার", "নদীথ"});
   engine.data = make_data(words);
   struct Case {
     const char* word;

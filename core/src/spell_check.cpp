@@ -862,6 +862,9 @@ namespace {
 // Letters, not signs: what "a part of at least two letters" counts.
 bool is_letter(char32_t c) { return (c >= 0x0985 && c <= 0x09B9) || c == 0x09CE || (c >= 0x09DC && c <= 0x09DF); }
 
+// A vowel sign, the virama or the nukta: what cannot follow a vowel sign.
+bool is_sign_or_mark(char32_t c) { return c >= 0x09BC && c <= 0x09CD && c != 0x09BD; }
+
 // The letters and signs people confuse in writing (the checker's equivalent
 // of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়, ত/ৎ.
 constexpr std::u32string_view kConfusable[] = {U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8",
@@ -870,6 +873,24 @@ constexpr std::u32string_view kConfusable[] = {U"\u09BF\u09C0", U"\u09C1\u09C2",
                                                U"\u0995\u0996", U"\u0997\u0998", U"\u099A\u099B", U"\u099C\u099D",
                                                U"\u099F\u09A0", U"\u09A1\u09A2", U"\u09A4\u09A5", U"\u09A6\u09A7",
                                                U"\u09AA\u09AB", U"\u09AC\u09AD", U"\u09AC\u09AE"};
+
+// The characters each character of the Bengali block is confused with, from
+// the sets above: one lookup per character of a word tested.
+struct Confusions {
+  std::array<std::array<char32_t, 3>, 128> with{};
+  std::array<uint8_t, 128> count{};
+};
+constexpr Confusions kConfusions = [] {
+  Confusions t{};
+  for (std::u32string_view set : kConfusable) {
+    for (char32_t c : set) {
+      for (char32_t other : set) {
+        if (other != c) t.with[c - 0x0980][t.count[c - 0x0980]++] = other;
+      }
+    }
+  }
+  return t;
+}();
 
 }  // namespace
 
@@ -1024,11 +1045,18 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   // the first i characters begin a word and those from `to` end one.
   auto is_word = [&](size_t i, size_t to, char32_t mid) {
     if (i == 0) {
+      // Only where some word begins with the variant's first two characters.
+      const char32_t first = mid ? mid : to < n ? chars[to] : 0;
+      const char32_t second = mid ? (to < n ? chars[to] : 0) : to + 1 < n ? chars[to + 1] : 0;
+      if (first == 0 || second == 0) return false;
+      std::string start;
+      unicode::append_utf8(start, first);
+      const Bounds::Group* g = d.bounds->group_of(*d.dict, start);
+      if (g == nullptr || !g->begins.may_hold(EdgeBits::step(EdgeBits::step(EdgeBits::kStart, first), second)))
+        return false;
       v.clear();
       if (mid) unicode::append_utf8(v, mid);
       v.append(w.substr(off[to]));
-      const Bounds::Group* g = d.bounds->group_of(*d.dict, v);
-      if (g == nullptr) return false;
       uint64_t h = EdgeBits::kStart;
       if (mid) h = EdgeBits::step(h, mid);
       for (size_t k = to; k < n; ++k) h = EdgeBits::step(h, chars[k]);
@@ -1055,15 +1083,16 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
       const char32_t c = chars[i];
       const bool doubled = (i > 0 && chars[i - 1] == c) || (i + 1 < n && chars[i + 1] == c);
       if ((!is_letter(c) || doubled) && is_word(i, i + 1, 0)) return true;
-      for (std::u32string_view set : kConfusable) {
-        if (set.find(c) == std::u32string_view::npos) continue;
-        for (char32_t other : set) {
-          if (other != c && is_word(i, i + 1, other)) return true;
+      if (c >= 0x0980 && c < 0x0A00) {
+        const size_t at = c - 0x0980;
+        for (size_t k = 0; k < kConfusions.count[at]; ++k) {
+          if (is_word(i, i + 1, kConfusions.with[at][k])) return true;
         }
       }
     }
-    // A vowel sign sits only after a consonant.
-    if (i >= from && i > 0 && is_consonant(chars[i - 1])) {
+    // A vowel sign sits only after a consonant, and no sign, virama or
+    // nukta after it.
+    if (i >= from && i > 0 && is_consonant(chars[i - 1]) && (i == n || !is_sign_or_mark(chars[i]))) {
       for (char32_t sign : kSigns) {
         if (is_word(i, i, sign)) return true;
       }

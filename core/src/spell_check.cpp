@@ -739,7 +739,10 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
   if (!d.index) d.index = empty_index();
   d.dict = d.index->data().get();
   std::lock_guard lock(bounds_mutex_);
-  if (!bounds_ || bounds_->of.lock() != d.index->data()) {
+  // The weak reference keeps its control block, so comparing owners (no
+  // count touched) cannot mistake new data for the data it was made from.
+  const auto& of = d.index->data();
+  if (!bounds_ || bounds_->of.owner_before(of) || of.owner_before(bounds_->of)) {
     auto b = std::make_shared<Bounds>();
     b->of = d.index->data();
     std::vector<const std::string*> suffixes;
@@ -1167,16 +1170,25 @@ class Verdicts {
  public:
   // Sized for the text: a single word, what an editor asks most, needs a
   // few slots, not a table for a page.
-  explicit Verdicts(std::string_view text) : text_(text), slots_(initial_slots(text.size())) {}
+  explicit Verdicts(std::string_view text) : text_(text) {
+    const size_t n = initial_slots(text.size());
+    if (n > small_.size()) {
+      grown_.resize(n);
+      slots_ = grown_.data();
+    }
+    mask_ = n - 1;
+  }
+  Verdicts(const Verdicts&) = delete;
+  Verdicts& operator=(const Verdicts&) = delete;
 
   // The verdict slot of the word at text[offset, offset + length): -1 until set.
   int8_t& at(size_t offset, size_t length) {
     const std::string_view word = text_.substr(offset, length);
     const uint64_t h = word_hash(word);
-    for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+    for (size_t i = h & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (s.length == 0) {
-        if (2 * (used_ + 1) > slots_.size()) {
+        if (2 * (used_ + 1) > mask_ + 1) {
           grow();
           return at(offset, length);
         }
@@ -1205,18 +1217,26 @@ class Verdicts {
   }
 
   void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const Slot& s : old) {
+    std::vector<Slot> bigger(2 * (mask_ + 1));
+    const size_t mask = bigger.size() - 1;
+    for (size_t k = 0; k <= mask_; ++k) {
+      const Slot& s = slots_[k];
       if (s.length == 0) continue;
-      size_t i = s.hash & (slots_.size() - 1);
-      while (slots_[i].length != 0) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = s;
+      size_t i = s.hash & mask;
+      while (bigger[i].length != 0) i = (i + 1) & mask;
+      bigger[i] = s;
     }
+    grown_.swap(bigger);
+    slots_ = grown_.data();
+    mask_ = mask;
   }
 
   std::string_view text_;
-  std::vector<Slot> slots_;
+  // A single word, what an editor asks most, fits in `small_`: no allocation.
+  std::array<Slot, 8> small_{};
+  std::vector<Slot> grown_;
+  Slot* slots_ = small_.data();
+  size_t mask_ = 0;
   size_t used_ = 0;
 };
 

@@ -1013,6 +1013,23 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
   return false;
 }
 
+// The negative নি written onto a present-tense verb form (দেখিনি, লেখোনি,
+// ঘুমাসনি, বলেননি), which the lists hold for common verbs only: a dictionary
+// word of at least two letters ending as those forms end, and no spelling
+// the standard rules reject.
+bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p) const {
+  static constexpr std::string_view kNegative = "\u09A8\u09BF";                                           // নি
+  static constexpr std::string_view kForms[] = {"\u09BF",       "\u09C7",       "\u09CB",      "\u0987",  // ি ে ো ই
+                                                "\u09BF\u09B8", "\u09BE\u09B8", "\u09C7\u09A8"};  // িস াস েন
+  const size_t m = p.m();
+  if (m < 4 || !w.ends_with(kNegative) || p.letters[m - 2] < 2) return false;
+  const std::string_view form = w.substr(0, w.size() - kNegative.size());
+  if (std::none_of(std::begin(kForms), std::end(kForms), [&](std::string_view e) { return form.ends_with(e); }))
+    return false;
+  if (p.group == nullptr || !p.group->words.contains(form)) return false;
+  return !(engine_.standard_spelling && engine_.standard_spelling(form));
+}
+
 // One edit of the kind slips are made of makes the word a dictionary word:
 // a sign too many or a letter typed twice, a sign left out, a confused
 // letter or a sign for another (hunspell checks a compound against its
@@ -1155,7 +1172,7 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
   if (!known(d, w, buffer)) {
     thread_local Parts p;
     parts(d, w, p);
-    if (!chained(d, w, p) && !compound(d, w, p)) return false;
+    if (!chained(d, w, p) && !negated(d, w, p) && !compound(d, w, p)) return false;
   }
   // The dictionary also holds spellings the standard rules reject.
   return !(engine_.standard_spelling && engine_.standard_spelling(w));

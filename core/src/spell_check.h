@@ -148,6 +148,7 @@ class SpellCheckerCore {
   struct Parts;
   void parts(const Data& d, std::string_view w, Parts& p) const;
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
+  bool negated(const Data& d, std::string_view w, const Parts& p) const;
   bool compound(const Data& d, std::string_view w, Parts& p) const;
   bool known_from(const Data& d, std::string_view w, Parts& p, size_t i, std::string& buffer) const;
   bool one_slip_from_a_word(const Data& d, std::string_view w, Parts& p) const;

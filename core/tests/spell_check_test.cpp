@@ -571,6 +571,21 @@ TEST_F(SpellCheck, SuffixesJoinTheirStems) {
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }
 
+// The negative নি joins a present-tense verb form the dictionary holds, and
+// nothing else.
+TEST_F(SpellCheck, NegativeOfAVerbForm) {
+  engine.data = make_data({"দেখো", "বলেন", "করিস", "কলম", "রা"});
+  struct Case {
+    const char* word;
+    bool flagged;
+  } cases[] = {
+      {"দেখোনি", false}, {"বলেননি", false}, {"করিসনি", false}, {"কলমনি", true},  // no verb form
+      {"রানি", true},                                                            // one letter before নি
+      {"দেখানি", true},  // দেখা is no dictionary word here
+  };
+  for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
+}
+
 // A word taken out of the dictionary is no correction, even where a
 // spelling fix names it.
 TEST_F(SpellCheck, AnExcludedWordIsNoCorrection) {

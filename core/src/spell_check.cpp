@@ -1169,6 +1169,18 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
       any_bengali_char(w, [&](char32_t c) { return ignored[c - 0x0980]; }))
     return true;
   if (user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(w)) return true;
+  // Joiners choose how a conjunct is drawn (র‍্য beside র্য, an explicit
+  // virama), not how the word is spelt; the dictionary holds none.
+  if (w.find("\xE2\x80\x8C") != std::string_view::npos || w.find("\xE2\x80\x8D") != std::string_view::npos) {
+    std::string plain;
+    for (size_t i = 0; i < w.size();) {
+      const size_t at = i;
+      const char32_t c = unicode::next_scalar(w, i);
+      if (c != 0x200C && c != 0x200D) plain.append(w.substr(at, i - at));
+    }
+    folded = std::move(plain);
+    w = folded;
+  }
   if (!known(d, w, buffer)) {
     thread_local Parts p;
     parts(d, w, p);

@@ -586,6 +586,13 @@ TEST_F(SpellCheck, NegativeOfAVerbForm) {
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }
 
+// Joiners change how a word is drawn, not how it is spelt.
+TEST_F(SpellCheck, JoinersAreNoPartOfTheSpelling) {
+  engine.data = make_data({"র\u09CD\u09AF\u09BE\u09AC", "কলম"});  // র্যাব
+  EXPECT_EQ(misspelt("র\u200D\u09CD\u09AF\u09BE\u09AC র\u200D\u09CD\u09AF\u09BE\u09AC\u09C7\u09B0 কল\u200Cম"), Words{});
+  EXPECT_EQ(misspelt("র\u200D\u09CD\u09AF\u09BE\u09AE"), Words{"র\u200D\u09CD\u09AF\u09BE\u09AE"});
+}
+
 // A word taken out of the dictionary is no correction, even where a
 // spelling fix names it.
 TEST_F(SpellCheck, AnExcludedWordIsNoCorrection) {

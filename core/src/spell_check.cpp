@@ -911,6 +911,7 @@ struct SpellCheckerCore::Parts {
   size_t reach = 0;                      // no word begins with more of the first characters
   std::vector<size_t> heads;             // i < m whose first i characters may be a dictionary word
   std::vector<uint8_t> suffix_at;        // 1 where the characters from i on are a suffix
+  std::vector<size_t> suffix_cuts;       // those i, ascending
   std::vector<uint64_t> from;            // the compound test's: the edge hash of the tail's beginnings
   std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
   std::string variant;                   // the slip test's
@@ -948,11 +949,13 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
   // Which tails are suffixes, looked up once for the chained and compound tests.
   const auto& b = *d.bounds;
   p.suffix_at.assign(m + 1, 0);
+  p.suffix_cuts.clear();
   if (m > 1) {
     b.each_suffix(p.chars.data() + 1, m - 1, [&](size_t at) {
-      p.suffix_at[at + 1] = b.suffixes.contains(w.substr(p.off[at + 1]));
+      if (b.suffixes.contains(w.substr(p.off[at + 1]))) p.suffix_at[at + 1] = 1, p.suffix_cuts.push_back(at + 1);
       return false;
     });
+    std::reverse(p.suffix_cuts.begin(), p.suffix_cuts.end());
   }
 }
 
@@ -997,10 +1000,12 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
   const auto& off = p.off;
   const size_t m = p.m();
   const size_t longest = d.bounds->longest_suffix;
+  if (p.suffix_cuts.empty()) return false;
   for (size_t i : p.heads) {
     if (i + 1 >= m || m - i > 2 * longest) continue;
-    for (size_t j = i + 1; j < m && j - i <= longest; ++j) {
-      if (m - j > longest || !p.suffix_at[j]) continue;
+    for (size_t j : p.suffix_cuts) {
+      if (j <= i) continue;
+      if (j - i > longest) break;
       const std::string_view first = w.substr(off[i], off[j] - off[i]);
       if (d.bounds->may_be_suffix(first) && d.bounds->suffixes.contains(first)) {
         if (joins(p.chars[i - 1], first) && joins(p.chars[j - 1], w.substr(off[j])) &&

@@ -17,22 +17,16 @@
 #include "ZarvikStats.h"
 #include "fakes/ManualScheduler.h"
 #include "InstallerWindow.h"
+#include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 #include <thread>
 
 namespace zarvik::app {
 namespace {
 
-void settle() {
-  for (int i = 0; i < 10; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-void save(const QImage& image, const QString& name) {
-  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) image.save(QString(folder) + "/" + name + ".png");
-}
+using zarvik::testing::saveForLooking;
+using zarvik::testing::settle;
 
 QPalette darkPalette() {
   QPalette p;
@@ -113,10 +107,10 @@ TEST(InstallerWindow, Pictures) {
     }
   }
   QGuiApplication::setPalette(QPalette());
-  save(composite(light, dark, 16), "installer-window");
+  saveForLooking(composite(light, dark, 16), "installer-window");
 }
 
-class UpdateCardView : public zarvik::testing::PageFixture {
+class UpdateCardView : public zarvik::testing::PageFixture, protected zarvik::testing::SettingsWindowRig {
  protected:
   void open(bool dark) {
     stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
@@ -141,8 +135,7 @@ class UpdateCardView : public zarvik::testing::PageFixture {
       return s;
     };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(ZarvikSection::home);
+    showWindow(std::move(context), ZarvikSection::home);
     window->window()->resize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight);
     settle();
   }
@@ -151,7 +144,7 @@ class UpdateCardView : public zarvik::testing::PageFixture {
     if (listener) listener();
     settle();
   }
-  QQuickItem* card() { return zarvik::testing::findNamed(window->window()->contentItem(), "updateCard"); }
+  QQuickItem* card() { return find("updateCard"); }
   QImage cardPicture() {
     window->window()->grabWindow();  // lays the page out at its size first
     settle();
@@ -166,7 +159,6 @@ class UpdateCardView : public zarvik::testing::PageFixture {
 
   platform::ManualClock clock;
   std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<SettingsWindow> window;
   std::optional<UpdateOffer> offer;
   std::function<void()> listener;
   int restarts = 0, downloads = 0;
@@ -195,7 +187,7 @@ TEST_F(UpdateCardView, FollowsTheServiceAndDrawsEachState) {
     window->close();
     settle();
   }
-  save(composite(light, dark, 16), "update-card");
+  saveForLooking(composite(light, dark, 16), "update-card");
 }
 
 }  // namespace

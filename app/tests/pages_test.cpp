@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <atomic>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,6 +16,7 @@
 #include "HistoryModel.h"
 #include "HistoryPage.h"
 #include "InsightsPage.h"
+#include "LatestOnly.h"
 #include "Navigation.h"
 #include "HistoryStores.h"
 #include "TempFolder.h"
@@ -380,7 +384,7 @@ TEST_F(Pages, CopyPutsTheTextAloneOnTheClipboard) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "আমি\nতুমি");
 }
 
-TEST_F(Pages, InsightsLoadAwayFromTheWindowAndMergeRequests) {
+TEST_F(Pages, InsightsLoadAwayFromTheWindow) {
   open();
   for (int i = 0; i < 30; ++i) add(noon - 3600 + i * 60, "আমি ভাত খাই");
   model->reload();
@@ -392,7 +396,6 @@ TEST_F(Pages, InsightsLoadAwayFromTheWindowAndMergeRequests) {
   for (int i = 0; i < 20; ++i) page->appear();
   page->settle();
   EXPECT_TRUE(page->loaded());
-  EXPECT_LE(page->loads(), 3);
   EXPECT_EQ(page->snapshot().data.bangla, 90);
   EXPECT_EQ(page->snapshot().data.currentStreak, 2);
   EXPECT_EQ(page->texts().value("fixesLine").toString(), "1 spelling fixed");
@@ -421,6 +424,36 @@ TEST_F(Pages, InsightsLoadAwayFromTheWindowAndMergeRequests) {
   EXPECT_TRUE(navigation.showShare());
   EXPECT_EQ(navigation.shareCard(), 0);
   EXPECT_EQ(page->tab(), 1);
+}
+
+// Requests made while a read runs become one more read of the newest;
+// superseded results reach the page only when the page wants every one.
+TEST(LatestOnlyReads, RequestsWhileOneRunsMergeIntoOneRunOfTheNewest) {
+  for (bool dropSuperseded : {false, true}) {
+    QObject page;
+    LatestOnly loader(&page, "test.latest-only", dropSuperseded);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> runs = 0;
+    std::vector<int> handed;
+    auto request = [&](int n, bool hold) {
+      loader.request([&, n, hold]() -> std::function<void()> {
+        ++runs;
+        if (hold) released.wait();
+        return [&handed, n] { handed.push_back(n); };
+      });
+    };
+    request(0, true);
+    while (runs == 0) std::this_thread::yield();  // the first read is running
+    for (int n = 1; n <= 20; ++n) request(n, false);
+    EXPECT_TRUE(loader.busy());
+    release.set_value();
+    loader.drain();
+    QCoreApplication::sendPostedEvents(&page);
+    EXPECT_EQ(runs, 2) << dropSuperseded;
+    EXPECT_EQ(handed, dropSuperseded ? std::vector<int>{20} : std::vector<int>({0, 20}));
+    EXPECT_FALSE(loader.busy());
+  }
 }
 
 TEST_F(Pages, InsightsOfNothingShowZerosAndEmptyLists) {

@@ -27,9 +27,14 @@
 #include "fakes/FakeInputSources.h"
 #include "linux/FontconfigFontManager.h"
 #include "linux/LinuxWorkspace.h"
+#include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 namespace zarvik::app {
 namespace {
+
+using zarvik::testing::saveForLooking;
+using zarvik::testing::settle;
 
 namespace fs = std::filesystem;
 using zarvik::testing::readFile;
@@ -257,15 +262,12 @@ TEST_F(ShareModel, OneSnapshotPerOpeningAndTheActionsOnItsPicture) {
 }
 
 // The sheet and the fonts page in the settings window, as a user sees them.
-class ShareView : public ShareModel {
+class ShareView : public ShareModel, protected zarvik::testing::SettingsWindowRig {
  protected:
   void TearDown() override {
     if (window && window->window()) window->close();
     settle();
     window.reset();
-  }
-  static void settle() {
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   }
   void fill() {
     const std::vector<std::pair<std::string, std::string>> sayings = {
@@ -306,11 +308,9 @@ class ShareView : public ShareModel {
       return s;
     };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(section);
-    settle();
-    return *window;
+    return showWindow(std::move(context), section);
   }
+  // The shown item of the name: pages keep hidden copies.
   QQuickItem* find(const QString& name) {
     std::vector<QQuickItem*> all{window->window()->contentItem()};
     for (size_t i = 0; i < all.size(); ++i) {
@@ -343,18 +343,7 @@ class ShareView : public ShareModel {
     }
     return image;
   }
-  void click(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(window->window(), Qt::LeftButton, {},
-                      item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
-    settle();
-  }
-  void keep(const QImage& image, const std::string& name) {
-    if (const char* folder = std::getenv("ZARVIK_RENDER_DIR"))
-      image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-  }
   platform::FakeInputSources sources;
-  std::unique_ptr<SettingsWindow> window;
   WindowTheme theme = WindowTheme::light;
 };
 
@@ -366,14 +355,14 @@ TEST_F(ShareView, TheSheetShowsEveryCardAndRendersItLightAtTwiceItsSize) {
   ASSERT_NE(sheetModel(), nullptr);
   EXPECT_TRUE(sheetModel()->loaded());
   const QImage sheetLight = render();
-  keep(sheetLight, "share-sheet-light");
+  saveForLooking(sheetLight, "share-sheet-light");
   std::vector<QImage> cards;
   for (int card = 0; card < 6; ++card) {
     Navigation::shared().setShareCard(card);
     render();
     const QImage image = grabCard();
     ASSERT_EQ(image.size(), QSize(2400, 1600)) << card;
-    keep(image, "share-card-" + std::to_string(card));
+    saveForLooking(image, "share-card-" + std::to_string(card));
     cards.push_back(image);
   }
   // The dots step the cards; Escape closes the sheet.
@@ -387,8 +376,8 @@ TEST_F(ShareView, TheSheetShowsEveryCardAndRendersItLightAtTwiceItsSize) {
   window->applyAppearance(theme);
   render();
   const QImage sheetDark = render();
-  keep(sheetDark, "share-sheet-dark");
-  keep(composite({sheetLight}, {sheetDark}), "share-sheet");
+  saveForLooking(sheetDark, "share-sheet-dark");
+  saveForLooking(composite({sheetLight}, {sheetDark}), "share-sheet");
   // The six cards as saved, each at half size, three to a row.
   QImage grid(3 * 1200 + 4 * 40, 2 * 800 + 3 * 40, QImage::Format_RGB32);
   grid.fill(QColor(236, 238, 241));
@@ -397,7 +386,7 @@ TEST_F(ShareView, TheSheetShowsEveryCardAndRendersItLightAtTwiceItsSize) {
   for (int i = 0; i < 6; ++i)
     p.drawImage(QRectF(40 + (i % 3) * 1240, 40 + (i / 3) * 840, 1200, 800), cards[static_cast<size_t>(i)]);
   p.end();
-  keep(grid, "share-cards");
+  saveForLooking(grid, "share-cards");
   Navigation::shared().setShareCard(3);
   render();
   const QImage dark = grabCard();
@@ -410,7 +399,7 @@ TEST_F(ShareView, TheSheetShowsEveryCardAndRendersItLightAtTwiceItsSize) {
       differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96;
     }
   EXPECT_EQ(differing, 0);
-  keep(dark, "share-card-3-dark");
+  saveForLooking(dark, "share-card-3-dark");
   EXPECT_EQ(QColor(cards[1].pixel(20, 1580)), QColor("#fff3c4"));  // the speed card's ground
 
   QTest::keyClick(window->window(), Qt::Key_Escape);
@@ -435,7 +424,7 @@ TEST_F(ShareView, TheFontsPageListsTheShippedFamilies) {
   FontLibrary::shared().refresh();
   open(ZarvikSection::fonts);
   const QImage light = render();
-  keep(light, "fonts-light");
+  saveForLooking(light, "fonts-light");
   const QImage darkTop = [&] {
     theme = WindowTheme::dark;
     window->applyAppearance(theme);
@@ -464,18 +453,18 @@ TEST_F(ShareView, TheFontsPageListsTheShippedFamilies) {
   auto* page = find("pageLoader")->property("item").value<QQuickItem*>();
   page->setProperty("contentY", page->property("contentHeight").toDouble() - page->height());
   const QImage lightEnd = render();
-  keep(lightEnd, "fonts-end-light");
+  saveForLooking(lightEnd, "fonts-end-light");
   click(find("browseFonts"));
   ASSERT_FALSE(opened.empty());
   EXPECT_EQ(opened.back(), "https://fonts.google.com/?subset=bengali");
   theme = WindowTheme::dark;
   window->applyAppearance(theme);
   const QImage darkEnd = render();
-  keep(composite({light, lightEnd}, {darkTop, darkEnd}), "fonts-page");
+  saveForLooking(composite({light, lightEnd}, {darkTop, darkEnd}), "fonts-page");
   // Remove on the first family the program installed, where there is one.
   if (auto* action = find("fontAction")) {
     click(action);
-    keep(render(), "fonts-after-click-dark");
+    saveForLooking(render(), "fonts-after-click-dark");
   }
 }
 

@@ -26,17 +26,14 @@
 #include "TrayWindow.h"
 #include "UserDefaults.h"
 #include "WindowFixtures.h"
+#include "ViewTesting.h"
 
 namespace zarvik::app {
 namespace {
 
-constexpr double now = 1'780'000'000;
+using zarvik::testing::saveForLooking;
 
-void save(const QImage& image, const std::string& name) {
-  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) {
-    EXPECT_TRUE(image.save(QString(folder) + "/" + QString::fromStdString(name) + ".png"));
-  }
-}
+constexpr double now = 1'780'000'000;
 
 struct TrayViewTest : ::testing::Test {
   QtTextMeasure measure;
@@ -92,7 +89,7 @@ TEST_F(TrayViewTest, EveryTabInBothAppearances) {
       ASSERT_TRUE(L.selected) << name;
       EXPECT_EQ(L.cellHits[1].box, *L.selected) << name;
       (isDark ? dark : light).push_back(image);
-      save(image, name);
+      saveForLooking(image, name);
     }
   // Last, the clipboard tab before anything was copied.
   clips.clear();
@@ -102,7 +99,7 @@ TEST_F(TrayViewTest, EveryTabInBothAppearances) {
     (isDark ? dark : light).push_back(renderTray(model, measure, sections(), now));
   }
   const QImage all = composite(light, dark, 12);
-  save(all, "tray");
+  saveForLooking(all, "tray");
 }
 
 // Where a colour runs along one line of a picture, in points: its first
@@ -186,7 +183,7 @@ TEST_F(TrayViewTest, HighlightGlidesWithinATabAndANewTabRisesInPlace) {
       EXPECT_NEAR(centre(frames.back(), after.viewport.y + cell.y + 3), after.viewport.x + mid(cell), 3);
     }
   }
-  save(composite(light, dark, 12), "tray-motion");
+  saveForLooking(composite(light, dark, 12), "tray-motion");
 }
 
 TEST_F(TrayViewTest, HeightsComeFromCountsAndEmptyTabsSaySo) {

@@ -33,6 +33,7 @@
 #include "fakes/FakeInputSources.h"
 #include "fakes/FakeScreens.h"
 #include "fakes/ManualScheduler.h"
+#include "SettingsWindowRig.h"
 
 namespace zarvik::app {
 namespace {
@@ -68,7 +69,7 @@ void clickAt(QQuickWindow* window, QQuickItem* item, double fx = 0.5) {
   settle();
 }
 
-class TypingPages : public ::testing::Test {
+class TypingPages : public ::testing::Test, protected zarvik::testing::SettingsWindowRig {
  protected:
   void SetUp() override {
     Navigation::shared().setSection(ZarvikSection::home);
@@ -101,18 +102,9 @@ class TypingPages : public ::testing::Test {
       return s;
     };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(section);
-    settle();
-    return *window;
+    return showWindow(std::move(context), section);
   }
 
-  QQuickItem* find(const QString& name) { return zarvik::testing::findNamed(window->window()->contentItem(), name); }
-  QQuickItem* page() {
-    auto* loader = find("pageLoader");
-    return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-  }
-  QObject* pageModel() { return page() ? page()->property("pageModel").value<QObject*>() : nullptr; }
   void click(const QString& name, double fx = 0.5) {
     QQuickItem* item = find(name);
     ASSERT_NE(item, nullptr) << name.toStdString();
@@ -135,7 +127,6 @@ class TypingPages : public ::testing::Test {
   platform::FakeInputSources sources;
   std::unique_ptr<ZarvikSettings> settings;
   std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<SettingsWindow> window;
   WindowTheme theme = WindowTheme::light;
   int onscreenShown = 0;
 };

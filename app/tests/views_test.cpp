@@ -42,20 +42,16 @@
 #include "IconProvider.h"
 #include "SettingsBridges.h"
 #include "UIFonts.h"
+#include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 namespace zarvik::app {
 namespace {
 
 using zarvik::testing::readFile;
+using zarvik::testing::settle;
 using zarvik::testing::TempFolder;
 using zarvik::testing::writeFile;
-
-void settle() {
-  for (int i = 0; i < 8; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
 
 QImage render(SettingsWindow& window) {
   settle();
@@ -63,7 +59,7 @@ QImage render(SettingsWindow& window) {
 }
 
 // A settings window over stores in a temporary folder.
-class SettingsWindowTest : public ::testing::Test {
+class SettingsWindowTest : public ::testing::Test, protected zarvik::testing::SettingsWindowRig {
  protected:
   void SetUp() override { Navigation::shared().setSection(ZarvikSection::home); }
   void TearDown() override {
@@ -98,22 +94,7 @@ class SettingsWindowTest : public ::testing::Test {
     context.checkForUpdates = [this] { ++checks; };
     context.stagedUpdate = [this] { return staged; };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(section);
-    settle();
-    return *window;
-  }
-
-  QQuickItem* find(const QString& name) { return zarvik::testing::findNamed(window->window()->contentItem(), name); }
-  QQuickItem* page() {
-    auto* loader = find("pageLoader");
-    return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-  }
-  void click(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window->window(), Qt::LeftButton, {}, centre.toPoint());
-    settle();
+    return showWindow(std::move(context), section);
   }
 
   TempFolder tmp;
@@ -123,7 +104,6 @@ class SettingsWindowTest : public ::testing::Test {
   platform::FakeInputSources sources;
   std::unique_ptr<ZarvikSettings> settings;
   std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<SettingsWindow> window;
   WindowTheme theme = WindowTheme::light;
   std::vector<std::string> opened;
   double lastCheck = 0;

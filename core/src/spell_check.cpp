@@ -652,39 +652,44 @@ struct SpellCheckerCore::Bounds {
   // never for the whole dictionary, and a test touches one letter's bits.
   struct Group {
     std::string_view key;  // empty: the letter begins no group
-    std::once_flag made;
+    std::once_flag made, bits_made;
     FlatWords words;
-    EdgeBits begins, ends, whole;
+    EdgeBits begins, ends, whole;  // made apart, when a word of the letter is no dictionary word
   };
 
-  // The tables of the letter `w` begins with, made if need be; none when no
-  // group begins with it.
+  // The word table of the letter `w` begins with, made if need be; none when
+  // no group begins with it.
   const Group* group_of(const suggest::DictionaryData& dict, std::string_view w) const {
     const int letter = block_letter(w);
     if (letter < 0) return nullptr;
     Group& g = groups[size_t(letter)];
     if (g.key.empty()) return nullptr;
     std::call_once(g.made, [&] {
-      auto list = dict.groups.find(std::string(g.key));
-      if (list == dict.groups.end()) return;
       // The table keeps the first of repeated words, as the group's set does.
       std::vector<const std::string*> words;
-      size_t count = 0;
-      for (const auto& x : list->second) {
-        if (block_letter(x) != letter) continue;
-        words.push_back(&x);
-        count += x.size() / 3 + 1;
-      }
+      each_of_letter(dict, g, letter, [&](const std::string& x) { words.push_back(&x); });
       g.words.build(words);
-      g.begins.reset(count);
-      g.ends.reset(count);
-      g.whole.reset(words.size());
-      for (const auto* x : words) {
-        g.whole.add(g.begins.add_edges(*x, false));
-        g.ends.add_edges(*x, true);
-      }
     });
     return &g;
+  }
+
+  // The same with its bit tests made too.
+  const Group* with_bits(const suggest::DictionaryData& dict, std::string_view w) const {
+    const Group* found = group_of(dict, w);
+    if (found == nullptr) return nullptr;
+    Group& g = groups[size_t(block_letter(w))];
+    std::call_once(g.bits_made, [&] {
+      size_t words = 0, count = 0;
+      each_of_letter(dict, g, block_letter(w), [&](const std::string& x) { ++words, count += x.size() / 3 + 1; });
+      g.begins.reset(count);
+      g.ends.reset(count);
+      g.whole.reset(words);
+      each_of_letter(dict, g, block_letter(w), [&](const std::string& x) {
+        g.whole.add(g.begins.add_edges(x, false));
+        g.ends.add_edges(x, true);
+      });
+    });
+    return found;
   }
 
   bool contains_word(const suggest::DictionaryData& dict, std::string_view w) const {
@@ -715,6 +720,15 @@ struct SpellCheckerCore::Bounds {
   static int block_letter(std::string_view w) {
     if (w.size() < 3 || w[0] != '\xE0' || (w[1] != '\xA6' && w[1] != '\xA7')) return -1;
     return ((w[1] & 1) << 6) | (w[2] & 0x3F);
+  }
+
+  template <class F>
+  static void each_of_letter(const suggest::DictionaryData& dict, const Group& g, int letter, F&& f) {
+    auto list = dict.groups.find(std::string(g.key));
+    if (list == dict.groups.end()) return;
+    for (const auto& x : list->second) {
+      if (block_letter(x) == letter) f(x);
+    }
   }
 
   mutable std::array<Group, 128> groups;
@@ -800,6 +814,7 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
   // Most words of a text are dictionary words.
   auto words = [&](std::string_view x) { return g->words.contains(x); };
   if (words(w)) return true;
+  b.with_bits(*d.dict, w);
   // The word's characters and the hash of each of its beginnings, so that
   // the bit test of whole words spares the table lookups of most stems that
   // are no words; a word of more characters than the arrays hold goes to the
@@ -933,7 +948,7 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
   p.begin[0] = EdgeBits::kStart;
   p.reach = 0;
   p.heads.clear();
-  p.group = d.bounds->group_of(*d.dict, w);
+  p.group = d.bounds->with_bits(*d.dict, w);
   bool reaching = p.group != nullptr;
   for (size_t i = 0; i < m; ++i) {
     p.letters[i + 1] = p.letters[i] + is_letter(p.chars[i]);
@@ -963,7 +978,7 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
 // found by parts().
 bool SpellCheckerCore::known_from(const Data& d, std::string_view w, Parts& p, size_t i, std::string& buffer) const {
   const std::string_view tail = w.substr(p.off[i]);
-  const Bounds::Group* g = d.bounds->group_of(*d.dict, tail);
+  const Bounds::Group* g = d.bounds->with_bits(*d.dict, tail);
   if (g == nullptr) return false;
   const size_t m = p.m();
   // h[k]: the hash of the characters [i, k), as far as they begin a word
@@ -1076,7 +1091,7 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
       if (first == 0 || second == 0) return false;
       std::string start;
       unicode::append_utf8(start, first);
-      const Bounds::Group* g = d.bounds->group_of(*d.dict, start);
+      const Bounds::Group* g = d.bounds->with_bits(*d.dict, start);
       if (g == nullptr || !g->begins.may_hold(EdgeBits::step(EdgeBits::step(EdgeBits::kStart, first), second)))
         return false;
       v.clear();

@@ -620,68 +620,81 @@ struct SpellCheckerCore::Bounds {
   std::weak_ptr<const suggest::DictionaryData> of;
   size_t longest_suffix = 0;
   FlatWords suffixes;
-  // The characters of the Bengali block that begin a suffix, and whether any
-  // suffix begins otherwise: a tail that begins with none of them is no
-  // suffix, which spares most lookups of a word's tails.
-  std::array<bool, 128> suffix_starts{};
-  bool other_suffix_starts = false;
-  // The beginnings and endings of the dictionary's words, and the words
-  // themselves read forwards: bit tests that spare most table lookups of the
-  // stem, compound and slip tests. Made the first time a word that is no
-  // dictionary word needs them.
-  struct Edges {
-    EdgeBits begins, ends, whole;
-  };
-  const Edges& edges(const suggest::DictionaryData& dict) const {
-    std::call_once(edges_made, [&] {
-      std::vector<const std::string*> words;
-      size_t count = 0;
-      for (const auto& [key, list] : dict.groups) {
-        for (const auto& w : list) {
-          // The words a group's table holds: those of the group's own letter.
-          const int letter = block_letter(w);
-          if (letter < 0 || groups[size_t(letter)].key != key) continue;
-          words.push_back(&w);
-          count += w.size() / 3 + 1;
-        }
-      }
-      made_edges.begins.reset(count);
-      made_edges.ends.reset(count);
-      made_edges.whole.reset(words.size());
-      for (const auto* w : words) {
-        made_edges.whole.add(made_edges.begins.add_edges(*w, false));
-        made_edges.ends.add_edges(*w, true);
-      }
-    });
-    return made_edges;
-  }
-
+  // The endings of the suffixes and the suffixes themselves, read
+  // backwards: a word's tails are tried from its end, shortest first, and
+  // the walk stops at the first tail that ends no suffix. The tables are
+  // small enough to stay in the cache, where the suffix table is not.
+  EdgeBits suffix_ends, suffix_whole;
   bool may_be_suffix(std::string_view tail) const {
-    if (tail.size() >= 3 && tail[0] == '\xE0' && (tail[1] == '\xA6' || tail[1] == '\xA7')) {
-      return suffix_starts[((tail[1] & 1) << 6) | (tail[2] & 0x3F)];
+    uint64_t h = EdgeBits::kStart;
+    for (size_t i = tail.size(); i > 0;) h = EdgeBits::step(h, unicode::prev_scalar(tail, i));
+    return suffix_whole.may_hold(h);
+  }
+  // Calls f(k) for each k < n, from the last, where chars[k, n) may be a
+  // suffix; stops when f answers true, and answers so.
+  template <class F>
+  bool each_suffix(const char32_t* chars, size_t n, F&& f) const {
+    uint64_t h = EdgeBits::kStart;
+    for (size_t k = n; k > 0; --k) {
+      h = EdgeBits::step(h, chars[k - 1]);
+      if (!suffix_ends.may_hold(h)) return false;
+      if (suffix_whole.may_hold(h) && f(k - 1)) return true;
     }
-    return other_suffix_starts;
+    return false;
   }
 
-  // The words of every group that begin with that group's letter: a word is
-  // looked for only in the group of its first letter, so no other can match.
-  // Each group's table is made the first time a word of its letter is looked
-  // up: one word waits for its own group, never for the whole dictionary.
-  bool contains_word(const suggest::DictionaryData& dict, std::string_view w) const {
+  // The words of every group that begin with that group's letter (a word is
+  // looked for only in the group of its first letter, so no other can
+  // match), with bit tests of their beginnings, their endings and the words
+  // themselves read forwards, which spare most table lookups of the stem,
+  // compound and slip tests. Each letter's tables are made the first time a
+  // word of that letter is looked up: one word waits for its own letter,
+  // never for the whole dictionary, and a test touches one letter's bits.
+  struct Group {
+    std::string_view key;  // empty: the letter begins no group
+    std::once_flag made, bits_made;
+    FlatWords words;
+    EdgeBits begins, ends, whole;  // made apart, when a word of the letter is no dictionary word
+  };
+
+  // The word table of the letter `w` begins with, made if need be; none when
+  // no group begins with it.
+  const Group* group_of(const suggest::DictionaryData& dict, std::string_view w) const {
     const int letter = block_letter(w);
-    if (letter < 0) return false;
+    if (letter < 0) return nullptr;
     Group& g = groups[size_t(letter)];
-    if (g.key.empty()) return false;
+    if (g.key.empty()) return nullptr;
     std::call_once(g.made, [&] {
-      auto list = dict.groups.find(std::string(g.key));
-      if (list == dict.groups.end()) return;
       // The table keeps the first of repeated words, as the group's set does.
       std::vector<const std::string*> words;
-      for (const auto& x : list->second)
-        if (block_letter(x) == letter) words.push_back(&x);
+      each_of_letter(dict, g, letter, [&](const std::string& x) { words.push_back(&x); });
       g.words.build(words);
     });
-    return g.words.contains(w);
+    return &g;
+  }
+
+  // The same with its bit tests made too.
+  const Group* with_bits(const suggest::DictionaryData& dict, std::string_view w) const {
+    const Group* found = group_of(dict, w);
+    if (found == nullptr) return nullptr;
+    Group& g = groups[size_t(block_letter(w))];
+    std::call_once(g.bits_made, [&] {
+      size_t words = 0, count = 0;
+      each_of_letter(dict, g, block_letter(w), [&](const std::string& x) { ++words, count += x.size() / 3 + 1; });
+      g.begins.reset(count);
+      g.ends.reset(count);
+      g.whole.reset(words);
+      each_of_letter(dict, g, block_letter(w), [&](const std::string& x) {
+        g.whole.add(g.begins.add_edges(x, false));
+        g.ends.add_edges(x, true);
+      });
+    });
+    return found;
+  }
+
+  bool contains_word(const suggest::DictionaryData& dict, std::string_view w) const {
+    const Group* g = group_of(dict, w);
+    return g != nullptr && g->words.contains(w);
   }
 
   // No dictionary word is longer than this, in scalars; found once, when a
@@ -709,16 +722,18 @@ struct SpellCheckerCore::Bounds {
     return ((w[1] & 1) << 6) | (w[2] & 0x3F);
   }
 
-  struct Group {
-    std::string_view key;  // empty: the letter begins no group
-    std::once_flag made;
-    FlatWords words;
-  };
+  template <class F>
+  static void each_of_letter(const suggest::DictionaryData& dict, const Group& g, int letter, F&& f) {
+    auto list = dict.groups.find(std::string(g.key));
+    if (list == dict.groups.end()) return;
+    for (const auto& x : list->second) {
+      if (block_letter(x) == letter) f(x);
+    }
+  }
+
   mutable std::array<Group, 128> groups;
   mutable std::once_flag longest_made;
   mutable size_t longest = 0;
-  mutable std::once_flag edges_made;
-  mutable Edges made_edges;
 };
 
 struct SpellCheckerCore::Data {
@@ -738,20 +753,24 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
   if (!d.index) d.index = empty_index();
   d.dict = d.index->data().get();
   std::lock_guard lock(bounds_mutex_);
-  if (!bounds_ || bounds_->of.lock() != d.index->data()) {
+  // The weak reference keeps its control block, so comparing owners (no
+  // count touched) cannot mistake new data for the data it was made from.
+  const auto& of = d.index->data();
+  if (!bounds_ || bounds_->of.owner_before(of) || of.owner_before(bounds_->of)) {
     auto b = std::make_shared<Bounds>();
     b->of = d.index->data();
     std::vector<const std::string*> suffixes;
+    size_t count = 0;
     for (const auto& s : d.dict->suffix_words) {
-      b->longest_suffix = std::max(b->longest_suffix, unicode::scalar_count(s));
+      const size_t length = unicode::scalar_count(s);
+      b->longest_suffix = std::max(b->longest_suffix, length);
+      count += length + 1;
       suffixes.push_back(&s);
-      if (s.size() >= 3 && s[0] == '\xE0' && (s[1] == '\xA6' || s[1] == '\xA7')) {
-        b->suffix_starts[((s[1] & 1) << 6) | (s[2] & 0x3F)] = true;
-      } else {
-        b->other_suffix_starts = true;
-      }
     }
     b->suffixes.build(suffixes);
+    b->suffix_ends.reset(count);
+    b->suffix_whole.reset(suffixes.size());
+    for (const auto* s : suffixes) b->suffix_whole.add(b->suffix_ends.add_edges(*s, true));
     bounds_ = std::move(b);
   }
   d.bounds = bounds_;
@@ -768,45 +787,88 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w) const {
   return known(d, w, buffer);
 }
 
+namespace {
+
+// Whether a suffix is written after a stem ending in `last` (a letter, a
+// sign): a vowel sign only after a consonant (ছেলে + ে is no word), and the
+// possessive র alone or a suffix in য় only after a vowel, a consonant taking
+// ের and ে instead (খাবারের, never খাবারর; হৃদয়ে, never হৃদয়য়).
+bool joins(char32_t last, std::string_view suffix) {
+  const bool consonant = (last >= 0x0995 && last <= 0x09B9) || (last >= 0x09DC && last <= 0x09DF) || last == 0x09BC;
+  const char32_t first = first_scalar(suffix);
+  if (first >= 0x09BE && first <= 0x09CC) return consonant;
+  if (first == 0x09DF || suffix == "র" || suffix == "রই" || suffix == "রও") {
+    return !consonant && last != 0x09CE && last != 0x0982 && last != 0x0983 && last != 0x09CD;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer) const {
   if (w.empty()) return false;
   const auto& b = *d.bounds;
+  // A stem begins as the word does: no group, no word and no stem.
+  const Bounds::Group* g = b.group_of(*d.dict, w);
+  if (g == nullptr) return false;
   // Most words of a text are dictionary words.
-  auto words = [&](std::string_view x) { return b.contains_word(*d.dict, x); };
+  auto words = [&](std::string_view x) { return g->words.contains(x); };
   if (words(w)) return true;
-  // The hash of each beginning of the word, so that the bit test of whole
-  // words spares the table lookups of most stems that are no words; a word
-  // of more characters than the array holds goes to the table directly.
+  b.with_bits(*d.dict, w);
+  // The word's characters and the hash of each of its beginnings, so that
+  // the bit test of whole words spares the table lookups of most stems that
+  // are no words; a word of more characters than the arrays hold goes to the
+  // table directly.
   constexpr size_t kHashed = 48;
+  std::array<char32_t, kHashed> chars;
+  std::array<size_t, kHashed + 1> off;
   std::array<uint64_t, kHashed + 1> begin;
   begin[0] = EdgeBits::kStart;
   size_t n = 0;
   for (size_t i = 0; i < w.size() && n <= kHashed;) {
+    if (n < kHashed) off[n] = i;
     const char32_t c = unicode::next_scalar(w, i);
-    if (++n <= kHashed) begin[n] = EdgeBits::step(begin[n - 1], c);
+    if (++n <= kHashed) chars[n - 1] = c, begin[n] = EdgeBits::step(begin[n - 1], c);
   }
-  const bool hashed = n <= kHashed;
-  const auto& edges = b.edges(*d.dict);
-  auto may_be_word = [&](uint64_t h) { return !hashed || edges.whole.may_hold(h); };
-  // Longest suffix first; a tail longer than any suffix cannot be one, and
-  // the stem keeps at least one letter. `k` counts the stem's characters.
-  size_t cut = w.size(), k = n;
-  for (size_t i = 0; i < b.longest_suffix && cut > 0; ++i, --k) unicode::prev_scalar(w, cut);
-  if (cut == 0) unicode::next_scalar(w, cut), ++k;
-  for (; cut < w.size(); unicode::next_scalar(w, cut), ++k) {
-    const std::string_view tail = w.substr(cut);
-    if (!b.may_be_suffix(tail) || !b.suffixes.contains(tail)) continue;
-    const std::string_view stem = w.substr(0, cut);
-    if (may_be_word(begin[hashed ? k : 0]) && words(stem)) return true;
-    // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ.
+  if (n > kHashed) return known_long(d, w, buffer);
+  off[n] = w.size();
+  // The stem keeps at least one character; `k` is where the suffix begins.
+  // The bit tests come first: they are cheaper than the suffix table.
+  return b.each_suffix(chars.data() + 1, n - 1, [&](size_t at) {
+    const size_t k = at + 1;
+    const std::string_view stem = w.substr(0, off[k]), tail = w.substr(off[k]);
+    const char32_t last = chars[k - 1];
+    const bool plain = g->whole.may_hold(begin[k]);
+    // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ
+    // (a stem of that one letter begins otherwise than the word).
+    const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
+    const bool joined =
+        (last == U'ঙ' || last == U'ত') && (k == 1 || g->whole.may_hold(EdgeBits::step(begin[k - 1], alone)));
+    if ((!plain && !joined) || !joins(last, tail) || !b.suffixes.contains(tail)) return false;
+    if (plain && words(stem)) return true;
+    if (!joined) return false;
+    buffer.assign(w.substr(0, off[k - 1]));
+    unicode::append_utf8(buffer, alone);
+    return k > 1 ? words(buffer) : b.contains_word(*d.dict, buffer);
+  });
+}
+
+// known() for a word too long for its arrays (pasted text without spaces):
+// every tail no longer than the longest suffix, with no bit tests.
+bool SpellCheckerCore::known_long(const Data& d, std::string_view w, std::string& buffer) const {
+  const auto& b = *d.bounds;
+  size_t cut = w.size();
+  for (size_t i = 0; i < b.longest_suffix && cut > 0; ++i) unicode::prev_scalar(w, cut);
+  if (cut == 0) unicode::next_scalar(w, cut);
+  for (; cut < w.size(); unicode::next_scalar(w, cut)) {
+    const std::string_view stem = w.substr(0, cut), tail = w.substr(cut);
     const char32_t last = last_scalar(stem);
-    if (last == U'ঙ' || last == U'ত') {
-      const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
-      if (!may_be_word(hashed ? EdgeBits::step(begin[k - 1], alone) : 0)) continue;
-      buffer.assign(stem.substr(0, cut - 3));
-      unicode::append_utf8(buffer, alone);
-      if (words(buffer)) return true;
-    }
+    if (!joins(last, tail) || !b.suffixes.contains(tail)) continue;
+    if (b.contains_word(*d.dict, stem)) return true;
+    if (last != U'ঙ' && last != U'ত') continue;
+    buffer.assign(stem.substr(0, cut - 3));
+    unicode::append_utf8(buffer, last == U'ঙ' ? U'ং' : U'ৎ');
+    if (b.contains_word(*d.dict, buffer)) return true;
   }
   return false;
 }
@@ -818,13 +880,35 @@ namespace {
 // Letters, not signs: what "a part of at least two letters" counts.
 bool is_letter(char32_t c) { return (c >= 0x0985 && c <= 0x09B9) || c == 0x09CE || (c >= 0x09DC && c <= 0x09DF); }
 
+// A vowel sign, the virama or the nukta: what cannot follow a vowel sign.
+bool is_sign_or_mark(char32_t c) { return c >= 0x09BC && c <= 0x09CD && c != 0x09BD; }
+
 // The letters and signs people confuse in writing (the checker's equivalent
-// of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়.
-constexpr std::u32string_view kConfusable[] = {
-    U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8", U"\u099C\u09AF", U"\u09B0\u09DC",
-    // a letter for its aspirate (ত for থ, দ for ধ, ব for ভ ...)
-    U"\u0995\u0996", U"\u0997\u0998", U"\u099A\u099B", U"\u099C\u099D", U"\u099F\u09A0", U"\u09A1\u09A2",
-    U"\u09A4\u09A5", U"\u09A6\u09A7", U"\u09AA\u09AB", U"\u09AC\u09AD", U"\u09AC\u09AE"};
+// of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়, ত/ৎ.
+constexpr std::u32string_view kConfusable[] = {U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8",
+                                               U"\u099C\u09AF", U"\u09B0\u09DC", U"\u09A4\u09CE",
+                                               // a letter for its aspirate (ত for থ, দ for ধ, ব for ভ ...)
+                                               U"\u0995\u0996", U"\u0997\u0998", U"\u099A\u099B", U"\u099C\u099D",
+                                               U"\u099F\u09A0", U"\u09A1\u09A2", U"\u09A4\u09A5", U"\u09A6\u09A7",
+                                               U"\u09AA\u09AB", U"\u09AC\u09AD", U"\u09AC\u09AE"};
+
+// The characters each character of the Bengali block is confused with, from
+// the sets above: one lookup per character of a word tested.
+struct Confusions {
+  std::array<std::array<char32_t, 3>, 128> with{};
+  std::array<uint8_t, 128> count{};
+};
+constexpr Confusions kConfusions = [] {
+  Confusions t{};
+  for (std::u32string_view set : kConfusable) {
+    for (char32_t c : set) {
+      for (char32_t other : set) {
+        if (other != c) t.with[c - 0x0980][t.count[c - 0x0980]++] = other;
+      }
+    }
+  }
+  return t;
+}();
 
 }  // namespace
 
@@ -835,14 +919,18 @@ constexpr std::u32string_view kConfusable[] = {
 // asks the table only once its cheaper conditions hold). The storage is
 // kept from word to word.
 struct SpellCheckerCore::Parts {
-  std::vector<size_t> off;      // the byte offset of each character, then the size
-  std::vector<char32_t> chars;  // the characters
-  std::vector<size_t> letters;  // letters among the first i characters
-  std::vector<uint64_t> begin;  // the edge hash of the first i characters, i <= reach
-  size_t reach = 0;             // no word begins with more of the first characters
-  std::vector<size_t> heads;    // i < m whose first i characters may be a dictionary word
-  std::vector<uint64_t> end;    // the slip test's: the edge hash of the ending from i
-  std::string variant;          // the slip test's
+  std::vector<size_t> off;               // the byte offset of each character, then the size
+  std::vector<char32_t> chars;           // the characters
+  std::vector<size_t> letters;           // letters among the first i characters
+  std::vector<uint64_t> begin;           // the edge hash of the first i characters, i <= reach
+  size_t reach = 0;                      // no word begins with more of the first characters
+  std::vector<size_t> heads;             // i < m whose first i characters may be a dictionary word
+  std::vector<uint8_t> suffix_at;        // 1 where the characters from i on are a suffix
+  std::vector<size_t> suffix_cuts;       // those i, ascending
+  std::vector<uint64_t> from;            // the compound test's: the edge hash of the tail's beginnings
+  std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
+  std::string variant;                   // the slip test's
+  const Bounds::Group* group = nullptr;  // the tables of the word's first letter
   size_t m() const { return chars.size(); }
 };
 
@@ -860,19 +948,65 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
   p.begin[0] = EdgeBits::kStart;
   p.reach = 0;
   p.heads.clear();
-  const auto& edges = d.bounds->edges(*d.dict);
-  bool reaching = true;
+  p.group = d.bounds->with_bits(*d.dict, w);
+  bool reaching = p.group != nullptr;
   for (size_t i = 0; i < m; ++i) {
     p.letters[i + 1] = p.letters[i] + is_letter(p.chars[i]);
     if (!reaching) continue;
     p.begin[i + 1] = EdgeBits::step(p.begin[i], p.chars[i]);
-    if (edges.begins.may_hold(p.begin[i + 1])) {
+    if (p.group->begins.may_hold(p.begin[i + 1])) {
       p.reach = i + 1;
-      if (i + 1 < m && edges.whole.may_hold(p.begin[i + 1])) p.heads.push_back(i + 1);
+      if (i + 1 < m && p.group->whole.may_hold(p.begin[i + 1])) p.heads.push_back(i + 1);
     } else {
       reaching = false;  // a longer beginning than one no word has is none either
     }
   }
+  // Which tails are suffixes, looked up once for the chained and compound tests.
+  const auto& b = *d.bounds;
+  p.suffix_at.assign(m + 1, 0);
+  p.suffix_cuts.clear();
+  if (m > 1) {
+    b.each_suffix(p.chars.data() + 1, m - 1, [&](size_t at) {
+      if (b.suffixes.contains(w.substr(p.off[at + 1]))) p.suffix_at[at + 1] = 1, p.suffix_cuts.push_back(at + 1);
+      return false;
+    });
+    std::reverse(p.suffix_cuts.begin(), p.suffix_cuts.end());
+  }
+}
+
+// What known() says of the word's characters from i on, with the suffixes
+// found by parts().
+bool SpellCheckerCore::known_from(const Data& d, std::string_view w, Parts& p, size_t i, std::string& buffer) const {
+  const std::string_view tail = w.substr(p.off[i]);
+  const Bounds::Group* g = d.bounds->with_bits(*d.dict, tail);
+  if (g == nullptr) return false;
+  const size_t m = p.m();
+  // h[k]: the hash of the characters [i, k), as far as they begin a word
+  // of the tail's letter; no stem reaches past that.
+  auto& h = p.from;
+  h.resize(m + 1);
+  h[i] = EdgeBits::kStart;
+  size_t reach = i;
+  for (; reach < m; ++reach) {
+    h[reach + 1] = EdgeBits::step(h[reach], p.chars[reach]);
+    if (!g->begins.may_hold(h[reach + 1])) break;
+  }
+  if (reach == m && g->whole.may_hold(h[m]) && g->words.contains(tail)) return true;
+  const size_t longest = d.bounds->longest_suffix;
+  for (size_t k = std::max(i + 1, m > longest ? m - longest : 0); k < m && k <= reach + 1; ++k) {
+    if (!p.suffix_at[k]) continue;
+    const char32_t last = p.chars[k - 1];
+    if (!joins(last, w.substr(p.off[k]))) continue;
+    if (k <= reach && g->whole.may_hold(h[k]) && g->words.contains(w.substr(p.off[i], p.off[k] - p.off[i])))
+      return true;
+    if (last != U'ঙ' && last != U'ত') continue;
+    const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
+    if (k - 1 > i && !g->whole.may_hold(EdgeBits::step(h[k - 1], alone))) continue;
+    buffer.assign(w.substr(p.off[i], p.off[k - 1] - p.off[i]));
+    unicode::append_utf8(buffer, alone);
+    if (k - 1 > i ? g->words.contains(buffer) : d.bounds->contains_word(*d.dict, buffer)) return true;
+  }
+  return false;
 }
 
 // A stem followed by two suffixes (বই + গুলো + তে), where the suffix list
@@ -881,14 +1015,17 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
   const auto& off = p.off;
   const size_t m = p.m();
   const size_t longest = d.bounds->longest_suffix;
+  if (p.suffix_cuts.empty()) return false;
   for (size_t i : p.heads) {
     if (i + 1 >= m || m - i > 2 * longest) continue;
-    for (size_t j = i + 1; j < m && j - i <= longest; ++j) {
-      const std::string_view first = w.substr(off[i], off[j] - off[i]), second = w.substr(off[j]);
-      if (m - j > longest) continue;
-      if (d.bounds->may_be_suffix(first) && d.bounds->may_be_suffix(second) && d.bounds->suffixes.contains(second) &&
-          d.bounds->suffixes.contains(first)) {
-        if (d.bounds->contains_word(*d.dict, w.substr(0, off[i]))) return true;
+    for (size_t j : p.suffix_cuts) {
+      if (j <= i) continue;
+      if (j - i > longest) break;
+      const std::string_view first = w.substr(off[i], off[j] - off[i]);
+      if (d.bounds->may_be_suffix(first) && d.bounds->suffixes.contains(first)) {
+        if (joins(p.chars[i - 1], first) && joins(p.chars[j - 1], w.substr(off[j])) &&
+            p.group->words.contains(w.substr(0, off[i])))
+          return true;
         break;  // no word before these suffixes, nor before others
       }
     }
@@ -896,9 +1033,28 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
   return false;
 }
 
+// The negative নি written onto a present-tense verb form (দেখিনি, লেখোনি,
+// ঘুমাসনি, বলেননি), which the lists hold for common verbs only: a dictionary
+// word of at least two letters ending as those forms end, and no spelling
+// the standard rules reject.
+bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p) const {
+  static constexpr std::string_view kNegative = "\u09A8\u09BF";                                           // নি
+  static constexpr std::string_view kForms[] = {"\u09BF",       "\u09C7",       "\u09CB",      "\u0987",  // ি ে ো ই
+                                                "\u09BF\u09B8", "\u09BE\u09B8", "\u09C7\u09A8"};  // িস াস েন
+  const size_t m = p.m();
+  if (m < 4 || !w.ends_with(kNegative) || p.letters[m - 2] < 2) return false;
+  const std::string_view form = w.substr(0, w.size() - kNegative.size());
+  if (std::none_of(std::begin(kForms), std::end(kForms), [&](std::string_view e) { return form.ends_with(e); }))
+    return false;
+  if (p.group == nullptr || !p.group->words.contains(form)) return false;
+  return !(engine_.standard_spelling && engine_.standard_spelling(form));
+}
+
 // One edit of the kind slips are made of makes the word a dictionary word:
-// a letter or sign left out, a sign put in, a confused letter or a sign for
-// another (hunspell checks a compound against its replacement table so).
+// a sign too many or a letter typed twice, a sign left out, a confused
+// letter or a sign for another (hunspell checks a compound against its
+// replacement table so). A letter too many is no slip: taking a letter out
+// of a compound often leaves another word (শোকবার্তা, শোকার্তা).
 bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, Parts& p) const {
   // The dictionary's own words only: a slip in a suffixed form is rarer,
   // and checking every variant with its suffixes made the check of a text
@@ -910,8 +1066,12 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   const auto& chars = p.chars;
   const size_t n = p.m();
   // The endings of the word from character `from` on may end a dictionary
-  // word; end[k] is the edge hash of the ending from character k.
-  const auto& b = d.bounds->edges(*d.dict);
+  // word of its first letter; end[k] is the edge hash of the ending from
+  // character k. A variant that keeps the first character is a word of that
+  // letter; one that changes it (i == 0) is looked for in its own letter's
+  // tables, whole.
+  if (p.group == nullptr) return false;
+  const Bounds::Group& b = *p.group;
   auto& end = p.end;
   end.assign(n + 1, EdgeBits::kStart);
   size_t from = n;
@@ -924,12 +1084,30 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   // The word with characters [i, to) replaced by `mid` (none when 0), where
   // the first i characters begin a word and those from `to` end one.
   auto is_word = [&](size_t i, size_t to, char32_t mid) {
+    if (i == 0) {
+      // Only where some word begins with the variant's first two characters.
+      const char32_t first = mid ? mid : to < n ? chars[to] : 0;
+      const char32_t second = mid ? (to < n ? chars[to] : 0) : to + 1 < n ? chars[to + 1] : 0;
+      if (first == 0 || second == 0) return false;
+      std::string start;
+      unicode::append_utf8(start, first);
+      const Bounds::Group* g = d.bounds->with_bits(*d.dict, start);
+      if (g == nullptr || !g->begins.may_hold(EdgeBits::step(EdgeBits::step(EdgeBits::kStart, first), second)))
+        return false;
+      v.clear();
+      if (mid) unicode::append_utf8(v, mid);
+      v.append(w.substr(off[to]));
+      uint64_t h = EdgeBits::kStart;
+      if (mid) h = EdgeBits::step(h, mid);
+      for (size_t k = to; k < n; ++k) h = EdgeBits::step(h, chars[k]);
+      return g->whole.may_hold(h) && g->words.contains(v);
+    }
     uint64_t h = p.begin[i];
     if (mid) {
       h = EdgeBits::step(h, mid);
       if (!b.begins.may_hold(h) || !b.ends.may_hold(EdgeBits::step(end[to], mid))) return false;
     } else if ((to < n && !b.begins.may_hold(EdgeBits::step(h, chars[to]))) ||
-               (i > 0 && !b.ends.may_hold(EdgeBits::step(end[to], chars[i - 1])))) {
+               !b.ends.may_hold(EdgeBits::step(end[to], chars[i - 1]))) {
       return false;
     }
     for (size_t k = to; k < n; ++k) h = EdgeBits::step(h, chars[k]);
@@ -937,22 +1115,24 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     v.assign(w.substr(0, off[i]));
     if (mid) unicode::append_utf8(v, mid);
     v.append(w.substr(off[to]));
-    return d.bounds->contains_word(*d.dict, v);
+    return b.words.contains(v);
   };
   auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
   for (size_t i = 0; i <= n && i <= p.reach; ++i) {
-    if (i < n && i + 1 >= from) {
+    if (i < n && (i == 0 || i + 1 >= from)) {
       const char32_t c = chars[i];
-      if (is_word(i, i + 1, 0)) return true;
-      for (std::u32string_view set : kConfusable) {
-        if (set.find(c) == std::u32string_view::npos) continue;
-        for (char32_t other : set) {
-          if (other != c && is_word(i, i + 1, other)) return true;
+      const bool doubled = (i > 0 && chars[i - 1] == c) || (i + 1 < n && chars[i + 1] == c);
+      if ((!is_letter(c) || doubled) && is_word(i, i + 1, 0)) return true;
+      if (c >= 0x0980 && c < 0x0A00) {
+        const size_t at = c - 0x0980;
+        for (size_t k = 0; k < kConfusions.count[at]; ++k) {
+          if (is_word(i, i + 1, kConfusions.with[at][k])) return true;
         }
       }
     }
-    // A vowel sign sits only after a consonant.
-    if (i >= from && i > 0 && is_consonant(chars[i - 1])) {
+    // A vowel sign sits only after a consonant, and no sign, virama or
+    // nukta after it.
+    if (i >= from && i > 0 && is_consonant(chars[i - 1]) && (i == n || !is_sign_or_mark(chars[i]))) {
       for (char32_t sign : kSigns) {
         if (is_word(i, i, sign)) return true;
       }
@@ -976,7 +1156,7 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
     // A part begins with a letter, not a sign.
-    if (!is_letter(p.chars[i]) || !known(d, tail, buffer) || !d.bounds->contains_word(*d.dict, head)) continue;
+    if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer) || !p.group->words.contains(head)) continue;
     if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
     found = true;
     break;
@@ -1009,10 +1189,22 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
       any_bengali_char(w, [&](char32_t c) { return ignored[c - 0x0980]; }))
     return true;
   if (user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(w)) return true;
+  // Joiners choose how a conjunct is drawn (র‍্য beside র্য, an explicit
+  // virama), not how the word is spelt; the dictionary holds none.
+  if (w.find("\xE2\x80\x8C") != std::string_view::npos || w.find("\xE2\x80\x8D") != std::string_view::npos) {
+    std::string plain;
+    for (size_t i = 0; i < w.size();) {
+      const size_t at = i;
+      const char32_t c = unicode::next_scalar(w, i);
+      if (c != 0x200C && c != 0x200D) plain.append(w.substr(at, i - at));
+    }
+    folded = std::move(plain);
+    w = folded;
+  }
   if (!known(d, w, buffer)) {
     thread_local Parts p;
     parts(d, w, p);
-    if (!chained(d, w, p) && !compound(d, w, p)) return false;
+    if (!chained(d, w, p) && !negated(d, w, p) && !compound(d, w, p)) return false;
   }
   // The dictionary also holds spellings the standard rules reject.
   return !(engine_.standard_spelling && engine_.standard_spelling(w));
@@ -1027,16 +1219,25 @@ class Verdicts {
  public:
   // Sized for the text: a single word, what an editor asks most, needs a
   // few slots, not a table for a page.
-  explicit Verdicts(std::string_view text) : text_(text), slots_(initial_slots(text.size())) {}
+  explicit Verdicts(std::string_view text) : text_(text) {
+    const size_t n = initial_slots(text.size());
+    if (n > small_.size()) {
+      grown_.resize(n);
+      slots_ = grown_.data();
+    }
+    mask_ = n - 1;
+  }
+  Verdicts(const Verdicts&) = delete;
+  Verdicts& operator=(const Verdicts&) = delete;
 
   // The verdict slot of the word at text[offset, offset + length): -1 until set.
   int8_t& at(size_t offset, size_t length) {
     const std::string_view word = text_.substr(offset, length);
     const uint64_t h = word_hash(word);
-    for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+    for (size_t i = h & mask_;; i = (i + 1) & mask_) {
       Slot& s = slots_[i];
       if (s.length == 0) {
-        if (2 * (used_ + 1) > slots_.size()) {
+        if (2 * (used_ + 1) > mask_ + 1) {
           grow();
           return at(offset, length);
         }
@@ -1065,18 +1266,26 @@ class Verdicts {
   }
 
   void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const Slot& s : old) {
+    std::vector<Slot> bigger(2 * (mask_ + 1));
+    const size_t mask = bigger.size() - 1;
+    for (size_t k = 0; k <= mask_; ++k) {
+      const Slot& s = slots_[k];
       if (s.length == 0) continue;
-      size_t i = s.hash & (slots_.size() - 1);
-      while (slots_[i].length != 0) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = s;
+      size_t i = s.hash & mask;
+      while (bigger[i].length != 0) i = (i + 1) & mask;
+      bigger[i] = s;
     }
+    grown_.swap(bigger);
+    slots_ = grown_.data();
+    mask_ = mask;
   }
 
   std::string_view text_;
-  std::vector<Slot> slots_;
+  // A single word, what an editor asks most, fits in `small_`: no allocation.
+  std::array<Slot, 8> small_{};
+  std::vector<Slot> grown_;
+  Slot* slots_ = small_.data();
+  size_t mask_ = 0;
   size_t used_ = 0;
 };
 

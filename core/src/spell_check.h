@@ -142,12 +142,15 @@ class SpellCheckerCore {
   Data data() const;
   bool known(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w, std::string& buffer) const;
+  bool known_long(const Data& d, std::string_view w, std::string& buffer) const;
   bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer) const;
   // A stem with two suffixes, or two words written as one (see the definition).
   struct Parts;
   void parts(const Data& d, std::string_view w, Parts& p) const;
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
+  bool negated(const Data& d, std::string_view w, const Parts& p) const;
   bool compound(const Data& d, std::string_view w, Parts& p) const;
+  bool known_from(const Data& d, std::string_view w, Parts& p, size_t i, std::string& buffer) const;
   bool one_slip_from_a_word(const Data& d, std::string_view w, Parts& p) const;
   void request_save_locked();
   bool save_user_words();  // on the writer's thread

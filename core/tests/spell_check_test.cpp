@@ -487,7 +487,9 @@ TEST(SharedChecker, IsBuiltOnceFromTheFirstEngine) {
 // are valid text.
 void expect_well_formed(SpellCheckerCore& checker, uint32_t seed) {
   const std::u32string alphabet =
-      U"কখগঘঙচজঞটডঢণতথদনবমযরলশষসহ\u09DC\u09DD\u09DFৎ ািীুূৃেৈোৌ্ংঃঁ়অআইঈউএওঌৠৡৢৣ০১২৩৯ৰৱ৲৳৴৺৻ৼ৾\u0980\u0984\u098D\u09FF"
+      U"কখগঘঙচজঞটডঢণতথদনবমযরলশষসহ\u09DC\u09DD\u09DFৎ "
+      U"ািীুূৃেৈোৌ্ংঃঁ়অআইঈউএওঌৠৡৢৣ০১২৩৯ৰৱ৲৳৴৺৻ৼ৾\u0980\u0984\u098D"
+      U"\u09FF"
       U"\u200C\u200D\u200C\u200D abcXYZ019 .,-।\n\t😀𝄞\U0010FFFF\u00E9\u0915";
   std::mt19937 rng(seed);
   std::string text;
@@ -521,7 +523,8 @@ TEST_F(SpellCheck, AnyTextGivesWellFormedMisspellings) {
 // letter makes a dictionary word stays flagged.
 TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
   auto words = kDictionary;
-  words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার"});
+  // নদীথ: a letter less than নদীপথ, which a letter too many does not make a misspelling of.
+  words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার", "নদীথ"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -538,6 +541,56 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"বইঝঝ", true},         // no second word
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
+}
+
+// A suffix is accepted only where it joins its stem as written Bangla joins
+// it: a vowel sign after a consonant, the possessive র alone after a vowel.
+TEST_F(SpellCheck, SuffixesJoinTheirStems) {
+  auto data = make_data({"কলম", "কলা", "বই", "ছেলে"});
+  std::const_pointer_cast<suggest::DictionaryData>(data)->suffix_words.insert("\u09DF\u09C7\u09B0");  // য়ের
+  engine.data = data;
+  struct Case {
+    const char* word;
+    bool flagged;
+  } cases[] = {
+      {"কলমের", false},
+      {"কলমে", false},
+      {"কলার", false},
+      {"কলাটা", false},
+      {"ছেলের", false},
+      {"কলমর", true},
+      {"কলাে", true},
+      {"ছেলেে", true},
+      {"বইে", true},
+      {"কলমগুলোর", false},
+      {"কলমটার", false},
+      {"কলমগুলোে", true},
+      {"বই\u09DF\u09C7\u09B0", false},
+      {"কলম\u09DF\u09C7\u09B0", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
+}
+
+// The negative নি joins a present-tense verb form the dictionary holds, and
+// nothing else.
+TEST_F(SpellCheck, NegativeOfAVerbForm) {
+  engine.data = make_data({"দেখো", "বলেন", "করিস", "কলম", "রা"});
+  struct Case {
+    const char* word;
+    bool flagged;
+  } cases[] = {
+      {"দেখোনি", false}, {"বলেননি", false}, {"করিসনি", false}, {"কলমনি", true},  // no verb form
+      {"রানি", true},                                                            // one letter before নি
+      {"দেখানি", true},  // দেখা is no dictionary word here
+  };
+  for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
+}
+
+// Joiners change how a word is drawn, not how it is spelt.
+TEST_F(SpellCheck, JoinersAreNoPartOfTheSpelling) {
+  engine.data = make_data({"র\u09CD\u09AF\u09BE\u09AC", "কলম"});  // র্যাব
+  EXPECT_EQ(misspelt("র\u200D\u09CD\u09AF\u09BE\u09AC র\u200D\u09CD\u09AF\u09BE\u09AC\u09C7\u09B0 কল\u200Cম"), Words{});
+  EXPECT_EQ(misspelt("র\u200D\u09CD\u09AF\u09BE\u09AE"), Words{"র\u200D\u09CD\u09AF\u09BE\u09AE"});
 }
 
 // A word taken out of the dictionary is no correction, even where a

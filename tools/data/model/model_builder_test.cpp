@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "model_builder.h"
@@ -23,9 +24,8 @@ const romanizer::Romanizer& romanizer_() {
 
 // Groups from most to least likely, as the dictionary lists them; a bare
 // vowel sign, a word the engine excludes and a blocked word.
-constexpr std::string_view kDictionary =
-    R"({"a":["আমি","আমার","আপনি"],"k":["কি","কী","করে","কথা","কলম","খারাপ"],)"
-    R"("t":["তুমি","তোমার","তারা"],"e":["এ","এবং","ে"],"p":["পাখী","পাখি"]})";
+constexpr std::string_view kDictionary = R"({"a":["আমি","আমার","আপনি"],"k":["কি","কী","করে","কথা","কলম","খারাপ"],)"
+                                         R"("t":["তুমি","তোমার","তারা"],"e":["এ","এবং","ে"],"p":["পাখী","পাখি"]})";
 
 // আমি 4 times, কি 3; ভালো আছি জানব … only in the text; Latin and digits
 // break sentences; খারাপ is blocked and breaks the sequence.
@@ -71,7 +71,8 @@ TEST(ModelBuilder, VocabularyAndIdsByEstimatedFrequency) {
 
   // Dictionary words and the text's own words; no vowel sign, excluded,
   // blocked, Latin or digit tokens.
-  for (const char* w : {"আমি", "কলম", "তারা", "পাখি", "ভালো", "আছি", "জানব", "শোনো"}) EXPECT_TRUE(m->ids.contains(w)) << w;
+  for (const char* w : {"আমি", "কলম", "তারা", "পাখি", "ভালো", "আছি", "জানব", "শোনো"})
+    EXPECT_TRUE(m->ids.contains(w)) << w;
   for (const char* w : {"ে", "পাখী", "খারাপ", "keyboard", "১২৩"}) EXPECT_FALSE(m->ids.contains(w)) << w;
   EXPECT_EQ(stats.dictionary_words, 14u);
   EXPECT_EQ(stats.corpus_only_words, 6u);  // ভালো আছি আছ বলি শোনো জানব
@@ -271,6 +272,20 @@ TEST(ModelBuilder, RomanListsWeightWordsByProbability) {
     for (auto e : r.entries) keyed.insert(e.id);
   }
   EXPECT_EQ(keyed.size(), m->word_count - 1);
+  // A word far less likely than a key's best is not what the key means.
+  for (const auto& r : t.roman) {
+    for (auto e : r.entries) EXPECT_GE(e.score, std::floor(255 * kMinListShare)) << r.key;
+  }
+}
+
+// Our text is a small text repeated: a word it uses once weighs as a word
+// seen once (Good and Turing's estimate from the text's own counts of
+// counts), not as one seen as often as the text is repeated.
+TEST(ModelBuilder, OwnTextCountsAsTheSmallTextItIs) {
+  // Three words used once, one twice, one five times; repeated 7 times.
+  EXPECT_EQ(own_text_counts({0, 1, 1, 1, 2, 5}, 7), (std::vector<uint64_t>{0, 5, 5, 5, 14, 35}));
+  // Never above the count itself, never below one use.
+  EXPECT_EQ(own_text_counts({1, 2, 2, 2}, 1), (std::vector<uint64_t>{1, 2, 2, 2}));
 }
 
 TEST(ModelBuilder, TypistSpellings) {
@@ -303,23 +318,23 @@ TEST(ModelBuilder, TypistSpellings) {
 
 TEST(ModelBuilder, CommonTypistSpellings) {
   const std::pair<const char*, const char*> cases[] = {
-      {"চাই", "chai"},      // চ typed ch
-      {"যাই", "jai"},       // য typed j
-      {"কাঁদি", "kandi"},    // chandrabindu typed n
-      {"স্বামী", "sami"},     // silent ব-ফলা, long ী typed i
-      {"সন্ধ্যা", "sondha"},  // silent য-ফলা
-      {"ব্যাপার", "bepar"},  // first-syllable য-ফলা typed e
-      {"দুঃখ", "dukkho"},    // visarga typed as a doubled consonant
-      {"ক্ষতি", "khoti"},     // ক্ষ typed kh
-      {"বিজ্ঞান", "bigyan"},  // জ্ঞ typed gy
-      {"আচ্ছা", "acha"},     // one consonant of a double
-      {"কোথায়", "kothai"},   // final য় typed i
-      {"আছে", "ase"},       // ছ typed s
-      {"বড়", "boro"},       // the closing vowel typed
-      {"কোনটা", "konta"},    // no "o" between the consonants of two syllables
-      {"চিনতে", "chinte"},   // ... and with চ typed ch
+      {"চাই", "chai"},          // চ typed ch
+      {"যাই", "jai"},           // য typed j
+      {"কাঁদি", "kandi"},        // chandrabindu typed n
+      {"স্বামী", "sami"},        // silent ব-ফলা, long ী typed i
+      {"সন্ধ্যা", "sondha"},      // silent য-ফলা
+      {"ব্যাপার", "bepar"},      // first-syllable য-ফলা typed e
+      {"দুঃখ", "dukkho"},        // visarga typed as a doubled consonant
+      {"ক্ষতি", "khoti"},        // ক্ষ typed kh
+      {"বিজ্ঞান", "bigyan"},     // জ্ঞ typed gy
+      {"আচ্ছা", "acha"},         // one consonant of a double
+      {"কোথায়", "kothai"},      // final য় typed i
+      {"আছে", "ase"},           // ছ typed s
+      {"বড়", "boro"},           // the closing vowel typed
+      {"কোনটা", "konta"},       // no "o" between the consonants of two syllables
+      {"চিনতে", "chinte"},      // ... and with চ typed ch
       {"শুভেচ্ছা", "shuvechha"},  // habits together: ভ typed v, the doubled ছ typed chh
-      {"স্বভাব", "sovab"},        // ... a silent ব-ফলা left out and ভ typed v
+      {"স্বভাব", "sovab"},       // ... a silent ব-ফলা left out and ভ typed v
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);
@@ -335,7 +350,8 @@ TEST(ModelBuilder, CommonTypistSpellings) {
 }
 
 TEST(ModelBuilder, ScoreBytes) {
-  const std::pair<double, int> cases[] = {{1.0, 0}, {0.5, 6}, {0.1, 20}, {1e-3, 60}, {1e-13, 255}, {0.0, 255}, {-1, 255}};
+  const std::pair<double, int> cases[] = {{1.0, 0},     {0.5, 6},   {0.1, 20}, {1e-3, 60},
+                                          {1e-13, 255}, {0.0, 255}, {-1, 255}};
   for (auto [p, byte] : cases) EXPECT_EQ(score_byte(p), byte) << p;
 }
 

@@ -304,11 +304,9 @@ SpellOptions read_options(std::string_view json_text) {
   // What nearly every caller sends: all four on, no reader needed.
   if (json_text.empty() || json_text == "{}") return SpellOptions{};
   auto read = json::decode<SpellOptions>(json_text, [](json::Decoder& d, const json::Value& v) {
-    auto r = d.record(v, "SpellOptions",
-                      {{"ignoreSingle", false},
-                       {"ignoreNumbers", false},
-                       {"ignoreAssamese", false},
-                       {"ignoreAncient", false}});
+    auto r = d.record(
+        v, "SpellOptions",
+        {{"ignoreSingle", false}, {"ignoreNumbers", false}, {"ignoreAssamese", false}, {"ignoreAncient", false}});
     auto flag = [&](size_t i) {
       return d.field(r, i, [&](const json::Value* x) { return x == nullptr || x->is_null() || d.boolean(*x); });
     };
@@ -433,7 +431,13 @@ std::string phonetic_key(std::string_view bangla) {
     size_t used = 1;
     const char* written = "";
     switch (x) {
-      case U'ং': case U'ঙ': case U'ঞ': case U'ণ': case U'ন': written = "n"; break;
+      case U'ং':
+      case U'ঙ':
+      case U'ঞ':
+      case U'ণ':
+      case U'ন':
+        written = "n";
+        break;
       case U'অ':
         if (at(i + 1) == U'া') {
           written = "a";
@@ -442,14 +446,42 @@ std::string phonetic_key(std::string_view bangla) {
           written = "o";
         }
         break;
-      case U'আ': case U'া': written = "a"; break;
-      case U'ই': case U'ঈ': case U'ি': case U'ী': written = "i"; break;
-      case U'উ': case U'ঊ': case U'ু': case U'ূ': written = "u"; break;
-      case U'ঋ': case U'ৃ': written = "ri"; break;
-      case U'এ': case U'ে': written = "e"; break;
-      case U'ঐ': case U'ৈ': written = "oi"; break;
-      case U'ও': case U'ো': written = "o"; break;
-      case U'ঔ': case U'ৌ': written = "ou"; break;
+      case U'আ':
+      case U'া':
+        written = "a";
+        break;
+      case U'ই':
+      case U'ঈ':
+      case U'ি':
+      case U'ী':
+        written = "i";
+        break;
+      case U'উ':
+      case U'ঊ':
+      case U'ু':
+      case U'ূ':
+        written = "u";
+        break;
+      case U'ঋ':
+      case U'ৃ':
+        written = "ri";
+        break;
+      case U'এ':
+      case U'ে':
+        written = "e";
+        break;
+      case U'ঐ':
+      case U'ৈ':
+        written = "oi";
+        break;
+      case U'ও':
+      case U'ো':
+        written = "o";
+        break;
+      case U'ঔ':
+      case U'ৌ':
+        written = "ou";
+        break;
       case U'ক':
         if (at(i + 1) == U'্' && at(i + 2) == U'ষ') {
           written = "kh";
@@ -458,11 +490,21 @@ std::string phonetic_key(std::string_view bangla) {
           written = "k";
         }
         break;
-      case U'খ': written = "kh"; break;
-      case U'গ': written = "g"; break;
-      case U'ঘ': written = "gh"; break;
-      case U'চ': case U'ছ': written = "c"; break;
-      case U'জ': case U'য':
+      case U'খ':
+        written = "kh";
+        break;
+      case U'গ':
+        written = "g";
+        break;
+      case U'ঘ':
+        written = "gh";
+        break;
+      case U'চ':
+      case U'ছ':
+        written = "c";
+        break;
+      case U'জ':
+      case U'য':
         if (at(i + 1) == U'্' && at(i + 2) == U'ঞ') {
           written = "gg";
           used = 3;
@@ -470,21 +512,60 @@ std::string phonetic_key(std::string_view bangla) {
           written = "z";
         }
         break;
-      case U'ঝ': written = "jh"; break;
-      case U'ট': case U'ত': case U'ৎ': written = "t"; break;
-      case U'ঠ': case U'থ': written = "th"; break;
-      case U'ড': case U'দ': written = "d"; break;
-      case U'ঢ': case U'ধ': written = "dh"; break;
-      case U'প': written = "p"; break;
-      case U'ফ': written = "ph"; break;
-      case U'ব': written = "b"; break;
-      case U'ভ': written = "bh"; break;
-      case U'ম': written = "m"; break;
-      case U'র': case U'\u09DC': case U'\u09DD': written = "r"; break;
-      case U'ল': written = "l"; break;
-      case U'শ': case U'ষ': case U'স': written = "s"; break;
-      case U'হ': written = "h"; break;
-      case U'\u09DF': written = "y"; break;
+      case U'ঝ':
+        written = "jh";
+        break;
+      case U'ট':
+      case U'ত':
+      case U'ৎ':
+        written = "t";
+        break;
+      case U'ঠ':
+      case U'থ':
+        written = "th";
+        break;
+      case U'ড':
+      case U'দ':
+        written = "d";
+        break;
+      case U'ঢ':
+      case U'ধ':
+        written = "dh";
+        break;
+      case U'প':
+        written = "p";
+        break;
+      case U'ফ':
+        written = "ph";
+        break;
+      case U'ব':
+        written = "b";
+        break;
+      case U'ভ':
+        written = "bh";
+        break;
+      case U'ম':
+        written = "m";
+        break;
+      case U'র':
+      case U'\u09DC':
+      case U'\u09DD':
+        written = "r";
+        break;
+      case U'ল':
+        written = "l";
+        break;
+      case U'শ':
+      case U'ষ':
+      case U'স':
+        written = "s";
+        break;
+      case U'হ':
+        written = "h";
+        break;
+      case U'\u09DF':
+        written = "y";
+        break;
       case U'্': {
         // A ba, ma or ya phola is not heard as a letter of its own.
         const char32_t next = at(i + 1);
@@ -538,7 +619,8 @@ std::string build_pattern(const RulesFile& rules, std::string_view key) {
         // lack the letter alone, the letter stands for itself, and typing
         // goes on.
         static std::atomic<bool> told{false};
-        if (!told.exchange(true)) std::fputs("Zarvik: spell rules have no single-letter rule; letter used as is\n", stderr);
+        if (!told.exchange(true))
+          std::fputs("Zarvik: spell rules have no single-letter rule; letter used as is\n", stderr);
         pattern += one;
         pattern += rules.inject;
         ++i;
@@ -564,6 +646,7 @@ std::string build_pattern(const RulesFile& rules, std::string_view key) {
 
 std::string attach_suffix(std::string_view stem, std::string_view suffix) {
   if (stem.empty() || suffix.empty()) return std::string(stem) + std::string(suffix);
+  if (!suggest::suffix_joins(stem, suffix)) return {};
   const char32_t last = last_scalar(stem);
   if (last == U'ং') return without_last_char(stem) + "ঙ" + std::string(suffix);
   if (last == U'ৎ') return without_last_char(stem) + "ত" + std::string(suffix);
@@ -771,6 +854,7 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
     const std::string_view tail = w.substr(cut);
     if (!b.may_be_suffix(tail) || !b.suffixes.contains(tail)) continue;
     const std::string_view stem = w.substr(0, cut);
+    if (!suggest::suffix_joins(stem, tail)) continue;
     if (may_be_word(begin[hashed ? k : 0]) && words(stem)) return true;
     // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ.
     const char32_t last = last_scalar(stem);
@@ -862,7 +946,9 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
       if (m - j > longest) continue;
       if (d.bounds->may_be_suffix(first) && d.bounds->may_be_suffix(second) && d.bounds->suffixes.contains(second) &&
           d.bounds->suffixes.contains(first)) {
-        if (d.bounds->contains_word(*d.dict, w.substr(0, off[i]))) return true;
+        if (suggest::suffix_joins(w.substr(0, off[i]), first) && suggest::suffix_joins(first, second) &&
+            d.bounds->contains_word(*d.dict, w.substr(0, off[i])))
+          return true;
         break;  // no word before these suffixes, nor before others
       }
     }
@@ -977,8 +1063,8 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     w = folded;
   }
   if (options.ignoreSingle && fewer_than_two_scalars(w)) return true;
-  const auto& ignored =
-      kIgnoredChars[size_t{options.ignoreNumbers} | size_t{options.ignoreAssamese} << 1 | size_t{options.ignoreAncient} << 2];
+  const auto& ignored = kIgnoredChars[size_t{options.ignoreNumbers} | size_t{options.ignoreAssamese} << 1 |
+                                      size_t{options.ignoreAncient} << 2];
   if ((options.ignoreNumbers || options.ignoreAssamese || options.ignoreAncient) &&
       any_bengali_char(w, [&](char32_t c) { return ignored[c - 0x0980]; }))
     return true;
@@ -1184,17 +1270,13 @@ bool SpellCheckerCore::save_user_words() {
     if (file.status == files::ReadStatus::Ok) read = read_words(file.bytes);
     // Never write over words that could not be read; an empty file (a
     // write cut short long ago) holds none.
-    if (read)
-      words = std::move(*read);
-    else if (!(file.status == files::ReadStatus::Ok && file.bytes.empty()))
-      ok = files::keep_aside(path).has_value();
+    if (read) words = std::move(*read);
+    else if (!(file.status == files::ReadStatus::Ok && file.bytes.empty())) ok = files::keep_aside(path).has_value();
   }
   if (ok) {
     for (const auto& [adds, word] : changes) {
-      if (adds)
-        words.insert(word);
-      else
-        words.erase(word);
+      if (adds) words.insert(word);
+      else words.erase(word);
     }
     ok = files::write_atomic(path, serialize_words(words));
   }
@@ -1281,9 +1363,9 @@ std::vector<std::string> SpellCheckerCore::rank(std::string_view word, const std
 
 SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   const std::string w = normalize_nukta(word);
-  std::set<std::string> a;  // pattern candidates
+  std::set<std::string> a;     // pattern candidates
   std::vector<std::string> b;  // near words
-  std::set<std::string> c;  // visarga and split forms
+  std::set<std::string> c;     // visarga and split forms
 
   if (!w.empty() && last_scalar(w) == U'ঃ') {
     const std::string stem = without_last_char(w);
@@ -1298,7 +1380,9 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       for (size_t i = 1; i < k.size(); ++i) {
         auto suffix = d.dict->suffixes.find(k.substr(i));
         if (suffix == d.dict->suffixes.end()) continue;
-        for (const auto& s : pattern_candidates(k.substr(0, i))) a.insert(attach_suffix(s, suffix->second));
+        for (const auto& s : pattern_candidates(k.substr(0, i))) {
+          if (auto joined = attach_suffix(s, suffix->second); !joined.empty()) a.insert(std::move(joined));
+        }
       }
     }
 
@@ -1312,7 +1396,9 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       if (d.dict->suffix_words.count(suffix) == 0) continue;
       auto stems = near_words(std::string_view(w).substr(0, off[i]));
       std::set<std::string> ordered(stems.begin(), stems.end());
-      for (const auto& s : ordered) b.push_back(attach_suffix(s, suffix));
+      for (const auto& s : ordered) {
+        if (auto joined = attach_suffix(s, suffix); !joined.empty()) b.push_back(std::move(joined));
+      }
     }
   }
 

@@ -272,10 +272,8 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
   {
     std::string lower = unicode::lower_case(spelling);
     std::shared_lock lock(e.english_lock);
-    if (english::indexed(e.english, lower) != nullptr)
-      skip_roman = !englishWords;
-    else
-      skip_roman = english::find_entry(*e.english.table, lower) != nullptr;
+    if (english::indexed(e.english, lower) != nullptr) skip_roman = !englishWords;
+    else skip_roman = english::find_entry(*e.english.table, lower) != nullptr;
   }
   if (!skip_roman) {
     for (const auto& r : roman) {
@@ -486,9 +484,27 @@ bool well_formed(std::string_view text) {
   return true;
 }
 
+bool suffix_joins(std::string_view stem, std::string_view suffix) {
+  if (stem.empty() || suffix.empty()) return true;
+  // The genitive র (রই, রও), the objective রে and the locative য় are the
+  // forms of these endings after a vowel; after a consonant they are ের, েরে
+  // and ে, which the suffix list holds as well.
+  size_t at = 0;
+  const char32_t first = unicode::next_scalar(suffix, at);
+  const char32_t next = at < suffix.size() ? unicode::next_scalar(suffix, at) : 0;
+  const bool after_vowel_only = first == 0x09DF || (first == 0x09B0 && next != 0x09BE);
+  if (!after_vowel_only) return true;
+  size_t end = stem.size();
+  char32_t last = unicode::prev_scalar(stem, end);
+  if (last == 0x0981 && end > 0) last = unicode::prev_scalar(stem, end);  // গাঁ
+  // A final হ of the names that close on it is said as a vowel (আল্লাহর).
+  return is_bangla_vowel(last) || last == 0x09B9;
+}
+
 std::string attach_suffix(std::string_view stem, std::string_view suffix) {
   if (suffix.empty()) return std::string(stem);
   if (stem.empty()) return std::string(suffix);
+  if (!suffix_joins(stem, suffix)) return {};
   const char32_t last = last_scalar(stem);
   if (is_bangla_vowel(last) && is_vowel_sign(first_scalar(suffix))) {
     return std::string(stem) + "\u09DF" + std::string(suffix);
@@ -525,25 +541,40 @@ std::string roman_skeleton(std::string_view spelling) {
   auto single = [](char c) -> char {
     switch (c) {
       case 'b':
-      case 'v': return 'b';
-      case 'c': return 'c';
-      case 'd': return 'd';
+      case 'v':
+        return 'b';
+      case 'c':
+        return 'c';
+      case 'd':
+        return 'd';
       case 'f':
-      case 'p': return 'p';
-      case 'g': return 'g';
-      case 'h': return 'h';
+      case 'p':
+        return 'p';
+      case 'g':
+        return 'g';
+      case 'h':
+        return 'h';
       case 'j':
-      case 'z': return 'j';
+      case 'z':
+        return 'j';
       case 'k':
-      case 'q': return 'k';
-      case 'l': return 'l';
-      case 'm': return 'm';
-      case 'n': return 'n';
-      case 'r': return 'r';
+      case 'q':
+        return 'k';
+      case 'l':
+        return 'l';
+      case 'm':
+        return 'm';
+      case 'n':
+        return 'n';
+      case 'r':
+        return 'r';
       case 's':
-      case 'x': return 's';
-      case 't': return 't';
-      default: return 0;  // vowels, w and y
+      case 'x':
+        return 's';
+      case 't':
+        return 't';
+      default:
+        return 0;  // vowels, w and y
     }
   };
   std::string out;

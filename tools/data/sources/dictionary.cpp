@@ -748,6 +748,12 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
     std::string m = replace_all(word, kNnDda, kNDda);
     if (evidence_for(word, m)) return m;
   }
+  // The interrogative কী keeps its ী in the words made with it (কীভাবে,
+  // কীরকম); the same word begun with কি is its older spelling.
+  if (word.starts_with("কি") && unicode::scalar_count(word) > 3) {
+    std::string m = "কী" + word.substr(std::string_view("কি").size());
+    if (evidence_for(word, m)) return m;
+  }
   // ী written ি: at the end of the word, or at the end of a first part that
   // is itself a word with both spellings. Two-letter words (কী, কি) are
   // distinct words, not spellings of one.

@@ -211,6 +211,11 @@ TEST(Dictionary, FiltersGroupsAndOrders) {
   EXPECT_EQ(b.modern_spelling("ঠাণ্ডা"), "ঠান্ডা");
   EXPECT_EQ(b.modern_spelling("নারী"), std::nullopt);
   EXPECT_EQ(b.modern_spelling("খণ্ড"), std::nullopt);
+  {
+    DictionaryBuilder k({}, {});
+    k.add_list("কিভাবে\nকীভাবে\n", kTesseract);
+    EXPECT_EQ(k.modern_spelling("কিভাবে"), "কীভাবে");  // the interrogative কী keeps its ী
+  }
   EXPECT_TRUE(b.is_sadhu_verb("করিয়াছিলেন"));
   EXPECT_FALSE(b.is_sadhu_verb("করেছিলেন"));
 

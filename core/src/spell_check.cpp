@@ -854,8 +854,7 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
     const std::string_view tail = w.substr(cut);
     if (!b.may_be_suffix(tail) || !b.suffixes.contains(tail)) continue;
     const std::string_view stem = w.substr(0, cut);
-    if (!suggest::suffix_joins(stem, tail)) continue;
-    if (may_be_word(begin[hashed ? k : 0]) && words(stem)) return true;
+    if (may_be_word(begin[hashed ? k : 0]) && words(stem) && suggest::suffix_joins(stem, tail)) return true;
     // A stem written before a suffix with ঙ or ত where the word alone ends in ং or ৎ.
     const char32_t last = last_scalar(stem);
     if (last == U'ঙ' || last == U'ত') {
@@ -863,7 +862,7 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
       if (!may_be_word(hashed ? EdgeBits::step(begin[k - 1], alone) : 0)) continue;
       buffer.assign(stem.substr(0, cut - 3));
       unicode::append_utf8(buffer, alone);
-      if (words(buffer)) return true;
+      if (words(buffer) && suggest::suffix_joins(buffer, tail)) return true;
     }
   }
   return false;
@@ -946,8 +945,8 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
       if (m - j > longest) continue;
       if (d.bounds->may_be_suffix(first) && d.bounds->may_be_suffix(second) && d.bounds->suffixes.contains(second) &&
           d.bounds->suffixes.contains(first)) {
-        if (suggest::suffix_joins(w.substr(0, off[i]), first) && suggest::suffix_joins(first, second) &&
-            d.bounds->contains_word(*d.dict, w.substr(0, off[i])))
+        if (d.bounds->contains_word(*d.dict, w.substr(0, off[i])) &&
+            suggest::suffix_joins(w.substr(0, off[i]), first) && suggest::suffix_joins(first, second))
           return true;
         break;  // no word before these suffixes, nor before others
       }

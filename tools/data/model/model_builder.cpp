@@ -234,6 +234,16 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         if (o != x && !o.empty() && is_roman_consonant(o.back())) o += 'o';
         return o;
       },
+      // জ্ঞ typed "ggy" before its vowel, the two ways at once (biggyan,
+      // protiggya).
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          o += x[i];
+          if (x[i] == 'g' && i > 0 && x[i - 1] == 'g' && i + 1 < x.size() && is_ascii_vowel(x[i + 1])) o += 'y';
+        }
+        return o;
+      },
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the
@@ -306,7 +316,8 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   auto spelling = romanizer.romanize(word);
   if (!spelling) return out;
   std::vector<std::string> exact{key_letters(*spelling)};
-  if (auto o = with_sounded_o(phonetic, *spelling, word)) exact.push_back(key_letters(*o));
+  const auto sounded = with_sounded_o(phonetic, *spelling, word);
+  if (sounded) exact.push_back(key_letters(*sounded));
   for (const auto& k : exact) add(k, KeyKind::Exact);
   for (const auto& k : exact) add(loose(k), KeyKind::Loose);
   std::string l = loose(exact.front());
@@ -317,6 +328,12 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
     auto more = typist_spellings(said);
     typed.insert(typed.begin(), std::move(said));
     // The combination of every rewrite stays last.
+    typed.insert(typed.end() - (typed.size() > 1 ? 1 : 0), more.begin(), more.end());
+  }
+  // The habits on the spelling with its sounded vowel too (kritogyo for
+  // কৃতজ্ঞ, whose closing o the typist sounds).
+  if (sounded) {
+    auto more = typist_spellings(*sounded);
     typed.insert(typed.end() - (typed.size() > 1 ? 1 : 0), more.begin(), more.end());
   }
   for (const auto& t : typed) {

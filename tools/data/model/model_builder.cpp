@@ -234,6 +234,15 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         if (o != x && !o.empty() && is_roman_consonant(o.back())) o += 'o';
         return o;
       },
+      // The য় after ও or ো typed as the w it sounds like (dowa for দোয়া,
+      // khaowa for খাওয়া).
+      [](const std::string& x) {
+        std::string o = x;
+        for (size_t i = 1; i + 1 < o.size(); ++i) {
+          if (o[i] == 'y' && (o[i - 1] == 'o' || o[i - 1] == 'O') && is_ascii_vowel(o[i + 1])) o[i] = 'w';
+        }
+        return o;
+      },
       // জ্ঞ typed "ggy" before its vowel, the two ways at once (biggyan,
       // protiggya).
       [](const std::string& x) {

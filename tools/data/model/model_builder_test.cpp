@@ -335,6 +335,9 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"চিনতে", "chinte"},      // ... and with চ typed ch
       {"শুভেচ্ছা", "shuvechha"},  // habits together: ভ typed v, the doubled ছ typed chh
       {"স্বভাব", "sovab"},       // ... a silent ব-ফলা left out and ভ typed v
+      {"বিজ্ঞান", "biggyan"},    // জ্ঞ typed ggy
+      {"কৃতজ্ঞ", "kritogyo"},     // ... gy with the closing vowel a final conjunct sounds
+      {"দোয়া", "dowa"},         // য় after ো typed w
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);

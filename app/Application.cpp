@@ -30,19 +30,19 @@
 #include "UIFonts.h"
 #include "linux/FontconfigFontManager.h"
 #include "HistoryModel.h"
-#include "ibus/IBusFrontend.h"
+#include "IBusFrontend.h"
 #include "InputSources.h"
 #include "Installer.h"
-#include "install/InstallerWindow.h"
+#include "InstallerWindow.h"
 #include "LaunchSequence.h"
 #include "Navigation.h"
 #include "Neighbours.h"
-#include "account/HttpSession.h"
-#include "account/ReturnAddress.h"
-#include "account/ZarvikAccount.h"
-#include "account/ZarvikUsage.h"
-#include "install/UpdateAgent.h"
-#include "updates/ZarvikUpdates.h"
+#include "HttpSession.h"
+#include "ReturnAddress.h"
+#include "ZarvikAccount.h"
+#include "ZarvikUsage.h"
+#include "UpdateAgent.h"
+#include "ZarvikUpdates.h"
 #include "AppearancePage.h"
 #include "OnscreenKeyboard.h"
 #include "OpenCommand.h"
@@ -54,15 +54,15 @@
 #include "SuggestionEngine.h"
 #include "Accessibility.h"
 #include "FocusedApplication.h"
-#include "input/AppWatcher.h"
+#include "AppWatcher.h"
 #include "ToolRunner.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
 #include "Microphone.h"
-#include "dictation/Dictation.h"
-#include "dictation/DictationPage.h"
-#include "dictation/DictationPanel.h"
-#include "dictation/DictationSetup.h"
+#include "Dictation.h"
+#include "DictationPage.h"
+#include "DictationPanel.h"
+#include "DictationSetup.h"
 #include "linux/DBusNotificationBus.h"
 #include "linux/QtClipboard.h"
 #include "ClipboardHistory.h"
@@ -248,7 +248,8 @@ std::unique_ptr<platform::DBusNotificationBus> busOf(pid_t pid) {
   if (fd >= 0) {
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && environ.size() < (1u << 20)) environ.append(buffer, size_t(n));
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && environ.size() < (1u << 20))
+      environ.append(buffer, size_t(n));
     ::close(fd);
   }
   const std::string key = "DBUS_SESSION_BUS_ADDRESS=";
@@ -338,9 +339,8 @@ int installerMode(int argc, char** argv, const std::vector<std::string>& args) {
   platform::ProcessToolRunner tools;
   QQmlApplicationEngine engine;
   std::unique_ptr<InstallerModel> model;
-  LinuxInstaller installer(installerContext(workspace, bus, tools, scheduler, true, [&] {
-    showInstallerWindow(engine, *model);
-  }));
+  LinuxInstaller installer(
+      installerContext(workspace, bus, tools, scheduler, true, [&] { showInstallerWindow(engine, *model); }));
   model = std::make_unique<InstallerModel>(
       [&installer]() -> std::pair<bool, std::string> {
         auto result = installer.install(true);
@@ -359,11 +359,492 @@ int installerMode(int argc, char** argv, const std::vector<std::string>& args) {
   }
   QTimer::singleShot(0, [&] {
     const bool optionHeld = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
-    if (installer.installedCopyUsable() && !optionHeld)
-      installer.launchInstalledCopy([] { QCoreApplication::quit(); });
+    if (installer.installedCopyUsable() && !optionHeld) installer.launchInstalledCopy([] { QCoreApplication::quit(); });
     else installer.showInstallerWindow();
   });
   return app.exec();
+}
+
+// The objects the server keeps for its lifetime, and the stored defaults.
+Server* makeServer(const Paths& paths, const std::filesystem::path& dataFolder) {
+  auto* server = new Server;
+  server->connectionName = defaultConnectionName;
+  server->defaults = std::make_unique<platform::FileUserDefaults>(
+      paths.configFolder().value_or(dataFolder) / (std::string(Paths::bundleIdentifier) + ".json"), server->writer);
+  server->inputSources = std::make_unique<platform::IBusInputSources>();
+  return server;
+}
+
+void installStores(Server* server, const std::filesystem::path& dataFolder) {
+  // Build the engine and answer a first query before the first key.
+  server->suggestions.async([] { SuggestionEngine::shared()->suggestions("ami", true); });
+
+  ZarvikSettings::install({dataFolder, server->defaults.get(), &server->writer,
+                           [] { return SuggestionEngine::shared(); }, [] { HistoryModel::shared().prune(); },
+                           [](WindowTheme theme) {
+                             auto& window = SettingsWindow::shared();
+                             if (window.window()) window.applyAppearance(theme);
+                           }});
+  ZarvikStats::install({dataFolder, server->defaults.get(), &server->writer, &platform::SystemClock::shared()});
+  HistoryModel::install({[dataFolder]() -> std::unique_ptr<TypingHistory> {
+                           try {
+                             return std::make_unique<TypingHistory>(dataFolder / "history.sqlite");
+                           } catch (const std::exception&) { return nullptr; }
+                         },
+                         [] { return std::cref(ZarvikSettings::shared()); }, &server->scheduler,
+                         &platform::SystemClock::shared(), &server->workspace, &server->historyWrites});
+}
+
+// The update service: the hourly check, staging and the restart items.
+void installUpdates(Server* server, const Paths& paths) {
+  ZarvikUpdates::Context u;
+  u.main = &server->scheduler;
+  u.checks = [server](platform::Scheduler::Task t) { server->updateChecks.async(std::move(t)); };
+  u.staging = [server](platform::Scheduler::Task t) { server->updateStaging.async(std::move(t)); };
+  u.defaults = server->defaults.get();
+  u.tools = &server->tools;
+  u.siteURL = [server] {
+    auto value = server->defaults->object("tovarinURL");
+    return value && value->is_string() && !value->get<std::string>().empty() ? value->get<std::string>()
+                                                                             : std::string(defaultSiteURL);
+  };
+  u.currentVersion = ZARVIK_VERSION;
+  u.isInstalledCopy = [server] {
+    LinuxInstaller installer(
+        installerContext(server->workspace, server->bus, server->tools, server->scheduler, false, {}));
+    return installer.isInstalledCopy();
+  };
+  u.installUpdateAgent = [server, paths] {
+    auto root = paths.installRoot();
+    auto units = paths.userUnitFolder();
+    if (root && units)
+      installUpdateAgent(*root / "current", *units, server->tools,
+                         [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+  };
+  if (auto cache = paths.cacheFolder()) u.updatesDirectory = *cache / "Updates";
+  u.launcher = Paths::runningExecutable().parent_path() / "zarvik-keyboard";
+  u.now = [] { return platform::SystemClock::shared().now(); };
+  u.settingsWindowOpen = [] { return SettingsWindow::sharedExists() && SettingsWindow::shared().window(); };
+  u.refreshMenu = [] {
+    if (SettingsWindow::sharedExists()) SettingsWindow::shared().updateRestartMenuItem();
+  };
+  u.openUrl = [server](const std::string& url) { server->tools.start({"xdg-open", url}); };
+  u.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  ZarvikUpdates::install(std::move(u));
+}
+
+// The settings window and what its pages read.
+void installSettingsWindow(Server* server, bool startedByDaemon) {
+  SettingsWindow::Context window;
+  window.defaults = server->defaults.get();
+  window.inputSources = server->inputSources.get();
+  window.appTheme = [] { return ZarvikSettings::shared().appTheme(); };
+  window.systemPrefersDark = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; };
+  window.services = [server] {
+    PageServices s;
+    s.settings = &ZarvikSettings::shared();
+    s.stats = &ZarvikStats::shared();
+    s.history = &HistoryModel::shared();
+    s.navigation = &Navigation::shared();
+    s.inputSources = server->inputSources.get();
+    s.engine = [] { return SuggestionEngine::shared(); };
+    s.spellChecker = [] { return &SpellChecker::shared(); };
+    s.openUrl = [server](const std::string& url) { server->tools.start({"xdg-open", url}); };
+    s.beginSignIn = [](bool signUp) { ZarvikAccount::shared().beginSignIn(signUp); };
+    s.profileName = []() -> std::optional<std::string> {
+      const auto& profile = ZarvikAccount::shared().profile();
+      return profile ? std::optional(profile->name) : std::nullopt;
+    };
+    s.openFile = [server](const std::string& file) { server->tools.start({"xdg-open", file}); };
+    s.version = ZARVIK_VERSION;
+    s.fullUserName = [] { return fullUserName(); };
+    s.creditsFile = shippedFile("CREDITS.md");
+    s.rulesLicenceFile = mplLicence;
+    s.wordListSourcesFile = shippedFile("SOURCES.md");
+    s.showOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
+    s.clipboard = server->clipboard.get();
+    s.fontsFolder = Paths::current().userFontsFolder().value_or(std::filesystem::path()).string();
+    s.updates = updateHooks();
+    return s;
+  };
+  window.now = [] { return platform::SystemClock::shared().now(); };
+  window.lastUpdateCheck = [] { return ZarvikUpdates::shared().lastCheck(); };
+  window.checkForUpdates = [] { ZarvikUpdates::shared().checkNow(); };
+  window.stagedUpdate = [] { return ZarvikUpdates::shared().readyVersion(); };
+  window.restartToUpdate = [] { ZarvikUpdates::shared().restartToUpdate(); };
+  // A copy started by hand that serves no IBus daemon ran for its window
+  // alone: it ends with it, so it never holds the lock the copy IBus starts
+  // needs.
+  window.closed = [startedByDaemon] {
+    if (startedByDaemon || IBusFrontend::serving() || OnscreenKeyboard::shared().visible()) return;
+    QCoreApplication::quit();
+  };
+  window.account = [] { return &ZarvikAccount::shared(); };
+  window.accountPicture = [](const QString& id) { return ZarvikAccount::shared().pictureNamed(id); };
+  SettingsWindow::install(std::move(window));
+
+  // The style cards of the settings pages show what this engine suggests.
+  setPreviewEngine([] { return SuggestionEngine::shared(); });
+}
+
+// The account and the usage report talk to the maker's site on request
+// threads of their own.
+void installAccount(Server* server, const Paths& paths, const std::filesystem::path& dataFolder) {
+  ZarvikAccount::Context a;
+  a.defaults = server->defaults.get();
+  a.main = &server->scheduler;
+  a.http = &server->http;
+  a.dataFolder = [dataFolder]() -> std::optional<std::filesystem::path> { return dataFolder; };
+  a.openUrl = [server](const std::string& url) { return server->tools.start({"xdg-open", url}); };
+  a.showSettings = [] {
+    SettingsWindow::shared().show(std::nullopt);
+    if (auto* w = SettingsWindow::shared().window()) w->requestActivate();
+  };
+  a.now = [] { return platform::SystemClock::shared().now(); };
+  a.afterSignIn = [] { ZarvikUsage::ping(); };
+  a.registerReturnAddress = [paths, dataFolder] {
+    const auto config = paths.configFolder();
+    if (config) registerReturnAddress(dataFolder.parent_path(), config->parent_path(), Paths::runningExecutable());
+  };
+  ZarvikAccount::install(std::move(a));
+  ZarvikUsage::Context u;
+  u.http = &server->http;
+  u.siteURL = [] { return ZarvikAccount::shared().siteURL(); };
+  u.dataFolder = [dataFolder]() -> std::optional<std::filesystem::path> { return dataFolder; };
+  u.daily = [] { return ZarvikStats::shared().daily(); };
+  u.shareLearning = [] { return ZarvikSettings::shared().shareLearning(); };
+  u.learningReport = [](const std::string& id, const std::string& platform, const std::string& version) {
+    return SuggestionEngine::shared()->learningReport(id, platform, version);
+  };
+  u.markLearningSent = [](const std::string& report) { SuggestionEngine::shared()->markLearningSent(report); };
+  u.now = [] { return platform::SystemClock::shared().now(); };
+  u.version = ZARVIK_VERSION;
+  ZarvikUsage::install(std::move(u));
+}
+
+void installOnscreenKeyboard(Server* server) {
+  // The on-screen keyboard types through the controller of the field in
+  // use, like a typed key.
+  OnscreenKeyboard::install({server->defaults.get(), &server->screens,
+                             [](const std::string& text, const std::string& key) -> std::optional<bool> {
+                               auto* controller = ZarvikInputController::active();
+                               if (!controller) return std::nullopt;
+                               return controller->typeRemoteKey(text, key);
+                             },
+                             [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
+}
+
+void installDictation(Server* server, QGuiApplication& app) {
+  // Dictation records through the worker beside this program and types
+  // through the controller of the field that was active when it began.
+  static platform::DesktopMicrophoneAccess microphone;
+  static auto panel = [server]() -> DictationPanelWindow& {
+    static auto* window = new DictationPanelWindow(
+        Dictation::shared(),
+        {&server->screens, [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+         [] { SettingsWindow::shared().show(ZarvikSection::dictation); }});
+    return *window;
+  };
+  Dictation::Context d;
+  d.main = &server->scheduler;
+  d.worker = dictationWorkerBesideProgram();
+  d.modelInstalled = [] {
+    const auto folder = Paths::current().dictationFolder();
+    return folder && dictationModelInstalled(*folder);
+  };
+  d.microphone = &microphone;
+  d.frontmost = [server]() -> std::optional<DictationFront> {
+    if (!server->frontmost) return std::nullopt;
+    return DictationFront{server->frontmost->pid, server->frontmost->bundleIdentifier};
+  };
+  d.copy = [server](const std::string& text) {
+    if (server->clipboard) server->clipboard->write({{"text/plain", text}});
+  };
+  d.showSettings = [] { SettingsWindow::shared().show(ZarvikSection::dictation); };
+  d.showPanel = [] { panel().show(); };
+  d.fitPanel = [] { panel().fit(); };
+  d.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
+  Dictation::install(std::move(d));
+  // A worker still recording when the program ends goes with it.
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
+    if (Dictation::shared().busy()) Dictation::shared().cancel();
+  });
+}
+
+// The suggestion window and the tray beside it.
+void installPanel(Server* server) {
+  CandidatePanel::install(
+      {&server->scheduler, &server->screens, &server->textMeasure,
+       [] {
+         const auto& s = ZarvikSettings::shared();
+         return CandidatePanel::Appearance{s.windowTheme(), s.candidateStyle(), s.effectiveFontSize(), s.crownColor()};
+       },
+       [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+       [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
+         return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens, &server->desktop);
+       },
+       [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
+         return std::make_unique<QuickTrayWindow>(
+             model, server->textMeasure,
+             [server](const RichRow& row, TrayTab tab) { return traySections(row, tab, *server->defaults); },
+             server->screens, &server->desktop);
+       },
+       [server](const RichRow& row) {
+         const TrayTab tab = row.tray ? row.tray->tab : TrayTab::emoji;
+         return traySize(row, traySections(row, tab, *server->defaults), server->textMeasure);
+       },
+       [](bool showing) { ClipboardHistory::shared().setHeld(showing); }});
+  // The tray opens on any tab within a frame once it has been drawn ahead,
+  // which start-up leaves to the first pause in typing.
+  if (floatingWindowsAvailable()) CandidatePanel::shared().prepareTrayWhenIdle();
+}
+
+void installClipboard(Server* server) {
+  // The clipboard history starts with the launch; pictures reach the
+  // application typed in through the clipboard and a posted Ctrl+V.
+  server->clipboard = std::make_unique<platform::QtClipboard>();
+  ClipboardHistory::install({server->clipboard.get(), &server->scheduler, &platform::SystemClock::shared(), [] {
+                               static platform::X11FocusedApplication focused;
+                               const auto id = focused.identity();
+                               const auto& excluded = ZarvikSettings::shared().excludedApps();
+                               return id && std::find(excluded.begin(), excluded.end(), *id) != excluded.end();
+                             }});
+  PicturePaste::install({server->clipboard.get(), &server->keys, &server->scheduler,
+                         [] { return &ClipboardHistory::shared(); },
+                         [](const std::string& note) { CandidatePanel::shared().showNote(note); }});
+}
+
+// Pending saves are written when the event loop ends, signalled or not.
+void flushOnQuit(Server* server, QGuiApplication& app) {
+  QObject::connect(&app, &QCoreApplication::aboutToQuit, [server] {
+    if (HistoryModel::sharedExists()) {
+      HistoryModel::shared().recorder().flush();
+      HistoryModel::shared().flushWrites();
+    }
+    server->writer.flush();
+    server->utility.drain();
+    SuggestionEngine::shared()->flush();
+  });
+}
+
+void startAppWatcher(Server* server) {
+  // Focus changes reach us as IBus focus-ins; the application in front is
+  // the one that owns the focused window.
+  AppWatcher::Services w;
+  w.scheduler = &server->scheduler;
+  w.uptime = [] { return platform::SystemClock::shared().now(); };
+  w.frontmost = [server]() -> std::optional<WatchedApplication> {
+    if (!server->frontmost) return std::nullopt;
+    return WatchedApplication{server->frontmost->pid, server->frontmost->bundleIdentifier,
+                              platform::processStartTime(server->frontmost->pid)};
+  };
+  w.ownInputSourceSelected = [server] { return server->ownSourceSelected; };
+  w.servedProcesses = []() -> const std::set<int32_t>& { return ZarvikInputController::servedProcesses(); };
+  w.lastKeyUptime = [] { return ZarvikInputController::lastKeyTime(); };
+  w.inputSourceLeft = [] { ZarvikInputController::inputSourceLeft(); };
+  w.ownIdentifier = "zarvik";
+  w.ownPid = ::getpid();
+  server->watcher = std::make_unique<AppWatcher>(std::move(w));
+}
+
+// The input method itself: the engine IBus starts us for (or, started by
+// hand, serves a daemon that runs already).
+void startInputMethod(Server* server, const std::vector<std::string>& args) {
+  // The suggestion window where the session lets us place one.
+  struct PanelDisplay final : CandidateDisplay {
+    explicit PanelDisplay(platform::Screens& screens) : screens_(screens) {}
+    void present(const Suggestions& list, const std::optional<RichRow>& rich, std::function<void(int64_t)> onChoose,
+                 std::function<void(const RichAction&)> onRich, Rect caret) override {
+      CandidatePanel::shared().presentCandidates(
+          list, rich, [onChoose = std::move(onChoose)](int index) { onChoose(index); }, std::move(onRich),
+          points(caret));
+    }
+    bool showsRichRow() const override { return true; }
+    void showNote(const std::string& text) override { CandidatePanel::shared().showNote(text); }
+    void hide() override { CandidatePanel::shared().hide(); }
+    bool visible() const override { return CandidatePanel::shared().panelVisible(); }
+    void moveAnchor(Rect caret) override { CandidatePanel::shared().moveAnchor(points(caret)); }
+
+   private:
+    // IBus gives carets in the desktop's pixels, origin top left.
+    ScreenRect points(const Rect& caret) const {
+      const auto r = screens_.fromClientPixels({caret.x, caret.y, caret.width, caret.height});
+      return ScreenRect{r.x, r.y, r.width, r.height};
+    }
+    platform::Screens& screens_;
+  };
+  static PanelDisplay panelDisplay(server->screens);
+
+  IBusFrontend::start(
+      [server] {
+        ZarvikInputController::Services s;
+        if (floatingWindowsAvailable()) s.display = &panelDisplay;
+        s.engine = [] { return SuggestionEngine::shared(); };
+        s.settings = []() -> ZarvikSettings& { return ZarvikSettings::shared(); };
+        s.stats = []() -> ZarvikStats& { return ZarvikStats::shared(); };
+        s.history = []() -> HistoryModel& { return HistoryModel::shared(); };
+        s.scheduler = &server->scheduler;
+        s.suggestions = &server->suggestions;
+        s.background = &server->utility;
+        s.clock = &platform::SystemClock::shared();
+        s.defaults = server->defaults.get();
+        // Carets are in the desktop's pixels, as IBus gives them: so are the
+        // screens and the mouse they are checked against.
+        s.screens = [server] {
+          std::vector<Rect> frames;
+          for (auto* screen : QGuiApplication::screens()) {
+            const QRect g = screen->geometry();
+            const auto r =
+                server->screens.pointsToPixels({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
+            frames.push_back(Rect{r.x, r.y, r.width, r.height});
+          }
+          return frames;
+        };
+        s.mouse = [server]() -> std::optional<Rect> {
+          const QPoint p = QCursor::pos();
+          const auto r = server->screens.pointsToPixels({double(p.x()), double(p.y()), 0, 18});
+          return Rect{r.x, r.y, 0, r.height};
+        };
+        s.readyUpdateVersion = [] { return ZarvikUpdates::shared().readyVersion(); };
+        s.restartToUpdate = [] { ZarvikUpdates::shared().restartToUpdate(); };
+        s.showSettings = [](std::optional<std::string> page) {
+          SettingsWindow::shared().show(page ? zarvikSection(*page) : std::nullopt);
+        };
+        s.onscreenKeyboardVisible = [] { return OnscreenKeyboard::shared().visible(); };
+        s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().toggle(); };
+        s.frontmost = [server] { return server->frontmost; };
+        // Accessible carets are screen positions only where our window is
+        // placed on the desktop itself.
+        if (floatingWindowsAvailable()) s.accessibility = &server->accessibility;
+        s.caretQueue = [server](platform::Scheduler::Task task) { server->carets.async(std::move(task)); };
+        s.dictation = &Dictation::shared();
+        if (floatingWindowsAvailable()) s.pointerWatch = &server->desktop;
+        s.startDictation = [] { Dictation::shared().startDictation(); };
+        s.matchWord = [](const std::string& word, const std::vector<std::string>& candidates) {
+          return matchWord(word, candidates);
+        };
+        s.trayItems = [server](const RichRow& row, TrayTab tab) { return trayItems(row, tab, *server->defaults); };
+        s.rememberEmoji = [server](const std::string& e) { rememberEmoji(e, *server->defaults); };
+        s.rememberKaomoji = [server](const std::string& k) { rememberKaomoji(k, *server->defaults); };
+        s.paste = &PicturePaste::shared();
+        s.picture = [](const RichItem& item) {
+          PictureOutcome made;
+          if (item.kind == RichItem::Kind::sticker) {
+            if (auto spec = StickerSpec::find(item.value)) made = renderStickerPNG(*spec);
+          } else if (auto spec = GifSpec::find(item.value)) {
+            made = renderStickerGIF(*spec);
+          }
+          ZarvikInputController::Services::Picture p;
+          if (made.picture) p = {made.picture->file.string(), made.picture->bytes, made.picture->type, ""};
+          else p.error = made.error.empty() ? "This picture is not in Zarvik's collection." : made.error;
+          return p;
+        };
+        return s;
+      },
+      IBusFrontend::Hooks{
+          [server]() -> std::optional<std::string> {
+            auto process = server->focused.process();
+            std::optional<FrontmostApplication> now;
+            if (process && process->pid > 0) now = FrontmostApplication{process->pid, process->identity};
+            const bool changed = now && (!server->frontmost || server->frontmost->pid != now->pid);
+            server->frontmost = now;
+            if (changed)
+              server->watcher->onAppActivated({now->pid, now->bundleIdentifier, platform::processStartTime(now->pid)});
+            if (!process || process->identity.empty()) return std::nullopt;
+            return process->identity;
+          },
+          [server](bool own) {
+            server->ownSourceSelected = own;
+            server->watcher->onInputSourceChanged();
+          },
+          // Started by the daemon, the engine process ends with it.
+          [startedByDaemon = hasArgument(args, "--ibus")] {
+            if (startedByDaemon) QCoreApplication::quit();
+          },
+          [server](const Rect& points) {
+            const auto r = server->screens.pointsToPixels({points.x, points.y, points.width, points.height});
+            return Rect{r.x, r.y, r.width, r.height};
+          }});
+}
+
+// A copy started by hand gives way to the copy IBus starts: what it shows
+// in its window opens again there. IBus's own copy keeps serving its
+// daemon.
+void handOverOnRequest(bool startedByDaemon, const std::filesystem::path& handOverFile) {
+  handOver() = [startedByDaemon, handOverFile] {
+    if (startedByDaemon) return;
+    if (SettingsWindow::sharedExists()) {
+      if (auto* window = SettingsWindow::shared().window(); window && window->isVisible()) {
+        std::ofstream note(handOverFile);
+        note << rawValue(Navigation::shared().section()) << "\n";
+      }
+    }
+    QCoreApplication::quit();
+  };
+  if (handOverAsked) QTimer::singleShot(0, [] { handOver()(); });
+}
+
+void setUpFonts(Server* server) {
+  // The fonts this process installs are drawn by the window too: Qt is told
+  // of every file fontconfig is.
+  auto* fonts = new platform::FontconfigFontManager;
+  fonts->toolkit = registerWithToolkit;
+  FontLibrary::setUp({shippedFontsFolder(), Paths::current().userFontsFolder().value_or(std::filesystem::path()),
+                      server->defaults.get(), fonts});
+}
+
+// The launch itself: what starts once the engine is built and the settings read.
+void launch(Server* server, const std::vector<std::string>& args, std::optional<ZarvikSection> reopen) {
+  LaunchServices services;
+  services.settings = [] { ZarvikSettings::shared(); };
+  services.restoreInputSource = [] { SettingsWindow::shared().restoreInputSource(); };
+  services.refreshFonts = [] { FontLibrary::shared().refresh(); };
+  services.startUpdates = [] { ZarvikUpdates::shared().start(); };
+  services.pingUsage = [] { ZarvikUsage::ping(); };
+  services.startAppWatcher = [server] { server->watcher->start(); };
+  services.startClipboardHistory = [] { ClipboardHistory::shared().start(); };
+  services.startKeyTap = [] { startKeyTap(); };
+  services.engineIsSeeded = [] { return SuggestionEngine::shared()->isSeeded(); };
+  services.learnFromTyping = [] { return ZarvikSettings::shared().learnFromTyping(); };
+  services.historyStore = [] { return HistoryModel::shared().store(); };
+  services.seedInBackground = [server](std::vector<std::string> texts) {
+    server->utility.async([texts = std::move(texts)] { SuggestionEngine::shared()->seed(texts); });
+  };
+  services.showSettings = [](std::optional<ZarvikSection> section) { SettingsWindow::shared().show(section); };
+  services.activate = [] {
+    if (auto* window = SettingsWindow::shared().window()) window->requestActivate();
+  };
+  static OpenCommandQueue openCommands(
+      server->scheduler, OpenCommandTargets{&Navigation::shared(),
+                                            [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
+                                            [] { OnscreenKeyboard::shared().show(); },
+                                            []() -> RemoteKeyTarget* {
+                                              static struct Active final : RemoteKeyTarget {
+                                                void typeRemoteKey(const std::string& text,
+                                                                   const std::string& name) override {
+                                                  if (auto* c = ZarvikInputController::active())
+                                                    c->typeRemoteKey(text, name);
+                                                }
+                                              } target;
+                                              return ZarvikInputController::active() ? &target : nullptr;
+                                            }});
+  services.openCommand = [](const platform::Notification& n) { openCommands.receive(n); };
+  services.openURL = [](const std::string& url) { ZarvikAccount::shared().handleSignInCallback(url); };
+  services.defaults = server->defaults.get();
+  services.scheduler = &server->scheduler;
+  services.bus = &server->bus;
+  // The launch waits for the engine on the queue that builds it, never on
+  // this thread: keys that come meanwhile are kept by the frontend, and
+  // handled as soon as the settings are read, before the rest of the launch.
+  server->suggestions.async([server, services, args, reopen] {
+    SuggestionEngine::shared();  // built by the first query, queued before this
+    server->scheduler.post([services, args, reopen] {
+      ZarvikSettings::shared();
+      IBusFrontend::ready();
+      launchSequence(services, args);
+      if (reopen) SettingsWindow::shared().show(reopen);
+    });
+  });
 }
 
 int serverMode(int argc, char** argv, const std::vector<std::string>& args, const Paths& paths) {
@@ -414,460 +895,21 @@ int serverMode(int argc, char** argv, const std::vector<std::string>& args, cons
   std::error_code ignored;
   std::filesystem::remove(handOverFile, ignored);
 
-  auto* server = new Server;
-  server->connectionName = defaultConnectionName;
-  server->defaults = std::make_unique<platform::FileUserDefaults>(
-      paths.configFolder().value_or(dataFolder) / (std::string(Paths::bundleIdentifier) + ".json"), server->writer);
-  server->inputSources = std::make_unique<platform::IBusInputSources>();
-
-  // Build the engine and answer a first query before the first key.
-  server->suggestions.async([] { SuggestionEngine::shared()->suggestions("ami", true); });
-
-  ZarvikSettings::install({dataFolder, server->defaults.get(), &server->writer, [] { return SuggestionEngine::shared(); },
-                           [] { HistoryModel::shared().prune(); },
-                           [](WindowTheme theme) {
-                             auto& window = SettingsWindow::shared();
-                             if (window.window()) window.applyAppearance(theme);
-                           }});
-  ZarvikStats::install({dataFolder, server->defaults.get(), &server->writer, &platform::SystemClock::shared()});
-  HistoryModel::install({[dataFolder]() -> std::unique_ptr<TypingHistory> {
-                           try {
-                             return std::make_unique<TypingHistory>(dataFolder / "history.sqlite");
-                           } catch (const std::exception&) {
-                             return nullptr;
-                           }
-                         },
-                         [] { return std::cref(ZarvikSettings::shared()); }, &server->scheduler,
-                         &platform::SystemClock::shared(), &server->workspace, &server->historyWrites});
-  {
-    ZarvikUpdates::Context u;
-    u.main = &server->scheduler;
-    u.checks = [server](platform::Scheduler::Task t) { server->updateChecks.async(std::move(t)); };
-    u.staging = [server](platform::Scheduler::Task t) { server->updateStaging.async(std::move(t)); };
-    u.defaults = server->defaults.get();
-    u.tools = &server->tools;
-    u.siteURL = [server] {
-      auto value = server->defaults->object("tovarinURL");
-      return value && value->is_string() && !value->get<std::string>().empty() ? value->get<std::string>()
-                                                                                 : std::string(defaultSiteURL);
-    };
-    u.currentVersion = ZARVIK_VERSION;
-    u.isInstalledCopy = [server] {
-      LinuxInstaller installer(installerContext(server->workspace, server->bus, server->tools, server->scheduler,
-                                                false, {}));
-      return installer.isInstalledCopy();
-    };
-    u.installUpdateAgent = [server, paths] {
-      auto root = paths.installRoot();
-      auto units = paths.userUnitFolder();
-      if (root && units)
-        installUpdateAgent(*root / "current", *units, server->tools,
-                           [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-    };
-    if (auto cache = paths.cacheFolder()) u.updatesDirectory = *cache / "Updates";
-    u.launcher = Paths::runningExecutable().parent_path() / "zarvik-keyboard";
-    u.now = [] { return platform::SystemClock::shared().now(); };
-    u.settingsWindowOpen = [] { return SettingsWindow::sharedExists() && SettingsWindow::shared().window(); };
-    u.refreshMenu = [] {
-      if (SettingsWindow::sharedExists()) SettingsWindow::shared().updateRestartMenuItem();
-    };
-    u.openUrl = [server](const std::string& url) { server->tools.start({"xdg-open", url}); };
-    u.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
-    ZarvikUpdates::install(std::move(u));
-  }
-
-  SettingsWindow::Context window;
-  window.defaults = server->defaults.get();
-  window.inputSources = server->inputSources.get();
-  window.appTheme = [] { return ZarvikSettings::shared().appTheme(); };
-  window.systemPrefersDark = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; };
-  window.services = [server] {
-    PageServices s;
-    s.settings = &ZarvikSettings::shared();
-    s.stats = &ZarvikStats::shared();
-    s.history = &HistoryModel::shared();
-    s.navigation = &Navigation::shared();
-    s.inputSources = server->inputSources.get();
-    s.engine = [] { return SuggestionEngine::shared(); };
-    s.spellChecker = [] { return &SpellChecker::shared(); };
-    s.openUrl = [server](const std::string& url) { server->tools.start({"xdg-open", url}); };
-    s.beginSignIn = [](bool signUp) { ZarvikAccount::shared().beginSignIn(signUp); };
-    s.profileName = []() -> std::optional<std::string> {
-      const auto& profile = ZarvikAccount::shared().profile();
-      return profile ? std::optional(profile->name) : std::nullopt;
-    };
-    s.openFile = [server](const std::string& file) { server->tools.start({"xdg-open", file}); };
-    s.version = ZARVIK_VERSION;
-    s.fullUserName = [] { return fullUserName(); };
-    s.creditsFile = shippedFile("CREDITS.md");
-    s.rulesLicenceFile = mplLicence;
-    s.wordListSourcesFile = shippedFile("SOURCES.md");
-    s.showOnscreenKeyboard = [] { OnscreenKeyboard::shared().show(); };
-    s.clipboard = server->clipboard.get();
-    s.fontsFolder = Paths::current().userFontsFolder().value_or(std::filesystem::path()).string();
-    s.updates = updateHooks();
-    return s;
-  };
-  window.now = [] { return platform::SystemClock::shared().now(); };
-  window.lastUpdateCheck = [] { return ZarvikUpdates::shared().lastCheck(); };
-  window.checkForUpdates = [] { ZarvikUpdates::shared().checkNow(); };
-  window.stagedUpdate = [] { return ZarvikUpdates::shared().readyVersion(); };
-  window.restartToUpdate = [] { ZarvikUpdates::shared().restartToUpdate(); };
-  // A copy started by hand that serves no IBus daemon ran for its window
-  // alone: it ends with it, so it never holds the lock the copy IBus starts
-  // needs.
-  window.closed = [startedByDaemon] {
-    if (startedByDaemon || IBusFrontend::serving() || OnscreenKeyboard::shared().visible()) return;
-    QCoreApplication::quit();
-  };
-  window.account = [] { return &ZarvikAccount::shared(); };
-  window.accountPicture = [](const QString& id) { return ZarvikAccount::shared().pictureNamed(id); };
-  SettingsWindow::install(std::move(window));
-
-  // The account and the usage report talk to the maker's site on request
-  // threads of their own.
-  {
-    ZarvikAccount::Context a;
-    a.defaults = server->defaults.get();
-    a.main = &server->scheduler;
-    a.http = &server->http;
-    a.dataFolder = [dataFolder]() -> std::optional<std::filesystem::path> { return dataFolder; };
-    a.openUrl = [server](const std::string& url) { return server->tools.start({"xdg-open", url}); };
-    a.showSettings = [] {
-      SettingsWindow::shared().show(std::nullopt);
-      if (auto* w = SettingsWindow::shared().window()) w->requestActivate();
-    };
-    a.now = [] { return platform::SystemClock::shared().now(); };
-    a.afterSignIn = [] { ZarvikUsage::ping(); };
-    a.registerReturnAddress = [paths, dataFolder] {
-      const auto config = paths.configFolder();
-      if (config) registerReturnAddress(dataFolder.parent_path(), config->parent_path(), Paths::runningExecutable());
-    };
-    ZarvikAccount::install(std::move(a));
-    ZarvikUsage::Context u;
-    u.http = &server->http;
-    u.siteURL = [] { return ZarvikAccount::shared().siteURL(); };
-    u.dataFolder = [dataFolder]() -> std::optional<std::filesystem::path> { return dataFolder; };
-    u.daily = [] { return ZarvikStats::shared().daily(); };
-    u.shareLearning = [] { return ZarvikSettings::shared().shareLearning(); };
-    u.learningReport = [](const std::string& id, const std::string& platform, const std::string& version) {
-      return SuggestionEngine::shared()->learningReport(id, platform, version);
-    };
-    u.markLearningSent = [](const std::string& report) { SuggestionEngine::shared()->markLearningSent(report); };
-    u.now = [] { return platform::SystemClock::shared().now(); };
-    u.version = ZARVIK_VERSION;
-    ZarvikUsage::install(std::move(u));
-  }
-
-  // The style cards of the settings pages show what this engine suggests.
-  setPreviewEngine([] { return SuggestionEngine::shared(); });
-
-  // The on-screen keyboard types through the controller of the field in
-  // use, like a typed key.
-  OnscreenKeyboard::install({server->defaults.get(), &server->screens,
-                             [](const std::string& text, const std::string& key) -> std::optional<bool> {
-                               auto* controller = ZarvikInputController::active();
-                               if (!controller) return std::nullopt;
-                               return controller->typeRemoteKey(text, key);
-                             },
-                             [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }});
-
-  // Dictation records through the worker beside this program and types
-  // through the controller of the field that was active when it began.
-  {
-    static platform::DesktopMicrophoneAccess microphone;
-    static auto panel = [server]() -> DictationPanelWindow& {
-      static auto* window = new DictationPanelWindow(
-          Dictation::shared(),
-          {&server->screens, [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
-           [] { SettingsWindow::shared().show(ZarvikSection::dictation); }});
-      return *window;
-    };
-    Dictation::Context d;
-    d.main = &server->scheduler;
-    d.worker = dictationWorkerBesideProgram();
-    d.modelInstalled = [] {
-      const auto folder = Paths::current().dictationFolder();
-      return folder && dictationModelInstalled(*folder);
-    };
-    d.microphone = &microphone;
-    d.frontmost = [server]() -> std::optional<DictationFront> {
-      if (!server->frontmost) return std::nullopt;
-      return DictationFront{server->frontmost->pid, server->frontmost->bundleIdentifier};
-    };
-    d.copy = [server](const std::string& text) {
-      if (server->clipboard) server->clipboard->write({{"text/plain", text}});
-    };
-    d.showSettings = [] { SettingsWindow::shared().show(ZarvikSection::dictation); };
-    d.showPanel = [] { panel().show(); };
-    d.fitPanel = [] { panel().fit(); };
-    d.log = [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); };
-    Dictation::install(std::move(d));
-    // A worker still recording when the program ends goes with it.
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, [] {
-      if (Dictation::shared().busy()) Dictation::shared().cancel();
-    });
-  }
-
-  CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
-                           [] {
-                             const auto& s = ZarvikSettings::shared();
-                             return CandidatePanel::Appearance{s.windowTheme(), s.candidateStyle(),
-                                                               s.effectiveFontSize(), s.crownColor()};
-                           },
-                           [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
-                           [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
-                             return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens,
-                                                                       &server->desktop);
-                           },
-                           [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
-                             return std::make_unique<QuickTrayWindow>(
-                                 model, server->textMeasure,
-                                 [server](const RichRow& row, TrayTab tab) {
-                                   return traySections(row, tab, *server->defaults);
-                                 },
-                                 server->screens, &server->desktop);
-                           },
-                           [server](const RichRow& row) {
-                             const TrayTab tab = row.tray ? row.tray->tab : TrayTab::emoji;
-                             return traySize(row, traySections(row, tab, *server->defaults), server->textMeasure);
-                           },
-                           [](bool showing) { ClipboardHistory::shared().setHeld(showing); }});
-  // The tray opens on any tab within a frame once it has been drawn ahead,
-  // which start-up leaves to the first pause in typing.
-  if (floatingWindowsAvailable()) CandidatePanel::shared().prepareTrayWhenIdle();
-
-  // The clipboard history starts with the launch; pictures reach the
-  // application typed in through the clipboard and a posted Ctrl+V.
-  server->clipboard = std::make_unique<platform::QtClipboard>();
-  ClipboardHistory::install({server->clipboard.get(), &server->scheduler, &platform::SystemClock::shared(), [] {
-                               static platform::X11FocusedApplication focused;
-                               const auto id = focused.identity();
-                               const auto& excluded = ZarvikSettings::shared().excludedApps();
-                               return id && std::find(excluded.begin(), excluded.end(), *id) != excluded.end();
-                             }});
-  PicturePaste::install({server->clipboard.get(), &server->keys, &server->scheduler,
-                         [] { return &ClipboardHistory::shared(); },
-                         [](const std::string& note) { CandidatePanel::shared().showNote(note); }});
-
-  QObject::connect(&app, &QCoreApplication::aboutToQuit, [server] {
-    if (HistoryModel::sharedExists()) {
-      HistoryModel::shared().recorder().flush();
-      HistoryModel::shared().flushWrites();
-    }
-    server->writer.flush();
-    server->utility.drain();
-    SuggestionEngine::shared()->flush();
-  });
-
-  // The input method itself: the engine IBus starts us for (or, started by
-  // hand, serves a daemon that runs already).
-  // The suggestion window where the session lets us place one.
-  struct PanelDisplay final : CandidateDisplay {
-    explicit PanelDisplay(platform::Screens& screens) : screens_(screens) {}
-    void present(const Suggestions& list, const std::optional<RichRow>& rich, std::function<void(int64_t)> onChoose,
-                 std::function<void(const RichAction&)> onRich, Rect caret) override {
-      CandidatePanel::shared().presentCandidates(
-          list, rich, [onChoose = std::move(onChoose)](int index) { onChoose(index); }, std::move(onRich),
-          points(caret));
-    }
-    bool showsRichRow() const override { return true; }
-    void showNote(const std::string& text) override { CandidatePanel::shared().showNote(text); }
-    void hide() override { CandidatePanel::shared().hide(); }
-    bool visible() const override { return CandidatePanel::shared().panelVisible(); }
-    void moveAnchor(Rect caret) override { CandidatePanel::shared().moveAnchor(points(caret)); }
-
-   private:
-    // IBus gives carets in the desktop's pixels, origin top left.
-    ScreenRect points(const Rect& caret) const {
-      const auto r = screens_.fromClientPixels({caret.x, caret.y, caret.width, caret.height});
-      return ScreenRect{r.x, r.y, r.width, r.height};
-    }
-    platform::Screens& screens_;
-  };
-  static PanelDisplay panelDisplay(server->screens);
-
-  // Focus changes reach us as IBus focus-ins; the application in front is
-  // the one that owns the focused window.
-  {
-    AppWatcher::Services w;
-    w.scheduler = &server->scheduler;
-    w.uptime = [] { return platform::SystemClock::shared().now(); };
-    w.frontmost = [server]() -> std::optional<WatchedApplication> {
-      if (!server->frontmost) return std::nullopt;
-      return WatchedApplication{server->frontmost->pid, server->frontmost->bundleIdentifier,
-                                platform::processStartTime(server->frontmost->pid)};
-    };
-    w.ownInputSourceSelected = [server] { return server->ownSourceSelected; };
-    w.servedProcesses = []() -> const std::set<int32_t>& { return ZarvikInputController::servedProcesses(); };
-    w.lastKeyUptime = [] { return ZarvikInputController::lastKeyTime(); };
-    w.inputSourceLeft = [] { ZarvikInputController::inputSourceLeft(); };
-    w.ownIdentifier = "zarvik";
-    w.ownPid = ::getpid();
-    server->watcher = std::make_unique<AppWatcher>(std::move(w));
-  }
-
-  IBusFrontend::start([server] {
-    ZarvikInputController::Services s;
-    if (floatingWindowsAvailable()) s.display = &panelDisplay;
-    s.engine = [] { return SuggestionEngine::shared(); };
-    s.settings = []() -> ZarvikSettings& { return ZarvikSettings::shared(); };
-    s.stats = []() -> ZarvikStats& { return ZarvikStats::shared(); };
-    s.history = []() -> HistoryModel& { return HistoryModel::shared(); };
-    s.scheduler = &server->scheduler;
-    s.suggestions = &server->suggestions;
-    s.background = &server->utility;
-    s.clock = &platform::SystemClock::shared();
-    s.defaults = server->defaults.get();
-    // Carets are in the desktop's pixels, as IBus gives them: so are the
-    // screens and the mouse they are checked against.
-    s.screens = [server] {
-      std::vector<Rect> frames;
-      for (auto* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry();
-        const auto r = server->screens.pointsToPixels({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
-        frames.push_back(Rect{r.x, r.y, r.width, r.height});
-      }
-      return frames;
-    };
-    s.mouse = [server]() -> std::optional<Rect> {
-      const QPoint p = QCursor::pos();
-      const auto r = server->screens.pointsToPixels({double(p.x()), double(p.y()), 0, 18});
-      return Rect{r.x, r.y, 0, r.height};
-    };
-    s.readyUpdateVersion = [] { return ZarvikUpdates::shared().readyVersion(); };
-    s.restartToUpdate = [] { ZarvikUpdates::shared().restartToUpdate(); };
-    s.showSettings = [](std::optional<std::string> page) {
-      SettingsWindow::shared().show(page ? zarvikSection(*page) : std::nullopt);
-    };
-    s.onscreenKeyboardVisible = [] { return OnscreenKeyboard::shared().visible(); };
-    s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().toggle(); };
-    s.frontmost = [server] { return server->frontmost; };
-    // Accessible carets are screen positions only where our window is
-    // placed on the desktop itself.
-    if (floatingWindowsAvailable()) s.accessibility = &server->accessibility;
-    s.caretQueue = [server](platform::Scheduler::Task task) { server->carets.async(std::move(task)); };
-    s.dictation = &Dictation::shared();
-    if (floatingWindowsAvailable()) s.pointerWatch = &server->desktop;
-    s.startDictation = [] { Dictation::shared().startDictation(); };
-    s.matchWord = [](const std::string& word, const std::vector<std::string>& candidates) {
-      return matchWord(word, candidates);
-    };
-    s.trayItems = [server](const RichRow& row, TrayTab tab) { return trayItems(row, tab, *server->defaults); };
-    s.rememberEmoji = [server](const std::string& e) { rememberEmoji(e, *server->defaults); };
-    s.rememberKaomoji = [server](const std::string& k) { rememberKaomoji(k, *server->defaults); };
-    s.paste = &PicturePaste::shared();
-    s.picture = [](const RichItem& item) {
-      PictureOutcome made;
-      if (item.kind == RichItem::Kind::sticker) {
-        if (auto spec = StickerSpec::find(item.value)) made = renderStickerPNG(*spec);
-      } else if (auto spec = GifSpec::find(item.value)) {
-        made = renderStickerGIF(*spec);
-      }
-      ZarvikInputController::Services::Picture p;
-      if (made.picture) p = {made.picture->file.string(), made.picture->bytes, made.picture->type, ""};
-      else p.error = made.error.empty() ? "This picture is not in Zarvik's collection." : made.error;
-      return p;
-    };
-    return s;
-  },
-  IBusFrontend::Hooks{
-      [server]() -> std::optional<std::string> {
-        auto process = server->focused.process();
-        std::optional<FrontmostApplication> now;
-        if (process && process->pid > 0) now = FrontmostApplication{process->pid, process->identity};
-        const bool changed = now && (!server->frontmost || server->frontmost->pid != now->pid);
-        server->frontmost = now;
-        if (changed)
-          server->watcher->onAppActivated({now->pid, now->bundleIdentifier, platform::processStartTime(now->pid)});
-        if (!process || process->identity.empty()) return std::nullopt;
-        return process->identity;
-      },
-      [server](bool own) {
-        server->ownSourceSelected = own;
-        server->watcher->onInputSourceChanged();
-      },
-      // Started by the daemon, the engine process ends with it.
-      [startedByDaemon] {
-        if (startedByDaemon) QCoreApplication::quit();
-      },
-      [server](const Rect& points) {
-        const auto r = server->screens.pointsToPixels({points.x, points.y, points.width, points.height});
-        return Rect{r.x, r.y, r.width, r.height};
-      }});
-
-  // A copy started by hand gives way to the copy IBus starts: what it shows
-  // in its window opens again there. IBus's own copy keeps serving its
-  // daemon.
-  handOver() = [startedByDaemon, handOverFile] {
-    if (startedByDaemon) return;
-    if (SettingsWindow::sharedExists()) {
-      if (auto* window = SettingsWindow::shared().window(); window && window->isVisible()) {
-        std::ofstream note(handOverFile);
-        note << rawValue(Navigation::shared().section()) << "\n";
-      }
-    }
-    QCoreApplication::quit();
-  };
-  if (handOverAsked) QTimer::singleShot(0, [] { handOver()(); });
-
-  // The fonts this process installs are drawn by the window too: Qt is told
-  // of every file fontconfig is.
-  {
-    auto* fonts = new platform::FontconfigFontManager;
-    fonts->toolkit = registerWithToolkit;
-    FontLibrary::setUp({shippedFontsFolder(), Paths::current().userFontsFolder().value_or(std::filesystem::path()),
-                        server->defaults.get(), fonts});
-  }
-
-  LaunchServices services;
-  services.settings = [] { ZarvikSettings::shared(); };
-  services.restoreInputSource = [] { SettingsWindow::shared().restoreInputSource(); };
-  services.refreshFonts = [] { FontLibrary::shared().refresh(); };
-  services.startUpdates = [] { ZarvikUpdates::shared().start(); };
-  services.pingUsage = [] { ZarvikUsage::ping(); };
-  services.startAppWatcher = [server] { server->watcher->start(); };
-  services.startClipboardHistory = [] { ClipboardHistory::shared().start(); };
-  services.startKeyTap = [] { startKeyTap(); };
-  services.engineIsSeeded = [] { return SuggestionEngine::shared()->isSeeded(); };
-  services.learnFromTyping = [] { return ZarvikSettings::shared().learnFromTyping(); };
-  services.historyStore = [] { return HistoryModel::shared().store(); };
-  services.seedInBackground = [server](std::vector<std::string> texts) {
-    server->utility.async([texts = std::move(texts)] { SuggestionEngine::shared()->seed(texts); });
-  };
-  services.showSettings = [](std::optional<ZarvikSection> section) { SettingsWindow::shared().show(section); };
-  services.activate = [] {
-    if (auto* window = SettingsWindow::shared().window()) window->requestActivate();
-  };
-  static OpenCommandQueue openCommands(
-      server->scheduler,
-      OpenCommandTargets{&Navigation::shared(), [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
-                         [] { OnscreenKeyboard::shared().show(); },
-                         []() -> RemoteKeyTarget* {
-                           static struct Active final : RemoteKeyTarget {
-                             void typeRemoteKey(const std::string& text, const std::string& name) override {
-                               if (auto* c = ZarvikInputController::active()) c->typeRemoteKey(text, name);
-                             }
-                           } target;
-                           return ZarvikInputController::active() ? &target : nullptr;
-                         }});
-  services.openCommand = [](const platform::Notification& n) { openCommands.receive(n); };
-  services.openURL = [](const std::string& url) { ZarvikAccount::shared().handleSignInCallback(url); };
-  services.defaults = server->defaults.get();
-  services.scheduler = &server->scheduler;
-  services.bus = &server->bus;
-  // The launch waits for the engine on the queue that builds it, never on
-  // this thread: keys that come meanwhile are kept by the frontend, and
-  // handled as soon as the settings are read, before the rest of the launch.
-  server->suggestions.async([server, services, args, reopen] {
-    SuggestionEngine::shared();  // built by the first query, queued before this
-    server->scheduler.post([services, args, reopen] {
-      ZarvikSettings::shared();
-      IBusFrontend::ready();
-      launchSequence(services, args);
-      if (reopen) SettingsWindow::shared().show(reopen);
-    });
-  });
+  auto* server = makeServer(paths, dataFolder);
+  installStores(server, dataFolder);
+  installUpdates(server, paths);
+  installSettingsWindow(server, startedByDaemon);
+  installAccount(server, paths, dataFolder);
+  installOnscreenKeyboard(server);
+  installDictation(server, app);
+  installPanel(server);
+  installClipboard(server);
+  flushOnQuit(server, app);
+  startAppWatcher(server);
+  startInputMethod(server, args);
+  handOverOnRequest(startedByDaemon, handOverFile);
+  setUpFonts(server);
+  launch(server, args, reopen);
   const int status = app.exec();
   (void)lock;
   return status;
@@ -889,22 +931,19 @@ int runApplication(int argc, char** argv) {
   } noScheduler;
   // Asking for the administrator's password needs someone to ask: a
   // desktop session or a terminal.
-  const bool someoneThere = ::isatty(STDIN_FILENO) || paths.environment().count("DISPLAY") ||
-                            paths.environment().count("WAYLAND_DISPLAY");
+  const bool someoneThere =
+      ::isatty(STDIN_FILENO) || paths.environment().count("DISPLAY") || paths.environment().count("WAYLAND_DISPLAY");
   LinuxInstaller installer(installerContext(workspace, noBus, tools, noScheduler, someoneThere, {}));
   const auto choice = chooseRunMode(args, paths.environment(), installer, workspace, Paths::runningExecutable());
   switch (choice.mode) {
-    case RunMode::headlessInstall:
-      return headlessInstall(installer, choice.showWindow);
-    case RunMode::installer:
-      return installerMode(argc, argv, args);
+    case RunMode::headlessInstall: return headlessInstall(installer, choice.showWindow);
+    case RunMode::installer: return installerMode(argc, argv, args);
     case RunMode::forwarder:
       // A copy that holds no session's lock here runs for another session
       // (another runtime folder): this one serves its own.
       if (!ServerLock::held(paths.runtimeFolder() / "server.lock")) return serverMode(argc, argv, args, paths);
       return forward(argc, argv, *choice.forwardTo, paths.runtimeFolder() / "server.lock");
-    case RunMode::server:
-      return serverMode(argc, argv, args, paths);
+    case RunMode::server: return serverMode(argc, argv, args, paths);
   }
   return 0;
 }

@@ -17,7 +17,7 @@
 
 #include "Navigation.h"
 #include "SettingsRecord.h"
-#include "settings/PageModels.h"
+#include "PageModels.h"
 
 class QQmlComponent;
 class QQmlEngine;

@@ -46,7 +46,9 @@ void BM_ServerStartToFirstSuggestion(benchmark::State& state) {
     std::shared_ptr<SuggestionEngine> engine;
     std::once_flag once;
     auto shared = [&] {
-      std::call_once(once, [&] { engine = SuggestionEngine::create(std::make_shared<SelectionMemory>(folder / "selections.json")); });
+      std::call_once(once, [&] {
+        engine = SuggestionEngine::create(std::make_shared<SelectionMemory>(folder / "selections.json"));
+      });
       return engine;
     };
     platform::SerialQueue suggestions("bench.suggest");
@@ -97,9 +99,10 @@ void BM_ServerProcess(benchmark::State& state) {
     const auto home = freshFolder("home");
     fs::create_directories(home / "run");
     fs::permissions(home / "run", fs::perms::owner_all);
-    std::vector<std::string> env = {"ZARVIK_DICTIONARY_SYNC_DISABLED=1", "HOME=" + home.string(), "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                                    "QT_QPA_PLATFORM=offscreen", "ZARVIK_SKIP_INSTALLER=1",
-                                    "PATH=/usr/bin:/bin", "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    std::vector<std::string> env = {
+        "ZARVIK_DICTIONARY_SYNC_DISABLED=1", "HOME=" + home.string(),   "XDG_RUNTIME_DIR=" + (home / "run").string(),
+        "QT_QPA_PLATFORM=offscreen",         "ZARVIK_SKIP_INSTALLER=1", "PATH=/usr/bin:/bin",
+        "DBUS_SESSION_BUS_ADDRESS=disabled:"};
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);

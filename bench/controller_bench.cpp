@@ -17,7 +17,7 @@
 #include "UserDefaults.h"
 #include "ZarvikSettings.h"
 #include "ZarvikStats.h"
-#include "input/ZarvikInputController.h"
+#include "ZarvikInputController.h"
 
 namespace fs = std::filesystem;
 using namespace zarvik;

@@ -12,8 +12,8 @@
 #include <fstream>
 
 #include "ControllerRig.h"
-#include "dictation/Dictation.h"
-#include "dictation/DictationPanel.h"
+#include "Dictation.h"
+#include "DictationPanel.h"
 #include "linux/QtScheduler.h"
 
 namespace zarvik::app {

@@ -104,7 +104,8 @@ BENCHMARK(BM_ApplyHundredThousandEntries)->Unit(benchmark::kMillisecond)->Iterat
 void BM_FirstKeyAfterTakeOver(benchmark::State& state) {
   static const auto applied = std::get<0>(apply_snapshot(big_snapshot()));
   auto handle = std::make_shared<SyncHandle>();
-  auto engine = suggest::make_engine({suggest::builtin_data(), suggest::builtin_model(), "[]", {}, std::nullopt, handle});
+  auto engine =
+      suggest::make_engine({suggest::builtin_data(), suggest::builtin_model(), "[]", {}, std::nullopt, handle});
   suggest::build_suggestions(*engine, "ami", {}, {});
   size_t round = 0;
   for (auto _ : state) {

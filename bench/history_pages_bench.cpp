@@ -12,8 +12,8 @@
 
 #include "Files.h"
 #include "HistoryModel.h"
-#include "settings/HistoryPage.h"
-#include "settings/InsightsPage.h"
+#include "HistoryPage.h"
+#include "InsightsPage.h"
 #include "Navigation.h"
 #include "Scheduler.h"
 #include "UserDefaults.h"
@@ -87,7 +87,8 @@ void BM_HistorySearchPerKeystroke(benchmark::State& state) {
       const auto start = std::chrono::steady_clock::now();
       page.setQuery(word.left(n));
       page.settle();
-      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      slowest = std::max(slowest,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       ++keys;
     }
   }

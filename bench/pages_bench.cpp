@@ -12,7 +12,7 @@
 
 #include "Files.h"
 #include "Navigation.h"
-#include "settings/SpellPage.h"
+#include "SpellPage.h"
 #include "UserDefaults.h"
 #include "ZarvikSettings.h"
 #include "text_files.h"

@@ -5,7 +5,7 @@
 
 #include "LocalHttpServer.h"
 #include "Scheduler.h"
-#include "updates/ZarvikUpdates.h"
+#include "ZarvikUpdates.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "input/ZarvikInputController.h"
+#include "ZarvikInputController.h"
 
 namespace zarvik::app {
 

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtQml>
 
 #include "ClipboardHistory.h"
 
@@ -29,6 +30,13 @@ void ClipPictureItem::paint(QPainter* p) {
     p->drawImage(r, item.image);
     return;
   }
+}
+
+void registerTrayTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  qmlRegisterType<ClipPictureItem>("Zarvik.Window", 1, 0, "ClipPictureItem");
 }
 
 }  // namespace zarvik::app

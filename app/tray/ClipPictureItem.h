@@ -22,4 +22,8 @@ class ClipPictureItem : public QQuickPaintedItem {
   QString id_;
 };
 
+// The tray's own view types, beside the suggestion window's, for the tray's
+// views to use. Safe to call more than once.
+void registerTrayTypes();
+
 }  // namespace zarvik::app

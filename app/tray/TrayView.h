@@ -55,7 +55,9 @@ class TrayView : public QObject {
   QList<QObject*> pages();
   int page() const { return page_; }
   QObject* strip() { return &strip_; }
-  QRectF stripBox() const { return {layout_.stripBox.x, layout_.stripBox.y, layout_.stripBox.width, layout_.stripBox.height}; }
+  QRectF stripBox() const {
+    return {layout_.stripBox.x, layout_.stripBox.y, layout_.stripBox.width, layout_.stripBox.height};
+  }
   double stripWidth() const { return layout_.stripWidth; }
   QRectF viewport() const;
   double scrollHeight() const { return layout_.contentHeight; }

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CandidateWindow.h"
+#include "ClipPictureItem.h"
 #include "Clock.h"
 #include "Screens.h"
 
@@ -13,6 +14,7 @@ namespace zarvik::app {
 QuickTrayWindow::QuickTrayWindow(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections,
                                  platform::Screens& screens, platform::Compositing* compositing)
     : screens_(screens) {
+  registerTrayTypes();
   view_ = std::make_unique<TrayView>(model, measure, std::move(sections),
                                      [] { return platform::SystemClock::shared().now(); });
   context_ = std::make_unique<QQmlContext>(windowEngine().rootContext());
@@ -89,10 +91,13 @@ void QuickTrayWindow::rehearseStep() {
   window_->setGeometry(rehearsalX, rehearsalY, int(std::ceil(view_->contentWidth())),
                        int(std::ceil(view_->contentHeight())));
   // The next step once this one is drawn, after the event loop has turned.
-  stepFrame_ = QObject::connect(window_.get(), &QQuickWindow::frameSwapped, window_.get(), [this] {
-    QObject::disconnect(stepFrame_);
-    QTimer::singleShot(0, window_.get(), [this] { rehearseStep(); });
-  }, Qt::QueuedConnection);
+  stepFrame_ = QObject::connect(
+      window_.get(), &QQuickWindow::frameSwapped, window_.get(),
+      [this] {
+        QObject::disconnect(stepFrame_);
+        QTimer::singleShot(0, window_.get(), [this] { rehearseStep(); });
+      },
+      Qt::QueuedConnection);
   stepTimeout_.start(stepTimeoutMs);
   if (!window_->isVisible()) window_->show();
   else window_->requestUpdate();
@@ -144,11 +149,13 @@ void QuickTrayWindow::orderOut() {
 struct TrayFilm::State {
   State(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections, double now, bool transitions)
       : view(model, measure, std::move(sections), [now] { return now; }), context(windowEngine().rootContext()) {
+    registerTrayTypes();
     view.setPhase(0.35);
     context.setContextProperty("trayView", &view);
-    film = std::make_unique<ViewFilm>("tray/TrayContent.qml", context, [this] {
-      return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight())));
-    }, transitions);
+    film = std::make_unique<ViewFilm>(
+        "tray/TrayContent.qml", context,
+        [this] { return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight()))); },
+        transitions);
   }
   TrayView view;
   QQmlContext context;

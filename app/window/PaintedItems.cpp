@@ -1,6 +1,5 @@
 #include "PaintedItems.h"
 
-#include "ClipPictureItem.h"
 #include "TrayIcons.h"
 
 #include <QDateTime>
@@ -63,7 +62,9 @@ void paintShadow(QPainter& p, const QRectF& body, double radius, double opacity)
   const double side = 2 * corner + 2;
   struct Key {
     int radius, opacity, scale;
-    bool operator<(const Key& o) const { return std::tie(radius, opacity, scale) < std::tie(o.radius, o.opacity, o.scale); }
+    bool operator<(const Key& o) const {
+      return std::tie(radius, opacity, scale) < std::tie(o.radius, o.opacity, o.scale);
+    }
   };
   static std::map<Key, QImage> tiles;
   const Key key{int(std::ceil(radius)), int(std::lround(opacity * 100)), int(std::lround(scale * 100))};
@@ -105,11 +106,21 @@ void paintShadow(QPainter& p, const QRectF& body, double radius, double opacity)
 }  // namespace
 
 QVariantMap shapeSpec(const LaidShape& s) {
-  return {{"kind", int(s.kind)},         {"edge", int(s.bubble.edge)},  {"radius", s.radius},
-          {"tail", s.bubble.tail},       {"tailAt", s.bubble.tailAt},   {"fill", rgba(s.fill)},
-          {"stroke", rgba(s.stroke)},    {"strokeWidth", s.strokeWidth}, {"lip", rgba(s.lip)},
-          {"lipOffset", s.lipOffset},    {"shadow", s.shadow},          {"x", s.box.x},
-          {"y", s.box.y},                {"width", s.box.width},        {"height", s.box.height}};
+  return {{"kind", int(s.kind)},
+          {"edge", int(s.bubble.edge)},
+          {"radius", s.radius},
+          {"tail", s.bubble.tail},
+          {"tailAt", s.bubble.tailAt},
+          {"fill", rgba(s.fill)},
+          {"stroke", rgba(s.stroke)},
+          {"strokeWidth", s.strokeWidth},
+          {"lip", rgba(s.lip)},
+          {"lipOffset", s.lipOffset},
+          {"shadow", s.shadow},
+          {"x", s.box.x},
+          {"y", s.box.y},
+          {"width", s.box.width},
+          {"height", s.box.height}};
 }
 
 LaidShape shapeFromSpec(const QVariantMap& m) {
@@ -292,7 +303,6 @@ void registerWindowTypes() {
   qmlRegisterType<ShapeItem>("Zarvik.Window", 1, 0, "ShapeItem");
   qmlRegisterType<CrownItem>("Zarvik.Window", 1, 0, "CrownItem");
   qmlRegisterType<TrayIconItem>("Zarvik.Window", 1, 0, "TrayIconItem");
-  qmlRegisterType<ClipPictureItem>("Zarvik.Window", 1, 0, "ClipPictureItem");
   registerPictureTypes();
 }
 

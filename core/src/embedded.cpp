@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#define ZARVIK_BLOB_DECLARE(name, symbol)    \
-  extern "C" const unsigned char symbol[];  \
+#define ZARVIK_BLOB_DECLARE(name, symbol)  \
+  extern "C" const unsigned char symbol[]; \
   extern "C" const uint64_t symbol##_size;
 #ifdef ZARVIK_NO_GENERATED_DATA
 ZARVIK_SOURCE_BLOBS(ZARVIK_BLOB_DECLARE)

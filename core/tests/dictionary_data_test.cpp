@@ -15,8 +15,8 @@ const char* kSpellData =
     R"({"inject":"","digits":{},"oFirst":"","rFirst":"","letters":{"k":[["k","ক"]]},"gates":[["k","ckqrx"]]})";
 
 suggest::BundledTexts texts(std::string_view dictionary, std::string_view spell = kSpellData) {
-  return {parser::phonetic_rules_text(), parser::search_pattern_rules_text(), dictionary,
-          R"({"hello":"hZalO"})", R"({"der":"দের","e":"ে","r":"র","er":"ের"})", spell};
+  return {parser::phonetic_rules_text(), parser::search_pattern_rules_text(),          dictionary,
+          R"({"hello":"hZalO"})",        R"({"der":"দের","e":"ে","r":"র","er":"ের"})", spell};
 }
 
 std::shared_ptr<const suggest::DictionaryData> parse(std::string_view dictionary,
@@ -72,9 +72,9 @@ TEST(DictionaryData, NuktaLettersAreStoredAsSingleLetters) {
 TEST(DictionaryData, PlainAndEscapedDictionariesReadAlike) {
   const auto plain = parse(R"({"k":["কথা","কলম"],"kh":[]})");
   ASSERT_TRUE(plain);
-  for (const char* text : {"{\"k\":[\"\\u0995\\u09a5\\u09be\",\"কলম\"],\"kh\":[]}",
-                           " {\n \"k\" : [ \"কথা\" ,\"কলম\" ] ,\"kh\":[ ]\t}\n",
-                           "{\"\\u006b\":[\"কথা\",\"কলম\"],\"kh\":[]}"}) {
+  for (const char* text :
+       {"{\"k\":[\"\\u0995\\u09a5\\u09be\",\"কলম\"],\"kh\":[]}", " {\n \"k\" : [ \"কথা\" ,\"কলম\" ] ,\"kh\":[ ]\t}\n",
+        "{\"\\u006b\":[\"কথা\",\"কলম\"],\"kh\":[]}"}) {
     auto d = parse(text);
     ASSERT_TRUE(d) << text;
     EXPECT_EQ(d->groups, plain->groups) << text;
@@ -144,9 +144,10 @@ TEST(DictionaryData, CompiledInListsRead) {
 // that are prefixes of one another, repeated, empty, or differ only in a late
 // byte or in a line break must still give what testing every word gives.
 TEST(DictionaryData, GroupOrderServesTheWalk) {
-  std::string list = R"("", "ক", "ক", "কক", "ককক", "কককক", "ককখ", "কখ", "কা", "কাক", "কাকা", "কাকি", "কাকু", "কাকী")"
-                     R"(, "কি", "কী", "কু", "কূ", "কে", "কৈ", "কো", "কৌ", "ক্ক", "ক্ষ", "ক\n", "ক\nক", "কাকাকাকাকাকাকাকাকাকাকাখ")"
-                     R"(, "কাকাকাকাকাকাকাকাকাকাকাক", "কাকাকাকাকাকাকাকাকাকাকা", "কক", "কাকা")";
+  std::string list =
+      R"("", "ক", "ক", "কক", "ককক", "কককক", "ককখ", "কখ", "কা", "কাক", "কাকা", "কাকি", "কাকু", "কাকী")"
+      R"(, "কি", "কী", "কু", "কূ", "কে", "কৈ", "কো", "কৌ", "ক্ক", "ক্ষ", "ক\n", "ক\nক", "কাকাকাকাকাকাকাকাকাকাকাখ")"
+      R"(, "কাকাকাকাকাকাকাকাকাকাকাক", "কাকাকাকাকাকাকাকাকাকাকা", "কক", "কাকা")";
   auto d = parse(R"({"k":[)" + list + "]}");
   ASSERT_TRUE(d);
   suggest::GroupIndex index(d);

@@ -136,8 +136,8 @@ TEST(SuggestData, NamesAreWordsOfTheirOwn) {
   struct Case {
     const char* roman;
     const char* name;
-  } cases[] = {{"chottogram", "চট্টগ্রাম"}, {"robindronath", "রবীন্দ্রনাথ"}, {"podma", "পদ্মা"},
-               {"durgapuja", "দুর্গাপূজা"}, {"jahangirnagar", "জাহাঙ্গীরনগর"}, {"hossain", "হোসেন"}};
+  } cases[] = {{"chottogram", "চট্টগ্রাম"}, {"robindronath", "রবীন্দ্রনাথ"},    {"podma", "পদ্মা"},
+               {"durgapuja", "দুর্গাপূজা"},  {"jahangirnagar", "জাহাঙ্গীরনগর"}, {"hossain", "হোসেন"}};
   for (const auto& c : cases) {
     auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
     auto at = std::find(s.candidates.begin(), s.candidates.end(), c.name);

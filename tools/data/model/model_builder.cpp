@@ -299,13 +299,10 @@ std::string without_unsounded_o(const std::string& x) {
 double key_discount(KeyKind kind) {
   switch (kind) {
     case KeyKind::Exact:
-    case KeyKind::Listed:
-      return 1.0;
+    case KeyKind::Listed: return 1.0;
     case KeyKind::Loose:
-    case KeyKind::Typist:
-      return 0.5;
-    case KeyKind::Sibilant:
-      return 0.25;
+    case KeyKind::Typist: return 0.5;
+    case KeyKind::Sibilant: return 0.25;
   }
   return 0;
 }

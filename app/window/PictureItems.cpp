@@ -107,8 +107,7 @@ void GifItem::updateTicker() { ticker_.setWanted(std::isnan(phase_) && GifSpec::
 void GifItem::paint(QPainter* painter) {
   const auto spec = GifSpec::find(id_.toStdString());
   if (!spec) return;
-  const double t =
-      std::isnan(phase_) ? gifPreviewPhase(QDateTime::currentMSecsSinceEpoch() / 1000.0) : phase_;
+  const double t = std::isnan(phase_) ? gifPreviewPhase(QDateTime::currentMSecsSinceEpoch() / 1000.0) : phase_;
   painter->save();
   placeArt(*painter, boundingRect(), {GifScene::width, GifScene::height}, zoom_);
   GifScene{*spec, t}.paint(*painter);

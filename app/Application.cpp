@@ -502,6 +502,7 @@ void installAccount(Server* server, const Paths& paths, const std::filesystem::p
   };
   a.now = [] { return platform::SystemClock::shared().now(); };
   a.afterSignIn = [] { ZarvikUsage::ping(); };
+  a.avatarViewProgram = (Paths::runningExecutable().parent_path() / "zarvik-avatar-view").string();
   a.registerReturnAddress = [paths, dataFolder] {
     const auto config = paths.configFolder();
     if (config) registerReturnAddress(dataFolder.parent_path(), config->parent_path(), Paths::runningExecutable());

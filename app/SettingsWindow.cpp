@@ -17,6 +17,7 @@
 #include "ProcessWide.h"
 #include "UserDefaults.h"
 #include "AppIcons.h"
+#include "AvatarWebView.h"
 #include "IconProvider.h"
 #include "SettingsBridges.h"
 #include "UIFonts.h"
@@ -195,6 +196,7 @@ QQuickWindow* SettingsWindow::makeWindow() {
   // The engine and the compiled views outlive a window: a window opened
   // again is only made anew, not compiled again.
   if (!engine_) {
+    qmlRegisterType<AvatarWebView>("Zarvik.Account", 1, 0, "AvatarWebView");
     engine_ = std::make_unique<QQmlEngine>();
     engine_->addImageProvider(QStringLiteral("icon"), new IconProvider);
     engine_->addImageProvider(QStringLiteral("appicon"), new AppIcons([this](const std::string& appID) {

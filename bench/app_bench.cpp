@@ -8,12 +8,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Files.h"
 #include "Scheduler.h"
@@ -90,49 +94,95 @@ void BM_SettingChangeSavedToDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingChangeSavedToDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The real program as a server: from its start until its first launch has
-// written the welcome flag (after the engine is built and has the user's
-// words), then its resident memory once it has been idle for two seconds.
+struct ServerFigures {
+  double readyMs = 0;
+  double idleRssMB = 0;
+};
+
+// A server program from its start until its first launch has written the
+// welcome flag (after the engine is built and has the user's words), then
+// its resident memory once it has been idle for two seconds.
+std::optional<ServerFigures> runServer(std::string exe) {
+  const auto home = freshFolder("home");
+  fs::create_directories(home / "run");
+  fs::permissions(home / "run", fs::perms::owner_all);
+  std::vector<std::string> env = {
+      "ZARVIK_DICTIONARY_SYNC_DISABLED=1", "HOME=" + home.string(),   "XDG_RUNTIME_DIR=" + (home / "run").string(),
+      "QT_QPA_PLATFORM=offscreen",         "ZARVIK_SKIP_INSTALLER=1", "PATH=/usr/bin:/bin",
+      "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  char* argv[] = {exe.data(), nullptr};
+  const auto flag = home / ".config/zarvik/com.tovarin.inputmethod.Zarvik.json";
+  const auto started = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) return std::nullopt;
+  ServerFigures figures;
+  while (!fs::exists(flag) && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  figures.readyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmRSS:", 0) == 0) figures.idleRssMB = std::stod(line.substr(6)) / 1024.0;
+  ::kill(pid, SIGTERM);
+  ::waitpid(pid, nullptr, 0);
+  fs::remove_all(home);
+  return figures;
+}
+
+// The real program as a server.
 void BM_ServerProcess(benchmark::State& state) {
-  double rssMB = 0, readyMs = 0;
+  ServerFigures figures;
   for (auto _ : state) {
-    const auto home = freshFolder("home");
-    fs::create_directories(home / "run");
-    fs::permissions(home / "run", fs::perms::owner_all);
-    std::vector<std::string> env = {
-        "ZARVIK_DICTIONARY_SYNC_DISABLED=1", "HOME=" + home.string(),   "XDG_RUNTIME_DIR=" + (home / "run").string(),
-        "QT_QPA_PLATFORM=offscreen",         "ZARVIK_SKIP_INSTALLER=1", "PATH=/usr/bin:/bin",
-        "DBUS_SESSION_BUS_ADDRESS=disabled:"};
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = ZARVIK_EXECUTABLE;
-    char* argv[] = {exe.data(), nullptr};
-    const auto flag = home / ".config/zarvik/com.tovarin.inputmethod.Zarvik.json";
-    const auto started = std::chrono::steady_clock::now();
-    pid_t pid = 0;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data()) != 0) {
+    auto run = runServer(ZARVIK_EXECUTABLE);
+    if (!run) {
       state.SkipWithError("could not start the server");
       break;
     }
-    posix_spawn_file_actions_destroy(&actions);
-    while (!fs::exists(flag) && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    readyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-      if (line.rfind("VmRSS:", 0) == 0) rssMB = std::stod(line.substr(6)) / 1024.0;
-    ::kill(pid, SIGTERM);
-    ::waitpid(pid, nullptr, 0);
-    fs::remove_all(home);
+    figures = *run;
   }
-  state.counters["ready_ms"] = readyMs;
-  state.counters["idle_rss_MB"] = rssMB;
+  state.counters["ready_ms"] = figures.readyMs;
+  state.counters["idle_rss_MB"] = figures.idleRssMB;
 }
 BENCHMARK(BM_ServerProcess)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The built program against another build of it (ZARVIK_BENCH_OTHER_SERVER),
+// started in turn, with the median of each figure for both.
+void BM_ServerProcessAgainstOther(benchmark::State& state) {
+  const char* other = std::getenv("ZARVIK_BENCH_OTHER_SERVER");
+  if (!other) {
+    state.SkipWithError("ZARVIK_BENCH_OTHER_SERVER names no other server program");
+    for (auto _ : state) {}
+    return;
+  }
+  std::vector<ServerFigures> built, others;
+  for (auto _ : state) {
+    auto a = runServer(ZARVIK_EXECUTABLE);
+    auto b = runServer(other);
+    if (!a || !b) {
+      state.SkipWithError("could not start a server");
+      break;
+    }
+    built.push_back(*a);
+    others.push_back(*b);
+  }
+  auto median = [](std::vector<ServerFigures> runs, double ServerFigures::*figure) {
+    if (runs.empty()) return 0.0;
+    std::sort(runs.begin(), runs.end(), [&](auto& x, auto& y) { return x.*figure < y.*figure; });
+    return runs[runs.size() / 2].*figure;
+  };
+  state.counters["ready_ms"] = median(built, &ServerFigures::readyMs);
+  state.counters["other_ready_ms"] = median(others, &ServerFigures::readyMs);
+  state.counters["idle_rss_MB"] = median(built, &ServerFigures::idleRssMB);
+  state.counters["other_idle_rss_MB"] = median(others, &ServerFigures::idleRssMB);
+}
+BENCHMARK(BM_ServerProcessAgainstOther)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -6,13 +6,13 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QUrl>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "AvatarWebView.h"
 #include "Files.h"
 #include "HttpSession.h"
 #include "ProcessWide.h"
@@ -89,17 +89,8 @@ QImage decodePicture(const std::string& bytes) {
   // The middle square, cut to the circle the avatar shows, at a size that
   // stays sharp at 60 pt on a doubled display.
   const int side = std::min(image.width(), image.height());
-  QImage square = image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side)
-                      .scaled(240, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  QImage round(square.size(), QImage::Format_ARGB32_Premultiplied);
-  round.fill(Qt::transparent);
-  QPainter painter(&round);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.setBrush(QBrush(square));
-  painter.setPen(Qt::NoPen);
-  painter.drawEllipse(round.rect());
-  painter.end();
-  return round;
+  return cutToCircle(image.copy((image.width() - side) / 2, (image.height() - side) / 2, side, side)
+                         .scaled(240, 240, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 }  // namespace
@@ -158,7 +149,10 @@ ZarvikAccount& ZarvikAccount::shared() { return ProcessWide<ZarvikAccount>::shar
 bool ZarvikAccount::sharedExists() { return ProcessWide<ZarvikAccount>::exists(); }
 
 ZarvikAccount::ZarvikAccount(Context context)
-    : context_(std::move(context)), self_(std::make_shared<ZarvikAccount*>(this)) {
+    : context_(std::move(context)),
+      stills_([this] { return dataFolder(); }),
+      self_(std::make_shared<ZarvikAccount*>(this)) {
+  connect(this, &ZarvikAccount::profileChanged, this, &ZarvikAccount::avatarStillChanged);
   if (auto folder = dataFolder()) {
     profileFile_ = *folder / "account.json";
     // An account.json without a token means signed out; it stays as it is.
@@ -195,7 +189,29 @@ QString ZarvikAccount::picture() const {
   return QStringLiteral("image://account/") + QString::number(qHash(QString::fromStdString(found->first)), 36);
 }
 
+QString ZarvikAccount::avatarPage() const { return QString::fromStdString(avatarPageURL(siteURL(), profile_)); }
+
+QString ZarvikAccount::avatarStill() {
+  const std::string page = avatarPageURL(siteURL(), profile_);
+  if (stills_.cached(page).isNull()) return {};
+  // The count makes a newer still a new address, which the views load anew.
+  return QStringLiteral("image://account/still-") + QString::fromStdString(avatarCacheKey(page)) + "-" +
+         QString::number(stillsStored_);
+}
+
+QObject* ZarvikAccount::avatarPages() {
+  if (!pages_) pages_ = new AvatarPages(context_.avatarViewProgram, this);
+  return pages_;
+}
+
+void ZarvikAccount::storeAvatarPicture(const QImage& picture, const QString& address) {
+  stills_.store(picture, address.toStdString());
+  ++stillsStored_;
+  emit avatarStillChanged();
+}
+
 QImage ZarvikAccount::pictureNamed(const QString& id) const {
+  if (id.startsWith("still-")) return stills_.byKey(id.section('-', 1, 1).toStdString());
   for (const auto& [address, image] : pictures_)
     if (QString::number(qHash(QString::fromStdString(address)), 36) == id) return image;
   return {};

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "AccountRecords.h"
+#include "AvatarPictures.h"
 
 namespace zarvik::platform {
 class Scheduler;
@@ -23,6 +24,7 @@ class UserDefaults;
 
 namespace zarvik::app {
 
+class AvatarPages;
 class HttpSession;
 struct HttpReply;
 
@@ -57,6 +59,9 @@ class ZarvikAccount : public QObject {
   Q_PROPERTY(QString name READ name NOTIFY profileChanged)
   Q_PROPERTY(QString initial READ initial NOTIFY profileChanged)
   Q_PROPERTY(QString picture READ picture NOTIFY profileChanged)
+  Q_PROPERTY(QString avatarPage READ avatarPage NOTIFY profileChanged)
+  Q_PROPERTY(QString avatarStill READ avatarStill NOTIFY avatarStillChanged)
+  Q_PROPERTY(QObject* avatarPages READ avatarPages CONSTANT)
   Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
   Q_PROPERTY(QString error READ error NOTIFY errorChanged)
  public:
@@ -76,6 +81,9 @@ class ZarvikAccount : public QObject {
     std::function<void()> registerReturnAddress;
     // Seconds a request to the site may take.
     double timeout = 60;
+    // The helper that draws the avatar page; none leaves the avatars on
+    // their still picture, initial or symbol.
+    std::string avatarViewProgram;
   };
 
   static void install(Context context);
@@ -96,6 +104,13 @@ class ZarvikAccount : public QObject {
   // empty while there is none to show.
   QString picture() const;
   std::string siteURL() const;
+  // The avatar page's address for the current profile.
+  QString avatarPage() const;
+  // That page's still picture from an earlier display, for the views
+  // ("image://account/still-…"), empty while there is none.
+  QString avatarStill();
+  QObject* avatarPages();
+  Q_INVOKABLE void storeAvatarPicture(const QImage& picture, const QString& address);
   std::optional<std::filesystem::path> dataFolder() const;
 
   Q_INVOKABLE void beginSignIn(bool signUp);
@@ -114,6 +129,7 @@ class ZarvikAccount : public QObject {
   void profileChanged();
   void busyChanged();
   void errorChanged();
+  void avatarStillChanged();
 
  private:
   void setBusy(bool busy);
@@ -133,6 +149,9 @@ class ZarvikAccount : public QObject {
   // Profile pictures by address, and the addresses already asked for.
   std::map<std::string, QImage> pictures_;
   std::set<std::string> requested_;
+  AvatarPictures stills_;
+  int stillsStored_ = 0;
+  AvatarPages* pages_ = nullptr;
   // Lets replies that arrive after the model is gone find it gone.
   std::shared_ptr<ZarvikAccount*> self_;
 };

@@ -19,6 +19,8 @@
 
 #include "AccountRecords.h"
 #include "AccountService.h"
+#include "AvatarPageRules.h"
+#include "AvatarPictures.h"
 #include "HttpSession.h"
 #include "ReturnAddress.h"
 #include "TempFolder.h"
@@ -489,6 +491,97 @@ TEST(Usage, LearningUpload) {
       EXPECT_EQ(rig.marked, c.marked ? std::vector<std::string>{body} : std::vector<std::string>{});
     }
   }
+}
+
+TEST(AvatarPictures, KeysWidestStillAndFiles) {
+  // The published FNV-1a 64 vectors, in base 36.
+  EXPECT_EQ(avatarCacheKey(""), "33niihzj4ux45");        // cbf29ce484222325
+  EXPECT_EQ(avatarCacheKey("a"), "2o0ongoiv4rrg");       // af63dc4c8601ec8c
+  EXPECT_EQ(avatarCacheKey("foobar"), "214ng2xt5fmco");  // 85944171f73967e8
+
+  TempFolder folder;
+  const fs::path data = folder / "Zarvik";
+  const std::string page = "https://tovarin.com/zarvik-avatar#c=e30";
+  auto still = [](int points, qreal scale, QColor colour) {
+    QImage image(QSize(points, points) * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(colour);
+    image.setDevicePixelRatio(scale);
+    return image;
+  };
+  AvatarPictures pictures([&]() -> std::optional<fs::path> { return data; });
+  EXPECT_TRUE(pictures.cached(page).isNull());
+  EXPECT_FALSE(fs::exists(data / "avatar-pictures"));
+
+  // Shown at 60 pt, then at 30 pt: the larger still stays, in memory and on disk.
+  pictures.store(still(60, 2, Qt::red), page);
+  pictures.store(still(30, 2, Qt::blue), page);
+  EXPECT_EQ(pictures.cached(page).pixelColor(5, 5), QColor(Qt::red));
+  const fs::path file = data / "avatar-pictures" / (avatarCacheKey(page) + ".png");
+  ASSERT_TRUE(fs::exists(file));
+  EXPECT_EQ(pictures.byKey(avatarCacheKey(page)).width(), 120);
+
+  // The next run reads the file once, at its own density, and a smaller
+  // still is still refused; an equal one replaces it.
+  AvatarPictures next([&]() -> std::optional<fs::path> { return data; });
+  const QImage read = next.cached(page);
+  EXPECT_EQ(read.width() / read.devicePixelRatio(), 60);
+  EXPECT_EQ(read.pixelColor(5, 5), QColor(Qt::red));
+  next.store(still(30, 1, Qt::blue), page);
+  EXPECT_EQ(next.cached(page).pixelColor(5, 5), QColor(Qt::red));
+  next.store(still(60, 1, Qt::green), page);
+  EXPECT_EQ(AvatarPictures([&]() -> std::optional<fs::path> { return data; }).cached(page).pixelColor(5, 5),
+            QColor(Qt::green));
+
+  // A missing file is looked for again; a damaged one is no picture; a
+  // folder that cannot be written leaves the still in memory.
+  const std::string other = "https://tovarin.com/zarvik-avatar#c=other";
+  EXPECT_TRUE(next.cached(other).isNull());
+  AvatarPictures([&]() -> std::optional<fs::path> { return data; }).store(still(30, 1, Qt::yellow), other);
+  EXPECT_EQ(next.cached(other).pixelColor(1, 1), QColor(Qt::yellow));
+  testing::writeFile(data / "avatar-pictures" / (avatarCacheKey("broken") + ".png"), "\x89PNG not really");
+  EXPECT_TRUE(next.cached("broken").isNull());
+  testing::writeFile(folder / "plain-file", "x");
+  AvatarPictures unwritable([&]() -> std::optional<fs::path> { return folder / "plain-file"; });
+  unwritable.store(still(30, 1, Qt::cyan), page);
+  EXPECT_EQ(unwritable.cached(page).pixelColor(1, 1), QColor(Qt::cyan));
+}
+
+TEST(AvatarPageRules, WhatLoadsAndWhatPasses) {
+  const QUrl page("https://tovarin.com/zarvik-avatar#c=e30");
+  struct Case {
+    const char* target;
+    bool mainFrame, redirect, allowed;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"https://tovarin.com/zarvik-avatar#c=e30", true, false, true},
+           {"https://tovarin.com/zarvik-avatar", true, false, true},  // the page moving its own fragment
+           {"https://tovarin.com/zarvik-avatar", false, false, false},
+           {"https://tovarin.com/elsewhere", true, false, false},
+           {"https://tovarin.com/zarvik-avatar?x=1", true, false, false},
+           {"https://evil.example/zarvik-avatar", true, false, false},
+           {"https://tovarin.com/zarvik-avatar?moved=1", true, true, true},
+           {"https://TOVARIN.com/zarvik-avatar", true, true, true},
+           {"https://tovarin.com/moved/zarvik-avatar", true, true, false},
+           {"https://evil.example/zarvik-avatar", true, true, false},
+           {"http://tovarin.com/zarvik-avatar", true, true, false},
+           {"javascript:alert(1)", true, false, false},
+           {"file:///etc/passwd", true, true, false},
+       })
+    EXPECT_EQ(avatarNavigationAllowed(page, QUrl(c.target), c.mainFrame, c.redirect), c.allowed)
+        << c.target << " main=" << c.mainFrame << " redirect=" << c.redirect;
+  EXPECT_TRUE(avatarNavigationAllowed(QUrl("http://127.0.0.1:8080/zarvik-avatar"),
+                                      QUrl("https://127.0.0.1/zarvik-avatar"), true, true));
+
+  for (auto [status, address, passed] :
+       std::vector<std::tuple<int, const char*, bool>>{{200, "https://tovarin.com/zarvik-avatar#c=e30", true},
+                                                       {200, "https://tovarin.com/zarvik-avatar?moved=1", true},
+                                                       {201, "https://tovarin.com/zarvik-avatar", false},
+                                                       {204, "https://tovarin.com/zarvik-avatar", false},
+                                                       {404, "https://tovarin.com/zarvik-avatar", false},
+                                                       {0, "https://tovarin.com/zarvik-avatar", false},
+                                                       {200, "https://tovarin.com/moved/zarvik-avatar", false},
+                                                       {200, "https://tovarin.com/zarvik-avatar/", false}})
+    EXPECT_EQ(avatarPagePassed(status, QUrl(address)), passed) << status << " " << address;
 }
 
 }  // namespace

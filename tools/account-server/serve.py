@@ -4,14 +4,17 @@
 Plays every request the application sends to the site: the browser start page
 (answers with a redirect to zarvik://signed-in carrying a one-time code and the
 state), the token exchange (checks the verifier against the challenge, S256),
-the profile, the usage report and the learning upload, and serves pictures.
+the profile, the avatar page (a disc in the colour its "c" fragment names), the
+usage report and the learning upload, and serves pictures.
 
   serve.py [--port 8080]
 
 prints "port N" once it listens, then write "http://127.0.0.1:N" into the
 "tovarinURL" user default. POST /control with a JSON object changes how it
 answers (token_status, token_body, token_delay, me_status, me_body,
-learn_status); GET /log lists every request seen (path, headers, body).
+learn_status, avatar_status, avatar_redirect, avatar_page "restless" for a page
+that tries to leave, open windows and frames); GET /log lists every request
+seen (path, headers, body).
 """
 
 import argparse
@@ -37,6 +40,26 @@ PROFILE = {"name": "Mitali Sen", "email": "mitali@example.com"}
 
 def b64url(data):
     return base64.urlsafe_b64encode(data).decode().rstrip("=")
+
+
+# The avatar page: transparent, with a disc filling its square in the colour
+# that the fragment's "c" (base64url of JSON with "color") names.
+AVATAR_PAGE = """<!doctype html>
+<html><head><meta charset="utf-8"><style>
+html, body { margin: 0; width: 100%; height: 100%; background: transparent; overflow: hidden }
+#disc { position: absolute; inset: 0; border-radius: 50% }
+</style></head><body><div id="disc"></div><script>
+var colour = "#7b3fe4";
+var c = (location.hash.match(/[#&]c=([^&]*)/) || [])[1];
+try { var d = JSON.parse(atob(c.replace(/-/g, "+").replace(/_/g, "/"))); if (d.color) colour = d.color; } catch (e) {}
+document.getElementById("disc").style.background = colour;
+</script>{extra}</body></html>"""
+
+# A page that tries every way out: a window, a frame, a move elsewhere.
+RESTLESS = """<iframe src="/framed"></iframe><script>
+window.open("/popup");
+setTimeout(function () { location.href = "/elsewhere"; }, 10);
+</script>"""
 
 
 def png(width, height, rgb):
@@ -97,6 +120,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if url.path == "/log":
             with LOCK:
                 return self.answer(200, LOG)
+        if url.path == "/zarvik-avatar":
+            if CONTROL.get("avatar_redirect") and "moved" not in query:
+                return self.answer(302, "", "text/plain", [("Location", CONTROL["avatar_redirect"])])
+            status = CONTROL.get("avatar_status", 200)
+            extra = RESTLESS if CONTROL.get("avatar_page") == "restless" else ""
+            return self.answer(status, "" if status == 204 else AVATAR_PAGE.replace("{extra}", extra), "text/html")
+        if url.path == "/moved/zarvik-avatar":
+            return self.answer(200, AVATAR_PAGE.replace("{extra}", ""), "text/html")
         if url.path == "/picture.png":
             return self.answer(200, png(32, 20, (230, 120, 40)), "image/png")
         if url.path == "/huge.png":

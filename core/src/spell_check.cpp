@@ -590,6 +590,7 @@ std::string build_pattern(const RulesFile& rules, std::string_view key) {
 
 std::string attach_suffix(std::string_view stem, std::string_view suffix) {
   if (stem.empty() || suffix.empty()) return std::string(stem) + std::string(suffix);
+  if (!suggest::suffix_joins(stem, suffix)) return {};
   const char32_t last = last_scalar(stem);
   if (last == U'ং') return without_last_char(stem) + "ঙ" + std::string(suffix);
   if (last == U'ৎ') return without_last_char(stem) + "ত" + std::string(suffix);
@@ -791,16 +792,13 @@ namespace {
 
 // Whether a suffix is written after a stem ending in `last` (a letter, a
 // sign): a vowel sign only after a consonant (ছেলে + ে is no word), and the
-// possessive র alone or a suffix in য় only after a vowel, a consonant taking
+// endings র, রে and those in য় only after a vowel, a consonant taking
 // ের and ে instead (খাবারের, never খাবারর; হৃদয়ে, never হৃদয়য়).
-bool joins(char32_t last, std::string_view suffix) {
+bool joins(std::string_view stem, char32_t last, std::string_view suffix) {
   const bool consonant = (last >= 0x0995 && last <= 0x09B9) || (last >= 0x09DC && last <= 0x09DF) || last == 0x09BC;
-  const char32_t first = first_scalar(suffix);
-  if (first >= 0x09BE && first <= 0x09CC) return consonant;
-  if (first == 0x09DF || suffix == "র" || suffix == "রই" || suffix == "রও") {
-    return !consonant && last != 0x09CE && last != 0x0982 && last != 0x0983 && last != 0x09CD;
-  }
-  return true;
+  if (const char32_t first = first_scalar(suffix); first >= 0x09BE && first <= 0x09CC) return consonant;
+  // The endings of their after-a-vowel form (র, রে, য় …) as the search joins them.
+  return suggest::suffix_joins(stem, suffix);
 }
 
 }  // namespace
@@ -844,7 +842,7 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
     const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
     const bool joined =
         (last == U'ঙ' || last == U'ত') && (k == 1 || g->whole.may_hold(EdgeBits::step(begin[k - 1], alone)));
-    if ((!plain && !joined) || !joins(last, tail) || !b.suffixes.contains(tail)) return false;
+    if ((!plain && !joined) || !joins(stem, last, tail) || !b.suffixes.contains(tail)) return false;
     if (plain && words(stem)) return true;
     if (!joined) return false;
     buffer.assign(w.substr(0, off[k - 1]));
@@ -863,7 +861,7 @@ bool SpellCheckerCore::known_long(const Data& d, std::string_view w, std::string
   for (; cut < w.size(); unicode::next_scalar(w, cut)) {
     const std::string_view stem = w.substr(0, cut), tail = w.substr(cut);
     const char32_t last = last_scalar(stem);
-    if (!joins(last, tail) || !b.suffixes.contains(tail)) continue;
+    if (!joins(stem, last, tail) || !b.suffixes.contains(tail)) continue;
     if (b.contains_word(*d.dict, stem)) return true;
     if (last != U'ঙ' && last != U'ত') continue;
     buffer.assign(stem.substr(0, cut - 3));
@@ -996,7 +994,7 @@ bool SpellCheckerCore::known_from(const Data& d, std::string_view w, Parts& p, s
   for (size_t k = std::max(i + 1, m > longest ? m - longest : 0); k < m && k <= reach + 1; ++k) {
     if (!p.suffix_at[k]) continue;
     const char32_t last = p.chars[k - 1];
-    if (!joins(last, w.substr(p.off[k]))) continue;
+    if (!joins(w.substr(0, p.off[k]), last, w.substr(p.off[k]))) continue;
     if (k <= reach && g->whole.may_hold(h[k]) && g->words.contains(w.substr(p.off[i], p.off[k] - p.off[i])))
       return true;
     if (last != U'ঙ' && last != U'ত') continue;
@@ -1023,7 +1021,7 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
       if (j - i > longest) break;
       const std::string_view first = w.substr(off[i], off[j] - off[i]);
       if (d.bounds->may_be_suffix(first) && d.bounds->suffixes.contains(first)) {
-        if (joins(p.chars[i - 1], first) && joins(p.chars[j - 1], w.substr(off[j])) &&
+        if (joins(w.substr(0, off[i]), p.chars[i - 1], first) && joins(first, p.chars[j - 1], w.substr(off[j])) &&
             p.group->words.contains(w.substr(0, off[i])))
           return true;
         break;  // no word before these suffixes, nor before others
@@ -1529,7 +1527,9 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       for (size_t i = 1; i < k.size(); ++i) {
         auto suffix = d.dict->suffixes.find(k.substr(i));
         if (suffix == d.dict->suffixes.end()) continue;
-        for (const auto& s : pattern_candidates(k.substr(0, i))) a.insert(attach_suffix(s, suffix->second));
+        for (const auto& s : pattern_candidates(k.substr(0, i))) {
+          if (auto joined = attach_suffix(s, suffix->second); !joined.empty()) a.insert(std::move(joined));
+        }
       }
     }
 
@@ -1543,7 +1543,9 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       if (d.dict->suffix_words.count(suffix) == 0) continue;
       auto stems = near_words(std::string_view(w).substr(0, off[i]));
       std::set<std::string> ordered(stems.begin(), stems.end());
-      for (const auto& s : ordered) b.push_back(attach_suffix(s, suffix));
+      for (const auto& s : ordered) {
+        if (auto joined = attach_suffix(s, suffix); !joined.empty()) b.push_back(std::move(joined));
+      }
     }
   }
 

@@ -237,8 +237,13 @@ std::optional<std::string> closest_dictionary_word(Engine& e, std::string_view s
                                                    const std::vector<std::string>& skip, uint64_t limit);
 
 std::vector<uint32_t> context_ids(const model::LanguageModel& m, const std::vector<std::string>& context);
+// Whether standard spelling joins the suffix to the stem as written: the
+// endings that follow only a vowel (the genitive র, রে, the locative য়) do
+// not follow a consonant (খাবারর, বাজারয় are no words: খাবারের, বাজারে).
+bool suffix_joins(std::string_view stem, std::string_view suffix);
 // The stem and suffix joined as standard spelling joins them; empty when no
-// well-formed join exists (a vowel-sign suffix after a visarga).
+// well-formed join exists (a vowel-sign suffix after a visarga, an ending
+// that follows only a vowel after a consonant).
 std::string attach_suffix(std::string_view stem, std::string_view suffix);
 // Whether every sign of the Bangla text has something to sit on: a vowel sign
 // or hasant after a consonant (the hasant also after অ or এ, as in অ্যা),

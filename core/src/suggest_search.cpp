@@ -484,9 +484,27 @@ bool well_formed(std::string_view text) {
   return true;
 }
 
+bool suffix_joins(std::string_view stem, std::string_view suffix) {
+  if (stem.empty() || suffix.empty()) return true;
+  // The genitive র (রই, রও), the objective রে and the locative য় are the
+  // forms of these endings after a vowel; after a consonant they are ের, েরে
+  // and ে, which the suffix list holds as well.
+  size_t at = 0;
+  const char32_t first = unicode::next_scalar(suffix, at);
+  const char32_t next = at < suffix.size() ? unicode::next_scalar(suffix, at) : 0;
+  const bool after_vowel_only = first == 0x09DF || (first == 0x09B0 && next != 0x09BE);
+  if (!after_vowel_only) return true;
+  size_t end = stem.size();
+  char32_t last = unicode::prev_scalar(stem, end);
+  if (last == 0x0981 && end > 0) last = unicode::prev_scalar(stem, end);  // গাঁ
+  // A final হ of the names that close on it is said as a vowel (আল্লাহর).
+  return is_bangla_vowel(last) || last == 0x09B9;
+}
+
 std::string attach_suffix(std::string_view stem, std::string_view suffix) {
   if (suffix.empty()) return std::string(stem);
   if (stem.empty()) return std::string(suffix);
+  if (!suffix_joins(stem, suffix)) return {};
   const char32_t last = last_scalar(stem);
   if (is_bangla_vowel(last) && is_vowel_sign(first_scalar(suffix))) {
     return std::string(stem) + "\u09DF" + std::string(suffix);

@@ -171,7 +171,9 @@ TEST_F(SpellCheck, AcceptsDictionaryWordsStemsAndUserWords) {
       {"কলম", true},        {"কলমের", true},            // stem + suffix
       {"কলমগুলো", true},     {"রঙের", true},             // রং written with ঙ before the suffix
       {"জগতের", true},                                  // জগৎ written with ত
-      {"কলমম", false},      {"গের", false},             // no stem left in the dictionary
+      {"কলমম", false},      {"কলমর", false},            // the genitive after a consonant is ের
+      {"কলার", true},                                   // and after a vowel র
+      {"গের", false},                                   // no stem left in the dictionary
       {"বা\u09DCি", true},  {"বা\u09A1\u09BCি", true},  // ড + nukta is tested as the single letter
       {"বা\u09DCী", false},                             // known, but has a standard spelling
       {"আর", false},
@@ -337,8 +339,8 @@ TEST(SpellLetters, AttachSuffix) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
       {"", "ের", "ের"},           {"কলম", "", "কলম"},     {"কলম", "ের", "কলমের"},
       {"রং", "ের", "রঙের"},       {"জগৎ", "ের", "জগতের"}, {"কলা", "ের", "কলা\u09DFের"},
-      {"কলা", "ি", "কলা\u09DFি"}, {"কলা", "ো", "কলাো"},  // ো is joined plainly
-      {"বই", "ে", "বই\u09DFে"},   {"কলা", "টা", "কলাটা"},
+      {"কলা", "ি", "কলা\u09DFি"}, {"কলা", "ো", "কলাো"},                      // ো is joined plainly
+      {"বই", "ে", "বই\u09DFে"},   {"কলা", "টা", "কলাটা"}, {"কলম", "র", ""},  // a genitive after a consonant: no join
   };
   for (const auto& [stem, suffix, joined] : cases) EXPECT_EQ(spell::attach_suffix(stem, suffix), joined) << stem;
   EXPECT_EQ(spell::without_last_char("কলম"), "কল");
@@ -539,6 +541,8 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"বা\u09DCীবই", true},  // a rejected spelling as a part
       {"পরিক্ষার", true},      // পরি + ক্ষার, but ি for ী makes পরীক্ষার
       {"বইঝঝ", true},         // no second word
+      {"কলমটার", false},      // a genitive after a suffix ending in a vowel
+      {"দলেরর", true},        // but not after one ending in a consonant
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

@@ -116,13 +116,14 @@ TEST(SuggestData, NextWordsAreEverydayLanguage) {
 }  // namespace
 
 // An English spelling of ours never goes ahead of a very common Bangla word
-// typed with the same letters: the Bangla word first, the loanword after.
+// typed with the same letters: the Bangla word first, the loanword after; nor
+// does a catalogue's (the language Fon before ফোন, itself a loanword).
 TEST(SuggestData, AVeryCommonBanglaWordComesBeforeOurLoanword) {
   struct Case {
     const char* roman;
     const char* bangla;
     const char* loanword;
-  } cases[] = {{"to", "তো", "টু"}};
+  } cases[] = {{"to", "তো", "টু"}, {"fon", "ফোন", "ফন"}};
   for (const auto& c : cases) {
     auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
     ASSERT_FALSE(s.candidates.empty()) << c.roman;
@@ -136,8 +137,14 @@ TEST(SuggestData, NamesAreWordsOfTheirOwn) {
   struct Case {
     const char* roman;
     const char* name;
-  } cases[] = {{"chottogram", "চট্টগ্রাম"}, {"robindronath", "রবীন্দ্রনাথ"},    {"podma", "পদ্মা"},
-               {"durgapuja", "দুর্গাপূজা"},  {"jahangirnagar", "জাহাঙ্গীরনগর"}, {"hossain", "হোসেন"}};
+  } cases[] = {{"chottogram", "চট্টগ্রাম"},
+               {"robindronath", "রবীন্দ্রনাথ"},
+               {"podma", "পদ্মা"},
+               {"durgapuja", "দুর্গাপূজা"},
+               {"jahangirnagar", "জাহাঙ্গীরনগর"},
+               {"hossain", "হোসেন"},
+               {"mymensingh", "ময়মনসিংহ"},
+               {"tokyo", "টোকিও"}};
   for (const auto& c : cases) {
     auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
     auto at = std::find(s.candidates.begin(), s.candidates.end(), c.name);

@@ -30,11 +30,24 @@ TEST(SuggestText, AttachSuffix) {
       {"বই", "ের", "বইয়ের"},      // an independent vowel counts as well
       {"রং", "ের", "রঙের"},       // ং becomes ঙ
       {"বিদ্যুৎ", "ে", "বিদ্যুতে"},   // ৎ becomes ত
-      {"কর", "ে", "করে"},        {"কাকা", "র", "কাকার"}, {"ৠ", "ে", "ৠে"},     // U+09E0 is not a vowel here
-      {"ৡ", "ে", "ৡয়ে"},                                                       // but U+09E1 is
-      {"", "ের", "ের"},          {"কাকা", "", "কাকা"},   {"গাঁ", "ে", "গাঁয়ে"},  // a nasal vowel joins as a vowel does
-      {"হ্যাঁ", "ে", "হ্যাঁয়ে"},     {"দুঃ", "ে", ""},  // no sign after a visarga: no join at all
+      {"কর", "ে", "করে"},
+      {"কাকা", "র", "কাকার"},
+      {"ৠ", "ে", "ৠে"},   // U+09E0 is not a vowel here
+      {"ৡ", "ে", "ৡয়ে"},  // but U+09E1 is
+      {"", "ের", "ের"},
+      {"কাকা", "", "কাকা"},
+      {"গাঁ", "ে", "গাঁয়ে"},  // a nasal vowel joins as a vowel does
+      {"হ্যাঁ", "ে", "হ্যাঁয়ে"},
+      {"দুঃ", "ে", ""},  // no sign after a visarga: no join at all
       {"গাঁ", "র", "গাঁর"},
+      // The endings that follow only a vowel do not follow a consonant.
+      {"খাবার", "র", ""},
+      {"বাজার", "য়", ""},
+      {"রং", "র", ""},
+      {"খাবার", "রা", "খাবাররা"},  // the plural follows anything
+      {"মাথা", "য়", "মাথায়"},
+      {"বাবা", "রও", "বাবারও"},
+      {"আল্লাহ", "র", "আল্লাহর"},
   };
   for (const auto& c : cases) EXPECT_EQ(suggest::attach_suffix(c.stem, c.suffix), c.joined) << c.stem << c.suffix;
 }
@@ -190,7 +203,8 @@ TEST(RankedSearch, SourcesOfCandidates) {
   // Skeleton candidates: up to a weighted distance of 4 inclusive, first
   // letters agreeing in vowel-ness.
   EXPECT_EQ(rank(*e, "bngldsh"), (Words{"বাংলাদেশ", "বাংলাদেশী"}));
-  EXPECT_EQ(rank(*e, "amr"), (Words{"আমার", "আমর", "অ্যামর"}));  // not মার
+  // Not মার; nor আম + র: the genitive after a consonant is ের.
+  EXPECT_EQ(rank(*e, "amr"), (Words{"আমার"}));
   // Completions: from 4 characters, unless a strong exact candidate is there
   // below 5; only above the unigram gate.
   EXPECT_EQ(rank(*e, "ban"), Words{});

@@ -63,13 +63,21 @@ foreach(f IN LISTS _gazetteer)
   list(APPEND _names --names ${f})
 endforeach()
 
+# The place names of iso-codes and CLDR as gazetteer rows, with the
+# romanizer's spellings and the English names people know them by.
+zarvik_data_step(places PROGRAM zarvik-gen-places
+  OUTPUTS places.tsv
+  INPUTS ${_src}/iso-codes-3166-1.tsv ${_src}/iso-3166-2-bn.tsv ${_src}/cldr-bn-places.tsv
+  ARGS --iso-3166-1 ${_src}/iso-codes-3166-1.tsv --iso-3166-2 ${_src}/iso-3166-2-bn.tsv
+       --cldr ${_src}/cldr-bn-places.tsv --out @OUT@/places.tsv)
+
 zarvik_data_step(dictionary PROGRAM zarvik-dictionary
   OUTPUTS dictionary.json misspellings.tsv weak-words.txt older-spellings.tsv spelling-fixes.txt
   INPUTS ${_src}/hunspell-bn.txt ${_src}/tesseract-ocr-ben.txt ${_src}/tesseract-ocr-script-beng.txt
          ${_ours}/extra-words.txt ${_ours}/everyday-words.txt ${_ours}/blocked-words.txt
          ${_ours}/tatsama-spellings.txt ${_ours}/misspellings.tsv ${_ours}/distinct-words.txt
          ${_ours}/loanwords.tsv ${_ours}/everyday-text.txt ${_ours}/spelling-fixes.txt @OUT@/corpus.txt
-         ${_gazetteer}
+         ${_gazetteer} @OUT@/places.tsv
   ARGS --hunspell ${_src}/hunspell-bn.txt
        --tesseract ${_src}/tesseract-ocr-ben.txt
        --script ${_src}/tesseract-ocr-script-beng.txt
@@ -88,6 +96,7 @@ zarvik_data_step(dictionary PROGRAM zarvik-dictionary
        --older-out @OUT@/older-spellings.tsv
        --fixes ${_ours}/spelling-fixes.txt
        --fixes-out @OUT@/spelling-fixes.txt
+       --places @OUT@/places.tsv
        ${_names})
 
 zarvik_data_step(english-words PROGRAM zarvik-english-words
@@ -124,12 +133,12 @@ zarvik_data_step(model PROGRAM zarvik-gen-model
   OUTPUTS model.zvklm
   INPUTS @OUT@/dictionary.json @OUT@/corpus.txt ${PROJECT_SOURCE_DIR}/data/excluded-words.txt
          ${_ours}/blocked-words.txt @OUT@/misspellings.tsv ${_ours}/everyday-words.txt
-         ${_ours}/everyday-text.txt @OUT@/weak-words.txt ${_gazetteer}
+         ${_ours}/everyday-text.txt @OUT@/weak-words.txt ${_gazetteer} @OUT@/places.tsv
   ARGS --dictionary @OUT@/dictionary.json --corpus @OUT@/corpus.txt
        --excluded ${PROJECT_SOURCE_DIR}/data/excluded-words.txt --blocked ${_ours}/blocked-words.txt
        --misspellings @OUT@/misspellings.tsv --everyday ${_ours}/everyday-words.txt
        --everyday-text ${_ours}/everyday-text.txt --weak @OUT@/weak-words.txt ${_names}
-       --out @OUT@/model.zvklm)
+       --places @OUT@/places.tsv --out @OUT@/model.zvklm)
 
 set(_all)
 foreach(o IN LISTS ZARVIK_DATA_OUTPUTS)

@@ -15,3 +15,18 @@ if(ZARVIK_BUILD_TESTS)
   gtest_discover_tests(model_builder_test DISCOVERY_TIMEOUT 60)
 endif()
 unset(_model)
+
+# Gazetteer rows from the place names of iso-codes and CLDR, spelt by the
+# romanizer.
+set(_places ${CMAKE_CURRENT_LIST_DIR}/places)
+add_library(zarvik_datagen_places STATIC ${_places}/places.cpp)
+target_include_directories(zarvik_datagen_places PUBLIC ${_places})
+target_link_libraries(zarvik_datagen_places PUBLIC zarvik_romanizer zarvik_sources)
+add_executable(zarvik-gen-places ${_places}/places_main.cpp)
+target_link_libraries(zarvik-gen-places PRIVATE zarvik_datagen_places)
+if(ZARVIK_BUILD_TESTS)
+  add_executable(places_test ${_places}/places_test.cpp)
+  target_link_libraries(places_test PRIVATE zarvik_datagen_places GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(places_test DISCOVERY_TIMEOUT 60)
+endif()
+unset(_places)

@@ -14,12 +14,13 @@ int main(int argc, char** argv) {
                                        "everyday",   "everyday-text", "weak",     "out"};
   std::vector<std::string> options = names;
   options.push_back("names");
+  options.push_back("places");
   auto o =
       sources::cli::parse(argc, argv,
                           "zarvik-gen-model --dictionary dictionary.json --corpus corpus.txt "
                           "--excluded excluded-words.txt --blocked blocked-words.txt --misspellings misspellings.tsv "
                           "--everyday everyday-words.txt --everyday-text everyday-text.txt --weak weak-words.txt "
-                          "--out model.zvklm [--names gazetteer.tsv ...]",
+                          "--out model.zvklm [--names gazetteer.tsv ...] [--places places.tsv]",
                           options, names);
   auto start = std::chrono::steady_clock::now();
   std::string error;
@@ -46,6 +47,12 @@ int main(int argc, char** argv) {
     if (!bad.empty()) sources::cli::fail(path + ": " + bad.front());
     in.names.insert(in.names.end(), names_read.begin(), names_read.end());
   }
+  for (const auto& path : o.all("places")) {
+    std::vector<std::string> bad;
+    auto places = sources::read_gazetteer(sources::cli::read_file(path), &bad);
+    if (!bad.empty()) sources::cli::fail(path + ": " + bad.front());
+    in.places.insert(in.places.end(), places.begin(), places.end());
+  }
   modelgen::Stats stats;
   auto tables = modelgen::build_model(in, *rules, &error, &stats);
   if (!tables) sources::cli::fail(error);
@@ -65,8 +72,8 @@ int main(int argc, char** argv) {
             << " more from the text; " << stats.tokens << " text words, " << stats.seen_words << " distinct; "
             << stats.unromanized << " words without a roman key; " << stats.misspelt_tokens
             << " text words read as the right form of a listed misspelling; " << stats.everyday_raised
-            << " everyday words raised to the floor; " << stats.names_raised << " name words raised to theirs; "
-            << stats.weak_words << " weak words\n"
+            << " everyday words raised to the floor; " << stats.names_raised << " name words raised to theirs, "
+            << stats.places_raised << " place words; " << stats.weak_words << " weak words\n"
             << "model: discounts " << stats.discounts[0] << " " << stats.discounts[1] << " " << stats.discounts[2]
             << "\n"
             << "model: V " << m->word_count << ", B " << B << ", T " << m->trigram_count << ", E " << E << ", K "

@@ -234,6 +234,25 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         if (o != x && !o.empty() && is_roman_consonant(o.back())) o += 'o';
         return o;
       },
+      // The য় after ও or ো typed as the w it sounds like (dowa for দোয়া,
+      // khaowa for খাওয়া).
+      [](const std::string& x) {
+        std::string o = x;
+        for (size_t i = 1; i + 1 < o.size(); ++i) {
+          if (o[i] == 'y' && (o[i - 1] == 'o' || o[i - 1] == 'O') && is_ascii_vowel(o[i + 1])) o[i] = 'w';
+        }
+        return o;
+      },
+      // জ্ঞ typed "ggy" before its vowel, the two ways at once (biggyan,
+      // protiggya).
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          o += x[i];
+          if (x[i] == 'g' && i > 0 && x[i - 1] == 'g' && i + 1 < x.size() && is_ascii_vowel(x[i + 1])) o += 'y';
+        }
+        return o;
+      },
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the
@@ -303,7 +322,8 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   auto spelling = romanizer.romanize(word);
   if (!spelling) return out;
   std::vector<std::string> exact{key_letters(*spelling)};
-  if (auto o = with_sounded_o(phonetic, *spelling, word)) exact.push_back(key_letters(*o));
+  const auto sounded = with_sounded_o(phonetic, *spelling, word);
+  if (sounded) exact.push_back(key_letters(*sounded));
   for (const auto& k : exact) add(k, KeyKind::Exact);
   for (const auto& k : exact) add(loose(k), KeyKind::Loose);
   std::string l = loose(exact.front());
@@ -314,6 +334,12 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
     auto more = typist_spellings(said);
     typed.insert(typed.begin(), std::move(said));
     // The combination of every rewrite stays last.
+    typed.insert(typed.end() - (typed.size() > 1 ? 1 : 0), more.begin(), more.end());
+  }
+  // The habits on the spelling with its sounded vowel too (kritogyo for
+  // কৃতজ্ঞ, whose closing o the typist sounds).
+  if (sounded) {
+    auto more = typist_spellings(*sounded);
     typed.insert(typed.end() - (typed.size() > 1 ? 1 : 0), more.begin(), more.end());
   }
   for (const auto& t : typed) {
@@ -392,6 +418,30 @@ std::vector<model::ScoredId> follower_list(const std::map<uint32_t, uint64_t>& c
   return list;
 }
 
+}  // namespace
+
+std::vector<uint64_t> own_text_counts(const std::vector<uint64_t>& counts, int weight) {
+  std::map<uint64_t, double> n;  // counts of counts
+  for (uint64_t c : counts) {
+    if (c) ++n[c];
+  }
+  std::vector<uint64_t> out(counts.size(), 0);
+  for (size_t w = 0; w < counts.size(); ++w) {
+    const uint64_t c = counts[w];
+    if (!c) continue;
+    double star = static_cast<double>(c);
+    // Only the low counts, where the estimate is sound, and never above the
+    // count itself.
+    if (c < kOwnTextSmoothedBelow && n.count(c + 1)) {
+      star = std::min(star, static_cast<double>(c + 1) * n[c + 1] / n[c]);
+    }
+    out[w] = static_cast<uint64_t>(std::max(1.0, std::round(star * weight)));
+  }
+  return out;
+}
+
+namespace {
+
 class Builder {
  public:
   Builder(const Inputs& in, Stats& stats) : in_(in), stats_(stats) {}
@@ -423,6 +473,10 @@ class Builder {
   Vocabulary vocab_;
   std::vector<Sentence> sentences_;  // provisional numbers
   std::vector<std::vector<std::string>> text_;
+  // The everyday text's copies: sentences [everyday_begin_, everyday_begin_
+  // + everyday_size_ x everyday_weight_) of text_ and sentences_.
+  size_t everyday_begin_ = 0, everyday_size_ = 0;
+  int everyday_weight_ = 1;
   std::unordered_set<std::string> shown_;
   std::vector<uint64_t> count_;  // by provisional number
   std::vector<double> prob_;     // by provisional number
@@ -483,9 +537,14 @@ void Builder::split_text() {
   const int weight =
       std::clamp(static_cast<int>(std::lround(kEverydayTextTokens / std::max<size_t>(everyday_words, 1))), 1,
                  kMaxEverydayTextWeight);
+  everyday_begin_ = text_.size();
+  everyday_size_ = everyday.size();
+  everyday_weight_ = weight;
   for (int i = 0; i < weight; ++i) text_.insert(text_.end(), everyday.begin(), everyday.end());
-  for (const auto& name : in_.names) {
-    if (name.words.size() > 1) text_.push_back(name.words);
+  for (const auto* names : {&in_.names, &in_.places}) {
+    for (const auto& name : *names) {
+      if (name.words.size() > 1) text_.push_back(name.words);
+    }
   }
   for (const auto& s : text_) {
     for (const auto& raw : s) {
@@ -518,11 +577,27 @@ void Builder::read_text() {
   stats_.corpus_only_words = vocab_.words.size() - 1 - stats_.dictionary_words;
   count_.assign(vocab_.words.size(), 0);
   uint64_t tokens = 0;
-  for (const auto& seq : sentences_) {
-    for (uint32_t w : seq) {
-      if (w != kNone) ++count_[w], ++tokens;
+  // Our everyday text is counted once and its counts weighted: a word it
+  // uses once is a word seen once in a small text, however often the text
+  // is repeated. Its low counts are discounted as that text's own (Good and
+  // Turing's estimate from its counts of counts) before the weighting; a
+  // word the text uses once would otherwise count as if seen `weight`
+  // times, on a par with the words the catalogues use that often, and a
+  // rare word a sentence happens to use (রদ, পরছি) would come close to the
+  // everyday words typed with the same letters.
+  std::vector<uint64_t> once(vocab_.words.size(), 0);
+  const size_t everyday_end = everyday_begin_ + everyday_size_ * static_cast<size_t>(everyday_weight_);
+  for (size_t i = 0; i < sentences_.size(); ++i) {
+    const bool everyday = i >= everyday_begin_ && i < everyday_end;
+    if (everyday && i >= everyday_begin_ + everyday_size_) continue;
+    for (uint32_t w : sentences_[i]) {
+      if (w == kNone) continue;
+      ++(everyday ? once[w] : count_[w]);
     }
   }
+  const auto adjusted = own_text_counts(once, everyday_weight_);
+  for (uint32_t w = 0; w < count_.size(); ++w) count_[w] += adjusted[w];
+  for (uint64_t c : count_) tokens += c;
   // A word the text shows only inflected (মসজিদে, রবীন্দ্রনাথের) is seen all
   // the same: its plain form gets half the count of each inflected one, so
   // the base word typed alone is not ranked below its own forms.
@@ -556,15 +631,19 @@ void Builder::read_text() {
     count_[it->second] = floor;
     ++stats_.everyday_raised;
   }
-  const auto name_floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / kNameShare));
-  for (const auto& name : in_.names) {
-    for (const auto& w : name.words) {
-      auto it = vocab_.number.find(w);
-      if (it == vocab_.number.end() || it->second == 0 || count_[it->second] >= name_floor) continue;
-      count_[it->second] = name_floor;
-      ++stats_.names_raised;
+  auto raise = [&](const std::vector<sources::GazetteerName>& names, double share, size_t& raised) {
+    const auto name_floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / share));
+    for (const auto& name : names) {
+      for (const auto& w : name.words) {
+        auto it = vocab_.number.find(w);
+        if (it == vocab_.number.end() || it->second == 0 || count_[it->second] >= name_floor) continue;
+        count_[it->second] = name_floor;
+        ++raised;
+      }
     }
-  }
+  };
+  raise(in_.names, kNameShare, stats_.names_raised);
+  raise(in_.places, kPlaceShare, stats_.places_raised);
 }
 
 void Builder::estimate_unigrams() {
@@ -724,7 +803,7 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
   };
   // The spellings our gazetteer gives for a name's words are theirs as
   // surely as the romanizer's own.
-  for (const auto& name : in_.names) {
+  auto list_spellings = [&](const sources::GazetteerName& name) {
     for (size_t i = 0; i < name.words.size(); ++i) {
       auto it = id_of_word.find(name.words[i]);
       if (it == id_of_word.end()) continue;
@@ -735,6 +814,9 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
         else k->kind = KeyKind::Listed;
       }
     }
+  };
+  for (const auto* names : {&in_.names, &in_.places}) {
+    for (const auto& name : *names) list_spellings(name);
   }
   std::map<std::string, std::vector<Listed>> lists;
   for (uint32_t id = 1; id < keys.size(); ++id) {
@@ -752,10 +834,14 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
     auto& out = t_.roman.emplace_back(model::RomanList{key, {}});
     for (const auto& e : list) {
       double w = best > 0 ? std::round(255.0 * e.weight / best) : 255.0;
-      // A word whose weight rounds to nothing beside the key's best is no
-      // typist's reading of the key; listed, it would still gain the list's
-      // bonus (ছল for "cholo", under চলো).
-      if (w < 1.0) continue;
+      // A list holds the words a typist usually means by the key. A word
+      // far less likely than the key's best is rarely meant by it; listed,
+      // it would still gain the list's whole base bonus, worth four times
+      // its likelihood, and a rare word that is the plain conversion of the
+      // key (রদ for "rod", under রোদ; ছল for "cholo", under চলো) would keep
+      // the first place from the word nearly everyone means. The search
+      // still finds it.
+      if (e.weight < best * kMinListShare) continue;
       out.entries.push_back({e.id, static_cast<uint8_t>(std::clamp(w, 0.0, 255.0))});
     }
   }

@@ -26,7 +26,7 @@
 // Roman lists: see `roman_keys`. Each key lists the words that have it,
 // weighted by unigram probability times the discount of the kind of
 // spelling (1, 1/2 or 1/4), the best at 255; at most 24 per key. A word
-// whose weight rounds to 0 is left out, and a typist's spelling with a
+// less than kMinListShare as likely as the key's best is left out, and a typist's spelling with a
 // closing "o" goes to the word's own ো-form when that is at least as likely.
 #pragma once
 
@@ -48,6 +48,8 @@ namespace zarvik::modelgen {
 inline constexpr size_t kMaxBigrams = 32;
 inline constexpr size_t kMaxTrigrams = 12;
 inline constexpr size_t kMaxRomanEntries = 24;
+// A roman list keeps the words at least this share as likely as its best.
+inline constexpr double kMinListShare = 1.0 / 20;
 
 // How a typist's spelling relates to the one the rules convert back exactly.
 enum class KeyKind : uint8_t {
@@ -106,16 +108,32 @@ struct Inputs {
   // spellings are listed as the word's own keys. A name of several words is
   // also a sentence of the text, for its bigrams.
   std::vector<sources::GazetteerName> names = {};
+  // The place names of iso-codes and CLDR (zarvik-gen-places), taken as the
+  // names are but with the floor of kPlaceShare: most are the world's
+  // cities and countries, typed far less often than the names of ours.
+  std::vector<sources::GazetteerName> places = {};
 };
 
 inline constexpr double kEverydayTextTokens = 300000;
+// The counts of our own text below this are smoothed as its own (see
+// own_text_counts).
+inline constexpr uint64_t kOwnTextSmoothedBelow = 5;
 inline constexpr int kMaxEverydayTextWeight = 40;
 
 inline constexpr double kEverydayShare = 2000;
 inline constexpr double kNameShare = 4000;
+inline constexpr double kPlaceShare = 20000;
 // Typists' spellings are listed for the most probable words only: the rare
 // words would double the roman lists for little use.
 inline constexpr uint32_t kTypistWords = 60000;
+
+// The counts of one copy of our own text, as they enter the model when the
+// text is weighted `weight` times: a count c below kOwnTextSmoothedBelow
+// becomes Good and Turing's c* = (c + 1) n(c + 1) / n(c) when that is
+// smaller (n(c): the number of words the text uses c times), so a word the
+// small text happens to use once weighs as a word seen once, not as one
+// seen `weight` times; then each is multiplied by `weight` (at least 1).
+std::vector<uint64_t> own_text_counts(const std::vector<uint64_t>& counts, int weight);
 
 struct Stats {
   size_t dictionary_words = 0;
@@ -124,6 +142,7 @@ struct Stats {
   uint64_t misspelt_tokens = 0;  // text words read as the right form of a listed misspelling
   size_t everyday_raised = 0;    // everyday words whose count was raised to the floor
   size_t names_raised = 0;       // gazetteer words whose count was raised to the names' floor
+  size_t places_raised = 0;      // place-name words raised to the places' floor
   size_t weak_words = 0;         // dictionary words left out as weak
   size_t seen_words = 0;
   size_t unromanized = 0;           // words the rules cannot produce: no roman key

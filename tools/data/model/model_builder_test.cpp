@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 #include "model_builder.h"
@@ -271,6 +272,20 @@ TEST(ModelBuilder, RomanListsWeightWordsByProbability) {
     for (auto e : r.entries) keyed.insert(e.id);
   }
   EXPECT_EQ(keyed.size(), m->word_count - 1);
+  // A word far less likely than a key's best is not what the key means.
+  for (const auto& r : t.roman) {
+    for (auto e : r.entries) EXPECT_GE(e.score, std::floor(255 * kMinListShare)) << r.key;
+  }
+}
+
+// Our text is a small text repeated: a word it uses once weighs as a word
+// seen once (Good and Turing's estimate from the text's own counts of
+// counts), not as one seen as often as the text is repeated.
+TEST(ModelBuilder, OwnTextCountsAsTheSmallTextItIs) {
+  // Three words used once, one twice, one five times; repeated 7 times.
+  EXPECT_EQ(own_text_counts({0, 1, 1, 1, 2, 5}, 7), (std::vector<uint64_t>{0, 5, 5, 5, 14, 35}));
+  // Never above the count itself, never below one use.
+  EXPECT_EQ(own_text_counts({1, 2, 2, 2}, 1), (std::vector<uint64_t>{1, 2, 2, 2}));
 }
 
 TEST(ModelBuilder, TypistSpellings) {
@@ -320,6 +335,9 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"চিনতে", "chinte"},      // ... and with চ typed ch
       {"শুভেচ্ছা", "shuvechha"},  // habits together: ভ typed v, the doubled ছ typed chh
       {"স্বভাব", "sovab"},       // ... a silent ব-ফলা left out and ভ typed v
+      {"বিজ্ঞান", "biggyan"},    // জ্ঞ typed ggy
+      {"কৃতজ্ঞ", "kritogyo"},     // ... gy with the closing vowel a final conjunct sounds
+      {"দোয়া", "dowa"},         // য় after ো typed w
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);

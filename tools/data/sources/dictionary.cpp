@@ -356,6 +356,7 @@ size_t DictionaryBuilder::fill_regular_forms() {
     std::set<std::string_view> endings;
     bool strong = false;
     unsigned lists = 0;
+    bool signature = false;  // shown with its verbal noun, conjunctive and infinitive
   };
   std::map<std::string, Stem> roots, vowel_stems;
   for (const auto& [w, held] : words_) {
@@ -387,9 +388,56 @@ size_t DictionaryBuilder::fill_regular_forms() {
     for (auto e : kWeakRootEvidence) note(e, false, false);
     for (auto e : kWeakVowelStemEvidence) note(e, true, false);
   }
+  auto listed = [&](const std::string& w) {
+    auto it = words_.find(w);
+    return it != words_.end() && !(it->second & kFilled) ? it->second & kLists : 0u;
+  };
+  // A verb the lists hardly conjugate still shows its verbal noun, its
+  // conjunctive, its infinitive and its causative (চড়া, চড়ে, চড়তে,
+  // চড়ানো): a noun takes the locative in ে or in তে, never both, and no
+  // -ানো, so these mark a verb's root, and the form in ে is its
+  // conjunctive.
+  for (const auto& [w, held] : words_) {
+    // The noisy script list alone is no evidence here (মনতে, হাততে).
+    if ((held & kFilled) || !(held & (kHunspell | kTesseract)) || !w.ends_with("তে") || is_sadhu_verb(w)) continue;
+    const std::string stem = w.substr(0, w.size() - std::string_view("তে").size());
+    const std::u32string u = unicode::to_utf32(stem);
+    if (u.size() < 2 || !is_consonant_letter(u.back()) || u.back() == U'\u09DF' || u[u.size() - 2] == 0x09CD) continue;
+    const unsigned noun = listed(stem + "ানো"), conjunctive = listed(stem + "ে");
+    if (!noun || !conjunctive || !listed(stem + "া")) continue;
+    // Only a root in অ (চড়, ধর, গল): a root with another vowel is as often
+    // the stem of a verb in া (ঘুম of ঘুমা: ঘুমিয়ে, not ঘুমে).
+    if (std::any_of(u.begin(), u.end(), [](char32_t c) { return !is_consonant_letter(c) && c != 0x09CD; })) continue;
+    Stem& r = roots[stem];
+    r.endings.insert({"ানো", "ে", "তে"});
+    r.strong = r.signature = true;
+    r.lists |= (held & kLists) | noun | conjunctive;
+  }
   auto weak = [](const auto& r) { return !r.second.strong || r.second.endings.size() < kStemEvidence; };
   std::erase_if(roots, weak);
   std::erase_if(vowel_stems, weak);
+  // The unraised stem of a raised root (লেখ of লিখ, শোন of শুন, ওঠ of উঠ)
+  // is the verb's too where the lists hold its verbal noun (লেখা): it takes
+  // the forms on its own stem (লেখো, লেখেন, লেখোনি).
+  std::vector<std::pair<std::string, unsigned>> lowered;
+  for (const auto& [stem, s] : roots) {
+    std::u32string u = unicode::to_utf32(stem);
+    for (size_t i = 0; i < u.size(); ++i) {
+      char32_t& c = u[i];
+      if (c == U'ি' || c == U'ু' || c == U'ই' || c == U'উ') {
+        c = c == U'ি' ? U'ে' : c == U'ু' ? U'ো' : c == U'ই' ? U'এ' : U'ও';
+        if (raised(u) && utf8(*raised(u)) == stem && listed(utf8(u) + "া")) lowered.emplace_back(utf8(u), s.lists);
+        break;
+      }
+      if (is_consonant_letter(c) || c == 0x09CD) continue;
+      break;  // another vowel first
+    }
+  }
+  for (const auto& [stem, lists] : lowered) {
+    Stem& r = roots[stem];
+    r.strong = true;
+    r.lists |= lists;
+  }
 
   size_t added = 0;
   auto add = [&](const std::string& w, unsigned lists) {
@@ -419,7 +467,7 @@ size_t DictionaryBuilder::fill_regular_forms() {
     if (!low) {
       for (auto e : kRootEndings) add(stem + std::string(e), s.lists);
       // The conjunctive of a root in আ turns it to এ (জেনে, রেখে).
-      perfects(stem + "ে", s.lists, false);
+      perfects(stem + "ে", s.lists, s.signature);
       if (const size_t a = u.find(U'া'); a != std::u32string::npos) {
         std::u32string e = u;
         e[a] = U'ে';
@@ -442,6 +490,27 @@ size_t DictionaryBuilder::fill_regular_forms() {
     perfects(utf8(base) + "ি\u09DFে", s.lists, true);  // টানিয়ে, এগিয়েছে
     perfects(utf8(base) + "ে", s.lists, false);
   }
+  // The past in -ল is written -লো as well (গাইল, গাইলো; চড়েছিল,
+  // চড়েছিলো): each spelling of a verb's past (its first person in -লাম
+  // and its polite form in -লেন listed: সাল and সালাম are no verb's) gets
+  // the other.
+  std::vector<std::pair<std::string, unsigned>> pasts;
+  for (const auto& [w, held] : words_) {
+    // Not the sadhu past (ঘুমাইল), which hunspell-bn alone lists.
+    if ((held & kFilled) || !(held & (kTesseract | kScript | kOurs | kEveryday))) continue;
+    for (std::string_view e : {"ল", "লো"}) {
+      if (!w.ends_with(e)) continue;
+      const std::string stem = w.substr(0, w.size() - e.size());
+      if (unicode::scalar_count(stem) < 2 || !listed(stem + "লাম") || !listed(stem + "লেন")) continue;
+      // The sadhu past the web lists hold too: -িল (বলিল) and -াইল on a
+      // stem of two syllables (লুকাইল; গাইল, চাইল are colloquial).
+      const std::u32string u = unicode::to_utf32(stem);
+      if (u.back() == U'ি') continue;
+      if (stem.ends_with("াই") && syllables(u.substr(0, u.size() - 2)) >= 2) continue;
+      pasts.emplace_back(stem + (e == "ল" ? "লো" : "ল"), held & kLists);
+    }
+  }
+  for (const auto& [w, lists] : pasts) add(w, lists);
   for (std::string_view h : kHundreds) add(normalize_word(h), 0);
   // An English -ing joins a case ending with য় after its ং (কোচিংয়ে,
   // মিটিংয়ের), which the suffix list, joining after a vowel only, cannot.
@@ -630,7 +699,7 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
       if (!counts_.count(w)) out.push_back(w);
       continue;
     }
-    if ((held & (kHunspell | kOurs | kEveryday)) || counts_.count(w) || keep.count(w)) continue;
+    if ((held & (kHunspell | kOurs | kEveryday | kPlaces)) || counts_.count(w) || keep.count(w)) continue;
     bool inflected = false;
     for (std::string_view e : kNounEndings) {
       if (w.size() > e.size() + 3 && w.ends_with(e) && strong(w.substr(0, w.size() - e.size()))) inflected = true;
@@ -677,6 +746,12 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
   }
   if (word.find(kNnDda) != std::string::npos && !tatsama_.matches(word)) {
     std::string m = replace_all(word, kNnDda, kNDda);
+    if (evidence_for(word, m)) return m;
+  }
+  // The interrogative কী keeps its ী in the words made with it (কীভাবে,
+  // কীরকম); the same word begun with কি is its older spelling.
+  if (word.starts_with("কি") && unicode::scalar_count(word) > 3) {
+    std::string m = "কী" + word.substr(std::string_view("কি").size());
     if (evidence_for(word, m)) return m;
   }
   // ী written ি: at the end of the word, or at the end of a first part that

@@ -26,6 +26,7 @@ enum Source : unsigned {
   kEveryday = 16,  // our everyday words: ranked as the best-attested words
   kFilled = 32,    // in no list: a regular form filled in (fill_regular_forms)
   kStandard = 64,  // ours and standard as it stands: a name of our gazetteer, a word of our everyday text
+  kPlaces = 128,   // a word of the place names of iso-codes and CLDR
 };
 
 class DictionaryBuilder {

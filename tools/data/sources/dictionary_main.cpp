@@ -10,17 +10,18 @@
 using namespace zarvik::sources;
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> names{
-      "hunspell", "tesseract",    "script",        "ours",      "everyday", "blocked",
-      "tatsama",  "misspellings", "corpus",        "out",       "distinct", "misspellings-out",
-      "weak-out", "loanwords",    "everyday-text", "older-out", "fixes",    "fixes-out"};
+  const std::vector<std::string> names{"hunspell", "tesseract", "script",        "ours",
+                                       "everyday", "blocked",   "tatsama",       "misspellings",
+                                       "corpus",   "out",       "distinct",      "misspellings-out",
+                                       "weak-out", "loanwords", "everyday-text", "older-out",
+                                       "fixes",    "fixes-out", "places"};
   std::vector<std::string> options = names;
   options.push_back("names");
   auto o = cli::parse(
       argc, argv,
       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
       "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
-      "--everyday-text F --older-out F --fixes F --fixes-out F [--names gazetteer.tsv ...]",
+      "--everyday-text F --older-out F --fixes F --fixes-out F --places F [--names gazetteer.tsv ...]",
       options, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
                       WordPatterns::parse(cli::read_file(o.one("tatsama"))));
@@ -60,6 +61,20 @@ int main(int argc, char** argv) {
     if (s.rejected + s.blocked + s.misspelt > 0) {
       cli::fail(path + ": a name word that is not standard, is blocked or is a listed misspelling");
     }
+  }
+  {
+    // The place names of iso-codes and CLDR: words as those sources write
+    // them, so a word the dictionary refuses (blocked, a listed
+    // misspelling) is only left out.
+    std::vector<std::string> bad;
+    std::string words;
+    for (const auto& name : read_gazetteer(cli::read_file(o.one("places")), &bad)) {
+      for (const auto& w : name.words) words += w + "\n";
+    }
+    if (!bad.empty()) cli::fail("places: " + bad.front());
+    auto s = b.add_list(words, kPlaces);
+    std::cerr << "dictionary: places: " << s.accepted << " words kept, " << s.rejected + s.blocked + s.misspelt
+              << " left out\n";
   }
   // What only our lists give: right forms and everyday words no source holds.
   size_t rights_added = 0, everyday_added = 0;

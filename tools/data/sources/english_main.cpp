@@ -108,15 +108,24 @@ int main(int argc, char** argv) {
   // Fon, eta for এটা beside the Greek letter): the romanizer's spelling of
   // the word with capitals and marks dropped. Our own loanwords are chosen
   // as they stand.
-  std::map<std::string, std::string> typed_common;
+  // A common word that is itself a loanword's spelling (ফোন, phone) counts
+  // only before a word the catalogues gave (the language Fon): one of our
+  // own loanwords (fail → ফেল) is not put behind another (file → ফাইল).
+  std::map<std::string, std::string> typed_common, typed_loan;
   std::map<std::string, size_t> typed_rank;
   for (const auto& [word, at] : rank) {
-    if (at >= kCommonRank || unicode::scalar_count(word) < 2 || loan_spellings.count(fold_long_i(word))) continue;
+    if (at >= kCommonRank || unicode::scalar_count(word) < 2) continue;
     auto spelling = romanizer.romanize(word);
     if (!spelling) continue;
     std::string key;
     for (char c : romanizer::plain_letters(*spelling)) {
       if (c >= 'a' && c <= 'z') key += c;
+    }
+    if (loan_spellings.count(fold_long_i(word))) {
+      // The commonest of the loan spellings typed so.
+      auto [l, fresh] = typed_loan.emplace(key, word);
+      if (!fresh && rank.at(l->second) > at) l->second = word;
+      continue;
     }
     typed_common.emplace(key, word);
     if (auto [r, fresh] = typed_rank.emplace(key, at); !fresh) r->second = std::min(r->second, at);
@@ -131,6 +140,10 @@ int main(int argc, char** argv) {
         !e.bangla_first && t != typed_common.end() && (!own_words.count(e.en) || typed_rank[e.en] < kVeryCommonRank)) {
       e.bangla_first = true;
       own_bangla = t->second;
+    } else if (auto l = typed_loan.find(e.en); !e.bangla_first && l != typed_loan.end() && !own_words.count(e.en) &&
+                                               std::find(e.bn.begin(), e.bn.end(), l->second) == e.bn.end()) {
+      e.bangla_first = true;
+      own_bangla = l->second;
     }
     if (e.bangla_first) {
       ++flagged;

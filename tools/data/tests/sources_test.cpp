@@ -211,6 +211,11 @@ TEST(Dictionary, FiltersGroupsAndOrders) {
   EXPECT_EQ(b.modern_spelling("ঠাণ্ডা"), "ঠান্ডা");
   EXPECT_EQ(b.modern_spelling("নারী"), std::nullopt);
   EXPECT_EQ(b.modern_spelling("খণ্ড"), std::nullopt);
+  {
+    DictionaryBuilder k({}, {});
+    k.add_list("কিভাবে\nকীভাবে\n", kTesseract);
+    EXPECT_EQ(k.modern_spelling("কিভাবে"), "কীভাবে");  // the interrogative কী keeps its ী
+  }
   EXPECT_TRUE(b.is_sadhu_verb("করিয়াছিলেন"));
   EXPECT_FALSE(b.is_sadhu_verb("করেছিলেন"));
 
@@ -426,6 +431,30 @@ TEST(Dictionary, FixedFormsDoNotMarkTheWordsTheyBegin) {
       {"রুপালি", true},                       // our pair রুপ marks it; the word stays
   };
   for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.kept) << c.word;
+}
+
+// The verbs the lists hardly conjugate: a root in অ known by its verbal noun,
+// conjunctive, infinitive and causative; the unraised stem of a raised root
+// known by its verbal noun; the -লো spelling of a listed past in -ল. Not a
+// root in another vowel (the stem of a verb in া), nor the sadhu past, nor a
+// noun beside a name in -লাম.
+TEST(Dictionary, FillsInTheVerbsTheListsHardlyConjugate) {
+  DictionaryBuilder b({}, {});
+  b.add_list(
+      "চড়া\nচড়ে\nচড়তে\nচড়ানো\nঘুম\nঘুমা\nঘুমে\nঘুমতে\nঘুমানো\nলিখছি\nলিখলাম\nলেখা\n"
+      "গাইল\nগাইলাম\nগাইলেন\nবলিল\nবলিলাম\nবলিলেন\nসাল\nসালাম\n",
+      kTesseract);
+  b.fill_regular_forms();
+  const struct {
+    const char* word;
+    bool made;
+  } cases[] = {
+      {"চড়ছি", true},   {"চড়েছিলাম", true}, {"চড়ো", true},
+      {"চড়লো", true},   {"ঘুমছি", false},    {"ঘুমেছি", false},  // ঘুমা's: ঘুমাচ্ছি, ঘুমিয়েছি
+      {"লেখোনি", true}, {"লেখেন", true},    {"লেখছি", false},
+      {"গাইলো", true},  {"বলিলো", false},   {"সালো", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.made) << c.word;
 }
 
 // Verb forms filled in from the stems the lists conjugate, and the forms that

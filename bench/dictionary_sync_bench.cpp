@@ -69,8 +69,12 @@ const std::string& big_snapshot() {
     size_t moved = 0;
     for (const auto& [group, words] : data->groups) {
       for (size_t i = 0; i < words.size() && moved < 15'000; i += 7, ++moved) {
-        add(entries, "bangla", group + "|" + words[i], {{"word", words[i] + "ঽ"}, {"bucket", group}});
-        if (moved % 3 == 0 && i + 1 < words.size()) add(entries, "removed", words[i + 1], words[i + 1]);
+        const std::string word(words[i]);
+        add(entries, "bangla", group + "|" + word, {{"word", word + "ঽ"}, {"bucket", group}});
+        if (moved % 3 == 0 && i + 1 < words.size()) {
+          const std::string next(words[i + 1]);
+          add(entries, "removed", next, next);
+        }
       }
     }
     for (size_t i = 0; entries.size() < 90'000; ++i) add(entries, "standard", letters(i) + "ঞ", "শুদ্ধ" + letters(i));
@@ -104,7 +108,8 @@ BENCHMARK(BM_ApplyHundredThousandEntries)->Unit(benchmark::kMillisecond)->Iterat
 void BM_FirstKeyAfterTakeOver(benchmark::State& state) {
   static const auto applied = std::get<0>(apply_snapshot(big_snapshot()));
   auto handle = std::make_shared<SyncHandle>();
-  auto engine = suggest::make_engine({suggest::builtin_data(), suggest::builtin_model(), "[]", {}, std::nullopt, handle});
+  auto engine =
+      suggest::make_engine({suggest::builtin_data(), suggest::builtin_model(), "[]", {}, std::nullopt, handle});
   suggest::build_suggestions(*engine, "ami", {}, {});
   size_t round = 0;
   for (auto _ : state) {

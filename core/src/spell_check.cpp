@@ -101,24 +101,24 @@ bool same_bytes(const char* a, const char* b, size_t n) {
 // No caller asks about the empty word, so it is never stored.
 class FlatWords {
  public:
-  void build(const std::vector<const std::string*>& words) {
+  void build(const std::vector<std::string_view>& words) {
     size_t size = 16;
     while (size * 5 < words.size() * 8) size *= 2;  // at most 5/8 full
     slots_.assign(size, Slot{});
     size_t total = 0;
-    for (const auto* w : words) total += w->size();
+    for (std::string_view w : words) total += w.size();
     bytes_.clear();
     bytes_.reserve(total);
-    for (const auto* w : words) {
-      if (w->empty() || bytes_.size() + w->size() > UINT32_MAX) continue;
-      const uint64_t h = word_hash(*w);
+    for (std::string_view w : words) {
+      if (w.empty() || bytes_.size() + w.size() > UINT32_MAX) continue;
+      const uint64_t h = word_hash(w);
       size_t i = h & (size - 1);
       for (; slots_[i].length != 0; i = (i + 1) & (size - 1)) {
-        if (slots_[i].hash == h && view(slots_[i]) == *w) break;
+        if (slots_[i].hash == h && view(slots_[i]) == w) break;
       }
       if (slots_[i].length != 0) continue;
-      slots_[i] = Slot{h, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(w->size())};
-      bytes_ += *w;
+      slots_[i] = Slot{h, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(w.size())};
+      bytes_ += w;
     }
   }
 
@@ -155,11 +155,12 @@ class EdgeBits {
   static constexpr uint64_t kStart = 0xCBF29CE484222325ull;
   static uint64_t step(uint64_t h, char32_t c) { return (h ^ c) * 0x100000001B3ull; }
 
+  // About one set bit in twelve. The table is that size exactly, not the
+  // next power of two: a hash is mapped onto it by a multiply, which would
+  // otherwise double a table of several megabytes for nothing.
   void reset(size_t entries) {
-    size_t bits = 64;
-    while (bits < entries * 12) bits *= 2;  // about one set bit in twelve
-    bits_.assign(bits / 64, 0);
-    mask_ = bits - 1;
+    bits_.assign(std::max<size_t>(1, (entries * 12 + 63) / 64), 0);
+    size_ = bits_.size() * 64;
   }
   void add(uint64_t h) {
     h = spread(h);
@@ -187,10 +188,11 @@ class EdgeBits {
   uint64_t spread(uint64_t h) const {
     h ^= h >> 32;
     h *= 0x9E3779B97F4A7C15ull;
-    return (h ^ (h >> 29)) & mask_;
+    h ^= h >> 29;
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(h) * size_) >> 64);
   }
   std::vector<uint64_t> bits_;
-  uint64_t mask_ = 0;
+  uint64_t size_ = 0;
 };
 
 // The byte scans below work on valid UTF-8, where E0 only ever leads a
@@ -304,11 +306,9 @@ SpellOptions read_options(std::string_view json_text) {
   // What nearly every caller sends: all four on, no reader needed.
   if (json_text.empty() || json_text == "{}") return SpellOptions{};
   auto read = json::decode<SpellOptions>(json_text, [](json::Decoder& d, const json::Value& v) {
-    auto r = d.record(v, "SpellOptions",
-                      {{"ignoreSingle", false},
-                       {"ignoreNumbers", false},
-                       {"ignoreAssamese", false},
-                       {"ignoreAncient", false}});
+    auto r = d.record(
+        v, "SpellOptions",
+        {{"ignoreSingle", false}, {"ignoreNumbers", false}, {"ignoreAssamese", false}, {"ignoreAncient", false}});
     auto flag = [&](size_t i) {
       return d.field(r, i, [&](const json::Value* x) { return x == nullptr || x->is_null() || d.boolean(*x); });
     };
@@ -433,7 +433,13 @@ std::string phonetic_key(std::string_view bangla) {
     size_t used = 1;
     const char* written = "";
     switch (x) {
-      case U'ং': case U'ঙ': case U'ঞ': case U'ণ': case U'ন': written = "n"; break;
+      case U'ং':
+      case U'ঙ':
+      case U'ঞ':
+      case U'ণ':
+      case U'ন':
+        written = "n";
+        break;
       case U'অ':
         if (at(i + 1) == U'া') {
           written = "a";
@@ -442,14 +448,42 @@ std::string phonetic_key(std::string_view bangla) {
           written = "o";
         }
         break;
-      case U'আ': case U'া': written = "a"; break;
-      case U'ই': case U'ঈ': case U'ি': case U'ী': written = "i"; break;
-      case U'উ': case U'ঊ': case U'ু': case U'ূ': written = "u"; break;
-      case U'ঋ': case U'ৃ': written = "ri"; break;
-      case U'এ': case U'ে': written = "e"; break;
-      case U'ঐ': case U'ৈ': written = "oi"; break;
-      case U'ও': case U'ো': written = "o"; break;
-      case U'ঔ': case U'ৌ': written = "ou"; break;
+      case U'আ':
+      case U'া':
+        written = "a";
+        break;
+      case U'ই':
+      case U'ঈ':
+      case U'ি':
+      case U'ী':
+        written = "i";
+        break;
+      case U'উ':
+      case U'ঊ':
+      case U'ু':
+      case U'ূ':
+        written = "u";
+        break;
+      case U'ঋ':
+      case U'ৃ':
+        written = "ri";
+        break;
+      case U'এ':
+      case U'ে':
+        written = "e";
+        break;
+      case U'ঐ':
+      case U'ৈ':
+        written = "oi";
+        break;
+      case U'ও':
+      case U'ো':
+        written = "o";
+        break;
+      case U'ঔ':
+      case U'ৌ':
+        written = "ou";
+        break;
       case U'ক':
         if (at(i + 1) == U'্' && at(i + 2) == U'ষ') {
           written = "kh";
@@ -458,11 +492,21 @@ std::string phonetic_key(std::string_view bangla) {
           written = "k";
         }
         break;
-      case U'খ': written = "kh"; break;
-      case U'গ': written = "g"; break;
-      case U'ঘ': written = "gh"; break;
-      case U'চ': case U'ছ': written = "c"; break;
-      case U'জ': case U'য':
+      case U'খ':
+        written = "kh";
+        break;
+      case U'গ':
+        written = "g";
+        break;
+      case U'ঘ':
+        written = "gh";
+        break;
+      case U'চ':
+      case U'ছ':
+        written = "c";
+        break;
+      case U'জ':
+      case U'য':
         if (at(i + 1) == U'্' && at(i + 2) == U'ঞ') {
           written = "gg";
           used = 3;
@@ -470,21 +514,60 @@ std::string phonetic_key(std::string_view bangla) {
           written = "z";
         }
         break;
-      case U'ঝ': written = "jh"; break;
-      case U'ট': case U'ত': case U'ৎ': written = "t"; break;
-      case U'ঠ': case U'থ': written = "th"; break;
-      case U'ড': case U'দ': written = "d"; break;
-      case U'ঢ': case U'ধ': written = "dh"; break;
-      case U'প': written = "p"; break;
-      case U'ফ': written = "ph"; break;
-      case U'ব': written = "b"; break;
-      case U'ভ': written = "bh"; break;
-      case U'ম': written = "m"; break;
-      case U'র': case U'\u09DC': case U'\u09DD': written = "r"; break;
-      case U'ল': written = "l"; break;
-      case U'শ': case U'ষ': case U'স': written = "s"; break;
-      case U'হ': written = "h"; break;
-      case U'\u09DF': written = "y"; break;
+      case U'ঝ':
+        written = "jh";
+        break;
+      case U'ট':
+      case U'ত':
+      case U'ৎ':
+        written = "t";
+        break;
+      case U'ঠ':
+      case U'থ':
+        written = "th";
+        break;
+      case U'ড':
+      case U'দ':
+        written = "d";
+        break;
+      case U'ঢ':
+      case U'ধ':
+        written = "dh";
+        break;
+      case U'প':
+        written = "p";
+        break;
+      case U'ফ':
+        written = "ph";
+        break;
+      case U'ব':
+        written = "b";
+        break;
+      case U'ভ':
+        written = "bh";
+        break;
+      case U'ম':
+        written = "m";
+        break;
+      case U'র':
+      case U'\u09DC':
+      case U'\u09DD':
+        written = "r";
+        break;
+      case U'ল':
+        written = "l";
+        break;
+      case U'শ':
+      case U'ষ':
+      case U'স':
+        written = "s";
+        break;
+      case U'হ':
+        written = "h";
+        break;
+      case U'\u09DF':
+        written = "y";
+        break;
       case U'্': {
         // A ba, ma or ya phola is not heard as a letter of its own.
         const char32_t next = at(i + 1);
@@ -538,7 +621,8 @@ std::string build_pattern(const RulesFile& rules, std::string_view key) {
         // lack the letter alone, the letter stands for itself, and typing
         // goes on.
         static std::atomic<bool> told{false};
-        if (!told.exchange(true)) std::fputs("Zarvik: spell rules have no single-letter rule; letter used as is\n", stderr);
+        if (!told.exchange(true))
+          std::fputs("Zarvik: spell rules have no single-letter rule; letter used as is\n", stderr);
         pattern += one;
         pattern += rules.inject;
         ++i;
@@ -608,23 +692,23 @@ struct SpellCheckerCore::Bounds {
   };
   const Edges& edges(const suggest::DictionaryData& dict) const {
     std::call_once(edges_made, [&] {
-      std::vector<const std::string*> words;
+      std::vector<std::string_view> words;
       size_t count = 0;
       for (const auto& [key, list] : dict.groups) {
-        for (const auto& w : list) {
+        for (std::string_view w : list) {
           // The words a group's table holds: those of the group's own letter.
           const int letter = block_letter(w);
           if (letter < 0 || groups[size_t(letter)].key != key) continue;
-          words.push_back(&w);
+          words.push_back(w);
           count += w.size() / 3 + 1;
         }
       }
       made_edges.begins.reset(count);
       made_edges.ends.reset(count);
       made_edges.whole.reset(words.size());
-      for (const auto* w : words) {
-        made_edges.whole.add(made_edges.begins.add_edges(*w, false));
-        made_edges.ends.add_edges(*w, true);
+      for (std::string_view w : words) {
+        made_edges.whole.add(made_edges.begins.add_edges(w, false));
+        made_edges.ends.add_edges(w, true);
       }
     });
     return made_edges;
@@ -650,9 +734,9 @@ struct SpellCheckerCore::Bounds {
       auto list = dict.groups.find(std::string(g.key));
       if (list == dict.groups.end()) return;
       // The table keeps the first of repeated words, as the group's set does.
-      std::vector<const std::string*> words;
-      for (const auto& x : list->second)
-        if (block_letter(x) == letter) words.push_back(&x);
+      std::vector<std::string_view> words;
+      for (std::string_view x : list->second)
+        if (block_letter(x) == letter) words.push_back(x);
       g.words.build(words);
     });
     return g.words.contains(w);
@@ -715,10 +799,10 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
   if (!bounds_ || bounds_->of.lock() != d.index->data()) {
     auto b = std::make_shared<Bounds>();
     b->of = d.index->data();
-    std::vector<const std::string*> suffixes;
+    std::vector<std::string_view> suffixes;
     for (const auto& s : d.dict->suffix_words) {
       b->longest_suffix = std::max(b->longest_suffix, unicode::scalar_count(s));
-      suffixes.push_back(&s);
+      suffixes.push_back(s);
       if (s.size() >= 3 && s[0] == '\xE0' && (s[1] == '\xA6' || s[1] == '\xA7')) {
         b->suffix_starts[((s[1] & 1) << 6) | (s[2] & 0x3F)] = true;
       } else {
@@ -977,8 +1061,8 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     w = folded;
   }
   if (options.ignoreSingle && fewer_than_two_scalars(w)) return true;
-  const auto& ignored =
-      kIgnoredChars[size_t{options.ignoreNumbers} | size_t{options.ignoreAssamese} << 1 | size_t{options.ignoreAncient} << 2];
+  const auto& ignored = kIgnoredChars[size_t{options.ignoreNumbers} | size_t{options.ignoreAssamese} << 1 |
+                                      size_t{options.ignoreAncient} << 2];
   if ((options.ignoreNumbers || options.ignoreAssamese || options.ignoreAncient) &&
       any_bengali_char(w, [&](char32_t c) { return ignored[c - 0x0980]; }))
     return true;
@@ -1184,17 +1268,13 @@ bool SpellCheckerCore::save_user_words() {
     if (file.status == files::ReadStatus::Ok) read = read_words(file.bytes);
     // Never write over words that could not be read; an empty file (a
     // write cut short long ago) holds none.
-    if (read)
-      words = std::move(*read);
-    else if (!(file.status == files::ReadStatus::Ok && file.bytes.empty()))
-      ok = files::keep_aside(path).has_value();
+    if (read) words = std::move(*read);
+    else if (!(file.status == files::ReadStatus::Ok && file.bytes.empty())) ok = files::keep_aside(path).has_value();
   }
   if (ok) {
     for (const auto& [adds, word] : changes) {
-      if (adds)
-        words.insert(word);
-      else
-        words.erase(word);
+      if (adds) words.insert(word);
+      else words.erase(word);
     }
     ok = files::write_atomic(path, serialize_words(words));
   }
@@ -1225,7 +1305,7 @@ std::vector<std::string> SpellCheckerCore::pattern_candidates(std::string_view k
       if (letters.find(letter) == std::string::npos) continue;
       auto words = d.dict->groups.find(group);
       if (words == d.dict->groups.end()) continue;
-      for (uint32_t i : d.index->whole_matches(group, *pattern)) out.push_back(words->second[i]);
+      for (uint32_t i : d.index->whole_matches(group, *pattern)) out.emplace_back(words->second[i]);
     }
   }
   std::shared_lock lock(lock_);
@@ -1239,7 +1319,7 @@ std::vector<std::string> SpellCheckerCore::near_words(std::string_view word) con
   std::vector<std::string> out;
   const std::u32string w = unicode::to_utf32(word);
   const size_t n = w.size();
-  auto near = [&](const std::string& x) {
+  auto near = [&](std::string_view x) {
     const size_t m = unicode::scalar_count(x);
     if ((m > n ? m - n : n - m) >= 2) return false;
     return within_one_edit(w, unicode::to_utf32(x));
@@ -1248,8 +1328,8 @@ std::vector<std::string> SpellCheckerCore::near_words(std::string_view word) con
     if (auto key = group_key(w[0])) {
       const Data d = data();
       if (auto words = d.dict->groups.find(std::string(*key)); words != d.dict->groups.end()) {
-        for (const auto& x : words->second) {
-          if (near(x)) out.push_back(x);
+        for (std::string_view x : words->second) {
+          if (near(x)) out.emplace_back(x);
         }
       }
     }
@@ -1281,9 +1361,9 @@ std::vector<std::string> SpellCheckerCore::rank(std::string_view word, const std
 
 SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   const std::string w = normalize_nukta(word);
-  std::set<std::string> a;  // pattern candidates
+  std::set<std::string> a;     // pattern candidates
   std::vector<std::string> b;  // near words
-  std::set<std::string> c;  // visarga and split forms
+  std::set<std::string> c;     // visarga and split forms
 
   if (!w.empty() && last_scalar(w) == U'ঃ') {
     const std::string stem = without_last_char(w);

@@ -111,18 +111,18 @@ std::vector<std::string> completions_of(Engine& e, std::string_view spelling) {
   }
   const DictionaryData& d = *index->data();
   auto pattern = e.patterns.get(parser::convert(*d.patterns, spelling));
-  std::vector<std::pair<float, const std::string*>> found;
+  std::vector<std::pair<float, std::string_view>> found;
   for (std::string_view key : first_letter_groups(spelling[0])) {
     auto it = d.groups.find(std::string(key));
     if (it == d.groups.end()) continue;
     const auto& words = it->second;
     auto admitted = index->completion_matches(
         key, *pattern, [&](uint32_t pos) { return unigram_above(*m, words[pos], kCompletionGate); });
-    for (uint32_t pos : admitted) found.emplace_back(unigram(*m, *m->ids.find(words[pos])), &words[pos]);
+    for (uint32_t pos : admitted) found.emplace_back(unigram(*m, *m->ids.find(words[pos])), words[pos]);
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::string> list;
-  for (size_t i = 0; i < found.size() && i < kCompletions; ++i) list.push_back(*found[i].second);
+  for (size_t i = 0; i < found.size() && i < kCompletions; ++i) list.emplace_back(found[i].second);
 
   std::lock_guard lock(e.cache_lock);
   if (search_data(e) == index && model_handle(e) == m) {
@@ -148,7 +148,7 @@ std::vector<std::string> exact_search(Engine& e, std::string_view spelling) {
       auto it = d.groups.find(std::string(key));
       if (it == d.groups.end()) continue;
       for (uint32_t pos : index->whole_matches(key, *pattern)) {
-        if (seen.insert(it->second[pos]).second) result.push_back(it->second[pos]);
+        if (seen.insert(it->second[pos]).second) result.emplace_back(it->second[pos]);
       }
     }
   }
@@ -272,10 +272,8 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
   {
     std::string lower = unicode::lower_case(spelling);
     std::shared_lock lock(e.english_lock);
-    if (english::indexed(e.english, lower) != nullptr)
-      skip_roman = !englishWords;
-    else
-      skip_roman = english::find_entry(*e.english.table, lower) != nullptr;
+    if (english::indexed(e.english, lower) != nullptr) skip_roman = !englishWords;
+    else skip_roman = english::find_entry(*e.english.table, lower) != nullptr;
   }
   if (!skip_roman) {
     for (const auto& r : roman) {
@@ -525,25 +523,40 @@ std::string roman_skeleton(std::string_view spelling) {
   auto single = [](char c) -> char {
     switch (c) {
       case 'b':
-      case 'v': return 'b';
-      case 'c': return 'c';
-      case 'd': return 'd';
+      case 'v':
+        return 'b';
+      case 'c':
+        return 'c';
+      case 'd':
+        return 'd';
       case 'f':
-      case 'p': return 'p';
-      case 'g': return 'g';
-      case 'h': return 'h';
+      case 'p':
+        return 'p';
+      case 'g':
+        return 'g';
+      case 'h':
+        return 'h';
       case 'j':
-      case 'z': return 'j';
+      case 'z':
+        return 'j';
       case 'k':
-      case 'q': return 'k';
-      case 'l': return 'l';
-      case 'm': return 'm';
-      case 'n': return 'n';
-      case 'r': return 'r';
+      case 'q':
+        return 'k';
+      case 'l':
+        return 'l';
+      case 'm':
+        return 'm';
+      case 'n':
+        return 'n';
+      case 'r':
+        return 'r';
       case 's':
-      case 'x': return 's';
-      case 't': return 't';
-      default: return 0;  // vowels, w and y
+      case 'x':
+        return 's';
+      case 't':
+        return 't';
+      default:
+        return 0;  // vowels, w and y
     }
   };
   std::string out;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
 #include "parser.h"
 #include "suggest_patterns.h"
@@ -15,8 +17,8 @@ const char* kSpellData =
     R"({"inject":"","digits":{},"oFirst":"","rFirst":"","letters":{"k":[["k","ক"]]},"gates":[["k","ckqrx"]]})";
 
 suggest::BundledTexts texts(std::string_view dictionary, std::string_view spell = kSpellData) {
-  return {parser::phonetic_rules_text(), parser::search_pattern_rules_text(), dictionary,
-          R"({"hello":"hZalO"})", R"({"der":"দের","e":"ে","r":"র","er":"ের"})", spell};
+  return {parser::phonetic_rules_text(), parser::search_pattern_rules_text(),          dictionary,
+          R"({"hello":"hZalO"})",        R"({"der":"দের","e":"ে","r":"র","er":"ের"})", spell};
 }
 
 std::shared_ptr<const suggest::DictionaryData> parse(std::string_view dictionary,
@@ -47,12 +49,13 @@ TEST(DictionaryData, WordSetHoldsEachListedWordOnce) {
   std::vector<std::string> words;
   for (int i = 0; i < 300; ++i) words.push_back("ক" + std::to_string(i % 200));
   words.push_back("");
-  const suggest::WordSet set(words);
+  const suggest::GroupWords list(words.begin(), words.end());
+  const suggest::WordSet set(list);
   EXPECT_EQ(set.size(), 201u);
   for (const auto& w : words) EXPECT_TRUE(set.contains(w)) << w;
   for (std::string_view absent : {"ক200", "ক", "খ1", "ক1 "}) EXPECT_FALSE(set.contains(absent)) << absent;
   std::vector<std::string> seen;
-  set.each([&](const std::string& w) { seen.push_back(w); });
+  set.each([&](std::string_view w) { seen.emplace_back(w); });
   std::vector<std::string> first(words.begin(), words.begin() + 200);
   first.push_back("");
   EXPECT_EQ(seen, first);
@@ -62,8 +65,27 @@ TEST(DictionaryData, WordSetHoldsEachListedWordOnce) {
 TEST(DictionaryData, NuktaLettersAreStoredAsSingleLetters) {
   auto d = parse("{\"d\":[\"\u09A6\u09BE\u09A2\u09BC\u09BF\",\"\u09A6\u09BE\u09AF\u09BC\"],\"j\":[\"\u099C\u09BC\"]}");
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->groups.at("d"), (std::vector<std::string>{"\u09A6\u09BE\u09DD\u09BF", "\u09A6\u09BE\u09DF"}));
+  EXPECT_EQ(suggest::group_words(*d, "d"),
+            (std::vector<std::string>{"\u09A6\u09BE\u09DD\u09BF", "\u09A6\u09BE\u09DF"}));
   EXPECT_EQ(d->groups.at("j").front(), "\u099C\u09BC");  // জ has no single letter
+}
+
+// The groups' words are read in place: a record made from a text that is
+// gone afterwards (dictionary sync's rebuilt texts are) keeps its words, the
+// plain ones and those reading changed alike.
+TEST(DictionaryData, RecordOutlivesTheTextsItWasReadFrom) {
+  for (const char* source : {"{\"k\":[\"কথা\",\"কলম\"],\"d\":[\"\u09A6\u09BE\u09AF\u09BC\"]}",
+                             "{\"k\":[\"\\u0995\\u09a5\\u09be\",\"কলম\"],\"d\":[\"\u09A6\u09BE\u09AF\u09BC\"]}"}) {
+    auto text = std::make_unique<std::string>(source);
+    auto r = suggest::parse_bundled_data(texts(*text), {});
+    text->assign(text->size(), 'x');
+    text.reset();
+    auto* d = std::get_if<std::shared_ptr<const suggest::DictionaryData>>(&r);
+    ASSERT_TRUE(d) << source;
+    EXPECT_EQ(suggest::group_words(**d, "k"), (std::vector<std::string>{"কথা", "কলম"})) << source;
+    EXPECT_EQ(suggest::group_words(**d, "d"), (std::vector<std::string>{"\u09A6\u09BE\u09DF"})) << source;
+    EXPECT_TRUE((*d)->group_sets.at("k").contains("কলম")) << source;
+  }
 }
 
 // The generator's plain form is read straight from the text; escapes, other
@@ -72,9 +94,9 @@ TEST(DictionaryData, NuktaLettersAreStoredAsSingleLetters) {
 TEST(DictionaryData, PlainAndEscapedDictionariesReadAlike) {
   const auto plain = parse(R"({"k":["কথা","কলম"],"kh":[]})");
   ASSERT_TRUE(plain);
-  for (const char* text : {"{\"k\":[\"\\u0995\\u09a5\\u09be\",\"কলম\"],\"kh\":[]}",
-                           " {\n \"k\" : [ \"কথা\" ,\"কলম\" ] ,\"kh\":[ ]\t}\n",
-                           "{\"\\u006b\":[\"কথা\",\"কলম\"],\"kh\":[]}"}) {
+  for (const char* text :
+       {"{\"k\":[\"\\u0995\\u09a5\\u09be\",\"কলম\"],\"kh\":[]}", " {\n \"k\" : [ \"কথা\" ,\"কলম\" ] ,\"kh\":[ ]\t}\n",
+        "{\"\\u006b\":[\"কথা\",\"কলম\"],\"kh\":[]}"}) {
     auto d = parse(text);
     ASSERT_TRUE(d) << text;
     EXPECT_EQ(d->groups, plain->groups) << text;
@@ -144,9 +166,10 @@ TEST(DictionaryData, CompiledInListsRead) {
 // that are prefixes of one another, repeated, empty, or differ only in a late
 // byte or in a line break must still give what testing every word gives.
 TEST(DictionaryData, GroupOrderServesTheWalk) {
-  std::string list = R"("", "ক", "ক", "কক", "ককক", "কককক", "ককখ", "কখ", "কা", "কাক", "কাকা", "কাকি", "কাকু", "কাকী")"
-                     R"(, "কি", "কী", "কু", "কূ", "কে", "কৈ", "কো", "কৌ", "ক্ক", "ক্ষ", "ক\n", "ক\nক", "কাকাকাকাকাকাকাকাকাকাকাখ")"
-                     R"(, "কাকাকাকাকাকাকাকাকাকাকাক", "কাকাকাকাকাকাকাকাকাকাকা", "কক", "কাকা")";
+  std::string list =
+      R"("", "ক", "ক", "কক", "ককক", "কককক", "ককখ", "কখ", "কা", "কাক", "কাকা", "কাকি", "কাকু", "কাকী")"
+      R"(, "কি", "কী", "কু", "কূ", "কে", "কৈ", "কো", "কৌ", "ক্ক", "ক্ষ", "ক\n", "ক\nক", "কাকাকাকাকাকাকাকাকাকাকাখ")"
+      R"(, "কাকাকাকাকাকাকাকাকাকাকাক", "কাকাকাকাকাকাকাকাকাকাকা", "কক", "কাকা")";
   auto d = parse(R"({"k":[)" + list + "]}");
   ASSERT_TRUE(d);
   suggest::GroupIndex index(d);

@@ -36,11 +36,11 @@ std::string refusal(const std::string& text) {
   return r.index() == 1 ? std::get<1>(r) : "(applied)";
 }
 
-const std::vector<std::string>& group(const SyncData& d, const std::string& name) {
+const suggest::GroupWords& group(const SyncData& d, const std::string& name) {
   return d.dictionary_data->groups.at(name);
 }
 
-bool holds(const std::vector<std::string>& list, const std::string& word) {
+bool holds(const suggest::GroupWords& list, const std::string& word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
@@ -122,11 +122,10 @@ TEST(SyncApply, RefusesBadSnapshotsWithTheirReason) {
       {snapshot({entry("regex", "patterns", "null", R"(,"base":null,"previous":[])")}),
        "Rule baseline is incompatible with this keyboard version"},
       {snapshot({entry("spellRegex", "patterns/0", R"({"find":"x"})")}), "Missing rule patterns"},
-      {snapshot({entry("spellRegex", "inject", R"("(unclosed")", R"(,"previous":[)" +
-                                                                    json::Value(json::Value::parse(
-                                                                        embedded::text(embedded::Blob::SpellData))["inject"])
-                                                                        .dump() +
-                                                                    "]")}),
+      {snapshot({entry("spellRegex", "inject", R"("(unclosed")",
+                       R"(,"previous":[)" +
+                           json::Value(json::Value::parse(embedded::text(embedded::Blob::SpellData))["inject"]).dump() +
+                           "]")}),
        "Invalid dictionary regular expression"},
       // Spell letters are checked as the compiled-in ones are: each list
       // holds its letter alone, and nothing that does not begin with it.
@@ -164,16 +163,16 @@ TEST(SyncApply, DictionaryEntriesChangeTheirWorkingCopies) {
   auto base = suggest::builtin_data();
   const auto& k = base->groups.at("k");
   ASSERT_EQ(k[2], "করে");
-  const std::string moved = base->groups.at("k")[3];
+  const std::string moved(base->groups.at("k")[3]);
   auto d = applied(snapshot({
-      entry("bangla", "k|করে", R"({"word":"করঝঝ","bucket":"k"})"),        // in place
+      entry("bangla", "k|করে", R"({"word":"করঝঝ","bucket":"k"})"),       // in place
       entry("bangla", "k|" + moved, R"({"word":"খঝঝ","bucket":"kh"})"),  // to the end of another group
-      entry("bangla", "kh|", R"({"word":"খোলা","bucket":"kh"})"),            // already there: nothing added
-      entry("removed", "খুশী", "null"),                                       // an excluded word comes back
-      entry("removed", "খোলা", R"("খোলা")"),                                  // and one is hidden
-      entry("standard", " zzqword ", R"(" সঠিক ")"),                          // trimmed like the compiled-in pairs
+      entry("bangla", "kh|", R"({"word":"খোলা","bucket":"kh"})"),        // already there: nothing added
+      entry("removed", "খুশী", "null"),                                   // an excluded word comes back
+      entry("removed", "খোলা", R"("খোলা")"),                             // and one is hidden
+      entry("standard", " zzqword ", R"(" সঠিক ")"),                     // trimmed like the compiled-in pairs
       entry("standard", "ইংরেজী", "null"),
-      entry("standard", "\u09AF\u09BC\u09BE\u0995", R"("যাক")"),             // nukta folded
+      entry("standard", "\u09AF\u09BC\u09BE\u0995", R"("যাক")"),  // nukta folded
       entry("autocorrect", "zzq", R"("ঝ")"),
       entry("suffix", "borrgo", "null"),
       entry("english", "abacus", "null"),
@@ -244,8 +243,9 @@ TEST(SyncApply, RuleEntriesAddressElementsAndCheckTheirBaseline) {
   json::Value phonetic = json::Value::parse(embedded::text(embedded::Blob::ZidiPhonetic));
   json::Value changed = phonetic["patterns"][7];
   changed["replace"] = "(unbalanced";
-  auto d = applied(snapshot({entry("phonetic", "patterns/7", changed.dump(), ",\"base\":" + phonetic["patterns"][7].dump()),
-                             entry("regex", "patterns/7", "null", ",\"base\":" + base7)}));
+  auto d =
+      applied(snapshot({entry("phonetic", "patterns/7", changed.dump(), ",\"base\":" + phonetic["patterns"][7].dump()),
+                        entry("regex", "patterns/7", "null", ",\"base\":" + base7)}));
   ASSERT_TRUE(d);
   EXPECT_NE(d->dictionary_data, suggest::builtin_data());
 }
@@ -269,8 +269,11 @@ TEST(SyncApply, ModelEntriesRebuildTheModel) {
       entry("vocabulary", w2, R"({"word":"নতুনবানান","score":9})"),
       entry("vocabulary", "anything", R"({"word":"যোগকরাশব্দ","score":3})"),
       entry("vocabulary", "nothing", "null"),
-      entry("roman", "zzqa", "[{\"word\":" + j(w2) + ",\"score\":200},{\"word\":\"যোগকরাশব্দ\",\"score\":100},"
-                             "{\"word\":" + j(w1) + ",\"score\":50}]"),
+      entry("roman", "zzqa",
+            "[{\"word\":" + j(w2) +
+                ",\"score\":200},{\"word\":\"যোগকরাশব্দ\",\"score\":100},"
+                "{\"word\":" +
+                j(w1) + ",\"score\":50}]"),
       entry("roman", "zzqb", "[{\"word\":\"নতুনবানান\",\"score\":1}]"),
       entry("roman", "zzqc", "[{\"word\":" + j(w1) + ",\"score\":1}]"),
   }));

@@ -34,10 +34,14 @@ Rgba rgbaOf(const QVariant& v) {
 QPainterPath outline(const LaidShape& s, const QRectF& a) {
   const BubbleRect r{a.x(), a.y(), a.width(), a.height()};
   switch (s.kind) {
-    case LaidShape::Kind::bubble: return toPainterPath(s.bubble.steps(r));
-    case LaidShape::Kind::rounded: return roundedRectPath(r, s.radius);
-    case LaidShape::Kind::capsule: return roundedRectPath(r, std::min(a.width(), a.height()) / 2);
-    case LaidShape::Kind::none: break;
+    case LaidShape::Kind::bubble:
+      return toPainterPath(s.bubble.steps(r));
+    case LaidShape::Kind::rounded:
+      return roundedRectPath(r, s.radius);
+    case LaidShape::Kind::capsule:
+      return roundedRectPath(r, std::min(a.width(), a.height()) / 2);
+    case LaidShape::Kind::none:
+      break;
   }
   return {};
 }
@@ -62,7 +66,9 @@ void paintShadow(QPainter& p, const QRectF& body, double radius, double opacity)
   const double side = 2 * corner + 2;
   struct Key {
     int radius, opacity, scale;
-    bool operator<(const Key& o) const { return std::tie(radius, opacity, scale) < std::tie(o.radius, o.opacity, o.scale); }
+    bool operator<(const Key& o) const {
+      return std::tie(radius, opacity, scale) < std::tie(o.radius, o.opacity, o.scale);
+    }
   };
   static std::map<Key, QImage> tiles;
   const Key key{int(std::ceil(radius)), int(std::lround(opacity * 100)), int(std::lround(scale * 100))};
@@ -104,11 +110,21 @@ void paintShadow(QPainter& p, const QRectF& body, double radius, double opacity)
 }  // namespace
 
 QVariantMap shapeSpec(const LaidShape& s) {
-  return {{"kind", int(s.kind)},         {"edge", int(s.bubble.edge)},  {"radius", s.radius},
-          {"tail", s.bubble.tail},       {"tailAt", s.bubble.tailAt},   {"fill", rgba(s.fill)},
-          {"stroke", rgba(s.stroke)},    {"strokeWidth", s.strokeWidth}, {"lip", rgba(s.lip)},
-          {"lipOffset", s.lipOffset},    {"shadow", s.shadow},          {"x", s.box.x},
-          {"y", s.box.y},                {"width", s.box.width},        {"height", s.box.height}};
+  return {{"kind", int(s.kind)},
+          {"edge", int(s.bubble.edge)},
+          {"radius", s.radius},
+          {"tail", s.bubble.tail},
+          {"tailAt", s.bubble.tailAt},
+          {"fill", rgba(s.fill)},
+          {"stroke", rgba(s.stroke)},
+          {"strokeWidth", s.strokeWidth},
+          {"lip", rgba(s.lip)},
+          {"lipOffset", s.lipOffset},
+          {"shadow", s.shadow},
+          {"x", s.box.x},
+          {"y", s.box.y},
+          {"width", s.box.width},
+          {"height", s.box.height}};
 }
 
 LaidShape shapeFromSpec(const QVariantMap& m) {
@@ -191,7 +207,19 @@ void paintShape(QPainter& p, const LaidShape& s, const QRectF& area, double shad
   p.restore();
 }
 
-ShapeItem::ShapeItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+void PaintedItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickPaintedItem::itemChange(change, data);
+  // An item whose contents changed and that has none now loses its node in
+  // the next sync, and the pixels with it (the change is marked first: an
+  // item without contents takes no update). Shown again, it gets a new node,
+  // drawn afresh.
+  if (change != ItemVisibleHasChanged || flags().testFlag(ItemHasContents) == data.boolValue) return;
+  if (data.boolValue) setFlag(ItemHasContents, true);
+  update();
+  if (!data.boolValue) setFlag(ItemHasContents, false);
+}
+
+ShapeItem::ShapeItem(QQuickItem* parent) : PaintedItem(parent) { setAntialiasing(true); }
 
 void ShapeItem::setSpec(const QVariantMap& spec) {
   LaidShape shape = shapeFromSpec(spec);
@@ -246,7 +274,7 @@ void SeenTicker::refresh() {
   if (!run && timer_.isActive()) timer_.stop();
 }
 
-CrownItem::CrownItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+CrownItem::CrownItem(QQuickItem* parent) : PaintedItem(parent) { setAntialiasing(true); }
 
 void CrownItem::setColor(const QColor& c) {
   if (c == color_) return;
@@ -270,7 +298,7 @@ void CrownItem::setTime(double t) {
 }
 
 void CrownItem::itemChange(ItemChange change, const ItemChangeData& data) {
-  QQuickPaintedItem::itemChange(change, data);
+  PaintedItem::itemChange(change, data);
   if (change == ItemSceneChange) ticker_.sceneChanged(data.window);
 }
 

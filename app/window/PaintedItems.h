@@ -25,7 +25,21 @@ QPainterPath shapeOutline(const LaidShape& shape);
 // around it; `shadowOpacity` 0 draws none.
 void paintShape(QPainter& painter, const LaidShape& shape, const QRectF& area, double shadowOpacity);
 
-class ShapeItem : public QQuickPaintedItem {
+// A painted item that holds its drawing only while it can be seen. Qt
+// Quick's software renderer keeps every painted item's pixels (twice, once
+// drawn and once shown) for as long as the item exists, hidden or not: the
+// tray's tabs, drawn ahead once and then hidden, held tens of megabytes so.
+// Hidden, the item gives up its drawing; shown again, it draws anew.
+class PaintedItem : public QQuickPaintedItem {
+  Q_OBJECT
+ public:
+  explicit PaintedItem(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) {}
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+};
+
+class ShapeItem : public PaintedItem {
   Q_OBJECT
   Q_PROPERTY(QVariantMap spec READ spec WRITE setSpec NOTIFY specChanged)
   Q_PROPERTY(double shadowOpacity READ shadowOpacity WRITE setShadowOpacity NOTIFY specChanged)
@@ -71,7 +85,7 @@ class SeenTicker {
   QMetaObject::Connection windowVisibility_, itemVisibility_;
 };
 
-class CrownItem : public QQuickPaintedItem {
+class CrownItem : public PaintedItem {
   Q_OBJECT
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
   Q_PROPERTY(bool animated READ animated WRITE setAnimated NOTIFY changed)

@@ -50,7 +50,7 @@ QImage stickerPicture(const QString& id, double zoom, QSizeF box, double ratio) 
 
 }  // namespace
 
-StickerItem::StickerItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+StickerItem::StickerItem(QQuickItem* parent) : PaintedItem(parent) { setAntialiasing(true); }
 
 void StickerItem::setStickerId(const QString& id) {
   if (id == id_) return;
@@ -73,7 +73,7 @@ void StickerItem::paint(QPainter* painter) {
   if (!picture.isNull()) painter->drawImage(QPointF(0, 0), picture);
 }
 
-GifItem::GifItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+GifItem::GifItem(QQuickItem* parent) : PaintedItem(parent) { setAntialiasing(true); }
 
 void GifItem::setGifId(const QString& id) {
   if (id == id_) return;
@@ -98,7 +98,7 @@ void GifItem::setPhase(double phase) {
 }
 
 void GifItem::itemChange(ItemChange change, const ItemChangeData& data) {
-  QQuickPaintedItem::itemChange(change, data);
+  PaintedItem::itemChange(change, data);
   if (change == ItemSceneChange) ticker_.sceneChanged(data.window);
 }
 
@@ -107,8 +107,7 @@ void GifItem::updateTicker() { ticker_.setWanted(std::isnan(phase_) && GifSpec::
 void GifItem::paint(QPainter* painter) {
   const auto spec = GifSpec::find(id_.toStdString());
   if (!spec) return;
-  const double t =
-      std::isnan(phase_) ? gifPreviewPhase(QDateTime::currentMSecsSinceEpoch() / 1000.0) : phase_;
+  const double t = std::isnan(phase_) ? gifPreviewPhase(QDateTime::currentMSecsSinceEpoch() / 1000.0) : phase_;
   painter->save();
   placeArt(*painter, boundingRect(), {GifScene::width, GifScene::height}, zoom_);
   GifScene{*spec, t}.paint(*painter);

@@ -1,5 +1,6 @@
 #include "dictionary_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -139,14 +140,14 @@ uint32_t word_hash(std::string_view w) { return static_cast<uint32_t>(std::hash<
 }  // namespace
 
 WordSet::WordSet(const GroupWords& words) : words_(&words) {
-  if (words.size() >= UINT32_MAX) return;
-  size_t n = 16;
-  while (n < words.size() * 2) n *= 2;  // at most half full
-  slots_.assign(n, Slot{});
+  if (words.size() >= UINT32_MAX / 2) return;
+  // At most two thirds full, and no larger: the slot a hash starts at is
+  // found by a multiply, so the table need not be a power of two.
+  slots_.assign(std::max<size_t>(16, words.size() * 3 / 2 + 1), Slot{});
   for (size_t p = 0; p < words.size(); ++p) {
     const uint32_t h = word_hash(words[p]);
-    size_t i = h & (n - 1);
-    for (; slots_[i].at != 0; i = (i + 1) & (n - 1)) {
+    size_t i = first_slot(h);
+    for (; slots_[i].at != 0; i = next_slot(i)) {
       if (slots_[i].hash == h && words[slots_[i].at - 1] == words[p]) break;
     }
     if (slots_[i].at != 0) continue;  // a repeated word keeps its first place
@@ -158,8 +159,7 @@ WordSet::WordSet(const GroupWords& words) : words_(&words) {
 size_t WordSet::position(std::string_view word) const {
   if (slots_.empty()) return kNone;
   const uint32_t h = word_hash(word);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
+  for (size_t i = first_slot(h);; i = next_slot(i)) {
     const Slot& s = slots_[i];
     if (s.at == 0) return kNone;
     if (s.hash == h && (*words_)[s.at - 1] == word) return s.at - 1;
@@ -219,11 +219,10 @@ ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_s
   if (!groups.get()) return groupsError;
   if (!othersRead) return error;
 
-  if (!excluded.empty()) {
-    const std::unordered_set<std::string_view> out(excluded.begin(), excluded.end());
-    for (auto& [key, words] : data->groups) {
-      std::erase_if(words, [&](std::string_view w) { return out.count(w) != 0; });
-    }
+  const std::unordered_set<std::string_view> out(excluded.begin(), excluded.end());
+  for (auto& [key, words] : data->groups) {
+    if (!out.empty()) std::erase_if(words, [&](std::string_view w) { return out.count(w) != 0; });
+    words.shrink_to_fit();  // the lists grew by doubling: a third of them was slack
   }
 
   index_groups(*data);

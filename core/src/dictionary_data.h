@@ -54,6 +54,8 @@ class WordSet {
     uint32_t hash = 0;
   };
   size_t position(std::string_view word) const;
+  size_t first_slot(uint32_t hash) const { return static_cast<size_t>((uint64_t{hash} * slots_.size()) >> 32); }
+  size_t next_slot(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
 
   const GroupWords* words_ = nullptr;
   std::vector<Slot> slots_;

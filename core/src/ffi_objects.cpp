@@ -18,6 +18,7 @@
 #endif
 
 #include "bijoy.h"
+#include "embedded.h"
 #include "fixed.h"
 #include "history.h"
 #include "insights.h"
@@ -242,7 +243,8 @@ char* core_history_summary(CoreHistory* history, uint32_t limit, const char* inp
     if (!input) return ffi_objects::to_c_text("{}");
     // The rows stay alive while the summary reads them through views; no
     // JSON of the whole history is made on either side.
-    const std::vector<history::Entry> rows = history ? history->store->search("", limit, 0) : std::vector<history::Entry>{};
+    const std::vector<history::Entry> rows =
+        history ? history->store->search("", limit, 0) : std::vector<history::Entry>{};
     input->entries.clear();
     input->entries.reserve(rows.size());
     for (const auto& e : rows) input->entries.push_back({e.started, e.ended, e.app_id, e.text});
@@ -283,12 +285,8 @@ json::Ordered layout_json(const fixed::Layout& l) {
                   {"altGr", state(k.altGr)},
                   {"shiftAltGr", state(k.shiftAltGr)}};
   }
-  return {{"id", l.id},
-          {"name", l.name},
-          {"version", l.version},
-          {"developer", l.developer},
-          {"comment", l.comment},
-          {"keys", std::move(keys)}};
+  return {{"id", l.id},           {"name", l.name},         {"version", l.version}, {"developer", l.developer},
+          {"comment", l.comment}, {"keys", std::move(keys)}};
 }
 
 json::Ordered onscreen_key_json(const fixed::OnscreenKey& k) {
@@ -386,6 +384,7 @@ class WarmUps {
         // Nothing is lost: the first real use builds what is missing.
       }
       engine.reset();
+      embedded::unmap_read_pages();
 #ifdef __GLIBC__
       // Reading the data left its scratch memory free but still held by the
       // allocator's arenas (about a tenth of the process): give it back.

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "embedded.h"
 #include "parser.h"
 #include "suggest_patterns.h"
 
@@ -181,4 +182,24 @@ TEST(DictionaryData, GroupOrderServesTheWalk) {
     EXPECT_EQ(index.completion_matches("k", *p, [](uint32_t) { return true; }), index.scan_completions("k", *p))
         << body;
   }
+}
+
+// The compiled-in data once start-up has handed its pages back: every byte
+// reads back as it was, and the record built from it still finds its words.
+TEST(DictionaryData, CompiledInDataReadsTheSameAfterItsPagesAreUnmapped) {
+  using embedded::Blob;
+  const Blob blobs[] = {Blob::Dictionary, Blob::Model, Blob::Autocorrect, Blob::SpellData, Blob::EnglishWords};
+  auto digests = [&] {
+    std::vector<size_t> d;
+    for (Blob b : blobs) d.push_back(std::hash<std::string_view>{}(embedded::text(b)));
+    return d;
+  };
+  const auto data = suggest::builtin_data();
+  const std::vector<std::string> k = suggest::group_words(*data, "k");
+  ASSERT_GT(k.size(), 1000u);
+  const auto before = digests();
+  embedded::unmap_read_pages();
+  EXPECT_EQ(digests(), before);
+  EXPECT_EQ(suggest::group_words(*data, "k"), k);
+  for (size_t i = 0; i < k.size(); i += 97) EXPECT_TRUE(data->group_sets.at("k").contains(k[i])) << k[i];
 }

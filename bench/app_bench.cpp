@@ -97,7 +97,7 @@ BENCHMARK(BM_SettingChangeSavedToDisk)->Unit(benchmark::kMillisecond)->UseRealTi
 struct Resident {
   double total = 0, anon = 0, program = 0, qt = 0, fonts = 0, libraries = 0, other = 0;
 };
-Resident residentOf(pid_t pid) {
+Resident residentOf(pid_t pid, const std::string& program) {
   Resident r;
   std::ifstream maps("/proc/" + std::to_string(pid) + "/smaps");
   std::string name;
@@ -117,7 +117,7 @@ Resident residentOf(pid_t pid) {
     const auto file = fs::path(name).filename().string();
     r.total += mb;
     if (name.empty() || name.front() == '[') r.anon += mb;
-    else if (name == ZARVIK_EXECUTABLE) r.program += mb;
+    else if (name == program) r.program += mb;
     else if (file.rfind("libQt6", 0) == 0 || name.find("/qt6/") != std::string::npos) r.qt += mb;
     else if (name.find("/fonts/") != std::string::npos) r.fonts += mb;
     else if (file.find(".so") != std::string::npos) r.libraries += mb;
@@ -141,6 +141,9 @@ void BM_ServerProcess(benchmark::State& state) {
     for (auto _ : state) {}
     return;
   }
+  // ZARVIK_BENCH_SERVER names another build's program, to compare two.
+  const char* other = std::getenv("ZARVIK_BENCH_SERVER");
+  const std::string server = other ? other : ZARVIK_EXECUTABLE;
   double readyMs = 0, earlyMB = 0;
   Resident idle;
   for (auto _ : state) {
@@ -158,7 +161,7 @@ void BM_ServerProcess(benchmark::State& state) {
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::string exe = ZARVIK_EXECUTABLE;
+    std::string exe = server;
     char* argv[] = {exe.data(), nullptr};
     auto start = [&]() -> pid_t {
       pid_t pid = 0;
@@ -188,9 +191,9 @@ void BM_ServerProcess(benchmark::State& state) {
 
     pid = start();
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    earlyMB = residentOf(pid).total;
+    earlyMB = residentOf(pid, server).total;
     std::this_thread::sleep_for(std::chrono::seconds(10));
-    idle = residentOf(pid);
+    idle = residentOf(pid, server);
     stop(pid);
     fs::remove_all(home);
   }

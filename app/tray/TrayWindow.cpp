@@ -4,6 +4,10 @@
 #include <QQuickItem>
 #include <cmath>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "CandidateWindow.h"
 #include "ClipPictureItem.h"
 #include "Clock.h"
@@ -91,10 +95,13 @@ void QuickTrayWindow::rehearseStep() {
   window_->setGeometry(rehearsalX, rehearsalY, int(std::ceil(view_->contentWidth())),
                        int(std::ceil(view_->contentHeight())));
   // The next step once this one is drawn, after the event loop has turned.
-  stepFrame_ = QObject::connect(window_.get(), &QQuickWindow::frameSwapped, window_.get(), [this] {
-    QObject::disconnect(stepFrame_);
-    QTimer::singleShot(0, window_.get(), [this] { rehearseStep(); });
-  }, Qt::QueuedConnection);
+  stepFrame_ = QObject::connect(
+      window_.get(), &QQuickWindow::frameSwapped, window_.get(),
+      [this] {
+        QObject::disconnect(stepFrame_);
+        QTimer::singleShot(0, window_.get(), [this] { rehearseStep(); });
+      },
+      Qt::QueuedConnection);
   stepTimeout_.start(stepTimeoutMs);
   if (!window_->isVisible()) window_->show();
   else window_->requestUpdate();
@@ -107,6 +114,11 @@ void QuickTrayWindow::stopRehearsal() {
   stepTimeout_.stop();
   window_->hide();
   view_->endRehearsal();
+#ifdef __GLIBC__
+  // Making and drawing every tab left much scratch memory free but still
+  // held by the allocator: give it back.
+  malloc_trim(0);
+#endif
 }
 
 QRect QuickTrayWindow::pixels(const ScreenRect& frame) const {
@@ -149,9 +161,10 @@ struct TrayFilm::State {
     registerTrayTypes();
     view.setPhase(0.35);
     context.setContextProperty("trayView", &view);
-    film = std::make_unique<ViewFilm>("tray/TrayContent.qml", context, [this] {
-      return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight())));
-    }, transitions);
+    film = std::make_unique<ViewFilm>(
+        "tray/TrayContent.qml", context,
+        [this] { return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight()))); },
+        transitions);
   }
   TrayView view;
   QQmlContext context;

@@ -207,16 +207,27 @@ void paintShape(QPainter& p, const LaidShape& s, const QRectF& area, double shad
   p.restore();
 }
 
+void PaintedItem::setLean(bool lean) {
+  if (lean == lean_) return;
+  lean_ = lean;
+  holdDrawing(!lean_ || isVisible());
+  emit leanChanged();
+}
+
 void PaintedItem::itemChange(ItemChange change, const ItemChangeData& data) {
   QQuickPaintedItem::itemChange(change, data);
-  // An item whose contents changed and that has none now loses its node in
-  // the next sync, and the pixels with it (the change is marked first: an
-  // item without contents takes no update). Shown again, it gets a new node,
-  // drawn afresh.
-  if (change != ItemVisibleHasChanged || flags().testFlag(ItemHasContents) == data.boolValue) return;
-  if (data.boolValue) setFlag(ItemHasContents, true);
+  if (change == ItemVisibleHasChanged && lean_) holdDrawing(data.boolValue);
+}
+
+// An item whose contents changed and that has none now loses its node in
+// the next sync, and the pixels with it (the change is marked first: an
+// item without contents takes no update). With contents again it gets a
+// new node, drawn afresh.
+void PaintedItem::holdDrawing(bool hold) {
+  if (flags().testFlag(ItemHasContents) == hold) return;
+  if (hold) setFlag(ItemHasContents, true);
   update();
-  if (!data.boolValue) setFlag(ItemHasContents, false);
+  if (!hold) setFlag(ItemHasContents, false);
 }
 
 ShapeItem::ShapeItem(QQuickItem* parent) : PaintedItem(parent) { setAntialiasing(true); }

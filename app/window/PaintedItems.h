@@ -25,18 +25,29 @@ QPainterPath shapeOutline(const LaidShape& shape);
 // around it; `shadowOpacity` 0 draws none.
 void paintShape(QPainter& painter, const LaidShape& shape, const QRectF& area, double shadowOpacity);
 
-// A painted item that holds its drawing only while it can be seen. Qt
+// A painted item that can hold its drawing only while it can be seen. Qt
 // Quick's software renderer keeps every painted item's pixels (twice, once
 // drawn and once shown) for as long as the item exists, hidden or not: the
 // tray's tabs, drawn ahead once and then hidden, held tens of megabytes so.
-// Hidden, the item gives up its drawing; shown again, it draws anew.
+// A lean item gives up its drawing while hidden and is drawn anew when
+// shown; the others keep theirs, to show again at once.
 class PaintedItem : public QQuickPaintedItem {
   Q_OBJECT
+  Q_PROPERTY(bool lean READ lean WRITE setLean NOTIFY leanChanged)
  public:
   explicit PaintedItem(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) {}
+  bool lean() const { return lean_; }
+  void setLean(bool lean);
+
+ signals:
+  void leanChanged();
 
  protected:
   void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+ private:
+  void holdDrawing(bool hold);
+  bool lean_ = false;
 };
 
 class ShapeItem : public PaintedItem {

@@ -155,11 +155,11 @@ class EdgeBits {
   static constexpr uint64_t kStart = 0xCBF29CE484222325ull;
   static uint64_t step(uint64_t h, char32_t c) { return (h ^ c) * 0x100000001B3ull; }
 
-  // About one set bit in twelve. The table is that size exactly, not the
+  // About one set bit in eight. The table is that size exactly, not the
   // next power of two: a hash is mapped onto it by a multiply, which would
   // otherwise double a table of several megabytes for nothing.
   void reset(size_t entries) {
-    bits_.assign(std::max<size_t>(1, (entries * 12 + 63) / 64), 0);
+    bits_.assign(std::max<size_t>(1, (entries * 8 + 63) / 64), 0);
     size_ = bits_.size() * 64;
   }
   void add(uint64_t h) {

@@ -248,7 +248,8 @@ std::unique_ptr<platform::DBusNotificationBus> busOf(pid_t pid) {
   if (fd >= 0) {
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && environ.size() < (1u << 20)) environ.append(buffer, size_t(n));
+    while ((n = ::read(fd, buffer, sizeof buffer)) > 0 && environ.size() < (1u << 20))
+      environ.append(buffer, size_t(n));
     ::close(fd);
   }
   const std::string key = "DBUS_SESSION_BUS_ADDRESS=";
@@ -338,9 +339,8 @@ int installerMode(int argc, char** argv, const std::vector<std::string>& args) {
   platform::ProcessToolRunner tools;
   QQmlApplicationEngine engine;
   std::unique_ptr<InstallerModel> model;
-  LinuxInstaller installer(installerContext(workspace, bus, tools, scheduler, true, [&] {
-    showInstallerWindow(engine, *model);
-  }));
+  LinuxInstaller installer(
+      installerContext(workspace, bus, tools, scheduler, true, [&] { showInstallerWindow(engine, *model); }));
   model = std::make_unique<InstallerModel>(
       [&installer]() -> std::pair<bool, std::string> {
         auto result = installer.install(true);
@@ -359,8 +359,7 @@ int installerMode(int argc, char** argv, const std::vector<std::string>& args) {
   }
   QTimer::singleShot(0, [&] {
     const bool optionHeld = QGuiApplication::queryKeyboardModifiers() & Qt::AltModifier;
-    if (installer.installedCopyUsable() && !optionHeld)
-      installer.launchInstalledCopy([] { QCoreApplication::quit(); });
+    if (installer.installedCopyUsable() && !optionHeld) installer.launchInstalledCopy([] { QCoreApplication::quit(); });
     else installer.showInstallerWindow();
   });
   return app.exec();
@@ -380,8 +379,8 @@ void installStores(Server* server, const std::filesystem::path& dataFolder) {
   // Build the engine and answer a first query before the first key.
   server->suggestions.async([] { SuggestionEngine::shared()->suggestions("ami", true); });
 
-  ZarvikSettings::install({dataFolder, server->defaults.get(), &server->writer, [] { return SuggestionEngine::shared(); },
-                           [] { HistoryModel::shared().prune(); },
+  ZarvikSettings::install({dataFolder, server->defaults.get(), &server->writer,
+                           [] { return SuggestionEngine::shared(); }, [] { HistoryModel::shared().prune(); },
                            [](WindowTheme theme) {
                              auto& window = SettingsWindow::shared();
                              if (window.window()) window.applyAppearance(theme);
@@ -390,9 +389,7 @@ void installStores(Server* server, const std::filesystem::path& dataFolder) {
   HistoryModel::install({[dataFolder]() -> std::unique_ptr<TypingHistory> {
                            try {
                              return std::make_unique<TypingHistory>(dataFolder / "history.sqlite");
-                           } catch (const std::exception&) {
-                             return nullptr;
-                           }
+                           } catch (const std::exception&) { return nullptr; }
                          },
                          [] { return std::cref(ZarvikSettings::shared()); }, &server->scheduler,
                          &platform::SystemClock::shared(), &server->workspace, &server->historyWrites});
@@ -409,12 +406,12 @@ void installUpdates(Server* server, const Paths& paths) {
   u.siteURL = [server] {
     auto value = server->defaults->object("tovarinURL");
     return value && value->is_string() && !value->get<std::string>().empty() ? value->get<std::string>()
-                                                                               : std::string(defaultSiteURL);
+                                                                             : std::string(defaultSiteURL);
   };
   u.currentVersion = ZARVIK_VERSION;
   u.isInstalledCopy = [server] {
-    LinuxInstaller installer(installerContext(server->workspace, server->bus, server->tools, server->scheduler,
-                                              false, {}));
+    LinuxInstaller installer(
+        installerContext(server->workspace, server->bus, server->tools, server->scheduler, false, {}));
     return installer.isInstalledCopy();
   };
   u.installUpdateAgent = [server, paths] {
@@ -576,30 +573,27 @@ void installDictation(Server* server, QGuiApplication& app) {
 
 // The suggestion window and the tray beside it.
 void installPanel(Server* server) {
-  CandidatePanel::install({&server->scheduler, &server->screens, &server->textMeasure,
-                           [] {
-                             const auto& s = ZarvikSettings::shared();
-                             return CandidatePanel::Appearance{s.windowTheme(), s.candidateStyle(),
-                                                               s.effectiveFontSize(), s.crownColor()};
-                           },
-                           [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
-                           [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
-                             return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens,
-                                                                       &server->desktop);
-                           },
-                           [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
-                             return std::make_unique<QuickTrayWindow>(
-                                 model, server->textMeasure,
-                                 [server](const RichRow& row, TrayTab tab) {
-                                   return traySections(row, tab, *server->defaults);
-                                 },
-                                 server->screens, &server->desktop);
-                           },
-                           [server](const RichRow& row) {
-                             const TrayTab tab = row.tray ? row.tray->tab : TrayTab::emoji;
-                             return traySize(row, traySections(row, tab, *server->defaults), server->textMeasure);
-                           },
-                           [](bool showing) { ClipboardHistory::shared().setHeld(showing); }});
+  CandidatePanel::install(
+      {&server->scheduler, &server->screens, &server->textMeasure,
+       [] {
+         const auto& s = ZarvikSettings::shared();
+         return CandidatePanel::Appearance{s.windowTheme(), s.candidateStyle(), s.effectiveFontSize(), s.crownColor()};
+       },
+       [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+       [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
+         return std::make_unique<QuickPanelWindow>(model, server->textMeasure, server->screens, &server->desktop);
+       },
+       [server](CandidateModel& model) -> std::unique_ptr<PanelWindow> {
+         return std::make_unique<QuickTrayWindow>(
+             model, server->textMeasure,
+             [server](const RichRow& row, TrayTab tab) { return traySections(row, tab, *server->defaults); },
+             server->screens, &server->desktop);
+       },
+       [server](const RichRow& row) {
+         const TrayTab tab = row.tray ? row.tray->tab : TrayTab::emoji;
+         return traySize(row, traySections(row, tab, *server->defaults), server->textMeasure);
+       },
+       [](bool showing) { ClipboardHistory::shared().setHeld(showing); }});
   // The tray opens on any tab within a frame once it has been drawn ahead,
   // which start-up leaves to the first pause in typing.
   if (floatingWindowsAvailable()) CandidatePanel::shared().prepareTrayWhenIdle();
@@ -681,94 +675,96 @@ void startInputMethod(Server* server, const std::vector<std::string>& args) {
   };
   static PanelDisplay panelDisplay(server->screens);
 
-  IBusFrontend::start([server] {
-    ZarvikInputController::Services s;
-    if (floatingWindowsAvailable()) s.display = &panelDisplay;
-    s.engine = [] { return SuggestionEngine::shared(); };
-    s.settings = []() -> ZarvikSettings& { return ZarvikSettings::shared(); };
-    s.stats = []() -> ZarvikStats& { return ZarvikStats::shared(); };
-    s.history = []() -> HistoryModel& { return HistoryModel::shared(); };
-    s.scheduler = &server->scheduler;
-    s.suggestions = &server->suggestions;
-    s.background = &server->utility;
-    s.clock = &platform::SystemClock::shared();
-    s.defaults = server->defaults.get();
-    // Carets are in the desktop's pixels, as IBus gives them: so are the
-    // screens and the mouse they are checked against.
-    s.screens = [server] {
-      std::vector<Rect> frames;
-      for (auto* screen : QGuiApplication::screens()) {
-        const QRect g = screen->geometry();
-        const auto r = server->screens.pointsToPixels({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
-        frames.push_back(Rect{r.x, r.y, r.width, r.height});
-      }
-      return frames;
-    };
-    s.mouse = [server]() -> std::optional<Rect> {
-      const QPoint p = QCursor::pos();
-      const auto r = server->screens.pointsToPixels({double(p.x()), double(p.y()), 0, 18});
-      return Rect{r.x, r.y, 0, r.height};
-    };
-    s.readyUpdateVersion = [] { return ZarvikUpdates::shared().readyVersion(); };
-    s.restartToUpdate = [] { ZarvikUpdates::shared().restartToUpdate(); };
-    s.showSettings = [](std::optional<std::string> page) {
-      SettingsWindow::shared().show(page ? zarvikSection(*page) : std::nullopt);
-    };
-    s.onscreenKeyboardVisible = [] { return OnscreenKeyboard::shared().visible(); };
-    s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().toggle(); };
-    s.frontmost = [server] { return server->frontmost; };
-    // Accessible carets are screen positions only where our window is
-    // placed on the desktop itself.
-    if (floatingWindowsAvailable()) s.accessibility = &server->accessibility;
-    s.caretQueue = [server](platform::Scheduler::Task task) { server->carets.async(std::move(task)); };
-    s.dictation = &Dictation::shared();
-    if (floatingWindowsAvailable()) s.pointerWatch = &server->desktop;
-    s.startDictation = [] { Dictation::shared().startDictation(); };
-    s.matchWord = [](const std::string& word, const std::vector<std::string>& candidates) {
-      return matchWord(word, candidates);
-    };
-    s.trayItems = [server](const RichRow& row, TrayTab tab) { return trayItems(row, tab, *server->defaults); };
-    s.rememberEmoji = [server](const std::string& e) { rememberEmoji(e, *server->defaults); };
-    s.rememberKaomoji = [server](const std::string& k) { rememberKaomoji(k, *server->defaults); };
-    s.paste = &PicturePaste::shared();
-    s.picture = [](const RichItem& item) {
-      PictureOutcome made;
-      if (item.kind == RichItem::Kind::sticker) {
-        if (auto spec = StickerSpec::find(item.value)) made = renderStickerPNG(*spec);
-      } else if (auto spec = GifSpec::find(item.value)) {
-        made = renderStickerGIF(*spec);
-      }
-      ZarvikInputController::Services::Picture p;
-      if (made.picture) p = {made.picture->file.string(), made.picture->bytes, made.picture->type, ""};
-      else p.error = made.error.empty() ? "This picture is not in Zarvik's collection." : made.error;
-      return p;
-    };
-    return s;
-  },
-  IBusFrontend::Hooks{
-      [server]() -> std::optional<std::string> {
-        auto process = server->focused.process();
-        std::optional<FrontmostApplication> now;
-        if (process && process->pid > 0) now = FrontmostApplication{process->pid, process->identity};
-        const bool changed = now && (!server->frontmost || server->frontmost->pid != now->pid);
-        server->frontmost = now;
-        if (changed)
-          server->watcher->onAppActivated({now->pid, now->bundleIdentifier, platform::processStartTime(now->pid)});
-        if (!process || process->identity.empty()) return std::nullopt;
-        return process->identity;
+  IBusFrontend::start(
+      [server] {
+        ZarvikInputController::Services s;
+        if (floatingWindowsAvailable()) s.display = &panelDisplay;
+        s.engine = [] { return SuggestionEngine::shared(); };
+        s.settings = []() -> ZarvikSettings& { return ZarvikSettings::shared(); };
+        s.stats = []() -> ZarvikStats& { return ZarvikStats::shared(); };
+        s.history = []() -> HistoryModel& { return HistoryModel::shared(); };
+        s.scheduler = &server->scheduler;
+        s.suggestions = &server->suggestions;
+        s.background = &server->utility;
+        s.clock = &platform::SystemClock::shared();
+        s.defaults = server->defaults.get();
+        // Carets are in the desktop's pixels, as IBus gives them: so are the
+        // screens and the mouse they are checked against.
+        s.screens = [server] {
+          std::vector<Rect> frames;
+          for (auto* screen : QGuiApplication::screens()) {
+            const QRect g = screen->geometry();
+            const auto r =
+                server->screens.pointsToPixels({double(g.x()), double(g.y()), double(g.width()), double(g.height())});
+            frames.push_back(Rect{r.x, r.y, r.width, r.height});
+          }
+          return frames;
+        };
+        s.mouse = [server]() -> std::optional<Rect> {
+          const QPoint p = QCursor::pos();
+          const auto r = server->screens.pointsToPixels({double(p.x()), double(p.y()), 0, 18});
+          return Rect{r.x, r.y, 0, r.height};
+        };
+        s.readyUpdateVersion = [] { return ZarvikUpdates::shared().readyVersion(); };
+        s.restartToUpdate = [] { ZarvikUpdates::shared().restartToUpdate(); };
+        s.showSettings = [](std::optional<std::string> page) {
+          SettingsWindow::shared().show(page ? zarvikSection(*page) : std::nullopt);
+        };
+        s.onscreenKeyboardVisible = [] { return OnscreenKeyboard::shared().visible(); };
+        s.toggleOnscreenKeyboard = [] { OnscreenKeyboard::shared().toggle(); };
+        s.frontmost = [server] { return server->frontmost; };
+        // Accessible carets are screen positions only where our window is
+        // placed on the desktop itself.
+        if (floatingWindowsAvailable()) s.accessibility = &server->accessibility;
+        s.caretQueue = [server](platform::Scheduler::Task task) { server->carets.async(std::move(task)); };
+        s.dictation = &Dictation::shared();
+        if (floatingWindowsAvailable()) s.pointerWatch = &server->desktop;
+        s.startDictation = [] { Dictation::shared().startDictation(); };
+        s.matchWord = [](const std::string& word, const std::vector<std::string>& candidates) {
+          return matchWord(word, candidates);
+        };
+        s.trayItems = [server](const RichRow& row, TrayTab tab) { return trayItems(row, tab, *server->defaults); };
+        s.rememberEmoji = [server](const std::string& e) { rememberEmoji(e, *server->defaults); };
+        s.rememberKaomoji = [server](const std::string& k) { rememberKaomoji(k, *server->defaults); };
+        s.paste = &PicturePaste::shared();
+        s.picture = [](const RichItem& item) {
+          PictureOutcome made;
+          if (item.kind == RichItem::Kind::sticker) {
+            if (auto spec = StickerSpec::find(item.value)) made = renderStickerPNG(*spec);
+          } else if (auto spec = GifSpec::find(item.value)) {
+            made = renderStickerGIF(*spec);
+          }
+          ZarvikInputController::Services::Picture p;
+          if (made.picture) p = {made.picture->file.string(), made.picture->bytes, made.picture->type, ""};
+          else p.error = made.error.empty() ? "This picture is not in Zarvik's collection." : made.error;
+          return p;
+        };
+        return s;
       },
-      [server](bool own) {
-        server->ownSourceSelected = own;
-        server->watcher->onInputSourceChanged();
-      },
-      // Started by the daemon, the engine process ends with it.
-      [startedByDaemon = hasArgument(args, "--ibus")] {
-        if (startedByDaemon) QCoreApplication::quit();
-      },
-      [server](const Rect& points) {
-        const auto r = server->screens.pointsToPixels({points.x, points.y, points.width, points.height});
-        return Rect{r.x, r.y, r.width, r.height};
-      }});
+      IBusFrontend::Hooks{
+          [server]() -> std::optional<std::string> {
+            auto process = server->focused.process();
+            std::optional<FrontmostApplication> now;
+            if (process && process->pid > 0) now = FrontmostApplication{process->pid, process->identity};
+            const bool changed = now && (!server->frontmost || server->frontmost->pid != now->pid);
+            server->frontmost = now;
+            if (changed)
+              server->watcher->onAppActivated({now->pid, now->bundleIdentifier, platform::processStartTime(now->pid)});
+            if (!process || process->identity.empty()) return std::nullopt;
+            return process->identity;
+          },
+          [server](bool own) {
+            server->ownSourceSelected = own;
+            server->watcher->onInputSourceChanged();
+          },
+          // Started by the daemon, the engine process ends with it.
+          [startedByDaemon = hasArgument(args, "--ibus")] {
+            if (startedByDaemon) QCoreApplication::quit();
+          },
+          [server](const Rect& points) {
+            const auto r = server->screens.pointsToPixels({points.x, points.y, points.width, points.height});
+            return Rect{r.x, r.y, r.width, r.height};
+          }});
 }
 
 // A copy started by hand gives way to the copy IBus starts: what it shows
@@ -819,17 +815,19 @@ void launch(Server* server, const std::vector<std::string>& args, std::optional<
     if (auto* window = SettingsWindow::shared().window()) window->requestActivate();
   };
   static OpenCommandQueue openCommands(
-      server->scheduler,
-      OpenCommandTargets{&Navigation::shared(), [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
-                         [] { OnscreenKeyboard::shared().show(); },
-                         []() -> RemoteKeyTarget* {
-                           static struct Active final : RemoteKeyTarget {
-                             void typeRemoteKey(const std::string& text, const std::string& name) override {
-                               if (auto* c = ZarvikInputController::active()) c->typeRemoteKey(text, name);
-                             }
-                           } target;
-                           return ZarvikInputController::active() ? &target : nullptr;
-                         }});
+      server->scheduler, OpenCommandTargets{&Navigation::shared(),
+                                            [](std::optional<ZarvikSection> s) { SettingsWindow::shared().show(s); },
+                                            [] { OnscreenKeyboard::shared().show(); },
+                                            []() -> RemoteKeyTarget* {
+                                              static struct Active final : RemoteKeyTarget {
+                                                void typeRemoteKey(const std::string& text,
+                                                                   const std::string& name) override {
+                                                  if (auto* c = ZarvikInputController::active())
+                                                    c->typeRemoteKey(text, name);
+                                                }
+                                              } target;
+                                              return ZarvikInputController::active() ? &target : nullptr;
+                                            }});
   services.openCommand = [](const platform::Notification& n) { openCommands.receive(n); };
   services.openURL = [](const std::string& url) { ZarvikAccount::shared().handleSignInCallback(url); };
   services.defaults = server->defaults.get();
@@ -933,22 +931,19 @@ int runApplication(int argc, char** argv) {
   } noScheduler;
   // Asking for the administrator's password needs someone to ask: a
   // desktop session or a terminal.
-  const bool someoneThere = ::isatty(STDIN_FILENO) || paths.environment().count("DISPLAY") ||
-                            paths.environment().count("WAYLAND_DISPLAY");
+  const bool someoneThere =
+      ::isatty(STDIN_FILENO) || paths.environment().count("DISPLAY") || paths.environment().count("WAYLAND_DISPLAY");
   LinuxInstaller installer(installerContext(workspace, noBus, tools, noScheduler, someoneThere, {}));
   const auto choice = chooseRunMode(args, paths.environment(), installer, workspace, Paths::runningExecutable());
   switch (choice.mode) {
-    case RunMode::headlessInstall:
-      return headlessInstall(installer, choice.showWindow);
-    case RunMode::installer:
-      return installerMode(argc, argv, args);
+    case RunMode::headlessInstall: return headlessInstall(installer, choice.showWindow);
+    case RunMode::installer: return installerMode(argc, argv, args);
     case RunMode::forwarder:
       // A copy that holds no session's lock here runs for another session
       // (another runtime folder): this one serves its own.
       if (!ServerLock::held(paths.runtimeFolder() / "server.lock")) return serverMode(argc, argv, args, paths);
       return forward(argc, argv, *choice.forwardTo, paths.runtimeFolder() / "server.lock");
-    case RunMode::server:
-      return serverMode(argc, argv, args, paths);
+    case RunMode::server: return serverMode(argc, argv, args, paths);
   }
   return 0;
 }

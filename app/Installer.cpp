@@ -195,8 +195,12 @@ void LinuxInstaller::writeDesktopEntry(const fs::path& current) {
       "Name=Zarvik\n"
       "GenericName=Bangla Keyboard\n"
       "Comment=Settings, history and insights of the Zarvik Bangla input method\n"
-      "Exec=" + execWord((current / "bin/zarvik").string()) + " --show-window\n"
-      "Icon=" + (current / "share/zarvik/zarvik.svg").string() + "\n"
+      "Exec=" +
+      execWord((current / "bin/zarvik").string()) +
+      " --show-window\n"
+      "Icon=" +
+      (current / "share/zarvik/zarvik.svg").string() +
+      "\n"
       "Categories=Settings;Utility;\n"
       "Keywords=Bangla;Bengali;keyboard;input;\n"
       "StartupNotify=true\n";

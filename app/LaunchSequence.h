@@ -20,7 +20,7 @@ namespace zarvik::app {
 
 // The neighbours the launch calls, each absorbing its own failures.
 struct LaunchServices {
-  std::function<void()> settings;               // obtains the settings store
+  std::function<void()> settings;  // obtains the settings store
   std::function<void()> restoreInputSource;
   std::function<void()> refreshFonts;
   std::function<void()> startUpdates;

@@ -36,7 +36,8 @@ RunModeChoice chooseRunMode(const std::vector<std::string>& args, const platform
     return {RunMode::installer, false, std::nullopt};
   // The browser's return from sign-in starts the program anew with the
   // address: a copy that already runs takes it.
-  const bool hasURL = std::any_of(args.begin(), args.end(), [](const std::string& a) { return a.starts_with("zarvik:"); });
+  const bool hasURL =
+      std::any_of(args.begin(), args.end(), [](const std::string& a) { return a.starts_with("zarvik:"); });
   if (hasArgument(args, "--show-window") || hasURL) {
     if (auto pid = otherInstance(workspace, executable)) return {RunMode::forwarder, false, pid};
   }

@@ -23,8 +23,8 @@ enum class RunMode { headlessInstall, installer, forwarder, server };
 
 struct RunModeChoice {
   RunMode mode = RunMode::server;
-  bool showWindow = false;            // headless install: open the settings window afterwards
-  std::optional<pid_t> forwardTo;     // forwarder: the running copy
+  bool showWindow = false;         // headless install: open the settings window afterwards
+  std::optional<pid_t> forwardTo;  // forwarder: the running copy
 };
 
 inline constexpr const char* programName = "zarvik";

@@ -29,9 +29,7 @@ std::optional<ServerLock> ServerLock::acquire(const std::filesystem::path& file,
   // Who holds it: for the message a second copy prints, and for the copy
   // IBus starts, which asks a copy started by hand to hand over.
   const std::string holder = std::to_string(::getpid()) + " " + roleNames[static_cast<int>(role)] + "\n";
-  if (::ftruncate(fd, 0) == 0) {
-    [[maybe_unused]] auto written = ::pwrite(fd, holder.data(), holder.size(), 0);
-  }
+  if (::ftruncate(fd, 0) == 0) { [[maybe_unused]] auto written = ::pwrite(fd, holder.data(), holder.size(), 0); }
   return ServerLock(fd);
 }
 

@@ -119,7 +119,8 @@ void SettingsWindowModel::showAbout() { owner_.show(ZarvikSection::about); }
 void SettingsWindowModel::showKeyboard() { owner_.show(ZarvikSection::keyboard); }
 
 void SettingsWindowModel::restartToUpdate() {
-  QMetaObject::invokeMethod(this, [this] { owner_.restartToUpdate(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this] { owner_.restartToUpdate(); }, Qt::QueuedConnection);
 }
 
 void SettingsWindow::install(Context context) { ProcessWide<SettingsWindow>::install(std::move(context)); }
@@ -172,7 +173,8 @@ void SettingsWindow::show(std::optional<ZarvikSection> section) {
   // A fresh menu has no restart item until the queued refresh below.
   if (model_) model_->setRestartTitle({});
   QObject* queue = window_;
-  QMetaObject::invokeMethod(queue, [this] { updateRestartMenuItem(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      queue, [this] { updateRestartMenuItem(); }, Qt::QueuedConnection);
   window_->show();
   window_->raise();
   QMetaObject::invokeMethod(
@@ -217,7 +219,8 @@ QQuickWindow* SettingsWindow::makeWindow() {
     context->setContextProperty("settings", &settingsMap());
     context->setContextProperty("navigation", &navigationModel());
     context->setContextProperty("stats", &statsModel());
-    component_ = std::make_unique<QQmlComponent>(engine_.get(), QUrl(QStringLiteral("qrc:/zarvik/settings/SettingsWindow.qml")));
+    component_ =
+        std::make_unique<QQmlComponent>(engine_.get(), QUrl(QStringLiteral("qrc:/zarvik/settings/SettingsWindow.qml")));
   }
   auto* window = qobject_cast<QQuickWindow*>(component_->create());
   if (!window) {
@@ -240,8 +243,7 @@ QQuickWindow* SettingsWindow::makeWindow() {
         const QRect kept((*saved)[0].get<int>(), (*saved)[1].get<int>(), (*saved)[2].get<int>(),
                          (*saved)[3].get<int>());
         if (kept.width() >= minimumWidth && kept.height() >= minimumHeight) frame = kept;
-      } catch (const nlohmann::json::exception&) {
-      }
+      } catch (const nlohmann::json::exception&) {}
     }
   }
   window->setGeometry(frame);
@@ -278,8 +280,8 @@ void SettingsWindow::logSession(QQuickWindow* window) {
     std::function<void(QQuickItem*)> visit = [&visit](QQuickItem* item) {
       if (item->objectName().startsWith("sidebar-")) {
         const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        std::fprintf(stderr, "zarvik: sidebar %s %d %d\n", item->objectName().mid(8).toUtf8().constData(),
-                     int(c.x()), int(c.y()));
+        std::fprintf(stderr, "zarvik: sidebar %s %d %d\n", item->objectName().mid(8).toUtf8().constData(), int(c.x()),
+                     int(c.y()));
       }
       for (auto* child : item->childItems()) visit(child);
     };
@@ -332,7 +334,8 @@ void SettingsWindow::switchAwayFromOwnInputSource() {
   if (!current || *current != context_.engineName) return;
   // The user's own keyboard layouts are IBus's "xkb:" engines.
   const auto enabled = sources->enabledEngines();
-  auto plain = std::find_if(enabled.begin(), enabled.end(), [](const std::string& e) { return e.rfind("xkb:", 0) == 0; });
+  auto plain =
+      std::find_if(enabled.begin(), enabled.end(), [](const std::string& e) { return e.rfind("xkb:", 0) == 0; });
   if (plain == enabled.end()) return;
   if (!sources->selectEngine(*plain)) return;
   if (context_.defaults) context_.defaults->set("switchedFromZarvik", true);

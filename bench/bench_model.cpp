@@ -47,7 +47,8 @@ std::string synthetic_word(uint32_t id, std::mt19937& rng) {
 
 std::vector<model::ScoredId> sorted_list(std::mt19937& rng, size_t n, uint32_t words) {
   std::vector<model::ScoredId> list;
-  for (size_t i = 0; i < n; ++i) list.push_back({1 + static_cast<uint32_t>(rng() % (words - 1)), static_cast<uint8_t>(rng() % 200)});
+  for (size_t i = 0; i < n; ++i)
+    list.push_back({1 + static_cast<uint32_t>(rng() % (words - 1)), static_cast<uint8_t>(rng() % 200)});
   std::sort(list.begin(), list.end(), [](auto a, auto b) { return a.score < b.score; });
   return list;
 }
@@ -69,7 +70,8 @@ const model::UnpackedModel& tables() {
       left -= n;
     }
     std::set<std::pair<uint32_t, uint32_t>> pairs;
-    while (pairs.size() < kTrigrams) pairs.insert({static_cast<uint32_t>(rng() % 2000), static_cast<uint32_t>(rng() % kWords)});
+    while (pairs.size() < kTrigrams)
+      pairs.insert({static_cast<uint32_t>(rng() % 2000), static_cast<uint32_t>(rng() % kWords)});
     for (auto [a, b] : pairs) t.trigrams.push_back({a, b, sorted_list(rng, rng() % 12 == 0 ? 6 : 12, kWords)});
     std::set<std::string> keys;
     while (keys.size() < kRomanKeys) {

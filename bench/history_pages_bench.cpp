@@ -87,7 +87,8 @@ void BM_HistorySearchPerKeystroke(benchmark::State& state) {
       const auto start = std::chrono::steady_clock::now();
       page.setQuery(word.left(n));
       page.settle();
-      slowest = std::max(slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+      slowest = std::max(slowest,
+                         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
       ++keys;
     }
   }

@@ -43,8 +43,9 @@ class Sessions {
   }
 
   Session next() {
-    static const char* apps[] = {"com.apple.Notes", "net.whatsapp.WhatsApp", "com.google.Chrome", "com.apple.mail",
-                                 "com.tinyspeck.slackmacgap", "com.openai.chat", "org.example.editor"};
+    static const char* apps[] = {"com.apple.Notes",   "net.whatsapp.WhatsApp",     "com.google.Chrome",
+                                 "com.apple.mail",    "com.tinyspeck.slackmacgap", "com.openai.chat",
+                                 "org.example.editor"};
     // Zipf-like: a few words are common, most are rare.
     std::uniform_real_distribution<double> u(0, 1);
     std::uniform_int_distribution<int> length(1, 23);
@@ -75,8 +76,8 @@ inline std::vector<Session> fillHistory(const std::filesystem::path& file, int n
   if (sqlite3_open(file.c_str(), &db) != SQLITE_OK) std::abort();
   sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
   sqlite3_stmt* st = nullptr;
-  sqlite3_prepare_v2(db, "INSERT INTO entries (started, ended, app_id, app_name, text) VALUES (?1, ?2, ?3, ?4, ?5)",
-                     -1, &st, nullptr);
+  sqlite3_prepare_v2(db, "INSERT INTO entries (started, ended, app_id, app_name, text) VALUES (?1, ?2, ?3, ?4, ?5)", -1,
+                     &st, nullptr);
   std::vector<Session> out;
   out.reserve(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {

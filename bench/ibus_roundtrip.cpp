@@ -18,8 +18,7 @@ namespace {
 void spin(int ms) {
   const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
   while (g_get_monotonic_time() < end) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
     g_usleep(500);
   }
 }
@@ -54,8 +53,7 @@ Times run(IBusInputContext* ctx, const std::string& text, int rounds, std::vecto
         if (tables != before) toList->push_back(since(start));
       }
       ibus_input_context_process_key_event(ctx, keyval, 0, IBUS_RELEASE_MASK);
-      while (g_main_context_iteration(nullptr, FALSE)) {
-      }
+      while (g_main_context_iteration(nullptr, FALSE)) {}
     }
     ibus_input_context_process_key_event(ctx, IBUS_KEY_Escape, 0, 0);
   }
@@ -94,8 +92,8 @@ int main() {
     if (d && std::string(ibus_engine_desc_get_name(d)) == "zarvik") break;
     spin(20);
   }
-  g_signal_connect(ctx, "update-lookup-table", G_CALLBACK(+[](IBusInputContext*, IBusLookupTable*, gboolean) { ++tables; }),
-                   nullptr);
+  g_signal_connect(ctx, "update-lookup-table",
+                   G_CALLBACK(+[](IBusInputContext*, IBusLookupTable*, gboolean) { ++tables; }), nullptr);
   run(ctx, text, 1);  // warm
   std::vector<double> toList;
   const auto zarvik = run(ctx, text, 20, &toList);

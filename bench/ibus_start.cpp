@@ -20,8 +20,7 @@ using Clock = std::chrono::steady_clock;
 double ms(Clock::time_point since) { return std::chrono::duration<double, std::milli>(Clock::now() - since).count(); }
 
 void pump() {
-  while (g_main_context_iteration(nullptr, FALSE)) {
-  }
+  while (g_main_context_iteration(nullptr, FALSE)) {}
 }
 
 bool press(IBusInputContext* ctx, guint keyval) {
@@ -38,8 +37,10 @@ int main() {
   IBusInputContext* ctx = ibus_bus_create_input_context(bus, "gtk3-im:bench-start");
   ibus_input_context_set_capabilities(ctx, bench::clientCapabilities());
   static std::string preedit;
-  g_signal_connect(ctx, "update-preedit-text", G_CALLBACK(+[](IBusInputContext*, IBusText* t, guint, gboolean shown,
-                                                              gpointer) { preedit = shown ? ibus_text_get_text(t) : ""; }),
+  g_signal_connect(ctx, "update-preedit-text",
+                   G_CALLBACK(+[](IBusInputContext*, IBusText* t, guint, gboolean shown, gpointer) {
+                     preedit = shown ? ibus_text_get_text(t) : "";
+                   }),
                    nullptr);
   ibus_input_context_focus_in(ctx);
   pump();

@@ -15,9 +15,10 @@ const parser::RuleSet& phonetic() {
 
 // Typical roman typing: everyday words with spaces and some punctuation.
 std::string typical_text(size_t bytes) {
-  static const char* words[] = {"ami", "banglay", "gan", "gai", "tumi", "kemon", "acho", "amar", "sonar",
-                                "bangla", "ami", "tomay", "bhalobashi", "kotha", "bolo.", "shuvo", "shokal,",
-                                "rajdhani", "dhaka", "bishwobiddaloy", "kOthay", "jachchho?", "ekhon", "shomoy"};
+  static const char* words[] = {"ami",        "banglay",        "gan",    "gai",       "tumi",    "kemon",
+                                "acho",       "amar",           "sonar",  "bangla",    "ami",     "tomay",
+                                "bhalobashi", "kotha",          "bolo.",  "shuvo",     "shokal,", "rajdhani",
+                                "dhaka",      "bishwobiddaloy", "kOthay", "jachchho?", "ekhon",   "shomoy"};
   std::string out;
   size_t i = 0;
   while (out.size() < bytes) {
@@ -44,7 +45,8 @@ void BM_ConvertWord20(benchmark::State& state) {
 BENCHMARK(BM_ConvertWord20);
 
 void BM_BuildPhoneticRules(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(parser::load_rules(parser::phonetic_rules_text(), parser::RuleKind::Phonetic));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(parser::load_rules(parser::phonetic_rules_text(), parser::RuleKind::Phonetic));
 }
 BENCHMARK(BM_BuildPhoneticRules)->Unit(benchmark::kMicrosecond);
 

@@ -79,10 +79,12 @@ int main(int argc, char** argv) {
         if (s.candidates[i] == w) at = i;
       }
     }
-    top1 += at == 0;
-    top3 += at < 3;
-    listed += at < s.candidates.size();
-    if (at == 0) continue;
+    // A word missing from a short list is a miss, not a place in it.
+    const bool found = at < s.candidates.size();
+    top1 += found && at == 0;
+    top3 += found && at < 3;
+    listed += found;
+    if (found && at == 0) continue;
 
     bool dictionary = false, vocabulary = false;
     for (const auto& w : p.intended) {

@@ -39,7 +39,8 @@ struct Stores {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     settings = std::make_unique<ZarvikSettings>(ZarvikSettings::Context{folder, &defaults, &writer, {}, {}, {}});
-    stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{folder, &defaults, &writer, &platform::SystemClock::shared()});
+    stats = std::make_unique<ZarvikStats>(
+        ZarvikStats::Context{folder, &defaults, &writer, &platform::SystemClock::shared()});
     SettingsWindow::Context context;
     context.defaults = &defaults;
     context.appTheme = [] { return WindowTheme::light; };
@@ -148,7 +149,7 @@ void BM_EnglishSearchKeystroke(benchmark::State& state) {
     int code;
     QString text;
   };
-  const Key keys[] = {{Qt::Key_B, "b"}, {Qt::Key_A, "a"}, {Qt::Key_N, "n"},
+  const Key keys[] = {{Qt::Key_B, "b"},        {Qt::Key_A, "a"},        {Qt::Key_N, "n"},
                       {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""}, {Qt::Key_Backspace, ""}};
   std::vector<double> times;
   size_t i = 0;

@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
   std::printf("  flagged      ours %zu   hunspell %zu\n", held_out.ours, held_out.hunspell);
   const TextCount third = running_text("second-round held-out text (bench/data/spell-running-text-3.txt)",
                                        slurp(root + "/bench/data/spell-running-text-3.txt"));
-  auto per_10k = [](size_t n, size_t words) { return 10000.0 * static_cast<double>(n) / static_cast<double>(words ? words : 1); };
+  auto per_10k = [](size_t n, size_t words) {
+    return 10000.0 * static_cast<double>(n) / static_cast<double>(words ? words : 1);
+  };
   std::printf("  per 10,000 words  ours %.1f   hunspell %.1f\n", per_10k(third.ours, third.words),
               per_10k(third.hunspell, third.words));
   running_text("our everyday text (tools/data/everyday-text.txt)", slurp(root + "/tools/data/everyday-text.txt"));

@@ -33,9 +33,9 @@ void MatchWord(benchmark::State& state) {
     std::vector<std::string> candidates;
   };
   const Case cases[] = {
-      {"valobasi", candidates},         // the typed text names a row
-      {"Bhalobasa", {}},                // lower-cased first
-      {"amra", {"আমরা", "আমার", "ধন্যবাদ।"}},  // the third candidate, trimmed
+      {"valobasi", candidates},                       // the typed text names a row
+      {"Bhalobasa", {}},                              // lower-cased first
+      {"amra", {"আমরা", "আমার", "ধন্যবাদ।"}},          // the third candidate, trimmed
       {"amader", {"আমাদের", "আমাদেরই", "আমাদেরকে"}},  // nothing: four lookups
   };
   const Case& c = cases[state.range(0)];

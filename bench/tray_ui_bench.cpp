@@ -50,7 +50,10 @@ struct TrayBench {
   QQuickWindow* trayWindow = nullptr;
   QuickTrayWindow* tray = nullptr;
   TrayView::Sections sections = [this](const RichRow& row, TrayTab t) { return traySections(row, t, defaults); };
-  CandidatePanel panel{{&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{}; },
+  CandidatePanel panel{{&scheduler,
+                        &screens,
+                        &measure,
+                        [] { return CandidatePanel::Appearance{}; },
                         [] { return false; },
                         [this](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
                           return std::make_unique<QuickPanelWindow>(m, measure, screens);
@@ -72,7 +75,8 @@ struct TrayBench {
   void present(std::optional<TrayTab> tab) {
     RichRow row = rowOn(tab.value_or(TrayTab::emoji));
     if (!tab) row.tray.reset();
-    panel.presentCandidates(love(), row, [](int) {}, [](const RichAction&) {}, {300, 500, 2, 20});
+    panel.presentCandidates(
+        love(), row, [](int) {}, [](const RichAction&) {}, {300, 500, 2, 20});
   }
   // Milliseconds from the presentation that shows `tab` to the tray
   // window's next frame.

@@ -55,7 +55,9 @@ struct SliderFixture {
     page = std::make_unique<AppearancePage>(settings.get(), engine);
     registerPreviewTypes();
     QQmlComponent component(&qml);
-    component.setData("import QtQuick\nimport Zarvik.Settings 1.0\nCandidatePreview { width: naturalWidth; height: naturalHeight }", {});
+    component.setData(
+        "import QtQuick\nimport Zarvik.Settings 1.0\nCandidatePreview { width: naturalWidth; height: naturalHeight }",
+        {});
     preview = qobject_cast<CandidatePreview*>(component.create());
     preview->setPage(page.get());
     preview->setParentItem(window.contentItem());
@@ -93,7 +95,8 @@ BENCHMARK(BM_AppearanceSliderStep)->Unit(benchmark::kMillisecond)->Iterations(60
 
 std::string paste(size_t bytes) {
   std::string out;
-  const char* lines[] = {"আমার সোনার বাংলা, আমি তোমায় ভালোবাসি।", "চিরদিন তোমার আকাশ, তোমার বাতাস, আমার প্রাণে বাজায় বাঁশি।",
+  const char* lines[] = {"আমার সোনার বাংলা, আমি তোমায় ভালোবাসি।",
+                         "চিরদিন তোমার আকাশ, তোমার বাতাস, আমার প্রাণে বাজায় বাঁশি।",
                          "বিশ্ববিদ্যালয়ের ছাত্রছাত্রীরা ২০২৪ সালের পরীক্ষায় ভালো ফল করেছে।"};
   for (size_t i = 0; out.size() < bytes; ++i) out += std::string(lines[i % 3]) + "\n";
   return out;

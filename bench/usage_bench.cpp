@@ -36,10 +36,14 @@ void install(HttpSession& http, const std::map<std::string, int64_t>& days) {
   ZarvikUsage::Context c;
   c.http = &http;
   c.siteURL = [] { return std::string("http://127.0.0.1:9/"); };
-  c.dataFolder = [] { return std::optional<std::filesystem::path>(std::filesystem::temp_directory_path() / "zarvik-usage-bench"); };
+  c.dataFolder = [] {
+    return std::optional<std::filesystem::path>(std::filesystem::temp_directory_path() / "zarvik-usage-bench");
+  };
   c.daily = [&days] { return days; };
   c.shareLearning = [] { return true; };
-  c.learningReport = [](const std::string&, const std::string&, const std::string&) { return std::optional<std::string>(); };
+  c.learningReport = [](const std::string&, const std::string&, const std::string&) {
+    return std::optional<std::string>();
+  };
   c.now = [] { return 1'780'000'000.0; };
   c.version = "0.1.0";
   ZarvikUsage::install(c);

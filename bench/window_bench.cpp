@@ -51,16 +51,22 @@ struct Window {
   platform::QtScreens screens;
   QtTextMeasure measure;
   QuickPanelWindow* shown = nullptr;
-  CandidatePanel panel{{&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{}; },
+  CandidatePanel panel{{&scheduler,
+                        &screens,
+                        &measure,
+                        [] { return CandidatePanel::Appearance{}; },
                         [] { return false; },
                         [this](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
                           auto w = std::make_unique<QuickPanelWindow>(m, measure, screens, desktop);
                           shown = w.get();
                           return w;
                         },
-                        {}, {}, {}}};
+                        {},
+                        {},
+                        {}}};
   void present(const Suggestions& s, const std::optional<RichRow>& rich = std::nullopt) {
-    panel.presentCandidates(s, rich, [](int) {}, [](const RichAction&) {}, {300, 500, 2, 20});
+    panel.presentCandidates(
+        s, rich, [](int) {}, [](const RichAction&) {}, {300, 500, 2, 20});
   }
 };
 

@@ -32,9 +32,7 @@ template <class T>
 std::optional<T> decodeJSON(const std::string& text) {
   try {
     return nlohmann::json::parse(text).get<T>();
-  } catch (const nlohmann::json::exception&) {
-    return std::nullopt;
-  }
+  } catch (const nlohmann::json::exception&) { return std::nullopt; }
 }
 
 // Decodes a JSON result of the core into T; NULL and any decoding error give
@@ -52,9 +50,7 @@ template <class T>
 std::string encodeEngineJSON(const T& value) {
   try {
     return nlohmann::json(value).dump();
-  } catch (const nlohmann::json::exception&) {
-    return "null";
-  }
+  } catch (const nlohmann::json::exception&) { return "null"; }
 }
 
 }  // namespace zarvik

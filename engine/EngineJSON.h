@@ -20,7 +20,8 @@ namespace zarvik::engine_json {
 
 inline int64_t integer(const nlohmann::json& v) {
   if (v.is_number_unsigned()) {
-    if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) wrongKind(v, "a 64-bit integer");
+    if (v.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()))
+      wrongKind(v, "a 64-bit integer");
     return static_cast<int64_t>(v.get<uint64_t>());
   }
   if (!v.is_number_integer()) wrongKind(v, "an integer");

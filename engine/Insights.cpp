@@ -18,8 +18,9 @@ struct CategoryText {
   std::string_view title;
 };
 constexpr CategoryText kCategoryText[] = {
-    {"ai", "AI chats"},         {"personal", "Personal messages"}, {"work", "Work messages"}, {"email", "Emails"},
-    {"documents", "Documents"}, {"web", "Web"},                    {"other", "Other apps"},
+    {"ai", "AI chats"},      {"personal", "Personal messages"}, {"work", "Work messages"},
+    {"email", "Emails"},     {"documents", "Documents"},        {"web", "Web"},
+    {"other", "Other apps"},
 };
 
 }  // namespace
@@ -152,7 +153,9 @@ std::pair<int64_t, int64_t> languageSplit(const std::vector<HistoryEntry>& entri
   return {s.bangla, s.english};
 }
 
-std::optional<int64_t> busiestHour(const std::vector<HistoryEntry>& entries) { return summary(entries, {}).busiestHour; }
+std::optional<int64_t> busiestHour(const std::vector<HistoryEntry>& entries) {
+  return summary(entries, {}).busiestHour;
+}
 
 int64_t currentStreak(const Daily& daily, Moment now) { return summary({}, daily, now).currentStreak; }
 

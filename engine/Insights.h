@@ -21,10 +21,9 @@ namespace zarvik::Insights {
 
 // The kinds of application, in their fixed order.
 enum class AppCategory { ai, personal, work, email, documents, web, other };
-inline constexpr std::array<AppCategory, 7> allCategories = {AppCategory::ai,    AppCategory::personal,
-                                                             AppCategory::work,  AppCategory::email,
-                                                             AppCategory::documents, AppCategory::web,
-                                                             AppCategory::other};
+inline constexpr std::array<AppCategory, 7> allCategories = {
+    AppCategory::ai,        AppCategory::personal, AppCategory::work, AppCategory::email,
+    AppCategory::documents, AppCategory::web,      AppCategory::other};
 // The name that crosses the engine interface ("ai", "personal", …).
 std::string_view rawValue(AppCategory c);
 // "AI chats", "Personal messages", …

@@ -25,9 +25,7 @@ std::filesystem::path SelectionMemory::defaultURL() {
   } else {
     // A relative folder would put the user's typing wherever the process
     // happens to run; there is no safe place, so there is no start.
-    std::fputs(
-        "Zarvik: no folder for the user's data: set HOME (or XDG_DATA_HOME) to an absolute path\n",
-        stderr);
+    std::fputs("Zarvik: no folder for the user's data: set HOME (or XDG_DATA_HOME) to an absolute path\n", stderr);
     std::abort();
   }
   return folder / "selections.json";

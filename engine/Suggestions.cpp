@@ -36,9 +36,7 @@ std::string encodeEngineJSON<Suggestions>(const Suggestions& s) {
                                 {"phonetic", s.phonetic},
                                 {"notStandard", s.notStandard}};
     return j.dump();
-  } catch (const nlohmann::json::exception&) {
-    return "null";
-  }
+  } catch (const nlohmann::json::exception&) { return "null"; }
 }
 
 std::string_view rawValue(TypingMode m) {

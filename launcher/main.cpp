@@ -60,7 +60,8 @@ struct Launcher : QObject {
   // Posts through the desktop's notification server; the exit follows once
   // the notification is closed or clicked, or the mode's time runs out.
   void notify(const std::string& version, bool ready, const std::string& title, const std::string& body) {
-    if (!launcher::shouldNotify(version, ready, marker(launcher::availableMarkerKey), marker(launcher::readyMarkerKey))) {
+    if (!launcher::shouldNotify(version, ready, marker(launcher::availableMarkerKey),
+                                marker(launcher::readyMarkerKey))) {
       QCoreApplication::exit(0);
       return;
     }
@@ -131,7 +132,8 @@ int main(int argc, char** argv) {
 
     case launcher::Mode::open:
       if (!fs::exists(launcher.installed / "bin/zarvik")) {
-        std::fprintf(stderr, "Zarvik Keyboard isn't installed\nOpen the Zarvik Keyboard folder and run its installer.\n");
+        std::fprintf(stderr,
+                     "Zarvik Keyboard isn't installed\nOpen the Zarvik Keyboard folder and run its installer.\n");
         QDBusInterface server("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
                               "org.freedesktop.Notifications", QDBusConnection::sessionBus());
         server.call("Notify", "Zarvik Keyboard", uint(0), "", "Zarvik Keyboard isn't installed",

@@ -18,9 +18,8 @@ namespace core = ::zarvik::files;
 namespace {
 
 std::optional<fs::path> asidePath(const fs::path& path) {
-  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                       std::chrono::system_clock::now().time_since_epoch())
-                       .count();
+  const auto now =
+      std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
   for (int attempt = 0; attempt < 100; ++attempt) {
     fs::path aside = path;
     aside += ".bad-" + std::to_string(now) + (attempt ? "-" + std::to_string(attempt) : "");

@@ -10,8 +10,8 @@
 namespace zarvik::platform {
 
 struct FocusedProcess {
-  pid_t pid = 0;          // 0 when the window does not tell
-  std::string identity;   // empty when it cannot be told
+  pid_t pid = 0;         // 0 when the window does not tell
+  std::string identity;  // empty when it cannot be told
 };
 
 class FocusedApplication {

@@ -59,8 +59,7 @@ std::optional<fs::path> Paths::userFontsFolder() const {
 
 fs::path Paths::requireDataFolder() const {
   if (auto folder = dataFolder()) return *folder;
-  std::fputs("zarvik: no home folder to keep your words in: set HOME (or XDG_DATA_HOME) to an absolute path\n",
-             stderr);
+  std::fputs("zarvik: no home folder to keep your words in: set HOME (or XDG_DATA_HOME) to an absolute path\n", stderr);
   std::exit(1);
 }
 
@@ -89,7 +88,8 @@ fs::path Paths::runtimeFolder() const {
 }
 
 std::optional<fs::path> Paths::installRoot() const {
-  if (auto home = get("HOME"); home && !home->empty() && (*home)[0] == '/') return fs::path(*home) / ".local/lib/zarvik";
+  if (auto home = get("HOME"); home && !home->empty() && (*home)[0] == '/')
+    return fs::path(*home) / ".local/lib/zarvik";
   return std::nullopt;
 }
 

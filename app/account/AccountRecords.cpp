@@ -56,8 +56,7 @@ std::optional<AccountProfile> profileFromJSON(const json& value) {
     else {
       try {
         p.avatar = avatar->dump();
-      } catch (const json::exception&) {
-      }
+      } catch (const json::exception&) {}
     }
   }
   return p;

@@ -20,9 +20,9 @@ struct HttpRequest {
   std::string url;
   std::vector<std::pair<std::string, std::string>> headers;
   std::optional<std::string> body;
-  double timeout = 60;         // seconds, the whole exchange
-  size_t limit = 1 << 20;      // a longer body fails the request
-  int redirects = 0;           // how many to follow (http and https only)
+  double timeout = 60;     // seconds, the whole exchange
+  size_t limit = 1 << 20;  // a longer body fails the request
+  int redirects = 0;       // how many to follow (http and https only)
 };
 
 struct HttpReply {

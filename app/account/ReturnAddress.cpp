@@ -25,10 +25,13 @@ std::string returnAddressDesktopEntry(const fs::path& program) {
          "Type=Application\n"
          "Name=Zarvik\n"
          "Comment=Finishes signing in to Zarvik\n"
-         "Exec=\"" + quoted + "\" %u\n"
+         "Exec=\"" +
+         quoted +
+         "\" %u\n"
          "NoDisplay=true\n"
          "Terminal=false\n"
-         "MimeType=" + std::string(returnAddressType) + ";\n";
+         "MimeType=" +
+         std::string(returnAddressType) + ";\n";
 }
 
 std::string withReturnAddressDefault(const std::string& mimeapps) {
@@ -70,7 +73,8 @@ bool registerReturnAddress(const fs::path& dataHome, const fs::path& configHome,
   const fs::path desktop = dataHome / "applications" / returnAddressEntry;
   const std::string entry = returnAddressDesktopEntry(program);
   auto current = files::read(desktop);
-  if (current.status != files::ReadStatus::ok || current.bytes != entry) ok = files::writeAtomically(desktop, entry) && ok;
+  if (current.status != files::ReadStatus::ok || current.bytes != entry)
+    ok = files::writeAtomically(desktop, entry) && ok;
 
   const fs::path list = configHome / "mimeapps.list";
   auto read = files::read(list);

@@ -169,7 +169,8 @@ ZarvikAccount::ZarvikAccount(Context context)
   }
   askForPicture();
   std::weak_ptr<ZarvikAccount*> weak = self_;
-  if (context_.main) context_.main->post([weak] {
+  if (context_.main)
+    context_.main->post([weak] {
       if (auto self = weak.lock()) (*self)->fetchProfile();
     });
 }
@@ -230,7 +231,8 @@ void ZarvikAccount::beginSignIn(bool signUp) {
   // The login button gives up waiting for the browser, but never under an
   // exchange that is still on its way: that one ends the wait itself.
   std::weak_ptr<ZarvikAccount*> weak = self_;
-  if (context_.main) context_.main->after(signInBusyLimit, [weak] {
+  if (context_.main)
+    context_.main->after(signInBusyLimit, [weak] {
       auto self = weak.lock();
       if (self && !(*self)->isSignedIn() && !(*self)->exchanging_) (*self)->setBusy(false);
     });
@@ -384,7 +386,7 @@ void ZarvikAccount::askForPicture() {
       auto self = weak.lock();
       if (!self) return;
       (*self)->pictures_[address] = image;
-      emit (*self)->profileChanged();
+      emit(*self)->profileChanged();
     });
   });
 }

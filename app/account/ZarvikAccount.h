@@ -27,8 +27,8 @@ class HttpSession;
 struct HttpReply;
 
 inline constexpr const char* builtinSiteURL = "https://tovarin.com";
-inline constexpr double signInBusyLimit = 120;   // seconds the login button waits for the browser
-inline constexpr double signInLinkAge = 1800;    // seconds a started sign-in stays valid
+inline constexpr double signInBusyLimit = 120;  // seconds the login button waits for the browser
+inline constexpr double signInLinkAge = 1800;   // seconds a started sign-in stays valid
 inline constexpr size_t maxPictureBytes = 5u << 20;
 inline constexpr int maxPictureSide = 4096;
 

@@ -213,8 +213,7 @@ void Dictation::insertResult() {
     const auto now = client ? client->selectedRange() : std::nullopt;
     if (!now || now->location != targetSelection_->location || now->length != targetSelection_->length)
       reason = "Caret position changed";
-    else if (!front || front->pid != targetPID_)
-      reason = "Foreground app changed";
+    else if (!front || front->pid != targetPID_) reason = "Foreground app changed";
   }
   if (reason.empty()) {
     target->insertText(text_);
@@ -225,7 +224,8 @@ void Dictation::insertResult() {
   if (context_.log) {
     const auto current = client ? client->selectedRange() : std::nullopt;
     char line[512];
-    std::snprintf(line, sizeof line, "Zarvik dictation insertion: %s; anchor=%s; current=%s; originalPID=%d; frontPID=%d",
+    std::snprintf(line, sizeof line,
+                  "Zarvik dictation insertion: %s; anchor=%s; current=%s; originalPID=%d; frontPID=%d",
                   reason.empty() ? "inserted" : reason.c_str(), describe(targetSelection_).c_str(),
                   describe(current).c_str(), targetPID_, front ? front->pid : 0);
     context_.log(line);
@@ -245,7 +245,8 @@ void Dictation::insertNow() {
     for (char& c : id) c = char(std::tolower(static_cast<unsigned char>(c)));
     return id.empty() ? std::nullopt : std::optional(id);
   };
-  const bool sameApp = client && told(client->bundleIdentifier()) == (front ? told(front->bundleIdentifier) : std::nullopt);
+  const bool sameApp =
+      client && told(client->bundleIdentifier()) == (front ? told(front->bundleIdentifier) : std::nullopt);
   if (!client || !client->selectedRange() || !sameApp) {
     message_ = "Click the intended text field, then click Insert again.";
     notify();

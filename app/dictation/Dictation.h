@@ -37,14 +37,14 @@ class Dictation {
  public:
   struct Context {
     platform::Scheduler* main = nullptr;
-    std::filesystem::path worker;                   // the worker program
-    std::function<bool()> modelInstalled;           // a speech model is there
+    std::filesystem::path worker;          // the worker program
+    std::function<bool()> modelInstalled;  // a speech model is there
     platform::MicrophoneAccess* microphone = nullptr;
     // The controller whose field was activated last (none: none is).
     std::function<ZarvikInputController*()> active;
     std::function<std::optional<DictationFront>()> frontmost;
-    std::function<void(const std::string&)> copy;   // replaces the clipboard
-    std::function<void()> showSettings;             // the Dictation page
+    std::function<void(const std::string&)> copy;  // replaces the clipboard
+    std::function<void()> showSettings;            // the Dictation page
     // The panel: brought forward without taking the focus, and fitted to
     // its content.
     std::function<void()> showPanel;

@@ -17,7 +17,8 @@ namespace {
 // window is only hidden.
 class PanelView final : public QQuickView {
  public:
-  PanelView(QQmlEngine* engine, std::function<void()> closing) : QQuickView(engine, nullptr), closing_(std::move(closing)) {}
+  PanelView(QQmlEngine* engine, std::function<void()> closing)
+      : QQuickView(engine, nullptr), closing_(std::move(closing)) {}
 
  protected:
   bool event(QEvent* e) override {
@@ -60,7 +61,8 @@ void DictationPanelWindow::make() {
   view_->setResizeMode(QQuickView::SizeViewToRootObject);
   view_->setSource(QUrl("qrc:/zarvik/dictation/DictationPanel.qml"));
   if (view_->status() != QQuickView::Ready)
-    for (const auto& e : view_->errors()) std::fprintf(stderr, "zarvik: dictation panel: %s\n", qPrintable(e.toString()));
+    for (const auto& e : view_->errors())
+      std::fprintf(stderr, "zarvik: dictation panel: %s\n", qPrintable(e.toString()));
   fit();
   if (context_.screens) {
     const auto screens = context_.screens->screens();

@@ -174,8 +174,9 @@ std::optional<DictationCatalog> parseCatalog(const std::string& output) {
   if (auto it = reply.find("models"); it != reply.end() && it->is_array() &&
                                       std::all_of(it->begin(), it->end(), [](const Json& m) { return m.is_object(); }))
     catalog.models.assign(it->begin(), it->end());
-  if (auto it = reply.find("installed"); it != reply.end() && it->is_array() &&
-                                         std::all_of(it->begin(), it->end(), [](const Json& m) { return m.is_string(); }))
+  if (auto it = reply.find("installed");
+      it != reply.end() && it->is_array() &&
+      std::all_of(it->begin(), it->end(), [](const Json& m) { return m.is_string(); }))
     for (const auto& id : *it) catalog.installed.push_back(id.get<std::string>());
   return catalog;
 }
@@ -264,16 +265,18 @@ void DictationSetup::run(std::vector<std::string> arguments, std::optional<std::
     return;
   }
   if (input) {
-    worker->write(std::move(*input), true, [state, worker = std::weak_ptr<WorkerProcess>(worker), finish](
-                                                const std::string& failure) {
-      std::lock_guard lock(state->mutex);
-      state->inputDone = true;
-      state->inputError = failure;
-      // A worker that would not take its input is not left running.
-      if (!failure.empty())
-        if (auto w = worker.lock()) w->kill();
-      if (state->status) finish();
-    }, context_.inputStall);
+    worker->write(
+        std::move(*input), true,
+        [state, worker = std::weak_ptr<WorkerProcess>(worker), finish](const std::string& failure) {
+          std::lock_guard lock(state->mutex);
+          state->inputDone = true;
+          state->inputError = failure;
+          // A worker that would not take its input is not left running.
+          if (!failure.empty())
+            if (auto w = worker.lock()) w->kill();
+          if (state->status) finish();
+        },
+        context_.inputStall);
   }
 }
 
@@ -300,9 +303,7 @@ void DictationSetup::save() {
   std::string bytes;
   try {
     bytes = config.dump(-1, ' ', false, Json::error_handler_t::strict);
-  } catch (const Json::exception&) {
-    return;
-  }
+  } catch (const Json::exception&) { return; }
   run({"configure"}, std::move(bytes), &DictationSetup::saveFinished);
 }
 

@@ -161,13 +161,11 @@ void WorkerProcess::readOutput() {
   // Wait for the end without reaping, then reap under the lock that kill()
   // takes: the group is never signalled after its id may be reused.
   siginfo_t info{};
-  while (::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
-  }
+  while (::waitid(P_PID, id_t(pid_), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {}
   int status = 0;
   {
     std::lock_guard lock(lifetime_);
-    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {}
     reaped_ = true;
   }
   const uint64_t one = 1;
@@ -223,8 +221,7 @@ void WorkerProcess::write(std::string bytes, bool close, std::function<void(cons
       }
     }
     const timespec now{0, 0};
-    while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {
-    }
+    while (sigtimedwait(&pipeSignal, nullptr, &now) == SIGPIPE) {}
     if (!done) return;
     if (error == ETIMEDOUT) done("The dictation worker is not reading what it was sent.");
     else done(error ? systemErrorText(error) : std::string());

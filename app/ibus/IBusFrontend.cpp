@@ -93,7 +93,9 @@ bool keptUntilReady(IBusEngine* engine, std::function<void(IBusEngine*)> step);
 class IBusClient final : public InputClient {
  public:
   IBusClient(EngineState& state, std::string name)
-      : passive(name == "fake"), caretInPoints(name == "QIBusInputContext"), state_(state),
+      : passive(name == "fake"),
+        caretInPoints(name == "QIBusInputContext"),
+        state_(state),
         named_(applicationOf(name)) {
     application_ = named_;
   }
@@ -119,9 +121,7 @@ class IBusClient final : public InputClient {
   std::optional<std::string> substring(TextRange range) const override;
   void deleteRange(TextRange range) override;
   std::optional<Rect> caretRect() const override { return caret; }
-  bool isSecret() const override {
-    return purpose == IBUS_INPUT_PURPOSE_PASSWORD || purpose == IBUS_INPUT_PURPOSE_PIN;
-  }
+  bool isSecret() const override { return purpose == IBUS_INPUT_PURPOSE_PASSWORD || purpose == IBUS_INPUT_PURPOSE_PIN; }
   bool isPrivate() const override { return (hints & IBUS_INPUT_HINT_PRIVATE) != 0; }
 
   std::optional<Rect> caret;
@@ -151,7 +151,8 @@ class LookupTableDisplay final : public CandidateDisplay {
                std::function<void(const RichAction&)>, Rect) override {
     onChoose_ = std::move(onChoose);
     IBusLookupTable* table = ibus_lookup_table_new(std::max<guint>(1, guint(list.candidates.size())), 0, TRUE, FALSE);
-    for (const auto& c : list.candidates) ibus_lookup_table_append_candidate(table, ibus_text_new_from_string(c.c_str()));
+    for (const auto& c : list.candidates)
+      ibus_lookup_table_append_candidate(table, ibus_text_new_from_string(c.c_str()));
     const bool selected = list.selectedIndex >= 0 && list.selectedIndex < int64_t(list.candidates.size());
     ibus_lookup_table_set_cursor_visible(table, selected);
     if (selected) ibus_lookup_table_set_cursor_pos(table, guint(list.selectedIndex));
@@ -330,33 +331,23 @@ Composer::Key keyOf(guint keyval) {
   switch (keyval) {
     case IBUS_KEY_Return:
     case IBUS_KEY_KP_Enter:
-    case IBUS_KEY_ISO_Enter:
-      return Composer::Key::enter();
+    case IBUS_KEY_ISO_Enter: return Composer::Key::enter();
     case IBUS_KEY_Tab:
     case IBUS_KEY_ISO_Left_Tab:
-    case IBUS_KEY_KP_Tab:
-      return Composer::Key::tab();
+    case IBUS_KEY_KP_Tab: return Composer::Key::tab();
     case IBUS_KEY_space:
-    case IBUS_KEY_KP_Space:
-      return Composer::Key::space();
-    case IBUS_KEY_BackSpace:
-      return Composer::Key::backspace();
-    case IBUS_KEY_Escape:
-      return Composer::Key::escape();
+    case IBUS_KEY_KP_Space: return Composer::Key::space();
+    case IBUS_KEY_BackSpace: return Composer::Key::backspace();
+    case IBUS_KEY_Escape: return Composer::Key::escape();
     case IBUS_KEY_Left:
-    case IBUS_KEY_KP_Left:
-      return Composer::Key::left();
+    case IBUS_KEY_KP_Left: return Composer::Key::left();
     case IBUS_KEY_Right:
-    case IBUS_KEY_KP_Right:
-      return Composer::Key::right();
+    case IBUS_KEY_KP_Right: return Composer::Key::right();
     case IBUS_KEY_Up:
-    case IBUS_KEY_KP_Up:
-      return Composer::Key::up();
+    case IBUS_KEY_KP_Up: return Composer::Key::up();
     case IBUS_KEY_Down:
-    case IBUS_KEY_KP_Down:
-      return Composer::Key::down();
-    default:
-      break;
+    case IBUS_KEY_KP_Down: return Composer::Key::down();
+    default: break;
   }
   const gunichar c = ibus_keyval_to_unicode(keyval);
   // Control characters, private-use code points and keys without a
@@ -434,11 +425,12 @@ void registerProperties(IBusEngine* engine, const ZarvikInputController& control
                           item.action == MenuItem::Action::toggleOnscreenKeyboard ||
                           item.action == MenuItem::Action::toggleSuggestions;
       const std::string key = "zarvik." + std::to_string(int(item.action)) + "." + std::to_string(item.tag);
-      prop = ibus_property_new(key.c_str(), toggle ? (item.action == MenuItem::Action::selectLayout ? PROP_TYPE_RADIO
-                                                                                                      : PROP_TYPE_TOGGLE)
-                                                   : PROP_TYPE_NORMAL,
-                               ibus_text_new_from_string(item.title.c_str()), nullptr, nullptr, TRUE, TRUE,
-                               item.on ? PROP_STATE_CHECKED : PROP_STATE_UNCHECKED, nullptr);
+      prop = ibus_property_new(
+          key.c_str(),
+          toggle ? (item.action == MenuItem::Action::selectLayout ? PROP_TYPE_RADIO : PROP_TYPE_TOGGLE)
+                 : PROP_TYPE_NORMAL,
+          ibus_text_new_from_string(item.title.c_str()), nullptr, nullptr, TRUE, TRUE,
+          item.on ? PROP_STATE_CHECKED : PROP_STATE_UNCHECKED, nullptr);
     }
     ibus_prop_list_append(list, prop);
   }
@@ -475,7 +467,8 @@ void focusIn(IBusEngine* engine, const std::string& path, const std::string& cli
   ibus_engine_get_surrounding_text(engine, nullptr, nullptr, nullptr);
   c.controller->activate(c.client.get());
   if (left && left->path == path && left->from != s.serial) {
-    for (char key : left->keys) c.controller->handleKey(Composer::Key::character(std::string(1, key)), {}, c.client.get());
+    for (char key : left->keys)
+      c.controller->handleKey(Composer::Key::character(std::string(1, key)), {}, c.client.get());
   }
   registerProperties(engine, *c.controller);
 }
@@ -678,15 +671,14 @@ void serve(IBusBus* bus) {
   servedConnection = ibus_bus_get_connection(bus);
   IBusFactory* factory = ibus_factory_new(servedConnection);
   // Engines that know which input context has focus: one controller each.
-  g_signal_connect(factory, "create-engine",
-                   G_CALLBACK(+[](IBusFactory*, const gchar* name, gpointer) -> IBusEngine* {
-                     static int serial = 0;
-                     const std::string path = "/org/freedesktop/IBus/Engine/Zarvik/" + std::to_string(++serial);
-                     return IBUS_ENGINE(g_object_new(zarvik_engine_get_type(), "engine-name", name, "object-path",
-                                                     path.c_str(), "connection", servedConnection, "has-focus-id",
-                                                     TRUE, nullptr));
-                   }),
-                   nullptr);
+  g_signal_connect(
+      factory, "create-engine", G_CALLBACK(+[](IBusFactory*, const gchar* name, gpointer) -> IBusEngine* {
+        static int serial = 0;
+        const std::string path = "/org/freedesktop/IBus/Engine/Zarvik/" + std::to_string(++serial);
+        return IBUS_ENGINE(g_object_new(zarvik_engine_get_type(), "engine-name", name, "object-path", path.c_str(),
+                                        "connection", servedConnection, "has-focus-id", TRUE, nullptr));
+      }),
+      nullptr);
   ibus_factory_add_engine(factory, ibusEngineName, zarvik_engine_get_type());
   const guint reply = ibus_bus_request_name(bus, ibusComponentName, 0);
   ownsName = reply == IBUS_BUS_REQUEST_NAME_REPLY_PRIMARY_OWNER || reply == IBUS_BUS_REQUEST_NAME_REPLY_ALREADY_OWNER;

@@ -24,7 +24,7 @@ namespace zarvik::app {
 
 struct WatchedApplication {
   pid_t pid = 0;
-  std::string identifier;             // empty when unknown
+  std::string identifier;              // empty when unknown
   std::optional<double> launchUptime;  // when it started, in uptime seconds
 };
 

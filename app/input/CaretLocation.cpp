@@ -75,8 +75,8 @@ std::optional<Rect> focusStrip(platform::AccessibleElement& element) {
 bool isChromiumBrowser(const std::string& identity) {
   // Window classes as these browsers set them on Linux (Arc has no Linux
   // build; Debian's own Chromium joins the list).
-  static const char* const browsers[] = {"google-chrome", "google-chrome-beta", "microsoft-edge", "brave-browser",
-                                         "vivaldi-stable", "opera",             "chromium"};
+  static const char* const browsers[] = {
+      "google-chrome", "google-chrome-beta", "microsoft-edge", "brave-browser", "vivaldi-stable", "opera", "chromium"};
   std::string id = identity;
   std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::tolower(c)); });
   return std::find(std::begin(browsers), std::end(browsers), id) != std::end(browsers);
@@ -142,8 +142,8 @@ void ZarvikInputController::caretChanged(InputClient* client) {
   if (!caret) return;
   // Lines, not carets: the two share at least half of the lower one's
   // height.
-  const double overlap = std::min(caret->y + caret->height, wordAnchor_->y + wordAnchor_->height) -
-                         std::max(caret->y, wordAnchor_->y);
+  const double overlap =
+      std::min(caret->y + caret->height, wordAnchor_->y + wordAnchor_->height) - std::max(caret->y, wordAnchor_->y);
   if (overlap >= 0.5 * std::min(caret->height, wordAnchor_->height)) return;
   // The caret went to another line (Enter, a click, an arrow key): the
   // predictions go along rather than cover the line now typed on.
@@ -214,8 +214,7 @@ void ZarvikInputController::requestAccessibilityCaret(int attempt) {
 
 bool ZarvikInputController::lateAnswerApplies(int64_t token, int32_t pid) const {
   auto app = frontmost();
-  return token == caretAsk_ && active() == this && app && app->pid == pid && anchorFromBrowser_ &&
-         wordAnchor_;
+  return token == caretAsk_ && active() == this && app && app->pid == pid && anchorFromBrowser_ && wordAnchor_;
 }
 
 void ZarvikInputController::applyAccessibilityCaret(int64_t token, int32_t pid, std::optional<Rect> strip,

@@ -100,16 +100,12 @@ bool ZarvikInputController::handleCandidateKey(const Composer::Key& key, Compose
     if (!rich_.selection) return false;
     switch (key.kind()) {
       case Kind::space:
-      case Kind::enter:
-        pickRichChip(*rich_.selection, client, key.kind() == Kind::space);
-        return true;
+      case Kind::enter: pickRichChip(*rich_.selection, client, key.kind() == Kind::space); return true;
       case Kind::escape:
         rich_.selection.reset();
         reshow(client);
         return true;
-      default:
-        rich_.selection.reset();
-        return false;
+      default: rich_.selection.reset(); return false;
     }
   }
 
@@ -227,9 +223,7 @@ void ZarvikInputController::pickRichItem(InputClient* client) {
       removeTypedWord(client);
       commitText(cell.value, client);
       return;
-    case TrayItem::Kind::sticker:
-      pastePicture({RichItem::Kind::sticker, cell.value, TrayTab::emoji}, client);
-      return;
+    case TrayItem::Kind::sticker: pastePicture({RichItem::Kind::sticker, cell.value, TrayTab::emoji}, client); return;
     case TrayItem::Kind::gif: pastePicture({RichItem::Kind::gif, cell.value, TrayTab::emoji}, client); return;
     case TrayItem::Kind::clip: {
       auto text = composer_.commit();

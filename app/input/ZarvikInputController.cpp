@@ -128,8 +128,8 @@ void ZarvikInputController::applyClientOptions() {
   const std::string id = currentClient_ ? currentClient_->bundleIdentifier() : "";
   const auto& excluded = settings.excludedApps();
   const bool secret = currentClient_ && (currentClient_->isSecret() || currentClient_->isPrivate());
-  const bool learn = settings.learnFromTyping() && !secret &&
-                     std::find(excluded.begin(), excluded.end(), id) == excluded.end();
+  const bool learn =
+      settings.learnFromTyping() && !secret && std::find(excluded.begin(), excluded.end(), id) == excluded.end();
   if (composer_.learn() != learn) composer_.setLearn(learn);
   if (composer_.layoutID() == settings.keyboardLayout() && composer_.isComposing()) return;
   composer_.setLayout(settings.keyboardLayout(), settings.fixedOptions());
@@ -287,11 +287,8 @@ bool ZarvikInputController::handlePredictionKey(const Composer::Key& key, Compos
       if (!none || !predictionSelection_) return passOn();
       pickPrediction(*predictionSelection_, client);
       return true;
-    case Kind::escape:
-      dismissPredictions();
-      return none;
-    default:
-      return passOn();
+    case Kind::escape: dismissPredictions(); return none;
+    default: return passOn();
   }
 }
 
@@ -390,8 +387,7 @@ void ZarvikInputController::recordPassedKey(const Composer::Key& key, Composer::
       else if (key.kind() == Kind::backspace) history.recorder().deleteBackward(app, momentAt(now()));
       else history.recorder().record(key.text(), app, momentAt(now()));
       break;
-    default:
-      history.recorder().flush();
+    default: history.recorder().flush();
   }
   history.scheduleIdleFlush();
 }
@@ -626,7 +622,7 @@ void ZarvikInputController::perform(const MenuItem& item) {
     }
     case A::toggleSuggestions:
       settings.setTypingMode(settings.typingMode() == TypingMode::phoneticOnly ? TypingMode::dictionary
-                                                                                : TypingMode::phoneticOnly);
+                                                                               : TypingMode::phoneticOnly);
       settings.save();
       applyClientOptions();
       return;
@@ -642,8 +638,7 @@ void ZarvikInputController::perform(const MenuItem& item) {
     case A::showAbout:
       if (services_.showSettings) services_.showSettings("about");
       return;
-    case A::none:
-      return;
+    case A::none: return;
   }
 }
 

@@ -43,7 +43,15 @@ struct FrontmostApplication {
 
 // One entry of the input menu.
 struct MenuItem {
-  enum class Action { none, restartToUpdate, openZarvik, selectLayout, toggleOnscreenKeyboard, toggleSuggestions, showAbout };
+  enum class Action {
+    none,
+    restartToUpdate,
+    openZarvik,
+    selectLayout,
+    toggleOnscreenKeyboard,
+    toggleSuggestions,
+    showAbout
+  };
   std::string title;  // empty for a separator
   Action action = Action::none;
   int tag = 0;

@@ -23,7 +23,9 @@ UpdateAgentFiles updateAgentFiles(const fs::path& launcher) {
       "\n"
       "[Service]\n"
       "Type=oneshot\n"
-      "ExecStart=\"" + launcher.string() + "\" --check-updates\n"
+      "ExecStart=\"" +
+      launcher.string() +
+      "\" --check-updates\n"
       "Nice=10\n"
       "IOSchedulingClass=idle\n";
   files.timer =

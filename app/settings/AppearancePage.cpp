@@ -20,7 +20,8 @@ namespace zarvik::app {
 double shownFontSize(double fontSize) { return ZarvikSettings::drawableFontSize(fontSize); }
 
 std::string textSizeDetail(double fontSize) {
-  return std::to_string(int64_t(std::trunc(shownFontSize(fontSize)))) + " pt \u00B7 for fonts in other apps, see Bangla fonts";
+  return std::to_string(int64_t(std::trunc(shownFontSize(fontSize)))) +
+         " pt \u00B7 for fonts in other apps, see Bangla fonts";
 }
 
 double previewOffset(CandidateStyle style, double fontSize) {

@@ -39,9 +39,7 @@ QString WordEditor::sourcePlaceholder() const {
   return phonetic_ ? QStringLiteral("Type it the Zidi way, e.g. tobarin") : QStringLiteral("Paste Bangla text");
 }
 
-bool WordEditor::canSave() const {
-  return !text::trimBlanks(roman_).isEmpty() && !text::trimBlanks(bangla_).isEmpty();
-}
+bool WordEditor::canSave() const { return !text::trimBlanks(roman_).isEmpty() && !text::trimBlanks(bangla_).isEmpty(); }
 
 void WordEditor::setRoman(const QString& v) {
   if (v == roman_) return;
@@ -79,7 +77,8 @@ DictionaryPage* DictionaryPage::make(const PageServices& s) {
 DictionaryPage::DictionaryPage(ZarvikSettings& settings, Navigation& navigation,
                                std::shared_ptr<SuggestionEngine> engine, QObject* parent)
     : QObject(parent), settings_(settings), navigation_(navigation), engine_(std::move(engine)) {
-  english_ = new EnglishWordsTab(settings_, engine_, [this](const EnglishWord& w) { editEnglishWord(w); }, this);
+  english_ = new EnglishWordsTab(
+      settings_, engine_, [this](const EnglishWord& w) { editEnglishWord(w); }, this);
   // The settings store keeps its observers for good: a page that is gone
   // hears nothing more.
   QPointer<DictionaryPage> self(this);
@@ -98,10 +97,8 @@ QVariantList DictionaryPage::words() const {
   QVariantList out;
   out.reserve(static_cast<qsizetype>(list.size()));
   for (size_t i = 0; i < list.size(); ++i)
-    out << QVariantMap{{"id", q(list[i].id)},
-                       {"roman", q(list[i].roman)},
-                       {"text", q(list[i].text)},
-                       {"last", i + 1 == list.size()}};
+    out << QVariantMap{
+        {"id", q(list[i].id)}, {"roman", q(list[i].roman)}, {"text", q(list[i].text)}, {"last", i + 1 == list.size()}};
   return out;
 }
 
@@ -127,7 +124,9 @@ void DictionaryPage::present(Editor*& slot, Editor* made, void (DictionaryPage::
 }
 
 void DictionaryPage::openEditor(const UserWord& word) {
-  present(editor_, new WordEditor(word, engine_, [this](const UserWord& w) { store(w); }, this),
+  present(editor_,
+          new WordEditor(
+              word, engine_, [this](const UserWord& w) { store(w); }, this),
           &DictionaryPage::editorChanged);
 }
 
@@ -161,7 +160,8 @@ void DictionaryPage::addEnglishWord() { editEnglishWord(EnglishWord{}); }
 
 void DictionaryPage::editEnglishWord(const EnglishWord& word) {
   present(englishEditor_,
-          new EnglishEditor(word, engine_, [this](const EnglishWord& w) { settings_.saveEnglishWord(w); }, this),
+          new EnglishEditor(
+              word, engine_, [this](const EnglishWord& w) { settings_.saveEnglishWord(w); }, this),
           &DictionaryPage::englishEditorChanged);
 }
 

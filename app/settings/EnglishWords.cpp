@@ -20,12 +20,9 @@ const QStringList filterLabels = {QStringLiteral("All"), QStringLiteral("Added o
 
 bool passes(EnglishWordsTab::Filter filter, const EnglishRow& row) {
   switch (filter) {
-    case EnglishWordsTab::Filter::all:
-      return row.status != "removed";
-    case EnglishWordsTab::Filter::yours:
-      return row.status != "shipped";
-    case EnglishWordsTab::Filter::unchecked:
-      return !row.word.checked && row.status != "removed";
+    case EnglishWordsTab::Filter::all: return row.status != "removed";
+    case EnglishWordsTab::Filter::yours: return row.status != "shipped";
+    case EnglishWordsTab::Filter::unchecked: return !row.word.checked && row.status != "removed";
   }
   return false;
 }
@@ -242,8 +239,7 @@ void EnglishWordsTab::toggleRemoved(int index) {
   settings_.saveEnglishWord(word);
 }
 
-EnglishEditor::EnglishEditor(EnglishWord word, std::shared_ptr<SuggestionEngine> engine, Save onSave,
-                             QObject* parent)
+EnglishEditor::EnglishEditor(EnglishWord word, std::shared_ptr<SuggestionEngine> engine, Save onSave, QObject* parent)
     : EditorSheet(parent),
       word_(std::move(word)),
       engine_(std::move(engine)),
@@ -304,8 +300,9 @@ QStringList EnglishEditor::previews() const {
 
 QString EnglishEditor::explanation() const {
   if (hint_)
-    return QStringLiteral("Typing “%1” is also ordinary Bangla: %2. With this on, %2 stays first and the English "
-                          "word comes second.")
+    return QStringLiteral(
+               "Typing “%1” is also ordinary Bangla: %2. With this on, %2 stays first and the English "
+               "word comes second.")
         .arg(key_, *hint_);
   return QStringLiteral("Turn on when the English spelling is also a Bangla word people type (hate → হাতে).");
 }

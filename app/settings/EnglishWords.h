@@ -110,8 +110,8 @@ class EnglishWordsTab : public QObject {
  private:
   struct Row {
     EnglishRow row;
-    QString en;                // canonical
-    std::vector<QString> bn;   // canonical
+    QString en;               // canonical
+    std::vector<QString> bn;  // canonical
   };
   void match();
   // Hands the rows now shown to the view, and says the list changed.

@@ -132,12 +132,13 @@ std::vector<FontLibrary::Family> FontLibrary::loadFamilies(const fs::path& folde
     }
     const bool variable =
         fonts && std::any_of(files.begin(), files.end(), [fonts](const fs::path& f) { return fonts->isVariable(f); });
-    family.styleLabel = variable ? "All weights"
+    family.styleLabel = variable            ? "All weights"
                         : files.size() == 1 ? "1 style"
                                             : std::to_string(files.size()) + " styles";
     out.push_back(std::move(family));
   }
-  std::stable_sort(out.begin(), out.end(), [](const Family& a, const Family& b) { return codePointLess(a.name, b.name); });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Family& a, const Family& b) { return codePointLess(a.name, b.name); });
   return out;
 }
 
@@ -149,7 +150,9 @@ const FontLibrary::Family* FontLibrary::family(const std::string& name) const {
 
 std::set<std::string> FontLibrary::installedFiles() const { return readList(context_.defaults, installedKey); }
 std::set<std::string> FontLibrary::removedFamilies() const { return readList(context_.defaults, removedKey); }
-void FontLibrary::saveInstalled(const std::set<std::string>& names) { writeList(context_.defaults, installedKey, names); }
+void FontLibrary::saveInstalled(const std::set<std::string>& names) {
+  writeList(context_.defaults, installedKey, names);
+}
 void FontLibrary::saveRemoved(const std::set<std::string>& names) { writeList(context_.defaults, removedKey, names); }
 
 fs::path FontLibrary::userFontURL(const fs::path& source) const {
@@ -224,10 +227,8 @@ void FontLibrary::removeFontFamily(const Family& family) {
     const std::string name = source.filename().string();
     if (!installed.count(name)) continue;
     const fs::path target = userFontURL(source);
-    if (!target.empty() && isThere(target) && sameFile(source, target))
-      ours.push_back(target);
-    else
-      installed.erase(name);  // gone, or no longer the file we put there
+    if (!target.empty() && isThere(target) && sameFile(source, target)) ours.push_back(target);
+    else installed.erase(name);  // gone, or no longer the file we put there
   }
   if (context_.fonts) context_.fonts->unregisterFiles(ours);
   std::string problem;
@@ -281,12 +282,9 @@ FontLibrary::Pass FontLibrary::statusPass(const std::vector<Family>& families, c
       if (installed.count(source.filename().string()) && !target.empty() && sameSize(source, target)) ++ours;
     }
     Status status = Status::alreadyOnMac;
-    if (ours == family.files.size())
-      status = Status::installedByZarvik;
-    else if (ours > 0)
-      status = Status::partlyInstalled;
-    else if (removed.count(family.name))
-      status = Status::removed;
+    if (ours == family.files.size()) status = Status::installedByZarvik;
+    else if (ours > 0) status = Status::partlyInstalled;
+    else if (removed.count(family.name)) status = Status::removed;
     pass.statuses[family.name] = status;
   }
   if (fonts) {

@@ -43,7 +43,7 @@ class FontLibrary : public QObject {
   enum class Status { installedByZarvik, alreadyOnMac, removed, partlyInstalled };
 
   struct Context {
-    std::filesystem::path resourceFolder;  // the shipped font files; empty: none
+    std::filesystem::path resourceFolder;   // the shipped font files; empty: none
     std::filesystem::path userFontsFolder;  // empty: the user has none
     platform::UserDefaults* defaults = nullptr;
     platform::FontManager* fonts = nullptr;

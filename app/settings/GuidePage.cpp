@@ -14,9 +14,9 @@ QVariantList GuideModel::sections() {
     return QVariantList{
         section("Vowels", {"o", "a", "i", "I", "u", "U", "rri", "e", "OI", "O", "OU"}),
         section("Vowel signs (with k)", {"ka", "ki", "kI", "ku", "kU", "krri", "ke", "kOI", "kO", "kOU"}),
-        section("Consonants", {"k", "kh", "g", "gh", "Ng", "c", "ch", "j", "jh", "NG", "T", "Th",
-                               "D", "Dh", "N", "t", "th", "d", "dh", "n", "p", "f", "b", "bh",
-                               "m", "z", "r", "l", "sh", "Sh", "s", "h", "R", "Rh", "y", "t``"}),
+        section("Consonants", {"k", "kh", "g", "gh", "Ng", "c",  "ch", "j", "jh", "NG", "T", "Th",
+                               "D", "Dh", "N", "t",  "th", "d",  "dh", "n", "p",  "f",  "b", "bh",
+                               "m", "z",  "r", "l",  "sh", "Sh", "s",  "h", "R",  "Rh", "y", "t``"}),
         section("Signs and numbers", {"ng", ":", "^", ".", "$", "kk", "k,,", "123"}),
         section("Joined letters", {"kSh", "jNG", "ng", "kt", "ndr", "str", "mb", "ddh", "rk", "rz", "ry", "kw"}),
     };
@@ -26,7 +26,7 @@ QVariantList GuideModel::sections() {
 
 QStringList GuideModel::examples() {
   return {"ami banglay gan gai.", "tumi kemon acho?", "amar sonar bangla, ami tomay bhalobasi.",
-          "ekushe phebruyari", "shuvo noboborSho", "bangladesh"};
+          "ekushe phebruyari",    "shuvo noboborSho", "bangladesh"};
 }
 
 QString GuideModel::convert(const QString& roman) const {

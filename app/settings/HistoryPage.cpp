@@ -68,7 +68,8 @@ std::string SearchMemory::key(const std::string& query) {
   size_t begin = 0, end = scalars.size();
   while (begin < end && u_isUWhiteSpace(static_cast<UChar32>(scalars[begin]))) ++begin;
   while (end > begin && u_isUWhiteSpace(static_cast<UChar32>(scalars[end - 1]))) --end;
-  return QString::fromUcs4(reinterpret_cast<const char32_t*>(scalars.data()) + begin, static_cast<qsizetype>(end - begin))
+  return QString::fromUcs4(reinterpret_cast<const char32_t*>(scalars.data()) + begin,
+                           static_cast<qsizetype>(end - begin))
       .toStdString();
 }
 
@@ -120,8 +121,7 @@ HistoryPage::HistoryPage(Context context, QObject* parent)
         memory_.clear();
         ++memoryEpoch_;
         refresh();
-      }
-      else emit historyChanged();
+      } else emit historyChanged();
     });
   }
   if (context_.settings) {
@@ -200,7 +200,8 @@ QVariantList HistoryPage::groups() const {
   QVariantList out;
   for (const auto& group : groupByDay(shown_)) {
     QVariantList rows;
-    for (size_t i = 0; i < group.entries.size(); ++i) rows.push_back(row(group.entries[i], i + 1 == group.entries.size()));
+    for (size_t i = 0; i < group.entries.size(); ++i)
+      rows.push_back(row(group.entries[i], i + 1 == group.entries.size()));
     out.push_back(QVariantMap{{"caption", qs(formats_.dayCaption(group.entries.front().ended))}, {"rows", rows}});
   }
   return out;
@@ -272,7 +273,8 @@ std::vector<std::vector<std::string>> HistoryPage::excludedApplications() const 
     if (at == keys.end()) {
       keys.push_back(key);
       apps.push_back({id});
-    } else if (auto& names = apps[size_t(at - keys.begin())]; std::find(names.begin(), names.end(), id) == names.end()) {
+    } else if (auto& names = apps[size_t(at - keys.begin())];
+               std::find(names.begin(), names.end(), id) == names.end()) {
       names.push_back(id);
     }
   }
@@ -344,9 +346,8 @@ void HistoryPage::removeExcluded(const QString& id) {
     if (std::find(names.begin(), names.end(), chosen) != names.end()) removed = names;
   auto apps = context_.settings->excludedApps();
   const auto before = apps.size();
-  std::erase_if(apps, [&](const std::string& app) {
-    return std::find(removed.begin(), removed.end(), app) != removed.end();
-  });
+  std::erase_if(
+      apps, [&](const std::string& app) { return std::find(removed.begin(), removed.end(), app) != removed.end(); });
   if (apps.size() != before) context_.settings->setExcludedApps(std::move(apps));
 }
 

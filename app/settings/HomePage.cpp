@@ -82,7 +82,8 @@ void HomeModel::refreshUpdate() {
 QString HomeModel::updateTitle() const {
   if (!offer_) return {};
   const QString version = QString::fromStdString(offer_->version);
-  return offer_->state == UpdateOffer::State::staged ? "Zarvik " + version + " is ready" : "Zarvik " + version + " is here";
+  return offer_->state == UpdateOffer::State::staged ? "Zarvik " + version + " is ready"
+                                                     : "Zarvik " + version + " is here";
 }
 
 QString HomeModel::updateNotes() const {

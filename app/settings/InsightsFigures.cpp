@@ -265,7 +265,8 @@ std::vector<StreakWeek> streakWeeks(const std::map<std::string, int64_t>& daily,
   }
   const size_t n = out.size();
   for (size_t i = 0; i < n; ++i) {
-    const bool newMonth = i == 0 || out[i].start.month != out[i - 1].start.month || out[i].start.year != out[i - 1].start.year;
+    const bool newMonth =
+        i == 0 || out[i].start.month != out[i - 1].start.month || out[i].start.year != out[i - 1].start.year;
     out[i].monthLabel = newMonth && out[i].start.day <= 7 && i + 2 < n;
   }
   return out;

@@ -109,7 +109,7 @@ struct CategoryBar {
   int64_t words = 0;
   double share = 0;  // 0 … 1
   int64_t percent = 0;
-  double width = 0;  // of the 120 pt track, at least 46
+  double width = 0;     // of the 120 pt track, at least 46
   bool strong = false;  // the darker colour, from a fifth up
 };
 std::vector<CategoryBar> categoryBars(const std::vector<InsightsData::Category>& rows);

@@ -134,13 +134,13 @@ QVariantList InsightsPage::categories() const {
   QVariantList out;
   for (const auto& bar : categoryBars(banglaByCategory(snapshot_.data.categories))) {
     const std::string title(Insights::title(bar.category));
-    out.push_back(QVariantMap{
-        {"symbol", qs(std::string(categorySymbol(bar.category)))},
-        {"title", qs(title)},
-        {"percent", qs(std::to_string(bar.percent) + "%")},
-        {"width", bar.width},
-        {"strong", bar.strong},
-        {"caption", qs(formats_.upper(formats_.grouped(bar.words) + (bar.words == 1 ? " word · " : " words · ") + title))}});
+    out.push_back(QVariantMap{{"symbol", qs(std::string(categorySymbol(bar.category)))},
+                              {"title", qs(title)},
+                              {"percent", qs(std::to_string(bar.percent) + "%")},
+                              {"width", bar.width},
+                              {"strong", bar.strong},
+                              {"caption", qs(formats_.upper(formats_.grouped(bar.words) +
+                                                            (bar.words == 1 ? " word · " : " words · ") + title))}});
   }
   return out;
 }
@@ -194,16 +194,17 @@ int InsightsPage::fittingSize(const QFont& font, const QString& text, double wid
   return smallest;
 }
 
-QVariantList calendarColumns(const InsightsData& data, const PageFormats& formats, CivilDay today, int weeks, int page) {
+QVariantList calendarColumns(const InsightsData& data, const PageFormats& formats, CivilDay today, int weeks,
+                             int page) {
   QVariantList out;
   static const char* kinds[] = {"future", "empty", "level"};
   for (const auto& week : streakWeeks(data.daily, today, weeks, page)) {
     QVariantList days;
     for (const auto& day : week.days) {
-      days.push_back(QVariantMap{
-          {"kind", kinds[static_cast<int>(day.kind)]},
-          {"level", day.level},
-          {"tip", qs(formats.mediumDate(day.date) + ": " + counted(day.words, "word", "words"))}});
+      days.push_back(
+          QVariantMap{{"kind", kinds[static_cast<int>(day.kind)]},
+                      {"level", day.level},
+                      {"tip", qs(formats.mediumDate(day.date) + ": " + counted(day.words, "word", "words"))}});
     }
     out.push_back(QVariantMap{{"label", week.monthLabel ? qs(formats.monthAbbreviation(week.start)) : QString()},
                               {"days", days}});

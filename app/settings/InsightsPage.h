@@ -21,7 +21,6 @@ class ZarvikStats;
 class Navigation;
 struct PageServices;
 
-
 // The texts both tabs show; plain C++ so that every wording is testable.
 struct InsightsTexts {
   std::string wpm, corrections, fixesLine, picksLine, totalWords, appsLine, streakTitle, recordLine;

@@ -28,7 +28,10 @@ std::optional<size_t> viewingLayoutIndex(const std::vector<KeyboardLayout>& layo
 
 LayoutsPage::LayoutsPage(ZarvikSettings* settings, std::vector<KeyboardLayout> layouts,
                          std::function<void()> showOnscreenKeyboard, QObject* parent)
-    : QObject(parent), settings_(settings), layouts_(std::move(layouts)), showOnscreen_(std::move(showOnscreenKeyboard)) {}
+    : QObject(parent),
+      settings_(settings),
+      layouts_(std::move(layouts)),
+      showOnscreen_(std::move(showOnscreenKeyboard)) {}
 
 QVariantList LayoutsPage::cards() const {
   QVariantList out;
@@ -58,7 +61,8 @@ QVariantMap LayoutsPage::shownLayout(const QString& stored) const {
 
 QVariantList LayoutsPage::caps(const QString& id) const {
   QVariantList rows;
-  auto it = std::find_if(layouts_.begin(), layouts_.end(), [&](const KeyboardLayout& l) { return l.id == id.toStdString(); });
+  auto it =
+      std::find_if(layouts_.begin(), layouts_.end(), [&](const KeyboardLayout& l) { return l.id == id.toStdString(); });
   if (it == layouts_.end()) return rows;
   for (const auto& row : diagram::caps(*it)) {
     QVariantList keys;
@@ -82,7 +86,8 @@ QVariantList LayoutsPage::capFrames(double width) const {
   QVariantList rows;
   for (const auto& row : diagram::capFrames(width)) {
     QVariantList frames;
-    for (const auto& f : row) frames.append(QVariantMap{{"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}});
+    for (const auto& f : row)
+      frames.append(QVariantMap{{"x", f.x}, {"y", f.y}, {"width", f.width}, {"height", f.height}});
     rows.append(QVariant(frames));
   }
   return rows;

@@ -75,7 +75,8 @@ void OnscreenKeyboard::makePanel() {
   panel_->setResizeMode(QQuickView::SizeViewToRootObject);
   panel_->setSource(QUrl("qrc:/zarvik/settings/OnscreenKeyboard.qml"));
   if (panel_->status() != QQuickView::Ready) {
-    for (const auto& e : panel_->errors()) std::fprintf(stderr, "zarvik: on-screen keyboard: %s\n", qPrintable(e.toString()));
+    for (const auto& e : panel_->errors())
+      std::fprintf(stderr, "zarvik: on-screen keyboard: %s\n", qPrintable(e.toString()));
   }
   const double w = panel_->width(), h = panel_->height();
 

@@ -80,9 +80,8 @@ QVariantList OnscreenKeysModel::column(const std::vector<OnscreenGroup>& groups,
       }
       rows.append(QVariant(keys));
     }
-    sections.append(QVariantMap{{"id", QString::fromUtf8(id)},
-                                {"title", QString::fromStdString(upperCased(g->title))},
-                                {"rows", rows}});
+    sections.append(QVariantMap{
+        {"id", QString::fromUtf8(id)}, {"title", QString::fromStdString(upperCased(g->title))}, {"rows", rows}});
   }
   return sections;
 }

@@ -36,7 +36,8 @@ std::optional<UDate> localTime(CivilDay d, int hour) {
   // mktime moves a skipped time forward by the gap and takes the first of a
   // repeated hour as the earlier offset.
   const std::time_t t = std::mktime(&tm);
-  if (t == static_cast<std::time_t>(-1) && !(tm.tm_year == 69 && tm.tm_mon == 11 && tm.tm_mday == 31)) return std::nullopt;
+  if (t == static_cast<std::time_t>(-1) && !(tm.tm_year == 69 && tm.tm_mon == 11 && tm.tm_mday == 31))
+    return std::nullopt;
   return static_cast<UDate>(t) * 1000.0;
 }
 

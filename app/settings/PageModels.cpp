@@ -31,11 +31,13 @@ const std::map<QString, Factory>& factories() {
       {"guide", [](const PageServices& s) -> QObject* { return new GuideModel(s); }},
       {"about", [](const PageServices& s) -> QObject* { return new AboutModel(s); }},
       {"keyboard", [](const PageServices& s) -> QObject* { return new KeyboardPage(s.settings, s.engine); }},
-      {"layouts", [](const PageServices& s) -> QObject* {
+      {"layouts",
+       [](const PageServices& s) -> QObject* {
          return new LayoutsPage(s.settings, KeyboardLayout::all(), s.showOnscreenKeyboard);
        }},
       {"appearance", [](const PageServices& s) -> QObject* { return new AppearancePage(s.settings, s.engine); }},
-      {"converter", [](const PageServices&) -> QObject* { return new ConverterPage(ConverterPage::Context::forProcess()); }},
+      {"converter",
+       [](const PageServices&) -> QObject* { return new ConverterPage(ConverterPage::Context::forProcess()); }},
       {"history", [](const PageServices& s) -> QObject* { return new HistoryPage(s); }},
       {"insights", [](const PageServices& s) -> QObject* { return new InsightsPage(s); }},
       {"dictionary", [](const PageServices& s) -> QObject* { return DictionaryPage::make(s); }},

@@ -14,12 +14,12 @@
 namespace zarvik::platform {
 class InputSources;
 class Clipboard;
-}
+}  // namespace zarvik::platform
 
 namespace zarvik {
 class SpellChecker;
 class SuggestionEngine;
-}
+}  // namespace zarvik
 
 namespace zarvik::app {
 

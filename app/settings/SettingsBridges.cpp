@@ -155,8 +155,7 @@ QVariant SettingsMap::updateValue(const QString& key, const QVariant& input) {
   return it->second.get(*settings_);
 }
 
-NavigationModel::NavigationModel(Navigation& navigation, QObject* parent)
-    : QObject(parent), navigation_(navigation) {
+NavigationModel::NavigationModel(Navigation& navigation, QObject* parent) : QObject(parent), navigation_(navigation) {
   token_ = navigation_.observe([this](std::string_view property) {
     if (property == "section") emit sectionChanged();
     else if (property == "showShare") emit showShareChanged();

@@ -119,8 +119,8 @@ std::string encodeQueryValue(const std::string& text) {
   return out;
 }
 
-std::string composeAddress(const std::string& prefix, ShareCard card, const ShareFigures& f,
-                           const PageFormats& formats, CivilDay today) {
+std::string composeAddress(const std::string& prefix, ShareCard card, const ShareFigures& f, const PageFormats& formats,
+                           CivilDay today) {
   return prefix + encodeQueryValue(shareText(card, f, formats, today) + promotionalSuffix());
 }
 

@@ -15,9 +15,8 @@
 namespace zarvik::app {
 
 enum class ShareCard { highlights = 0, speed, words, streak, topWords, apps };
-inline constexpr std::array<ShareCard, 6> allShareCards = {ShareCard::highlights, ShareCard::speed,
-                                                           ShareCard::words,      ShareCard::streak,
-                                                           ShareCard::topWords,   ShareCard::apps};
+inline constexpr std::array<ShareCard, 6> allShareCards = {ShareCard::highlights, ShareCard::speed,    ShareCard::words,
+                                                           ShareCard::streak,     ShareCard::topWords, ShareCard::apps};
 
 // Exactly 0 … 5 name a card.
 std::optional<ShareCard> shareCard(int64_t raw);
@@ -43,8 +42,8 @@ std::string promotionalSuffix();
 // / : ; @ _ ~ stay; everything else becomes %XX per UTF-8 byte.
 std::string encodeQueryValue(const std::string& text);
 // The compose address of a post of this card.
-std::string composeAddress(const std::string& prefix, ShareCard card, const ShareFigures& f,
-                           const PageFormats& formats, CivilDay today);
+std::string composeAddress(const std::string& prefix, ShareCard card, const ShareFigures& f, const PageFormats& formats,
+                           CivilDay today);
 
 // ---- What each card draws ---------------------------------------------------
 

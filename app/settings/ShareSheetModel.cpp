@@ -135,10 +135,8 @@ void ShareSheetModel::showToast(const std::string& message) {
     toast_.clear();
     emit toastChanged();
   };
-  if (context_.scheduler)
-    context_.scheduler->after(3.0, clear);
-  else
-    QTimer::singleShot(3000, this, clear);
+  if (context_.scheduler) context_.scheduler->after(3.0, clear);
+  else QTimer::singleShot(3000, this, clear);
 }
 
 bool ShareSheetModel::copyImage(const QVariant& image) {

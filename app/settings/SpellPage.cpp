@@ -101,8 +101,8 @@ std::optional<SpellPage::Range> SpellPage::current() const {
 }
 
 int SpellPage::remaining() const {
-  return static_cast<int>(std::count_if(misspellings_.begin(), misspellings_.end(),
-                                        [&](const Range& m) { return !ignored(m.word); }));
+  return static_cast<int>(
+      std::count_if(misspellings_.begin(), misspellings_.end(), [&](const Range& m) { return !ignored(m.word); }));
 }
 
 std::vector<SpellTextView::Range> SpellPage::marks() const {

@@ -76,8 +76,8 @@ class SpellMarksHighlighter : public QSyntaxHighlighter {
       return Range{from - begin, to - from};
     };
     // The marks come in text order: skip those that end before this block.
-    auto it = std::partition_point(marks_.begin(), marks_.end(),
-                                   [&](const Range& m) { return m.start + m.length <= begin; });
+    auto it =
+        std::partition_point(marks_.begin(), marks_.end(), [&](const Range& m) { return m.start + m.length <= begin; });
     for (; it != marks_.end() && it->start < end; ++it)
       if (auto r = clip(*it)) out.marks.push_back(*r);
     if (current_) out.current = clip(*current_);

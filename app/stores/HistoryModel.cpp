@@ -19,7 +19,7 @@ namespace {
 const std::map<std::string, std::string>& knownNames() {
   static const std::map<std::string, std::string> names = {
       {"seahorse", "Passwords and Keys"}, {"keepassxc", "KeePassXC"}, {"1password", "1Password"},
-      {"bitwarden", "Bitwarden"}, {"secrets", "Secrets"}, {"kwalletmanager5", "KWalletManager"}};
+      {"bitwarden", "Bitwarden"},         {"secrets", "Secrets"},     {"kwalletmanager5", "KWalletManager"}};
   return names;
 }
 
@@ -104,16 +104,15 @@ void HistoryModel::storeFinished(const HistoryEntry& entry) {
     while (written < unsaved->entries.size() && store->add(unsaved->entries[written]) != 0) ++written;
     unsaved->entries.erase(unsaved->entries.begin(), unsaved->entries.begin() + static_cast<ptrdiff_t>(written));
     if (unsaved->entries.size() > maxUnsaved)
-      unsaved->entries.erase(unsaved->entries.begin(),
-                             unsaved->entries.end() - static_cast<ptrdiff_t>(maxUnsaved));
+      unsaved->entries.erase(unsaved->entries.begin(), unsaved->entries.end() - static_cast<ptrdiff_t>(maxUnsaved));
     const bool failing = !unsaved->entries.empty();
     if (unsaved->failing.exchange(failing) != failing) {
       // Once per streak, naming the file and never what was typed.
       if (failing)
-        std::fprintf(stderr, "Zarvik: could not save the typing history to history.sqlite; "
-                             "kept in memory until it can be written\n");
-      else
-        std::fprintf(stderr, "Zarvik: the typing history is saved to history.sqlite again\n");
+        std::fprintf(stderr,
+                     "Zarvik: could not save the typing history to history.sqlite; "
+                     "kept in memory until it can be written\n");
+      else std::fprintf(stderr, "Zarvik: the typing history is saved to history.sqlite again\n");
     }
     auto reload = [weak] {
       if (auto self = weak.lock()) (*self)->reload();

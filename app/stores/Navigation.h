@@ -13,28 +13,40 @@
 namespace zarvik::app {
 
 enum class ZarvikSection {
-  home, history, insights, dictation, keyboard, layouts, appearance, fonts, dictionary, spell, converter, guide, about
+  home,
+  history,
+  insights,
+  dictation,
+  keyboard,
+  layouts,
+  appearance,
+  fonts,
+  dictionary,
+  spell,
+  converter,
+  guide,
+  about
 };
 
 inline constexpr std::array<std::string_view, 13> sectionNames = {
-    "home", "history", "insights", "dictation", "keyboard", "layouts", "appearance",
-    "fonts", "dictionary", "spell", "converter", "guide", "about"};
+    "home",  "history",    "insights", "dictation", "keyboard", "layouts", "appearance",
+    "fonts", "dictionary", "spell",    "converter", "guide",    "about"};
 
 inline constexpr std::array<std::string_view, 13> sectionTitles = {
-    "Home", "History", "Insights", "Dictation", "Keyboard", "Layouts", "Appearance",
+    "Home",         "History",    "Insights",      "Dictation",       "Keyboard",     "Layouts",     "Appearance",
     "Bangla fonts", "Dictionary", "Spell checker", "Bijoy converter", "Typing guide", "About Zarvik"};
 
 // Icon files of the settings window's own icon set, one per page.
 inline constexpr std::array<std::string_view, 13> sectionIcons = {
-    "layout-grid", "history", "chart-column", "mic", "keyboard", "grid-3x2", "type-outline",
-    "type", "book-a", "badge-check", "arrow-left-right", "list", "info"};
+    "layout-grid", "history",     "chart-column",     "mic",  "keyboard", "grid-3x2", "type-outline", "type",
+    "book-a",      "badge-check", "arrow-left-right", "list", "info"};
 
 // The pages of the sidebar's main list: Home to the guide without dictation,
 // which only openers reach. About has its own item at the sidebar's foot.
 inline constexpr std::array<ZarvikSection, 11> sidebarSections = {
-    ZarvikSection::home,       ZarvikSection::history, ZarvikSection::insights, ZarvikSection::keyboard,
-    ZarvikSection::layouts,    ZarvikSection::appearance, ZarvikSection::fonts, ZarvikSection::dictionary,
-    ZarvikSection::spell,      ZarvikSection::converter, ZarvikSection::guide};
+    ZarvikSection::home,    ZarvikSection::history,    ZarvikSection::insights, ZarvikSection::keyboard,
+    ZarvikSection::layouts, ZarvikSection::appearance, ZarvikSection::fonts,    ZarvikSection::dictionary,
+    ZarvikSection::spell,   ZarvikSection::converter,  ZarvikSection::guide};
 
 inline std::string_view title(ZarvikSection s) { return sectionTitles[static_cast<size_t>(s)]; }
 inline std::string_view icon(ZarvikSection s) { return sectionIcons[static_cast<size_t>(s)]; }

@@ -276,9 +276,7 @@ WindowTheme appThemeOf(std::string_view text) {
   auto t = windowTheme(text);
   return t == WindowTheme::system || t == WindowTheme::dark ? *t : WindowTheme::light;
 }
-CandidateStyle candidateStyleOf(std::string_view text) {
-  return candidateStyle(text).value_or(CandidateStyle::guided);
-}
+CandidateStyle candidateStyleOf(std::string_view text) { return candidateStyle(text).value_or(CandidateStyle::guided); }
 CrownColor crownColorOf(std::string_view text) { return crownColor(text).value_or(CrownColor::navy); }
 
 }  // namespace zarvik::app

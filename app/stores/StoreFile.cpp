@@ -12,8 +12,8 @@ namespace {
 
 bool aside(const std::filesystem::path& file, bool move) {
   auto kept = move ? files::keepAside(file) : files::copyAside(file);
-  if (kept) std::fprintf(stderr, "zarvik: %s did not read; kept it as %s\n", file.filename().c_str(),
-                         kept->filename().c_str());
+  if (kept)
+    std::fprintf(stderr, "zarvik: %s did not read; kept it as %s\n", file.filename().c_str(), kept->filename().c_str());
   else std::fprintf(stderr, "zarvik: %s did not read and could not be kept aside\n", file.filename().c_str());
   return kept.has_value();
 }
@@ -25,12 +25,9 @@ StoreRead readStoreFile(const std::filesystem::path& file) {
   files::removeStaleTemps(file);
   auto read = files::read(file);
   switch (read.status) {
-    case files::ReadStatus::ok:
-      return StoreRead{std::move(read.bytes), false, true};
-    case files::ReadStatus::missing:
-      return StoreRead{std::nullopt, true, true};
-    case files::ReadStatus::failed:
-      break;
+    case files::ReadStatus::ok: return StoreRead{std::move(read.bytes), false, true};
+    case files::ReadStatus::missing: return StoreRead{std::nullopt, true, true};
+    case files::ReadStatus::failed: break;
   }
   return StoreRead{std::nullopt, false, aside(file, true)};
 }

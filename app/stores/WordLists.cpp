@@ -91,15 +91,27 @@ class ListReader {
   using Json = nlohmann::json;
   explicit ListReader(size_t limit) : builder_(document_, false), limit_(limit) {}
 
-  bool null() { return value([&] { return builder_.null(); }); }
-  bool boolean(bool v) { return value([&] { return builder_.boolean(v); }); }
-  bool number_integer(Json::number_integer_t v) { return value([&] { return builder_.number_integer(v); }); }
-  bool number_unsigned(Json::number_unsigned_t v) { return value([&] { return builder_.number_unsigned(v); }); }
+  bool null() {
+    return value([&] { return builder_.null(); });
+  }
+  bool boolean(bool v) {
+    return value([&] { return builder_.boolean(v); });
+  }
+  bool number_integer(Json::number_integer_t v) {
+    return value([&] { return builder_.number_integer(v); });
+  }
+  bool number_unsigned(Json::number_unsigned_t v) {
+    return value([&] { return builder_.number_unsigned(v); });
+  }
   bool number_float(Json::number_float_t v, const Json::string_t& s) {
     return value([&] { return builder_.number_float(v, s); });
   }
-  bool string(Json::string_t& v) { return value([&] { return builder_.string(v); }); }
-  bool binary(Json::binary_t& v) { return value([&] { return builder_.binary(v); }); }
+  bool string(Json::string_t& v) {
+    return value([&] { return builder_.string(v); });
+  }
+  bool binary(Json::binary_t& v) {
+    return value([&] { return builder_.binary(v); });
+  }
   bool start_object(size_t n) {
     enter();
     keys_.emplace_back();
@@ -186,9 +198,7 @@ ListDecoding<EnglishWord> decodeEnglishWords(std::string_view bytes) {
         ++result.cut;
       }
       result.list->push_back(std::move(word));
-    } catch (const std::exception&) {
-      ++result.skipped;
-    }
+    } catch (const std::exception&) { ++result.skipped; }
   }
   if (reader.elements() > maxEnglishEntries) result.dropped = static_cast<int>(reader.elements() - maxEnglishEntries);
   return result;

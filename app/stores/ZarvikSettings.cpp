@@ -112,8 +112,7 @@ void ZarvikSettings::loadUserWords() {
 
 void ZarvikSettings::loadEnglishWords() {
   bool partial = false;
-  values_.englishEdits =
-      loadList<EnglishWord>(englishWordsFile(), englishState_.writable, partial, decodeEnglishWords);
+  values_.englishEdits = loadList<EnglishWord>(englishWordsFile(), englishState_.writable, partial, decodeEnglishWords);
   if (partial) write(englishWordsFile(), englishState_, encodeEnglishWords(values_.englishEdits));
 }
 
@@ -249,8 +248,7 @@ Composer::FixedOptions ZarvikSettings::fixedOptions() const {
 
 SpellChecker::Options ZarvikSettings::spellOptions() const {
   const auto& r = values_.record;
-  return SpellChecker::Options{r.spellIgnoreSingle, r.spellIgnoreNumbers, r.spellIgnoreAssamese,
-                               r.spellIgnoreAncient};
+  return SpellChecker::Options{r.spellIgnoreSingle, r.spellIgnoreNumbers, r.spellIgnoreAssamese, r.spellIgnoreAncient};
 }
 
 void ZarvikSettings::write(const std::filesystem::path& file, const FileState& state, std::string bytes) {

@@ -103,8 +103,8 @@ ZarvikStats::ZarvikStats(Context context) : context_(std::move(context)) {
   std::vector<std::string> fromDefaults = {"daily", "fixes", "picks"};
   if (read.bytes) {
     auto decoded = decodeStats(*read.bytes);
-    writable_ = settleStoreFile(file(), decoded.record.has_value(),
-                                !decoded.missing.empty() || decoded.skippedDays > 0);
+    writable_ =
+        settleStoreFile(file(), decoded.record.has_value(), !decoded.missing.empty() || decoded.skippedDays > 0);
     if (decoded.record) {
       values_ = std::move(*decoded.record);
       fromDefaults = std::move(decoded.missing);
@@ -139,7 +139,9 @@ void ZarvikStats::notify(std::string_view property) {
   for (const auto& observer : observers_) observer(property);
 }
 
-double ZarvikStats::now() const { return context_.clock ? context_.clock->now() : static_cast<double>(std::time(nullptr)); }
+double ZarvikStats::now() const {
+  return context_.clock ? context_.clock->now() : static_cast<double>(std::time(nullptr));
+}
 
 void ZarvikStats::setDaily(std::map<std::string, int64_t> daily) {
   values_.daily = std::move(daily);

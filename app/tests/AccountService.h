@@ -67,7 +67,10 @@ class Service {
     ::close(out[1]);
     FILE* f = ::fdopen(out[0], "r");
     if (std::fscanf(f, "port %d", &port_) != 1) std::abort();
-    std::atexit([] { ::kill(shared().pid_, SIGTERM); ::waitpid(shared().pid_, nullptr, 0); });
+    std::atexit([] {
+      ::kill(shared().pid_, SIGTERM);
+      ::waitpid(shared().pid_, nullptr, 0);
+    });
   }
   pid_t pid_ = -1;
   int port_ = 0;
@@ -112,7 +115,8 @@ class TestMain final : public platform::Scheduler {
 std::optional<std::string> browse(const std::string& address) {
   CURL* curl = curl_easy_init();
   curl_easy_setopt(curl, CURLOPT_URL, address.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
+  curl_easy_setopt(
+      curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t s, size_t n, void*) { return s * n; });
   std::optional<std::string> target;
   if (curl_easy_perform(curl) == CURLE_OK) {
     char* location = nullptr;

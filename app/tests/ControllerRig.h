@@ -73,8 +73,8 @@ struct ControllerRig {
         ZarvikSettings::Context{tmp.path(), &defaults, &writer, [] { return zarvik::testing::testEngine(); }, {}, {}});
     stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
     history = std::make_unique<HistoryModel>(HistoryModel::Context{
-        [] { return std::make_unique<TypingHistory>(); },
-        [this]() -> const ZarvikSettings& { return *settings; }, &scheduler, &clock, nullptr, nullptr});
+        [] { return std::make_unique<TypingHistory>(); }, [this]() -> const ZarvikSettings& { return *settings; },
+        &scheduler, &clock, nullptr, nullptr});
     ZarvikInputController::Services s;
     s.engine = [] { return zarvik::testing::testEngine(); };
     s.settings = [this]() -> ZarvikSettings& { return *settings; };

@@ -22,11 +22,14 @@ namespace zarvik::testing {
 class HistoryStores {
  public:
   explicit HistoryStores(double now) : clock(now), scheduler(clock), writes("test.history") {
-    settings = std::make_unique<app::ZarvikSettings>(app::ZarvikSettings::Context{
-        tmp.path(), &defaults, &writer, {}, [this] {
-          if (model) model->prune();
-        },
-        {}});
+    settings = std::make_unique<app::ZarvikSettings>(app::ZarvikSettings::Context{tmp.path(),
+                                                                                  &defaults,
+                                                                                  &writer,
+                                                                                  {},
+                                                                                  [this] {
+                                                                                    if (model) model->prune();
+                                                                                  },
+                                                                                  {}});
     stats = std::make_unique<app::ZarvikStats>(app::ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
   }
   ~HistoryStores() {
@@ -41,9 +44,7 @@ class HistoryStores {
         [this]() -> std::unique_ptr<TypingHistory> {
           try {
             return std::make_unique<TypingHistory>(historyFile());
-          } catch (const std::exception&) {
-            return nullptr;
-          }
+          } catch (const std::exception&) { return nullptr; }
         },
         [this]() -> const app::ZarvikSettings& { return *settings; }, &scheduler, &clock, workspace, &writes});
     settleHistory();

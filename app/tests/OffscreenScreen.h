@@ -16,7 +16,8 @@ inline QString useDesktopSizedOffscreenScreen() {
   const QString file = QDir::temp().filePath(QString("zarvik-screen-%1.json").arg(getpid()));
   QFile config(file);
   if (config.open(QIODevice::WriteOnly))
-    config.write(R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1}]})");
+    config.write(
+        R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080, "logicalDpi": 96, "dpr": 1}]})");
   config.close();
   qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + file).toUtf8());
   return file;

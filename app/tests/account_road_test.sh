@@ -90,7 +90,14 @@ sleep 1
 count=$(python3 -c "import json,sys,urllib.request; print(sum(1 for r in json.load(urllib.request.urlopen(sys.argv[1] + '/log')) if r['path'] == '/api/zarvik/token'))" "$site")
 [ "$count" = 1 ] || fail "$count token requests"
 # The usage report followed the sign-in, with the token.
-python3 -c "import json,sys,urllib.request; sys.exit(0 if any(r['path'] == '/api/zarvik/ping' and r['headers'].get('authorization') == 'Bearer ' + sys.argv[2] for r in json.load(urllib.request.urlopen(sys.argv[1] + '/log'))) else 1)" "$site" "$token" || fail "no usage report with the token"
+reported() {
+  python3 -c "import json,sys,urllib.request; sys.exit(0 if any(r['path'] == '/api/zarvik/ping' and r['headers'].get('authorization') == 'Bearer ' + sys.argv[2] for r in json.load(urllib.request.urlopen(sys.argv[1] + '/log'))) else 1)" "$site" "$token"
+}
+i=0
+until reported; do
+  i=$((i + 1)); [ $i -gt 100 ] && fail "no usage report with the token"
+  sleep 0.1
+done
 
 kill -TERM "$server"
 wait "$server"

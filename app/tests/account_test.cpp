@@ -163,20 +163,19 @@ TEST(AccountSignIn, BadReturnAddresses) {
   const std::string expired = "That sign-in link has expired. Click Login with Tovarin again.";
 
   // Other schemes and hosts are not ours: nothing at all happens.
-  for (const std::string& url : std::vector<std::string>{"zarvikx://signed-in?code=1&state=" + pending.state,
-                                "zarvik://signed-inx?code=1&state=" + pending.state, "https://signed-in/",
-                                "zarvik://other?state=" + pending.state}) {
+  for (const std::string& url : std::vector<std::string>{
+           "zarvikx://signed-in?code=1&state=" + pending.state, "zarvik://signed-inx?code=1&state=" + pending.state,
+           "https://signed-in/", "zarvik://other?state=" + pending.state}) {
     rig.account->handleSignInCallback(url);
     EXPECT_EQ(rig.shown, 0) << url;
     EXPECT_FALSE(rig.account->errorText()) << url;
   }
   // Wrong, missing or second state, missing code: the expired message,
   // the pending sign-in kept, nothing sent.
-  for (const std::string& url : std::vector<std::string>{"zarvik://signed-in?code=" + code + "&state=wrong",
-                                "zarvik://signed-in?code=" + code,
-                                "zarvik://signed-in?state=wrong&state=" + pending.state + "&code=" + code,
-                                "zarvik://signed-in?code&state=" + pending.state,
-                                "zarvik://signed-in?state=" + pending.state}) {
+  for (const std::string& url : std::vector<std::string>{
+           "zarvik://signed-in?code=" + code + "&state=wrong", "zarvik://signed-in?code=" + code,
+           "zarvik://signed-in?state=wrong&state=" + pending.state + "&code=" + code,
+           "zarvik://signed-in?code&state=" + pending.state, "zarvik://signed-in?state=" + pending.state}) {
     rig.account->handleSignInCallback(url);
     EXPECT_EQ(rig.account->errorText(), expired) << url;
     EXPECT_FALSE(rig.account->busy());
@@ -288,8 +287,8 @@ TEST(AccountProfile, PictureAddresses) {
   };
   const std::string site = Service::shared().site();
   const std::vector<Case> cases = {
-      {site + "/picture.png", true},  {site + "/huge.png", false}, {site + "/giant.png", false},
-      {"file:///etc/passwd", false},  {"ftp://127.0.0.1/x.png", false}, {"not an address", false},
+      {site + "/picture.png", true}, {site + "/huge.png", false},      {site + "/giant.png", false},
+      {"file:///etc/passwd", false}, {"ftp://127.0.0.1/x.png", false}, {"not an address", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.image);
@@ -350,17 +349,20 @@ TEST(AccountRecordsTest, TokenFileAndSite) {
 
 TEST(AccountReturnAddress, DesktopEntryAndDefault) {
   TempFolder folder;
-  const std::string original = "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
-                               "x-scheme-handler/zarvik=old.desktop;\ntext/html=firefox.desktop;\n";
+  const std::string original =
+      "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+      "x-scheme-handler/zarvik=old.desktop;\ntext/html=firefox.desktop;\n";
   testing::writeFile(folder / "config" / "mimeapps.list", original);
   ASSERT_TRUE(registerReturnAddress(folder / "data", folder / "config", "/opt/my \"z\"$/zarvik"));
   const std::string entry = testing::readFile(folder / "data" / "applications" / returnAddressEntry);
   EXPECT_NE(entry.find("MimeType=x-scheme-handler/zarvik;\n"), std::string::npos);
   EXPECT_NE(entry.find("Exec=\"/opt/my \\\\\"z\\\\\"\\\\$/zarvik\" %u\n"), std::string::npos);
   const std::string list = testing::readFile(folder / "config" / "mimeapps.list");
-  EXPECT_EQ(list, "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
-                  "x-scheme-handler/zarvik=com.tovarin.zarvik.signin.desktop;\ntext/html=firefox.desktop;\n");
-  EXPECT_EQ(withReturnAddressDefault(""), "[Default Applications]\nx-scheme-handler/zarvik=com.tovarin.zarvik.signin.desktop;\n");
+  EXPECT_EQ(list,
+            "[Added Associations]\ntext/plain=gedit.desktop;\n\n[Default Applications]\n"
+            "x-scheme-handler/zarvik=com.tovarin.zarvik.signin.desktop;\ntext/html=firefox.desktop;\n");
+  EXPECT_EQ(withReturnAddressDefault(""),
+            "[Default Applications]\nx-scheme-handler/zarvik=com.tovarin.zarvik.signin.desktop;\n");
 }
 
 // The usage report and the learning upload.

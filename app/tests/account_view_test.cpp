@@ -158,7 +158,8 @@ TEST_F(AccountViews, CornerCardsThroughSignInAndOut) {
   keep("signed-in-initial");
 
   Service::shared().control(
-      {{"profile", {{"name", "Mitali Sen"}, {"email", "m@example.com"}, {"image", Service::shared().site() + "/picture.png"}}}});
+      {{"profile",
+        {{"name", "Mitali Sen"}, {"email", "m@example.com"}, {"image", Service::shared().site() + "/picture.png"}}}});
   signIn();
   ASSERT_TRUE(main.runUntil([&] { return !account->picture().isEmpty(); }));
   settle(main);

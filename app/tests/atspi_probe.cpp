@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   for (int64_t at : {offset.value_or(0) - 1, offset.value_or(0)})
     if (auto box = element->characterBounds(at))
       std::printf("box%lld=%.0f %.0f %.0f %.0f\n", (long long)at, box->x, box->y, box->width, box->height);
-  if (auto frame = element->frame()) std::printf("frame=%.0f %.0f %.0f %.0f\n", frame->x, frame->y, frame->width, frame->height);
+  if (auto frame = element->frame())
+    std::printf("frame=%.0f %.0f %.0f %.0f\n", frame->x, frame->y, frame->width, frame->height);
   if (caret) std::printf("caret=%.0f %.0f %.0f %.0f\n", caret->x, caret->y, caret->width, caret->height);
   else std::printf("caret=none\n");
   return 0;

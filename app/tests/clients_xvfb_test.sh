@@ -56,6 +56,10 @@ await() {
 fail() { echo "FAIL [$scale $name]: $*"; fails=$((fails + 1)); }
 keys() { for k in "$@"; do xdotool key --delay 40 "$k"; sleep 0.12; done; }
 within() { awk -v a="$1" -v lo="$2" -v hi="$3" 'BEGIN { exit !(a >= lo && a <= hi) }'; }
+# Whether our window's top is more than 5 pixels below $1.
+moved_below() { set -- "$1" $(ours); [ $# -ge 3 ] && [ "$3" -gt $(($1 + 5)) ]; }
+# Whether the field holds both words typed.
+typed_both() { tail -n 1 "$out" | cut -d' ' -f5- | grep -q 'আমি.*তুমি'; }
 
 # Wait for the engine on the bus before the first client.
 i=0
@@ -98,7 +102,7 @@ for client in "$@"; do
   if await; then
     set -- $(ours); before=$2
     keys Return
-    sleep 0.6
+    wait_until 5 moved_below "$before"
     now=$(ours)
     if [ -n "$now" ]; then
       set -- $now
@@ -122,7 +126,7 @@ for client in "$@"; do
     [ -n "$(ours)" ] || fail "a click while composing took the window away"
   fi
   keys space
-  sleep 0.5
+  wait_until 5 typed_both
   text=$(tail -n 1 "$out" | cut -d' ' -f5-)
   case "$text" in
     *"আমি"*"তুমি"*) ;;
@@ -163,10 +167,12 @@ shown=0
 for id in $(xdotool search --onlyvisible --class zarvik 2>/dev/null); do
   xwininfo -id "$id" 2>/dev/null | grep -q "Override Redirect State: yes" && shown=1
 done
-xdotool key space; sleep 0.6
+xdotool key space
+arrived=0
+wait_until 5 grep -q "আমি" "$T/caret-wl.out" && arrived=1
 kill $app; wait $app 2>/dev/null
 [ $shown -eq 0 ] || { echo "FAIL [wayland]: a window of ours floated in a Wayland session"; exit 1; }
-tail -n 1 "$T/caret-wl.out" | grep -q "আমি" || { echo "FAIL [wayland]: the text did not arrive"; exit 1; }
+[ $arrived -eq 1 ] || { echo "FAIL [wayland]: the text did not arrive"; exit 1; }
 INSIDE
 chmod +x "$T/wayland.sh"
 WAYLAND_DISPLAY=wayland-zarvik-test XDG_SESSION_TYPE=wayland "$root/scripts/ibus-session" "$components" "$T/wayland.sh" "$field6" ||

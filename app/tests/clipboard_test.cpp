@@ -33,9 +33,9 @@ class ClipboardFixture : public ::testing::Test {
     history = std::make_unique<ClipboardHistory>(
         ClipboardHistory::Context{&clipboard, &scheduler, &clock, [this] { return excluded; }});
     history->start();
-    paste = std::make_unique<PicturePaste>(PicturePaste::Context{
-        &clipboard, &keys, &scheduler, [this] { return history.get(); },
-        [this](const std::string& n) { notes.push_back(n); }});
+    paste = std::make_unique<PicturePaste>(PicturePaste::Context{&clipboard, &keys, &scheduler,
+                                                                 [this] { return history.get(); },
+                                                                 [this](const std::string& n) { notes.push_back(n); }});
   }
   void copy(std::vector<Clipboard::Entry> entries) {
     clipboard.copy(std::move(entries));
@@ -110,15 +110,16 @@ TEST_F(ClipboardFixture, WhatIsNotKept) {
       {"a broken picture", {{"image/png", "\x89PNG\r\n\x1a\n garbage"}}, false},
       {"a picture of a type we do not keep", {{"image/gif", encoded(4, 4, "GIF")}}, false},
       {"a picture claiming 100000 × 100000 pixels",
-       {{"image/png", [] {
-          // A valid PNG header whose size fields were changed.
-          std::string p = encoded(4, 4, "PNG");
-          p[16] = p[20] = 0;
-          p[17] = p[21] = 1;
-          p[18] = p[22] = char(0x86);
-          p[19] = p[23] = char(0xA0);
-          return p;
-        }()}},
+       {{"image/png",
+         [] {
+           // A valid PNG header whose size fields were changed.
+           std::string p = encoded(4, 4, "PNG");
+           p[16] = p[20] = 0;
+           p[17] = p[21] = 1;
+           p[18] = p[22] = char(0x86);
+           p[19] = p[23] = char(0xA0);
+           return p;
+         }()}},
        false},
   };
   for (const auto& c : cases) {
@@ -244,7 +245,9 @@ TEST_F(ClipboardFixture, WithoutKeysTheNoteAsksToPasteAndFailuresLeaveTheClipboa
     std::string note;
   };
   const Case cases[] = {
-      {"a clipboard too large to set aside", {{"text/plain", std::string(PicturePaste::snapshotCap + 1, 'x')}}, false,
+      {"a clipboard too large to set aside",
+       {{"text/plain", std::string(PicturePaste::snapshotCap + 1, 'x')}},
+       false,
        PicturePaste::tooLargeNote},
       {"a clipboard that refuses the write", {{"text/plain", "kept"}}, true, PicturePaste::refusedNote},
   };

@@ -62,19 +62,19 @@ class Controller : public ::testing::Test, protected ControllerRig {
  protected:
   Controller()
       : ControllerRig(&display, [this](ZarvikInputController::Services& s) {
-        s.matchWord = [](const std::string& w, const std::vector<std::string>& c) { return matchWord(w, c); };
-        s.trayItems = [this](const RichRow& row, TrayTab tab) { return trayItems(row, tab, defaults, clips.items); };
-        s.rememberEmoji = [this](const std::string& e) { rememberEmoji(e, defaults); };
-        s.rememberKaomoji = [this](const std::string& k) { rememberKaomoji(k, defaults); };
-        s.picture = [this](const RichItem& item) {
-          ZarvikInputController::Services::Picture p;
-          if (item.value == "love") p = {"/cache/zarvik-love-v1.png", "PNG bytes", PicturePaste::pngType, ""};
-          else p.error = "The picture could not be drawn.";
-          return p;
-        };
-        s.paste = &paste;
-        s.pointerWatch = &pointer;
-      }) {
+          s.matchWord = [](const std::string& w, const std::vector<std::string>& c) { return matchWord(w, c); };
+          s.trayItems = [this](const RichRow& row, TrayTab tab) { return trayItems(row, tab, defaults, clips.items); };
+          s.rememberEmoji = [this](const std::string& e) { rememberEmoji(e, defaults); };
+          s.rememberKaomoji = [this](const std::string& k) { rememberKaomoji(k, defaults); };
+          s.picture = [this](const RichItem& item) {
+            ZarvikInputController::Services::Picture p;
+            if (item.value == "love") p = {"/cache/zarvik-love-v1.png", "PNG bytes", PicturePaste::pngType, ""};
+            else p.error = "The picture could not be drawn.";
+            return p;
+          };
+          s.paste = &paste;
+          s.pointerWatch = &pointer;
+        }) {
     controller->activate(&client);
   }
 
@@ -120,13 +120,8 @@ TEST_F(Controller, TypesWordsAndSpaces) {
     std::string marked;
   };
   const Case cases[] = {
-      {"ami␣", "আমি ", ""},
-      {"ami", "", "আমি"},
-      {"ami⎋", "আমি", ""},
-      {"amix⌫␣", "আমি ", ""},
-      {"1971␣", "১৯৭১ ", ""},
-      {"ami.", "", "আমি।"},
-      {"ami.␣", "আমি। ", ""},
+      {"ami␣", "আমি ", ""},   {"ami", "", "আমি"},   {"ami⎋", "আমি", ""},    {"amix⌫␣", "আমি ", ""},
+      {"1971␣", "১৯৭১ ", ""}, {"ami.", "", "আমি।"}, {"ami.␣", "আমি। ", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -275,14 +270,9 @@ TEST_F(Controller, ACommitRequestRightAfterAnInsertionIsIgnored) {
 TEST_F(Controller, AbsurdCaretsAreNotUsed) {
   const std::vector<Rect> screens = {{0, 0, 1920, 1080}};
   const std::pair<Rect, bool> cases[] = {
-      {{100, 200, 2, 20}, true},
-      {{-1, 0, 0, 20}, true},
-      {{-5, 0, 0, 20}, false},
-      {{100, 200, -1, 20}, false},
-      {{100, 200, 0, 0}, false},
-      {{100, 200, 0, 500}, false},
-      {{std::nan(""), 200, 0, 20}, false},
-      {{1e300, 200, 0, 20}, false},
+      {{100, 200, 2, 20}, true},           {{-1, 0, 0, 20}, true},       {{-5, 0, 0, 20}, false},
+      {{100, 200, -1, 20}, false},         {{100, 200, 0, 0}, false},    {{100, 200, 0, 500}, false},
+      {{std::nan(""), 200, 0, 20}, false}, {{1e300, 200, 0, 20}, false},
   };
   for (const auto& [rect, usable] : cases) EXPECT_EQ(isUsableCaretRect(rect, screens), usable) << rect.x;
   EXPECT_FALSE(isUsableCaretRect({100, 200, 2, 20}, {}));
@@ -420,7 +410,9 @@ TEST(Carets, AccessibleCaretRoutes) {
   };
   const Case cases[] = {
       {"the character at the caret gives its left edge", 2, {{2, {50, 60, 8, 20}}}, Rect{50, 60, 0, 20}},
-      {"at the end of the text, the one before it its right edge", 4, {{4, {0, 0, 0, 0}}, {3, {70, 60, 8, 20}}},
+      {"at the end of the text, the one before it its right edge",
+       4,
+       {{4, {0, 0, 0, 0}}, {3, {70, 60, 8, 20}}},
        Rect{78, 60, 0, 20}},
       {"at the start, the first character is tried twice", 0, {{0, {-50, 60, 8, 20}}}, std::nullopt},
       {"a box off every screen is no caret", 1, {{1, {5000, 60, 8, 20}}, {0, {5000, 60, 8, 20}}}, std::nullopt},
@@ -482,8 +474,16 @@ TEST_F(Controller, AClickOrWheelElsewhereDismissesPredictions) {
   const Case ends[] = {
       {"a new word", [&] { type("t"); }},
       {"Escape", [&] { type("⎋"); }},
-      {"a commit request", [&] { clock.advance(1); controller->commitComposition(&client); }},
-      {"deactivation", [&] { controller->deactivate(&client); controller->activate(&client); }},
+      {"a commit request",
+       [&] {
+         clock.advance(1);
+         controller->commitComposition(&client);
+       }},
+      {"deactivation",
+       [&] {
+         controller->deactivate(&client);
+         controller->activate(&client);
+       }},
       {"another input method", [] { ZarvikInputController::inputSourceLeft(); }},
   };
   for (const auto& c : ends) {
@@ -552,7 +552,6 @@ TEST_F(Controller, LeavingTheInputMethodDismissesPredictions) {
   EXPECT_FALSE(ZarvikInputController::predictionsShowing);
   EXPECT_FALSE(display.isVisible);
 }
-
 
 // Types a word and moves the selection to its last candidate.
 struct Rich : Controller {
@@ -623,7 +622,7 @@ TEST_F(Rich, TheTrayOpensMovesSwitchesAndPicksByKeys) {
     TrayTab tab;
     int64_t index;
   };
-  const Step steps[] = {{"↓", TrayTab::kaomoji, 3}, {"→→", TrayTab::kaomoji, 5}, {"↑↑↑", TrayTab::kaomoji, 0},
+  const Step steps[] = {{"↓", TrayTab::kaomoji, 3}, {"→→", TrayTab::kaomoji, 5},  {"↑↑↑", TrayTab::kaomoji, 0},
                         {"←", TrayTab::kaomoji, 0}, {"⇥", TrayTab::clipboard, 0}, {"⇥", TrayTab::emoji, 0},
                         {"↓↓", TrayTab::emoji, 16}};
   for (const auto& st : steps) {

@@ -105,8 +105,8 @@ TEST(DictationWorker, LinesAreWholeHoweverTheyAreWrittenAndTheLastUnfinishedOneI
   WorkerRun run;
   ASSERT_TRUE(run.start({"record"}));
   ASSERT_TRUE(run.ended());
-  EXPECT_EQ(run.lines, (std::vector<std::string>{"{\"type\":\"recording\"}", "{\"a\":1}", "{\"b\":2}",
-                                                 "after the long one"}));
+  EXPECT_EQ(run.lines,
+            (std::vector<std::string>{"{\"type\":\"recording\"}", "{\"a\":1}", "{\"b\":2}", "after the long one"}));
   EXPECT_EQ(*run.status, 0);
   EXPECT_TRUE(run.process->ended());
 }
@@ -232,7 +232,8 @@ TEST_F(DictationTest, ARecordingTypesItsTranscriptIntoTheFieldItBeganIn) {
   EXPECT_EQ(dictation->text(), "আমি বাংলায় গান গাই");
   EXPECT_EQ(dictation->message(), "Inserted · Original transcript available below");
   ASSERT_EQ(logged.size(), 1u);
-  EXPECT_EQ(logged[0], "Zarvik dictation insertion: inserted; anchor={3, 0}; current={22, 0}; originalPID=40; frontPID=40");
+  EXPECT_EQ(logged[0],
+            "Zarvik dictation insertion: inserted; anchor={3, 0}; current={22, 0}; originalPID=40; frontPID=40");
   // The worker's exit after its result changes nothing.
   waitFor([] { return false; }, 300);
   EXPECT_EQ(dictation->message(), "Inserted · Original transcript available below");
@@ -241,10 +242,14 @@ TEST_F(DictationTest, ARecordingTypesItsTranscriptIntoTheFieldItBeganIn) {
 TEST_F(DictationTest, TheTranscriptWaitsInThePanelWhenTheFieldIsNoLongerWhereTheUserIs) {
   home.script("[record]\nline {\"type\":\"recording\"}\nwait-stop\nline {\"type\":\"result\",\"raw\":\"hello\"}\n");
   const std::vector<std::pair<std::string, std::function<void(DictationTest&)>>> cases = {
-      {"Keyboard input while waiting", [](DictationTest& t) { t.rig.controller->handleKey(Composer::Key::right(), {}, &t.client); }},
+      {"Keyboard input while waiting",
+       [](DictationTest& t) { t.rig.controller->handleKey(Composer::Key::right(), {}, &t.client); }},
       {"Input field deactivated", [](DictationTest& t) { t.rig.controller->deactivate(&t.client); }},
       {"Caret position changed", [](DictationTest& t) { t.client.caret = 1; }},
-      {"Foreground app changed", [](DictationTest& t) { t.front = DictationFront{41, "org.gnome.TextEditor"}; }},
+      {"Foreground app changed",
+       [](DictationTest& t) {
+         t.front = DictationFront{41, "org.gnome.TextEditor"};
+       }},
       {"Input connection changed",
        [](DictationTest& t) {
          static FakeClient other;
@@ -273,7 +278,8 @@ TEST_F(DictationTest, TheTranscriptWaitsInThePanelWhenTheFieldIsNoLongerWhereThe
 }
 
 TEST_F(DictationTest, InsertTypesIntoTheFieldInUseOnlyWhenItBelongsToTheAppInFront) {
-  home.script("[record]\nline {\"type\":\"recording\"}\nwait-stop\nline {\"type\":\"result\",\"raw\":\"r\",\"text\":\"t\",\"warning\":\"Low volume\"}\n");
+  home.script(
+      "[record]\nline {\"type\":\"recording\"}\nwait-stop\nline {\"type\":\"result\",\"raw\":\"r\",\"text\":\"t\",\"warning\":\"Low volume\"}\n");
   record();
   client.caret = 0;
   finish();
@@ -304,7 +310,8 @@ TEST_F(DictationTest, TheWorkersEndingsAndBadLinesEachLeaveAClearState) {
        "write {\"type\":\"result\",\"text\":\"half\"}",
        "Dictation worker stopped unexpectedly."},
       {"exit 1", "Dictation worker stopped unexpectedly."},
-      {"line {\"type\":\"status\",\"message\":\"Loading the model…\"}\nexit 0", "Dictation worker stopped unexpectedly."},
+      {"line {\"type\":\"status\",\"message\":\"Loading the model…\"}\nexit 0",
+       "Dictation worker stopped unexpectedly."},
   };
   for (const auto& c : cases) {
     home.script("[record]\n" + c.script + "\n");
@@ -355,8 +362,9 @@ TEST_F(DictationTest, CancelKillsTheWorkerAndItsHelpersAndIgnoresWhatItSaysAfter
 }
 
 TEST_F(DictationTest, ANewDictationReplacesAWorkerThatHasNotEndedYet) {
-  home.script("[record]\nline {\"type\":\"recording\"}\nwait-stop\nline {\"type\":\"result\",\"text\":\"one\"}\n"
-              "sleep 300\nline {\"type\":\"result\",\"text\":\"stale\"}\n");
+  home.script(
+      "[record]\nline {\"type\":\"recording\"}\nwait-stop\nline {\"type\":\"result\",\"text\":\"one\"}\n"
+      "sleep 300\nline {\"type\":\"result\",\"text\":\"stale\"}\n");
   record();
   finish();
   EXPECT_EQ(dictation->text(), "one");
@@ -420,8 +428,8 @@ TEST(DictationWorkerMissing, TheDictationSaysSoAndTheSetupGivesTheSystemsReason)
 }
 
 TEST(DictationLevel, TheMeterShowsTheLevelInDecibelsOverSixty) {
-  const std::pair<double, double> cases[] = {{0, 0},       {0.001, 0}, {0.01, 1.0 / 3}, {0.1, 2.0 / 3},
-                                             {1, 1},       {4, 1},     {-1, 0},         {std::nan(""), 0}};
+  const std::pair<double, double> cases[] = {{0, 0}, {0.001, 0}, {0.01, 1.0 / 3}, {0.1, 2.0 / 3},
+                                             {1, 1}, {4, 1},     {-1, 0},         {std::nan(""), 0}};
   for (const auto& [level, meter] : cases) EXPECT_NEAR(levelMeter(level), meter, 1e-9) << level;
 }
 
@@ -485,8 +493,9 @@ TEST_F(DictationSetupTest, TheCatalogFillsThePageAndABadOneChangesNothing) {
   EXPECT_EQ(setup.romanText, "ক=k\nখ=kh");
   EXPECT_TRUE(setup.message.empty());
 
-  for (const std::string script : {"line {\"message\":\"Reading models…\"}\ndefault\n", "exit 3\n",
-                                   "write {\"config\":{}}\\n{\"config\":{}}\\n\n", "write {\"config\":{\"a\":\"\xff\"}}\n"}) {
+  for (const std::string script :
+       {"line {\"message\":\"Reading models…\"}\ndefault\n", "exit 3\n", "write {\"config\":{}}\\n{\"config\":{}}\\n\n",
+        "write {\"config\":{\"a\":\"\xff\"}}\n"}) {
     home.script("[catalog]\n" + script);
     runToEnd({"catalog"}, std::nullopt, &DictationSetup::load);
     EXPECT_EQ(setup.message, "Dictation worker unavailable") << script;
@@ -509,8 +518,10 @@ TEST_F(DictationSetupTest, SavingSendsTheWholeConfigurationWithTheFoldedLists) {
   ASSERT_TRUE(waitFor([&] { return !setup.busy; }));
   EXPECT_EQ(setup.message, "Saved on this computer");
   const Json stored = Json::parse(readFile(home.folder / "config.json"));
-  EXPECT_EQ(stored, (Json{{"mode", "roman"}, {"vocabulary", {"Rahim", "Karim"}}, {"romanWords", {{"বাংলা", "bangla"}}},
-                          {"extra", 1}}));
+  EXPECT_EQ(
+      stored,
+      (Json{
+          {"mode", "roman"}, {"vocabulary", {"Rahim", "Karim"}}, {"romanWords", {{"বাংলা", "bangla"}}}, {"extra", 1}}));
   EXPECT_EQ(setup.vocabularyText, " Rahim \n\n\tKarim") << "the texts keep what was typed";
 
   home.script("[configure]\nread-input\nexit 1\n");
@@ -549,8 +560,9 @@ TEST_F(DictationSetupTest, AnInstalledModelReloadsTheCatalogAndAFailedOneKeepsTh
       << "progress shows while the command runs";
   EXPECT_EQ(readFile(home.folder / "last-download.args"), "download\nturbo\n");
 
-  home.script("[import]\nline {\"message\":\"Checking the file…\"}\nline {\"message\":7}\n"
-              "write {\"message\":\"never shown\"}\nexit 4\n");
+  home.script(
+      "[import]\nline {\"message\":\"Checking the file…\"}\nline {\"message\":7}\n"
+      "write {\"message\":\"never shown\"}\nexit 4\n");
   setup.install("small", "/tmp/some model.bin");
   ASSERT_TRUE(waitFor([&] { return !setup.busy; }));
   EXPECT_EQ(setup.message, "Checking the file…");

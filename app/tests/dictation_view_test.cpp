@@ -22,9 +22,14 @@
 #include "DictationPanel.h"
 #include "fakes/FakeMicrophone.h"
 #include "linux/QtScheduler.h"
+#include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 namespace zarvik::app {
 namespace {
+
+using zarvik::testing::saveForLooking;
+using zarvik::testing::settle;
 
 namespace fs = std::filesystem;
 using zarvik::testing::findNamed;
@@ -36,17 +41,6 @@ QStringList& viewWarnings() {
 
 void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
   if (type != QtDebugMsg && type != QtInfoMsg && message.contains("qrc:/zarvik/")) viewWarnings() << message;
-}
-
-void settle() {
-  for (int i = 0; i < 8; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-void save(const QImage& image, const QString& name) {
-  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) image.save(QString(folder) + "/" + name + ".png");
 }
 
 class DictationViews : public zarvik::testing::PageFixture {
@@ -88,8 +82,8 @@ struct PanelRig {
     c.showPanel = [this] { window->show(); };
     c.fitPanel = [this] { window->fit(); };
     dictation = std::make_unique<Dictation>(std::move(c));
-    window = std::make_unique<DictationPanelWindow>(*dictation, DictationPanelWindow::Context{
-                                                                    nullptr, [dark] { return dark; }, [this] { ++settings; }});
+    window = std::make_unique<DictationPanelWindow>(
+        *dictation, DictationPanelWindow::Context{nullptr, [dark] { return dark; }, [this] { ++settings; }});
   }
   ~PanelRig() {
     if (dictation->busy()) dictation->cancel();
@@ -189,8 +183,7 @@ TEST_F(DictationViews, ThePanelShowsEachStateOfADictation) {
     d.handleWorkerEvent({{"type", "error"}, {"message", "The speech model could not be loaded."}}, 3);
     EXPECT_EQ(p.buttons(), (QStringList{"settings"}));
     shots.push_back(p.picture());
-    QTest::mouseClick(p.window->view(), Qt::LeftButton, {},
-                      p.find("settings")->mapToScene(QPointF(10, 10)).toPoint());
+    QTest::mouseClick(p.window->view(), Qt::LeftButton, {}, p.find("settings")->mapToScene(QPointF(10, 10)).toPoint());
     EXPECT_EQ(p.settings, 1);
     // The close button of a busy dictation cancels it; the panel only hides.
     p.dictation->startDictation();
@@ -212,12 +205,12 @@ TEST_F(DictationViews, ThePanelShowsEachStateOfADictation) {
   for (size_t i = 0; i < pairs.size(); ++i)
     painter.drawImage(QPointF(cell.width() * double(i % columns), cell.height() * double(i / columns)), pairs[i]);
   painter.end();
-  save(sheet, "dictation-panel");
+  saveForLooking(sheet, "dictation-panel");
 }
 
 // --- the settings page --------------------------------------------------
 
-class DictationPageView : public DictationViews {
+class DictationPageView : public DictationViews, protected zarvik::testing::SettingsWindowRig {
  protected:
   void TearDown() override {
     if (window && window->window()) window->close();
@@ -238,23 +231,11 @@ class DictationPageView : public DictationViews {
       return s;
     };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(ZarvikSection::dictation);
+    showWindow(std::move(context), ZarvikSection::dictation);
     window->window()->resize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight);
     settle();
   }
-  QQuickItem* find(const QString& name) { return findNamed(window->window()->contentItem(), name); }
-  DictationPage* model() {
-    auto* loader = find("pageLoader");
-    auto* page = loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-    return page ? qobject_cast<DictationPage*>(page->property("pageModel").value<QObject*>()) : nullptr;
-  }
-  void click(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(window->window(), Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
-    settle();
-  }
+  DictationPage* model() { return pageModel<DictationPage>(); }
   // The whole page: the window as tall as the page's content.
   QImage picture(bool dark) {
     auto* page = find("pageLoader")->property("item").value<QQuickItem*>();
@@ -268,12 +249,12 @@ class DictationPageView : public DictationViews {
 
   platform::ManualClock clock;
   std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<SettingsWindow> window;
 };
 
 TEST_F(DictationPageView, ThePageShowsTheWorkersCatalogAndSavesOnlyWhenAsked) {
-  std::ofstream(tmp / "config.json") << R"({"vocabulary":["Rahim Uddin","ডাকসু"],"romanWords":{"বাংলা":"bangla"},)"
-                                        R"("cleanupModel":"/home/user/Downloads/models/qwen3-4b-instruct-cleanup-q4_k_m-a-rather-long-file-name-for-a-model-that-goes-on-and-on-and-on-and-on-until-it-needs-a-second-line-of-its-own-or-more.gguf"})";
+  std::ofstream(tmp / "config.json")
+      << R"({"vocabulary":["Rahim Uddin","ডাকসু"],"romanWords":{"বাংলা":"bangla"},)"
+         R"("cleanupModel":"/home/user/Downloads/models/qwen3-4b-instruct-cleanup-q4_k_m-a-rather-long-file-name-for-a-model-that-goes-on-and-on-and-on-and-on-until-it-needs-a-second-line-of-its-own-or-more.gguf"})";
   fs::create_directories(tmp / "models");
   std::ofstream(tmp / "models" / "ggml-small-q5_1.bin") << "x";
   std::ofstream(tmp / "models" / "qwen3-4b-cleanup.gguf") << "x";
@@ -293,7 +274,7 @@ TEST_F(DictationPageView, ThePageShowsTheWorkersCatalogAndSavesOnlyWhenAsked) {
   EXPECT_EQ(find("vocabularyArea")->property("text").toString(), "Rahim Uddin\nডাকসু");
   EXPECT_EQ(find("cleanupPath")->property("lineCount").toInt(), 2);
   const QImage light = picture(false), dark = picture(true);
-  save(composite({light}, {dark}, 16), "dictation-page");
+  saveForLooking(composite({light}, {dark}, 16), "dictation-page");
 
   // Edits stay in memory until saved.
   page->setMode("roman");
@@ -319,7 +300,8 @@ TEST_F(DictationPageView, ThePageShowsTheWorkersCatalogAndSavesOnlyWhenAsked) {
 }
 
 TEST_F(DictationPageView, AnEmptyCatalogListsNoModelAndOddEntriesFallBack) {
-  script("[catalog]\nline {\"models\":[{\"id\":\"cleanup\"},{\"id\":\"tiny\"},{\"label\":7},{\"id\":\"odd\",\"label\":\"Odd one\",\"guidance\":\"Try it.\"}],\"installed\":[\"\"],\"config\":{\"model\":\"gigantic\"}}\n");
+  script(
+      "[catalog]\nline {\"models\":[{\"id\":\"cleanup\"},{\"id\":\"tiny\"},{\"label\":7},{\"id\":\"odd\",\"label\":\"Odd one\",\"guidance\":\"Try it.\"}],\"installed\":[\"\"],\"config\":{\"model\":\"gigantic\"}}\n");
   open();
   auto* page = model();
   ASSERT_NE(page, nullptr);

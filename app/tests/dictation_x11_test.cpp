@@ -61,8 +61,9 @@ TEST(DictationPanelOnX11, KeepsTheFocusInTheFieldAndActsOnTheFirstClick) {
   auto* button = zarvik::testing::findNamed(view->rootObject(), "settings");
   ASSERT_NE(button, nullptr);
   // The X server counts in device pixels.
-  const QPoint at = view->mapToGlobal(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint()) *
-                    view->devicePixelRatio();
+  const QPoint at =
+      view->mapToGlobal(button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint()) *
+      view->devicePixelRatio();
   run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
   wait(300);
   EXPECT_EQ(settings, 1) << "the first click acts";

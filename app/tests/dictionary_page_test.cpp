@@ -336,8 +336,7 @@ TEST_F(EnglishTabTest, AnAddedWordCarriesItsTagsAndShowsItsOtherSpellings) {
 
 TEST(EnglishKey, KeepsTheLowerCaseAsciiLetters) {
   const std::vector<std::pair<QString, QString>> cases = {
-      {"Thanks", "thanks"}, {"Thank-You!", "thankyou"}, {"e-mail 2", "email"},
-      {"café", "caf"},      {"123", ""},                {"কখ", ""},
+      {"Thanks", "thanks"}, {"Thank-You!", "thankyou"}, {"e-mail 2", "email"}, {"café", "caf"}, {"123", ""}, {"কখ", ""},
   };
   for (const auto& [in, key] : cases) EXPECT_EQ(EnglishEditor::keyOf(in), key) << in.toStdString();
 }
@@ -422,8 +421,7 @@ TEST_F(EnglishTabTest, TheKeepFirstBoxFollowsTheHintUntilClickedAndTheHintIsAske
   editor.setSource(0, editor.hint());
   EXPECT_TRUE(editor.hint().isEmpty());
   EXPECT_FALSE(editor.banglaFirst());
-  EXPECT_EQ(editor.explanation(),
-            "Turn on when the English spelling is also a Bangla word people type (hate → হাতে).");
+  EXPECT_EQ(editor.explanation(), "Turn on when the English spelling is also a Bangla word people type (hate → হাতে).");
   // Once clicked, the box keeps the user's value.
   editor.setBanglaFirst(true);
   editor.setSource(0, "");

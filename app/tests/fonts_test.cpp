@@ -54,7 +54,9 @@ class Fonts : public ::testing::Test {
     library->settle();
     QCoreApplication::processEvents();
   }
-  std::vector<std::string> list(const char* key) { return defaults.stringArrayForKey(key).value_or(std::vector<std::string>{}); }
+  std::vector<std::string> list(const char* key) {
+    return defaults.stringArrayForKey(key).value_or(std::vector<std::string>{});
+  }
   Status status(const std::string& family) { return library->statuses().at(family); }
   const FontLibrary::Family& family(const std::string& name) { return *library->family(name); }
 

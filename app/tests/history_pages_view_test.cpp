@@ -30,18 +30,18 @@
 #include "HistoryPage.h"
 #include "InsightsFigures.h"
 #include "InsightsPage.h"
+#include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 namespace zarvik::app {
 namespace {
 
+using zarvik::testing::saveForLooking;
+using zarvik::testing::settle;
 using zarvik::testing::TempFolder;
 
 // Today's noon (UTC): the pages take the day from the system's clock.
 const double noon = std::floor(static_cast<double>(std::time(nullptr)) / 86'400) * 86'400 + 43'200;
-
-void settle() {
-  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
-}
 
 // Sentences people type, in the applications they type them in.
 const std::vector<std::pair<std::string, std::string>> sayings = {
@@ -79,7 +79,9 @@ int visibleNamed(QQuickItem* root, const QString& name) {
   return n;
 }
 
-class PagesView : public ::testing::Test, protected zarvik::testing::HistoryStores {
+class PagesView : public ::testing::Test,
+                  protected zarvik::testing::HistoryStores,
+                  protected zarvik::testing::SettingsWindowRig {
  protected:
   PagesView() : HistoryStores(noon) {}
   void TearDown() override {
@@ -105,9 +107,13 @@ class PagesView : public ::testing::Test, protected zarvik::testing::HistoryStor
     model->reload();
   }
   static std::string appName(const std::string& id) {
-    static const std::map<std::string, std::string> names = {
-        {"org.telegram.desktop", "Telegram"}, {"thunderbird", "Thunderbird"}, {"libreoffice-writer", "LibreOffice Writer"},
-        {"slack", "Slack"}, {"firefox", "Firefox"}, {"signal", "Signal"}, {"gedit", "Text Editor"}};
+    static const std::map<std::string, std::string> names = {{"org.telegram.desktop", "Telegram"},
+                                                             {"thunderbird", "Thunderbird"},
+                                                             {"libreoffice-writer", "LibreOffice Writer"},
+                                                             {"slack", "Slack"},
+                                                             {"firefox", "Firefox"},
+                                                             {"signal", "Signal"},
+                                                             {"gedit", "Text Editor"}};
     return names.at(id);
   }
 
@@ -126,18 +132,7 @@ class PagesView : public ::testing::Test, protected zarvik::testing::HistoryStor
       return s;
     };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(section);
-    settle();
-    return *window;
-  }
-  QQuickItem* page() {
-    auto* loader = named(window->window()->contentItem(), "pageLoader");
-    return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-  }
-  template <class Model>
-  Model* pageModel() {
-    return page() ? qobject_cast<Model*>(page()->property("pageModel").value<QObject*>()) : nullptr;
+    return showWindow(std::move(context), section);
   }
   // Lets the page's background work finish and reach the view.
   QImage render() {
@@ -151,19 +146,9 @@ class PagesView : public ::testing::Test, protected zarvik::testing::HistoryStor
     page()->setProperty("contentY", std::max(0.0, page()->property("contentHeight").toDouble() - page()->height()));
     settle();
   }
-  void click(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(window->window(), Qt::LeftButton, {}, item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
-    settle();
-  }
-  void keep(const QImage& image, const std::string& name) {
-    if (const char* folder = std::getenv("ZARVIK_RENDER_DIR"))
-      image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-  }
 
   platform::FakeInputSources sources;
   platform::LinuxWorkspace workspace{{{"XDG_DATA_HOME", (tmp / "share").string()}, {"XDG_DATA_DIRS", "/none"}}};
-  std::unique_ptr<SettingsWindow> window;
   WindowTheme theme = WindowTheme::light;
 };
 
@@ -172,14 +157,14 @@ TEST_F(PagesView, HistoryListsSearchesAndShowsItsNotices) {
   open(ZarvikSection::history);
   ASSERT_NE(page(), nullptr);
   ASSERT_NE(pageModel<HistoryPage>(), nullptr);
-  keep(render(), "history-empty-light");
+  saveForLooking(render(), "history-empty-light");
   EXPECT_EQ(visibleNamed(page(), "noticeTitle"), 1);  // nothing here yet
 
   fill(300);
   render();
   auto* m = pageModel<HistoryPage>();
   EXPECT_EQ(m->shownCount(), 150);
-  keep(render(), "history-light");
+  saveForLooking(render(), "history-light");
 
   // Typing into the search field filters the list.
   auto* search = named(page(), "historySearch");
@@ -202,27 +187,29 @@ TEST_F(PagesView, HistoryListsSearchesAndShowsItsNotices) {
   for (auto* item : all)
     if (item->objectName() == "copy" && item->parentItem()->opacity() > 0.5) ++shownButtons;
   EXPECT_EQ(shownButtons, 1);
-  keep(hovered, "history-hover-light");
+  saveForLooking(hovered, "history-hover-light");
   scrollToEnd();
-  keep(render(), "history-privacy-light");
+  saveForLooking(render(), "history-privacy-light");
 
   theme = WindowTheme::dark;
   window->applyAppearance(theme);
   settings->setSaveHistory(false);
   page()->setProperty("contentY", 0);
-  keep(render(), "history-dark");
+  saveForLooking(render(), "history-dark");
   EXPECT_GE(visibleNamed(page(), "noticeTitle"), 1);  // paused
   scrollToEnd();
-  keep(render(), "history-privacy-dark");
+  saveForLooking(render(), "history-privacy-dark");
 
   // "Add app…" offers the installed applications; choosing one excludes it.
   for (const auto& [id, name, exec] : std::vector<std::tuple<std::string, std::string, std::string>>{
-           {"org.telegram.desktop", "Telegram", "telegram-desktop"}, {"firefox", "Firefox", "firefox"},
-           {"org.gnome.gedit", "Text Editor", "gedit"}, {"org.keepassxc.KeePassXC", "KeePassXC", "keepassxc"}})
+           {"org.telegram.desktop", "Telegram", "telegram-desktop"},
+           {"firefox", "Firefox", "firefox"},
+           {"org.gnome.gedit", "Text Editor", "gedit"},
+           {"org.keepassxc.KeePassXC", "KeePassXC", "keepassxc"}})
     zarvik::testing::writeFile(tmp / ("share/applications/" + id + ".desktop"),
                                "[Desktop Entry]\nName=" + name + "\nExec=" + exec + " %U\n");
   click(named(page(), "addApp"));
-  keep(render(), "history-picker-dark");
+  saveForLooking(render(), "history-picker-dark");
   std::vector<QQuickItem*> offered;
   collect(window->window()->contentItem(), offered);
   QQuickItem* gedit = nullptr;
@@ -242,7 +229,7 @@ TEST_F(PagesView, HistoryListsSearchesAndShowsItsNotices) {
   click(named(page(), "deleteAll"));
   auto* confirm = named(window->window()->contentItem(), "confirmDelete");
   ASSERT_NE(confirm, nullptr);
-  keep(render(), "history-alert-dark");
+  saveForLooking(render(), "history-alert-dark");
   click(confirm);
   render();
   EXPECT_EQ(model->total(), 0);
@@ -258,44 +245,45 @@ TEST_F(PagesView, InsightsShowBothTabsFromOneSnapshot) {
   const QImage usage = render();
   EXPECT_TRUE(m->loaded());
   EXPECT_EQ(m->snapshot().data.fixes, 1234);
-  keep(usage, "insights-usage-light");
+  saveForLooking(usage, "insights-usage-light");
   // New entries reach the open page: its bars follow the new snapshot.
   auto* bar = named(page(), "languageBar");
   ASSERT_NE(bar, nullptr);
   const double before = bar->property("banglaWidth").toDouble();
   for (int i = 0; i < 300; ++i)
-    model->store()->add(HistoryEntry{0, momentAt(noon - 30), momentAt(noon - 20), "firefox", "Firefox", "see you at the meeting"});
+    model->store()->add(
+        HistoryEntry{0, momentAt(noon - 30), momentAt(noon - 20), "firefox", "Firefox", "see you at the meeting"});
   model->reload();
   render();
   EXPECT_LT(bar->property("banglaWidth").toDouble(), before);
   EXPECT_DOUBLE_EQ(bar->property("banglaWidth").toDouble(), m->banglaWidth(bar->width()));
   scrollToEnd();
-  keep(render(), "insights-usage-end-light");
+  saveForLooking(render(), "insights-usage-end-light");
   page()->setProperty("contentY", 0);
   m->setTab(1);
-  keep(render(), "insights-words-light");
+  saveForLooking(render(), "insights-words-light");
   theme = WindowTheme::dark;
   window->applyAppearance(theme);
-  keep(render(), "insights-words-dark");
+  saveForLooking(render(), "insights-words-dark");
   m->setTab(0);
-  keep(render(), "insights-usage-dark");
+  saveForLooking(render(), "insights-usage-dark");
   scrollToEnd();
-  keep(render(), "insights-usage-end-dark");
+  saveForLooking(render(), "insights-usage-end-dark");
 }
 
 TEST_F(PagesView, InsightsOfANewInstallShowZeros) {
   make();
   open(ZarvikSection::insights);
-  keep(render(), "insights-empty-light");
+  saveForLooking(render(), "insights-empty-light");
   EXPECT_TRUE(pageModel<InsightsPage>()->loaded());
 
   // At the window's smallest size every heading shows whole, and the speed
   // rating (the longest one, for no typing) stays inside its arc in at most
   // two lines.
   window->window()->resize(SettingsWindow::minimumWidth, SettingsWindow::minimumHeight);
-  keep(render(), "insights-empty-smallest-light");
+  saveForLooking(render(), "insights-empty-smallest-light");
   scrollToEnd();
-  keep(render(), "insights-empty-smallest-end-light");
+  saveForLooking(render(), "insights-empty-smallest-end-light");
   std::vector<QQuickItem*> all;
   collect(page(), all);
   int headings = 0;
@@ -319,9 +307,9 @@ TEST_F(PagesView, AHundredThousandEntries) {
   make();
   fill(100'000);
   open(ZarvikSection::history);
-  keep(render(), "history-large-light");
+  saveForLooking(render(), "history-large-light");
   window->show(ZarvikSection::insights);
-  keep(render(), "insights-large-light");
+  saveForLooking(render(), "insights-large-light");
 }
 
 }  // namespace

@@ -35,8 +35,7 @@ struct Seen {
 void spin(int ms, const std::function<bool()>& until = {}) {
   const gint64 end = g_get_monotonic_time() + gint64(ms) * 1000;
   while (g_get_monotonic_time() < end) {
-    while (g_main_context_iteration(nullptr, FALSE)) {
-    }
+    while (g_main_context_iteration(nullptr, FALSE)) {}
     if (until && until()) return;
     g_usleep(1000);
   }
@@ -50,33 +49,30 @@ struct Client {
     ctx = ibus_bus_create_input_context(bus, name);
     ibus_input_context_set_capabilities(ctx, IBUS_CAP_PREEDIT_TEXT | IBUS_CAP_LOOKUP_TABLE | IBUS_CAP_FOCUS |
                                                  IBUS_CAP_AUXILIARY_TEXT | IBUS_CAP_PROPERTY);
-    g_signal_connect(ctx, "commit-text", G_CALLBACK(+[](IBusInputContext*, IBusText* t, Seen* s) {
-                       s->committed += ibus_text_get_text(t);
-                     }),
-                     &seen);
+    g_signal_connect(
+        ctx, "commit-text",
+        G_CALLBACK(+[](IBusInputContext*, IBusText* t, Seen* s) { s->committed += ibus_text_get_text(t); }), &seen);
     g_signal_connect(ctx, "update-preedit-text",
                      G_CALLBACK(+[](IBusInputContext*, IBusText* t, guint, gboolean visible, Seen* s) {
                        s->preedit = ibus_text_get_text(t);
                        s->preeditVisible = visible;
                      }),
                      &seen);
-    g_signal_connect(ctx, "hide-preedit-text", G_CALLBACK(+[](IBusInputContext*, Seen* s) { s->preeditVisible = false; }),
-                     &seen);
-    g_signal_connect(ctx, "update-lookup-table",
-                     G_CALLBACK(+[](IBusInputContext*, IBusLookupTable* table, gboolean visible, Seen* s) {
-                       s->table.clear();
-                       for (guint i = 0; i < ibus_lookup_table_get_number_of_candidates(table); ++i)
-                         s->table.push_back(ibus_text_get_text(ibus_lookup_table_get_candidate(table, i)));
-                       s->cursor = ibus_lookup_table_is_cursor_visible(table)
-                                       ? int(ibus_lookup_table_get_cursor_pos(table))
-                                       : -1;
-                       s->tableVisible = visible;
-                     }),
-                     &seen);
+    g_signal_connect(ctx, "hide-preedit-text",
+                     G_CALLBACK(+[](IBusInputContext*, Seen* s) { s->preeditVisible = false; }), &seen);
+    g_signal_connect(
+        ctx, "update-lookup-table",
+        G_CALLBACK(+[](IBusInputContext*, IBusLookupTable* table, gboolean visible, Seen* s) {
+          s->table.clear();
+          for (guint i = 0; i < ibus_lookup_table_get_number_of_candidates(table); ++i)
+            s->table.push_back(ibus_text_get_text(ibus_lookup_table_get_candidate(table, i)));
+          s->cursor = ibus_lookup_table_is_cursor_visible(table) ? int(ibus_lookup_table_get_cursor_pos(table)) : -1;
+          s->tableVisible = visible;
+        }),
+        &seen);
     g_signal_connect(ctx, "hide-lookup-table", G_CALLBACK(+[](IBusInputContext*, Seen* s) { s->tableVisible = false; }),
                      &seen);
-    g_signal_connect(ctx, "update-auxiliary-text",
-                     G_CALLBACK(+[](IBusInputContext*, IBusText* t, gboolean, Seen* s) {
+    g_signal_connect(ctx, "update-auxiliary-text", G_CALLBACK(+[](IBusInputContext*, IBusText* t, gboolean, Seen* s) {
                        s->auxiliary = ibus_text_get_text(t);
                      }),
                      &seen);

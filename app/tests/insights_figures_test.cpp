@@ -28,16 +28,17 @@ TEST(RatioRow, SharesTheWidthAfterTheGaps) {
   };
   const Case cases[] = {
       {3, 900, {1, 1, 2}, {213, 213, 426}},
-      {3, 900 + 48, {2}, {450, 225, 225}},     // children without a ratio take 1
-      {2, 924, {1, 1, 2}, {450, 450}},         // extra ratios are ignored
+      {3, 900 + 48, {2}, {450, 225, 225}},  // children without a ratio take 1
+      {2, 924, {1, 1, 2}, {450, 450}},      // extra ratios are ignored
       {0, 900, {1}, {}},
-      {3, 30, {1, 1, 1}, {0, 0, 0}},           // narrower than its gaps
-      {2, 124, {0, 0}, {50, 50}},              // ratios adding up to nothing share equally
-      {2, 124, {-3, 1}, {0, 100}},             // a negative ratio counts as nothing
+      {3, 30, {1, 1, 1}, {0, 0, 0}},  // narrower than its gaps
+      {2, 124, {0, 0}, {50, 50}},     // ratios adding up to nothing share equally
+      {2, 124, {-3, 1}, {0, 100}},    // a negative ratio counts as nothing
       {2, 124, {NAN, 1}, {0, 100}},
       {2, NAN, {1, 1}, {0, 0}},
   };
-  for (const auto& c : cases) EXPECT_EQ(rounded(ratioWidths(c.n, c.width, c.ratios, 24)), c.widths) << c.n << " " << c.width;
+  for (const auto& c : cases)
+    EXPECT_EQ(rounded(ratioWidths(c.n, c.width, c.ratios, 24)), c.widths) << c.n << " " << c.width;
 }
 
 TEST(SpeedGauge, FillsTheHalfCircleAtSixtyAndSizesToItsSpace) {
@@ -58,8 +59,8 @@ TEST(LanguageBar, GivesBanglaItsShareAndNeverLessThanSeventy) {
     int64_t percent;
   };
   const Case cases[] = {
-      {0, 0, 400, 70, 0},    {300, 100, 400, 297, 75}, {5, 0, 400, 396, 100}, {1, 1000, 400, 70, 0},
-      {1, 2, 400, 132, 33},  {1, 1, 400, 198, 50},     {1, 7, 400, 70, 13},   {0, 9, 400, 70, 0},
+      {0, 0, 400, 70, 0},     {300, 100, 400, 297, 75},  {5, 0, 400, 396, 100}, {1, 1000, 400, 70, 0},
+      {1, 2, 400, 132, 33},   {1, 1, 400, 198, 50},      {1, 7, 400, 70, 13},   {0, 9, 400, 70, 0},
       {-50, 100, 400, 70, 0}, {100, -50, 400, 396, 100},  // a negative count counts as none
   };
   for (const auto& c : cases) {
@@ -80,9 +81,11 @@ TEST(CategoryBars, ShareTheWordsWithAFloorAndADarkerColourFromAFifth) {
   EXPECT_TRUE(bars[0].strong);
   EXPECT_EQ(bars[0].percent, 20);
   bars = categoryBars({{C::email, 0, 3}, {C::other, 0, 0}});
-  for (const auto& b : bars) EXPECT_EQ(std::make_tuple(b.percent, b.width, b.strong), std::make_tuple(int64_t{0}, 46.0, false));
+  for (const auto& b : bars)
+    EXPECT_EQ(std::make_tuple(b.percent, b.width, b.strong), std::make_tuple(int64_t{0}, 46.0, false));
   bars = categoryBars({{C::documents, 12, 1}});
-  EXPECT_EQ(std::make_tuple(bars[0].percent, bars[0].width, bars[0].strong), std::make_tuple(int64_t{100}, 120.0, true));
+  EXPECT_EQ(std::make_tuple(bars[0].percent, bars[0].width, bars[0].strong),
+            std::make_tuple(int64_t{100}, 120.0, true));
   // A negative count from a damaged summary is no share, and takes none from the others.
   bars = categoryBars({{C::ai, -40, 0}, {C::web, 10, 0}});
   EXPECT_EQ(bars[0].percent, 0);
@@ -130,7 +133,7 @@ TEST(WordChips, BarsGrowWithTheCountUpToTheTopWord) {
 }
 
 TEST(StreakCalendar, LevelsByTheBusiestDay) {
-  const std::pair<int64_t, int> levels[] = {{0, -1}, {-4, -1}, {1, 0}, {24, 0}, {25, 1}, {49, 1},
+  const std::pair<int64_t, int> levels[] = {{0, -1}, {-4, -1}, {1, 0},  {24, 0},  {25, 1}, {49, 1},
                                             {50, 2}, {74, 2},  {75, 3}, {100, 3}, {250, 3}};
   for (auto [words, level] : levels) EXPECT_EQ(streakLevel(words, 100), level) << words;
   EXPECT_EQ(streakLevel(10, 0), -1);
@@ -140,12 +143,13 @@ TEST(StreakCalendar, PagesWeeksBackFromTheCurrentOne) {
   // Thursday 2025-03-13.
   const CivilDay today{2025, 3, 13};
   ASSERT_EQ(weekday(today), 5);
-  const std::map<std::string, int64_t> daily = {{"2025-03-10", 40}, {"2025-03-11", 0}, {"2025-03-14", 99}, {"2024-11-20", 10}};
+  const std::map<std::string, int64_t> daily = {
+      {"2025-03-10", 40}, {"2025-03-11", 0}, {"2025-03-14", 99}, {"2024-11-20", 10}};
   auto weeks = streakWeeks(daily, today, 17, 0);
   ASSERT_EQ(weeks.size(), 17u);
   const auto& last = weeks.back();
   EXPECT_EQ(last.start, (CivilDay{2025, 3, 9}));  // Sunday
-  EXPECT_EQ(last.days[1].kind, CellKind::level);   // Monday, 40 of 99 words
+  EXPECT_EQ(last.days[1].kind, CellKind::level);  // Monday, 40 of 99 words
   EXPECT_EQ(last.days[1].level, 1);
   EXPECT_EQ(last.days[2].kind, CellKind::empty);   // a day of 0 words
   EXPECT_EQ(last.days[4].kind, CellKind::empty);   // today, nothing typed
@@ -180,7 +184,8 @@ TEST(InsightsSnapshot, JoinsTheStatisticsWithTheSummary) {
     std::string text;
     const std::string word = std::string("আ") + letters[w % 15] + (w < 15 ? "া" : "ি");
     for (int i = 0; i <= w; ++i) text += word + " ";
-    entries.push_back({0, momentAt(1'741'000'000 + w * 60), momentAt(1'741'000'030 + w * 60), "gedit", "Text Editor", text});
+    entries.push_back(
+        {0, momentAt(1'741'000'000 + w * 60), momentAt(1'741'000'030 + w * 60), "gedit", "Text Editor", text});
   }
   StatsFigures stats{{{"2025-03-01", 10}, {"2025-03-02", 32}}, 4, 5};
   auto d = insightsFrom(entries, stats, momentAt(1'741'100'000));

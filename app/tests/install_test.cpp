@@ -39,8 +39,7 @@ fs::path makeRelease(const fs::path& at, const std::string& version) {
   makeBundle(at, version);
   writeFile(at / "bin/zarvik-keyboard", "launcher");
   writeFile(at / "share/zarvik/zarvik.svg", "<svg/>");
-  writeFile(at / "share/zarvik/zarvik.xml.in",
-            readFile(fs::path(ZARVIK_SOURCE_DIR) / "data/ibus/zarvik.xml.in"));
+  writeFile(at / "share/zarvik/zarvik.xml.in", readFile(fs::path(ZARVIK_SOURCE_DIR) / "data/ibus/zarvik.xml.in"));
   return at / "bin/zarvik";
 }
 
@@ -154,9 +153,9 @@ TEST_F(Install, IBusComponentNeedsTheAdministratorOnlyWhenItDiffers) {
   ASSERT_TRUE(installer(program, true).install(true).ok);
   const auto asked = callsOf("pkexec");
   ASSERT_EQ(asked.size(), 1u);
-  EXPECT_EQ(asked[0], (std::vector<std::string>{"pkexec", "/usr/bin/install", "-m", "644", "-T",
-                                                (root() / "zarvik.xml").string(),
-                                                (home.path / "system/ibus/zarvik.xml").string()}));
+  EXPECT_EQ(asked[0],
+            (std::vector<std::string>{"pkexec", "/usr/bin/install", "-m", "644", "-T", (root() / "zarvik.xml").string(),
+                                      (home.path / "system/ibus/zarvik.xml").string()}));
 }
 
 TEST_F(Install, TellsTheInstalledCopyAndAUsableOne) {
@@ -170,7 +169,8 @@ TEST_F(Install, TellsTheInstalledCopyAndAUsableOne) {
     const char* running;
     bool usable;
   };
-  for (const Case& c : std::initializer_list<Case>{{"1.2.0", true}, {"1.1", true}, {"1.2.1", false}, {"1.3beta", true}}) {
+  for (const Case& c :
+       std::initializer_list<Case>{{"1.2.0", true}, {"1.1", true}, {"1.2.1", false}, {"1.3beta", true}}) {
     const fs::path other = makeRelease(home.path / ("r" + std::string(c.running)) / "Zarvik", c.running);
     EXPECT_EQ(installer(other).installedCopyUsable(), c.usable) << c.running;
   }
@@ -204,7 +204,10 @@ TEST(UpdateAgent, WritesOnceAndLogsWhatFails) {
 // Runs posted work when the test says so, as a main thread would.
 struct Queued final : platform::Scheduler {
   std::deque<Task> tasks;
-  Token after(double, Task t) override { tasks.push_back(std::move(t)); return 1; }
+  Token after(double, Task t) override {
+    tasks.push_back(std::move(t));
+    return 1;
+  }
   Token every(double, Task) override { return 2; }
   void cancel(Token) override {}
   void post(Task t) override { tasks.push_back(std::move(t)); }
@@ -249,8 +252,11 @@ class Updates : public ::testing::Test {
     server.answer("/r/" + version + ".sig", {200, key.sign(bytes), {}});
     std::string digest = *updates::sha256OfFile(dir.path / (version + ".tar.gz"));
     for (char& ch : digest) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-    nlohmann::json doc = {{"linux", {{"version", version}, {"download", "https://tovarin.com/d"},
-                                     {"file", server.url("/r/" + version)}, {"sha256", digest}}}};
+    nlohmann::json doc = {{"linux",
+                           {{"version", version},
+                            {"download", "https://tovarin.com/d"},
+                            {"file", server.url("/r/" + version)},
+                            {"sha256", digest}}}};
     if (!notes.empty()) doc["notes"] = notes;
     feed(doc.dump());
   }
@@ -281,10 +287,10 @@ TEST_F(Updates, StagesANewerReleaseAndRestartsIntoIt) {
   EXPECT_EQ(updates->readyVersion(), "1.1");
   EXPECT_EQ(*updates->notes(), "Faster");
   EXPECT_TRUE(updates->shouldShowCard());
-  EXPECT_EQ(launcherCall(), (std::vector<std::string>{(dir.path / "bin/zarvik-keyboard").string(), "--notify",
-                                                      "Zarvik 1.1 is ready",
-                                                      "Faster Restart Zarvik to update: it takes a second.",
-                                                      "--update-version", "1.1", "--update-ready"}));
+  EXPECT_EQ(launcherCall(),
+            (std::vector<std::string>{(dir.path / "bin/zarvik-keyboard").string(), "--notify", "Zarvik 1.1 is ready",
+                                      "Faster Restart Zarvik to update: it takes a second.", "--update-version", "1.1",
+                                      "--update-ready"}));
   windowOpen = true;
   updates->restartToUpdate();
   EXPECT_EQ(launcherCall(), (std::vector<std::string>{(dir.path / "cache/Updates/1.1/Zarvik/bin/zarvik").string(),
@@ -302,9 +308,11 @@ TEST_F(Updates, BadRepliesChangeNothingAndTheSameVersionClearsTheOffer) {
   offer("1.1");
   check();
   ASSERT_TRUE(updates->readyVersion());
-  for (auto [body, status] : std::vector<std::pair<std::string, int>>{
-           {"<rss/>", 200}, {"{}", 200}, {R"({"linux":{"version":"2.0","download":"d"}})", 304},
-           {R"({"linux":{"version":"2.0","download":"d"}})", 500}}) {
+  for (auto [body, status] :
+       std::vector<std::pair<std::string, int>>{{"<rss/>", 200},
+                                                {"{}", 200},
+                                                {R"({"linux":{"version":"2.0","download":"d"}})", 304},
+                                                {R"({"linux":{"version":"2.0","download":"d"}})", 500}}) {
     feed(body, status);
     clock += 10;
     check();
@@ -324,9 +332,18 @@ TEST_F(Updates, AReleaseThatCannotBeStagedIsOfferedAsADownload) {
     std::function<void()> spoil;
   };
   for (const Case& c : std::vector<Case>{
-           {"digest mismatch", [&] { server.answer("/r/1.1", {200, "not the tarball", {}}); }},
-           {"signature by another key", [&] { server.answer("/r/1.1.sig", {200, ReleaseKey().sign(readFile(dir.path / "1.1.tar.gz")), {}}); }},
-           {"tarball missing", [&] { server.answer("/r/1.1", {404, "", {}}); }},
+           {"digest mismatch",
+            [&] {
+              server.answer("/r/1.1", {200, "not the tarball", {}});
+            }},
+           {"signature by another key",
+            [&] {
+              server.answer("/r/1.1.sig", {200, ReleaseKey().sign(readFile(dir.path / "1.1.tar.gz")), {}});
+            }},
+           {"tarball missing",
+            [&] {
+              server.answer("/r/1.1", {404, "", {}});
+            }},
        }) {
     offer("1.1");
     c.spoil();

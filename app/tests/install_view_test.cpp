@@ -17,22 +17,16 @@
 #include "ZarvikStats.h"
 #include "fakes/ManualScheduler.h"
 #include "InstallerWindow.h"
+#include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 #include <thread>
 
 namespace zarvik::app {
 namespace {
 
-void settle() {
-  for (int i = 0; i < 10; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
-
-void save(const QImage& image, const QString& name) {
-  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) image.save(QString(folder) + "/" + name + ".png");
-}
+using zarvik::testing::saveForLooking;
+using zarvik::testing::settle;
 
 QPalette darkPalette() {
   QPalette p;
@@ -103,19 +97,20 @@ TEST(InstallerWindow, Pictures) {
     auto* window = rig.window();
     ASSERT_NE(window, nullptr);
     for (const char* step : {"ready", "installing", "done", "failed"}) {
-      rig.model.showStep(step, step == std::string("failed")
-                                   ? "Zarvik couldn't be copied into /home/rina/.local/lib/zarvik: No space left on device."
-                                   : "");
+      rig.model.showStep(step,
+                         step == std::string("failed")
+                             ? "Zarvik couldn't be copied into /home/rina/.local/lib/zarvik: No space left on device."
+                             : "");
       settle();
       QTest::qWait(50);
       (isDark ? dark : light).push_back(window->grabWindow());
     }
   }
   QGuiApplication::setPalette(QPalette());
-  save(composite(light, dark, 16), "installer-window");
+  saveForLooking(composite(light, dark, 16), "installer-window");
 }
 
-class UpdateCardView : public zarvik::testing::PageFixture {
+class UpdateCardView : public zarvik::testing::PageFixture, protected zarvik::testing::SettingsWindowRig {
  protected:
   void open(bool dark) {
     stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
@@ -140,8 +135,7 @@ class UpdateCardView : public zarvik::testing::PageFixture {
       return s;
     };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(ZarvikSection::home);
+    showWindow(std::move(context), ZarvikSection::home);
     window->window()->resize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight);
     settle();
   }
@@ -150,7 +144,7 @@ class UpdateCardView : public zarvik::testing::PageFixture {
     if (listener) listener();
     settle();
   }
-  QQuickItem* card() { return zarvik::testing::findNamed(window->window()->contentItem(), "updateCard"); }
+  QQuickItem* card() { return find("updateCard"); }
   QImage cardPicture() {
     window->window()->grabWindow();  // lays the page out at its size first
     settle();
@@ -165,7 +159,6 @@ class UpdateCardView : public zarvik::testing::PageFixture {
 
   platform::ManualClock clock;
   std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<SettingsWindow> window;
   std::optional<UpdateOffer> offer;
   std::function<void()> listener;
   int restarts = 0, downloads = 0;
@@ -194,7 +187,7 @@ TEST_F(UpdateCardView, FollowsTheServiceAndDrawsEachState) {
     window->close();
     settle();
   }
-  save(composite(light, dark, 16), "update-card");
+  saveForLooking(composite(light, dark, 16), "update-card");
 }
 
 }  // namespace

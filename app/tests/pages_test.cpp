@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 
+#include <atomic>
 #include <fstream>
+#include <future>
+#include <thread>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -13,6 +16,7 @@
 #include "HistoryModel.h"
 #include "HistoryPage.h"
 #include "InsightsPage.h"
+#include "LatestOnly.h"
 #include "Navigation.h"
 #include "HistoryStores.h"
 #include "TempFolder.h"
@@ -67,13 +71,15 @@ class Pages : public ::testing::Test, protected zarvik::testing::HistoryStores {
   }
   fs::path file() const { return historyFile(); }
   void settle() { settleHistory(); }
-  void add(double ended, const std::string& text, const std::string& app = "gedit", const std::string& name = "Text Editor") {
+  void add(double ended, const std::string& text, const std::string& app = "gedit",
+           const std::string& name = "Text Editor") {
     addEntry(ended, text, app, name);
   }
   // Everything the history keeps on disk, companions included.
   std::string bytesOnDisk() const {
     std::string all;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) all += zarvik::testing::readFile(file().string() + suffix);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+      all += zarvik::testing::readFile(file().string() + suffix);
     return all;
   }
   static std::vector<std::string> texts(const HistoryPage& page) {
@@ -137,17 +143,19 @@ TEST_F(Pages, SearchReachesPastTheNewestAndTakesTheQueryLiterally) {
 TEST_F(Pages, TypingALongerWordNarrowsTheLastAnswer) {
   open();
   const char* texts[] = {"কালকে দেখা হবে", "Kalo meghe", "কাল", "slack-এ পাঠালাম", "100%_sure", "ok  OK", "শূন্য-হীন"};
-  for (int i = 0; i < 700; ++i) add(noon - 7000 + i, std::string(texts[i % 7]) + " " + std::to_string(i % 3), i % 5 ? "gedit" : "slack", i % 5 ? "Text Editor" : "Slack");
+  for (int i = 0; i < 700; ++i)
+    add(noon - 7000 + i, std::string(texts[i % 7]) + " " + std::to_string(i % 3), i % 5 ? "gedit" : "slack",
+        i % 5 ? "Text Editor" : "Slack");
   model->reload();
   auto page = historyPage();
   struct Step {
     const char* typed;
     bool fromMemory;
   };
-  const Step steps[] = {{"কা", false},  {"কাল", true},    {"কালক", true},  {"কালকে ", true}, {"k", false},
-                        {"ka", true},    {"kal", true},    {"SLA", false},  {"SLAC", true},    {"slack-এ", true},
-                        {"1", false},    {"100%", true},   {"100%_", true}, {"ok", true},      {"ok  o", true},
-                        {"হীন", false}, {"কাল", true},    {"কালক", true}};
+  const Step steps[] = {{"কা", false},  {"কাল", true},  {"কালক", true},  {"কালকে ", true}, {"k", false},
+                        {"ka", true},   {"kal", true},  {"SLA", false},  {"SLAC", true},   {"slack-এ", true},
+                        {"1", false},   {"100%", true}, {"100%_", true}, {"ok", true},     {"ok  o", true},
+                        {"হীন", false}, {"কাল", true},  {"কালক", true}};
   for (const auto& step : steps) {
     page->setQuery(QString::fromUtf8(step.typed));
     EXPECT_EQ(!page->searching(), step.fromMemory) << step.typed;
@@ -186,8 +194,9 @@ TEST_F(Pages, RowsAreGroupedByTheDayTheyEnded) {
 
 TEST_F(Pages, TextsOfAnyKindAreShownAsTheyWereTyped) {
   open();
-  const std::vector<std::string> odd = {"<b>bold</b> &amp;", "ি", "😀👍🏽 mixed বাংলা English", "\u202eright to left",
-                                        std::string("tab\there"), "line\nbreak"};
+  const std::vector<std::string> odd = {
+      "<b>bold</b> &amp;",      "ি",          "😀👍🏽 mixed বাংলা English", "\u202eright to left",
+      std::string("tab\there"), "line\nbreak"};
   for (size_t i = 0; i < odd.size(); ++i) add(noon - 100 + static_cast<double>(i), odd[i]);
   // Bytes that are not UTF-8 are refused by the store rather than kept half-read.
   EXPECT_EQ(model->store()->add(HistoryEntry{0, momentAt(noon), momentAt(noon), "x", "X", "\xff\xfe"}), 0);
@@ -195,7 +204,8 @@ TEST_F(Pages, TextsOfAnyKindAreShownAsTheyWereTyped) {
   auto page = historyPage();
   std::vector<std::string> shown;
   for (const auto& g : page->groups())
-    for (const auto& r : g.toMap().value("rows").toList()) shown.push_back(r.toMap().value("text").toString().toStdString());
+    for (const auto& r : g.toMap().value("rows").toList())
+      shown.push_back(r.toMap().value("text").toString().toStdString());
   EXPECT_EQ(shown, std::vector<std::string>(odd.rbegin(), odd.rend()));
 }
 
@@ -275,9 +285,9 @@ TEST_F(Pages, ExcludedAppsAreChosenFromDesktopEntriesByTheNamesClientsGive) {
   EXPECT_EQ(chips(), (std::vector<std::string>{"KeePassXC=KeePassXC", "Text Editor=gedit"}));
   // The default list: installed or not, each password manager once.
   settings->setExcludedApps(defaultExcludedApps());
-  EXPECT_EQ(chips(), (std::vector<std::string>{"Passwords and Keys=seahorse", "KeePassXC=KeePassXC",
-                                               "1Password=1Password", "Bitwarden=Bitwarden", "Secrets=secrets",
-                                               "KWalletManager=kwalletmanager5"}));
+  EXPECT_EQ(chips(),
+            (std::vector<std::string>{"Passwords and Keys=seahorse", "KeePassXC=KeePassXC", "1Password=1Password",
+                                      "Bitwarden=Bitwarden", "Secrets=secrets", "KWalletManager=kwalletmanager5"}));
   // Removing a row removes every name of its application, and only those.
   page->removeExcluded("KeePassXC");
   page->removeExcluded("seahorse");
@@ -330,7 +340,8 @@ TEST_F(Pages, AFullDiskIsShownAndLosesNoSession) {
   settle();
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(title(page->troubleNotice()), "History isn't being saved");
-  EXPECT_EQ(said, "Zarvik: could not save the typing history to history.sqlite; kept in memory until it can be written\n");
+  EXPECT_EQ(said,
+            "Zarvik: could not save the typing history to history.sqlite; kept in memory until it can be written\n");
 
   fs::remove(disk / "filler");
   model->storeFinished(HistoryEntry{0, momentAt(noon - 10), momentAt(noon), "gedit", "Text Editor", "room again"});
@@ -373,7 +384,7 @@ TEST_F(Pages, CopyPutsTheTextAloneOnTheClipboard) {
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "আমি\nতুমি");
 }
 
-TEST_F(Pages, InsightsLoadAwayFromTheWindowAndMergeRequests) {
+TEST_F(Pages, InsightsLoadAwayFromTheWindow) {
   open();
   for (int i = 0; i < 30; ++i) add(noon - 3600 + i * 60, "আমি ভাত খাই");
   model->reload();
@@ -385,7 +396,6 @@ TEST_F(Pages, InsightsLoadAwayFromTheWindowAndMergeRequests) {
   for (int i = 0; i < 20; ++i) page->appear();
   page->settle();
   EXPECT_TRUE(page->loaded());
-  EXPECT_LE(page->loads(), 3);
   EXPECT_EQ(page->snapshot().data.bangla, 90);
   EXPECT_EQ(page->snapshot().data.currentStreak, 2);
   EXPECT_EQ(page->texts().value("fixesLine").toString(), "1 spelling fixed");
@@ -414,6 +424,36 @@ TEST_F(Pages, InsightsLoadAwayFromTheWindowAndMergeRequests) {
   EXPECT_TRUE(navigation.showShare());
   EXPECT_EQ(navigation.shareCard(), 0);
   EXPECT_EQ(page->tab(), 1);
+}
+
+// Requests made while a read runs become one more read of the newest;
+// superseded results reach the page only when the page wants every one.
+TEST(LatestOnlyReads, RequestsWhileOneRunsMergeIntoOneRunOfTheNewest) {
+  for (bool dropSuperseded : {false, true}) {
+    QObject page;
+    LatestOnly loader(&page, "test.latest-only", dropSuperseded);
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> runs = 0;
+    std::vector<int> handed;
+    auto request = [&](int n, bool hold) {
+      loader.request([&, n, hold]() -> std::function<void()> {
+        ++runs;
+        if (hold) released.wait();
+        return [&handed, n] { handed.push_back(n); };
+      });
+    };
+    request(0, true);
+    while (runs == 0) std::this_thread::yield();  // the first read is running
+    for (int n = 1; n <= 20; ++n) request(n, false);
+    EXPECT_TRUE(loader.busy());
+    release.set_value();
+    loader.drain();
+    QCoreApplication::sendPostedEvents(&page);
+    EXPECT_EQ(runs, 2) << dropSuperseded;
+    EXPECT_EQ(handed, dropSuperseded ? std::vector<int>{20} : std::vector<int>({0, 20}));
+    EXPECT_FALSE(loader.busy());
+  }
 }
 
 TEST_F(Pages, InsightsOfNothingShowZerosAndEmptyLists) {

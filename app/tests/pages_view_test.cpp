@@ -17,9 +17,13 @@
 #include "DictionaryPage.h"
 #include "PageModels.h"
 #include "SpellPage.h"
+#include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 namespace zarvik::app {
 namespace {
+
+using zarvik::testing::settle;
 
 QStringList& viewWarnings() {
   static QStringList warnings;
@@ -30,7 +34,7 @@ void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& m
   if (type != QtDebugMsg && type != QtInfoMsg && message.contains("qrc:/zarvik/settings")) viewWarnings() << message;
 }
 
-class PagesViewTest : public zarvik::testing::PageFixture {
+class PagesViewTest : public zarvik::testing::PageFixture, protected zarvik::testing::SettingsWindowRig {
  protected:
   void SetUp() override {
     Navigation::shared().setDictionaryTab(0);
@@ -43,13 +47,6 @@ class PagesViewTest : public zarvik::testing::PageFixture {
     settle();
     qInstallMessageHandler(previous_);
     EXPECT_TRUE(viewWarnings().isEmpty()) << viewWarnings().join("\n").toStdString();
-  }
-
-  static void settle() {
-    for (int i = 0; i < 8; ++i) {
-      QCoreApplication::processEvents();
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
   }
 
   SettingsWindow& open(ZarvikSection section) {
@@ -68,34 +65,17 @@ class PagesViewTest : public zarvik::testing::PageFixture {
       return s;
     };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(section);
+    showWindow(std::move(context), section);
     window->window()->resize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight);
     settle();
     return *window;
   }
 
-  QQuickItem* find(const QString& name) { return zarvik::testing::findNamed(window->window()->contentItem(), name); }
   bool shown(const QString& name) {
     auto* item = find(name);
     return item && item->isVisible();
   }
-  QQuickItem* page() {
-    auto* loader = find("pageLoader");
-    return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-  }
-  template <class Model>
-  Model* model() {
-    return page() ? qobject_cast<Model*>(page()->property("pageModel").value<QObject*>()) : nullptr;
-  }
-  QPoint centre(QQuickItem* item) {
-    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-  }
-  void click(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(window->window(), Qt::LeftButton, {}, centre(item));
-    settle();
-  }
+  QPoint centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
   void type(const QString& text) {
     for (QChar c : text) QTest::keyClick(window->window(), c.toLatin1());
     settle();
@@ -131,13 +111,12 @@ class PagesViewTest : public zarvik::testing::PageFixture {
  protected:
   platform::ManualClock clock;
   std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<SettingsWindow> window;
   QtMessageHandler previous_ = nullptr;
 };
 
 TEST_F(PagesViewTest, TheDictionaryListsTheWordsAndEditsThemInItsSheet) {
   open(ZarvikSection::dictionary);
-  auto* dictionary = model<DictionaryPage>();
+  auto* dictionary = pageModel<DictionaryPage>();
   ASSERT_NE(dictionary, nullptr);
   EXPECT_TRUE(shown("emptyState"));
   EXPECT_FALSE(shown("wordList"));
@@ -196,7 +175,7 @@ TEST_F(PagesViewTest, TheEnglishTabOpensByTheOpenCommandWithItsNotices) {
   // As "dictionary:english" leaves it.
   Navigation::shared().setDictionaryTab(1);
   open(ZarvikSection::dictionary);
-  auto* dictionary = model<DictionaryPage>();
+  auto* dictionary = pageModel<DictionaryPage>();
   ASSERT_NE(dictionary, nullptr);
   EXPECT_FALSE(shown("wordList"));
   EXPECT_FALSE(shown("emptyState"));
@@ -218,7 +197,8 @@ TEST_F(PagesViewTest, TheEnglishTabOpensByTheOpenCommandWithItsNotices) {
   dictionary->english()->setQuery("<b>x</b>");
   settle();
   EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("textFormat").toInt(), 0 /* Text.PlainText */);
-  EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("text").toString(), "No English word “<b>x</b>”");
+  EXPECT_EQ(zarvik::testing::findNamed(notice, "noticeTitle")->property("text").toString(),
+            "No English word “<b>x</b>”");
   dictionary->english()->setQuery("zzzzq");
   settings.setEnglishWords(false);
   settle();
@@ -253,7 +233,7 @@ TEST_F(PagesViewTest, TheEnglishTabOpensByTheOpenCommandWithItsNotices) {
 
 TEST_F(PagesViewTest, TheSpellCheckerShowsTheWordToFixAndTheAddedWords) {
   open(ZarvikSection::spell);
-  auto* spell = model<SpellPage>();
+  auto* spell = pageModel<SpellPage>();
   ASSERT_NE(spell, nullptr);
   EXPECT_FALSE(shown("correctionPanel"));
   EXPECT_FALSE(shown("status"));
@@ -266,7 +246,7 @@ TEST_F(PagesViewTest, TheSpellCheckerShowsTheWordToFixAndTheAddedWords) {
       "প্রিয় রাফি, আশা করি ভালো আছ। আমাদের পরিক্ষা শেষ হয়েছে, এখন শিত পড়েছে। 😀 তোমার কবী বন্ধু জারভিক।");
   settle();
   EXPECT_FALSE(Navigation::shared().incomingText());
-  EXPECT_EQ(model<SpellPage>(), spell);
+  EXPECT_EQ(pageModel<SpellPage>(), spell);
   EXPECT_FALSE(spell->text().isEmpty()) << spell->remaining();
   EXPECT_TRUE(shown("correctionPanel"));
   EXPECT_EQ(find("currentWord")->property("text").toString(), "পরিক্ষা");

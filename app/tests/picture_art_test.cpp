@@ -58,7 +58,7 @@ TEST(PictureCatalogue, FindsExactIdentifiersInEachList) {
   EXPECT_EQ(card->text, "হা হা");
   EXPECT_EQ(card->motion, GifSpec::Motion::shake);
   for (const char* missing : {"Laugh", "LOVE", "", "hearts "}) EXPECT_FALSE(StickerSpec::find(missing)) << missing;
-  EXPECT_FALSE(GifSpec::find("love"));  // a sticker only
+  EXPECT_FALSE(GifSpec::find("love"));       // a sticker only
   EXPECT_FALSE(StickerSpec::find("party"));  // a card only
   std::set<std::string> ids;
   for (const auto& s : StickerSpec::all()) {
@@ -101,12 +101,12 @@ TEST(StickerArt, BubbleMascotAndEyesInPlace) {
   const QSizeF size = StickerArt{ok, 1}.size();
   EXPECT_EQ(image.width(), int(std::ceil(size.width() * ratio - 1e-9)));
   EXPECT_EQ(image.height(), int(std::ceil(size.height() * ratio - 1e-9)));
-  EXPECT_EQ(at(image, ratio, {1, 1}).alpha(), 0);  // the padding stays clear
+  EXPECT_EQ(at(image, ratio, {1, 1}).alpha(), 0);                                      // the padding stays clear
   EXPECT_TRUE(near(at(image, ratio, {size.width() / 2 - 60 / 2 + 4, 8 + 10}), tint));  // the bubble
   const QPointF mascot((size.width() - 60) / 2, size.height() - 8 - 60);
   EXPECT_TRUE(near(at(image, ratio, mascot + QPointF(0.362 * 60, 0.62 * 60)), Qt::white));  // an eye
-  EXPECT_TRUE(near(at(image, ratio, mascot + QPointF(0.5 * 60, 0.62 * 60)), tint));  // between the eyes
-  EXPECT_TRUE(near(at(image, ratio, mascot + QPointF(0.5 * 60, 0.86 * 60)), tint));  // the band
+  EXPECT_TRUE(near(at(image, ratio, mascot + QPointF(0.5 * 60, 0.62 * 60)), tint));         // between the eyes
+  EXPECT_TRUE(near(at(image, ratio, mascot + QPointF(0.5 * 60, 0.86 * 60)), tint));         // the band
 }
 
 TEST(GifScene, MascotBlinksAndStandsAboveCentre) {
@@ -134,10 +134,8 @@ TEST(GifScene, MascotBlinksAndStandsAboveCentre) {
     for (double dy = -12; dy <= 12; dy += 0.5)
       for (double dx = -12; dx <= 12; dx += 0.5)
         if (near(at(image, ratio, eye + QPointF(dx, dy)), cardEyes, 12)) ++eyePixels;
-    if (c.open)
-      EXPECT_GT(eyePixels, 200) << c.t;
-    else
-      EXPECT_LT(eyePixels, 100) << c.t;
+    if (c.open) EXPECT_GT(eyePixels, 200) << c.t;
+    else EXPECT_LT(eyePixels, 100) << c.t;
   }
   EXPECT_EQ(at(renderGifFrame(laugh, 0, 1), 1, {0, 0}).alpha(), 0);  // the rounded corner is clear
 }
@@ -149,7 +147,7 @@ TEST(GifScene, ParticlesOnlyWhereTheMotionShowsThem) {
     QRectF allowed;  // in points; empty: nowhere
   };
   const Case cases[] = {
-      {"thanks", QRectF(120 - 22, 0, 44, 0.24 * 170 + 24)},   // bow: the middle one, near the top
+      {"thanks", QRectF(120 - 22, 0, 44, 0.24 * 170 + 24)},       // bow: the middle one, near the top
       {"wave", QRectF(0.7 * 240 - 40, 0.36 * 170 - 40, 80, 80)},  // wave: one hand right of centre
   };
   for (const Case& c : cases) {
@@ -158,8 +156,8 @@ TEST(GifScene, ParticlesOnlyWhereTheMotionShowsThem) {
       const double t = i / 30.0;
       const QRectF changed = differences(renderGifFrame(spec, t, 1), renderGifFrame(withParticle(spec, ""), t, 1), 1);
       if (changed.isEmpty()) continue;
-      EXPECT_TRUE(c.allowed.contains(changed)) << c.id << " t=" << t << " changed " << changed.x() << ","
-                                               << changed.y() << " " << changed.width() << "x" << changed.height();
+      EXPECT_TRUE(c.allowed.contains(changed)) << c.id << " t=" << t << " changed " << changed.x() << "," << changed.y()
+                                               << " " << changed.width() << "x" << changed.height();
     }
   }
   // At t = 0 the first laughing face has not appeared yet: only the second
@@ -235,7 +233,8 @@ TEST(PictureArt, RendersForLooking) {
     p.fillRect(0, top, width, shadeHeight, shade ? QColor(30, 30, 34) : QColor(246, 246, 248));
     for (size_t i = 0; i < stickers.size(); ++i) {
       const QSizeF s = stickers[i].deviceIndependentSize();
-      const QPointF corner(gap + int(i % 8) * cell + (cell - s.width()) / 2, top + gap + int(i / 8) * cell + (cell - s.height()) / 2);
+      const QPointF corner(gap + int(i % 8) * cell + (cell - s.width()) / 2,
+                           top + gap + int(i / 8) * cell + (cell - s.height()) / 2);
       p.drawImage(QRectF(corner, s), stickers[i]);
     }
     for (size_t c = 0; c < cards.size(); ++c)

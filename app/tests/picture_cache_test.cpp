@@ -185,7 +185,8 @@ TEST(PictureCache, FolderBlockedOrFullGivesAClearError) {
   TempFolder temp;
   overwrite(temp.path / "Art", "a file where the folder should be");
   const PictureCache blocked(temp.path / "Art");
-  for (const PictureOutcome& outcome : {blocked.sticker(*StickerSpec::find("bd")), blocked.gif(*GifSpec::find("rain"))}) {
+  for (const PictureOutcome& outcome :
+       {blocked.sticker(*StickerSpec::find("bd")), blocked.gif(*GifSpec::find("rain"))}) {
     EXPECT_FALSE(outcome.picture);
     EXPECT_NE(outcome.error.find("Couldn't save the picture in " + (temp.path / "Art").string()), std::string::npos)
         << outcome.error;

@@ -38,8 +38,7 @@ TEST(RichRow, ChipsRunEmojiThenPicturesThenTheFiveShortcuts) {
     for (size_t i = 0; i < e; ++i) EXPECT_EQ(items[i], RichItem::emojiChip(row.match.emoji[i]));
     EXPECT_EQ(std::vector<RichItem>(items.begin() + e, items.begin() + e + p), row.pictureItems());
     for (size_t i = 0; i < c.stickers; ++i) EXPECT_EQ(items[e + i], RichItem::stickerChip(row.match.stickers[i]));
-    for (size_t i = 0; i < c.gifs; ++i)
-      EXPECT_EQ(items[e + c.stickers + i], RichItem::gifChip(row.match.gifs[i]));
+    for (size_t i = 0; i < c.gifs; ++i) EXPECT_EQ(items[e + c.stickers + i], RichItem::gifChip(row.match.gifs[i]));
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(items[e + p + i], RichItem::trayChip(allTrayTabs[i]));
     EXPECT_EQ(items[e + p + 3].tab, TrayTab::kaomoji);
   }
@@ -84,12 +83,13 @@ TEST(RichRow, EqualityCoversEveryFieldAndCanonicalText) {
 
 TEST(RichRow, ChipsEqualAndHashByCaseAndPayload) {
   EXPECT_EQ(RichItem::emojiChip(composed), RichItem::emojiChip(decomposed));
-  EXPECT_EQ(std::hash<RichItem>()(RichItem::emojiChip(composed)), std::hash<RichItem>()(RichItem::emojiChip(decomposed)));
+  EXPECT_EQ(std::hash<RichItem>()(RichItem::emojiChip(composed)),
+            std::hash<RichItem>()(RichItem::emojiChip(decomposed)));
   EXPECT_NE(RichItem::stickerChip("laugh"), RichItem::gifChip("laugh"));
   EXPECT_NE(RichItem::stickerChip("laugh"), RichItem::stickerChip("Laugh"));
   EXPECT_NE(RichItem::trayChip(TrayTab::gif), RichItem::trayChip(TrayTab::kaomoji));
-  std::unordered_set<RichItem> set{RichItem::emojiChip(composed), RichItem::emojiChip(decomposed),
-                                   RichItem::stickerChip("laugh"), RichItem::gifChip("laugh"),
+  std::unordered_set<RichItem> set{RichItem::emojiChip(composed),    RichItem::emojiChip(decomposed),
+                                   RichItem::stickerChip("laugh"),   RichItem::gifChip("laugh"),
                                    RichItem::trayChip(TrayTab::gif), RichItem::trayChip(TrayTab::gif)};
   EXPECT_EQ(set.size(), 4u);
 }
@@ -132,12 +132,13 @@ TEST(TrayText, CanonicalCaseAndPunctuationRules) {
   struct Case {
     std::string in, out;
   };
-  const Case trims[] = {{"\u09A7\u09A8\u09CD\u09AF\u09AC\u09BE\u09A6\u0964", "\u09A7\u09A8\u09CD\u09AF\u09AC\u09BE\u09A6"},
-                        {"\"hello!\"", "hello"},
-                        {"!?", ""},
-                        {"", ""},
-                        {"a.b", "a.b"},
-                        {" hi ", " hi "},  // white space is not punctuation
-                        {"\xff!", "\xff"}};
+  const Case trims[] = {
+      {"\u09A7\u09A8\u09CD\u09AF\u09AC\u09BE\u09A6\u0964", "\u09A7\u09A8\u09CD\u09AF\u09AC\u09BE\u09A6"},
+      {"\"hello!\"", "hello"},
+      {"!?", ""},
+      {"", ""},
+      {"a.b", "a.b"},
+      {" hi ", " hi "},  // white space is not punctuation
+      {"\xff!", "\xff"}};
   for (const Case& c : trims) EXPECT_EQ(trimPunctuation(c.in), c.out) << c.in;
 }

@@ -28,13 +28,16 @@ TEST(SettingsRecord, DecodesMemberByMember) {
   };
   const std::vector<Case> cases = {
       {"{}", true, {}, [](auto& r) { EXPECT_EQ(r, StoredSettings{}); }},
-      {R"({"typingMode": null, "fontSize": 20})", true, {},
+      {R"({"typingMode": null, "fontSize": 20})",
+       true,
+       {},
        [](auto& r) {
          EXPECT_EQ(r.typingMode, "dictionary");
          EXPECT_EQ(r.fontSize, 20.0);
        }},
       // One bad member takes its default alone; the others stay.
-      {R"({"saveHistory": "yes", "maxSuggestions": "7", "fontSize": 16, "crownColor": "ink"})", true,
+      {R"({"saveHistory": "yes", "maxSuggestions": "7", "fontSize": 16, "crownColor": "ink"})",
+       true,
        {"maxSuggestions", "saveHistory"},
        [](auto& r) {
          EXPECT_TRUE(r.saveHistory);
@@ -42,9 +45,12 @@ TEST(SettingsRecord, DecodesMemberByMember) {
          EXPECT_EQ(r.fontSize, 16.0);
          EXPECT_EQ(r.crownColor, "ink");
        }},
-      {R"({"saveHistory": 1, "excludedApps": ["a", 2]})", true, {"saveHistory", "excludedApps"},
+      {R"({"saveHistory": 1, "excludedApps": ["a", 2]})",
+       true,
+       {"saveHistory", "excludedApps"},
        [](auto& r) { EXPECT_EQ(r.excludedApps, defaultExcludedApps()); }},
-      {R"({"excludedApps": [], "maxSuggestions": 0, "historyRetentionDays": 7.0, "appTheme": "Dark", "x": 1})", true,
+      {R"({"excludedApps": [], "maxSuggestions": 0, "historyRetentionDays": 7.0, "appTheme": "Dark", "x": 1})",
+       true,
        {},
        [](auto& r) {
          EXPECT_TRUE(r.excludedApps.empty());
@@ -52,19 +58,24 @@ TEST(SettingsRecord, DecodesMemberByMember) {
          EXPECT_EQ(r.historyRetentionDays, 7);
          EXPECT_EQ(r.appTheme, "Dark");
        }},
-      {R"({"maxSuggestions": 2.5, "historyRetentionDays": 99999999999999999999})", true,
-       {"maxSuggestions", "historyRetentionDays"}, nullptr},
+      {R"({"maxSuggestions": 2.5, "historyRetentionDays": 99999999999999999999})",
+       true,
+       {"maxSuggestions", "historyRetentionDays"},
+       nullptr},
       {"[]", false, {}, nullptr},
       {"", false, {}, nullptr},
       // One token that does not read costs its member alone, as a wrong type does.
-      {R"({"fontSize": NaN, "crownColor": "ink", "nested": {"a": [1, "}"]}, "maxSuggestions": 3})", true,
+      {R"({"fontSize": NaN, "crownColor": "ink", "nested": {"a": [1, "}"]}, "maxSuggestions": 3})",
+       true,
        {"fontSize"},
        [](auto& r) {
          EXPECT_EQ(r.fontSize, StoredSettings{}.fontSize);
          EXPECT_EQ(r.crownColor, "ink");
          EXPECT_EQ(r.maxSuggestions, 3);
        }},
-      {"{\"typingMode\": \"\xff\", \"crownColor\": \"ink\"}", true, {"typingMode"},
+      {"{\"typingMode\": \"\xff\", \"crownColor\": \"ink\"}",
+       true,
+       {"typingMode"},
        [](auto& r) { EXPECT_EQ(r.crownColor, "ink"); }},
       {"{\"fontSize\": 18", false, {}, nullptr},
       {"{\"fontSize\": NaN, \"crow", false, {}, nullptr},
@@ -156,9 +167,9 @@ class SettingsStore : public ::testing::Test {
   static std::shared_ptr<SuggestionEngine> engine() { return zarvik::testing::testEngine(); }
 
   std::unique_ptr<ZarvikSettings> make() {
-    auto s = std::make_unique<ZarvikSettings>(ZarvikSettings::Context{
-        tmp.path(), &defaults, &writer, [] { return engine(); }, [this] { ++prunes; },
-        [this](WindowTheme t) { themes.push_back(t); }});
+    auto s = std::make_unique<ZarvikSettings>(ZarvikSettings::Context{tmp.path(), &defaults, &writer,
+                                                                      [] { return engine(); }, [this] { ++prunes; },
+                                                                      [this](WindowTheme t) { themes.push_back(t); }});
     writer.flush();
     return s;
   }

@@ -27,9 +27,14 @@
 #include "fakes/FakeInputSources.h"
 #include "linux/FontconfigFontManager.h"
 #include "linux/LinuxWorkspace.h"
+#include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 namespace zarvik::app {
 namespace {
+
+using zarvik::testing::saveForLooking;
+using zarvik::testing::settle;
 
 namespace fs = std::filesystem;
 using zarvik::testing::readFile;
@@ -58,11 +63,14 @@ TEST(ShareTexts, EachCardSaysItsFiguresInTheirFormats) {
       {ShareCard::highlights, figures(0, 0), "My Zarvik highlights: 0 Bangla words typed, 0 words per minute."},
       {ShareCard::words, figures(0, 0), "I've typed 0 Bangla words with Zarvik. Your first words will show up here."},
       {ShareCard::streak, figures(0, 0), "0 day Bangla typing streak with Zarvik!"},
-      {ShareCard::highlights, figures(12345, 23), "My Zarvik highlights: 12,345 Bangla words typed, 23 words per minute."},
+      {ShareCard::highlights, figures(12345, 23),
+       "My Zarvik highlights: 12,345 Bangla words typed, 23 words per minute."},
       {ShareCard::speed, figures(12345, 23), "I type Bangla at 23 words per minute with Zarvik."},
-      {ShareCard::highlights, figures(1234, 1234), "My Zarvik highlights: 1,234 Bangla words typed, 1234 words per minute."},
+      {ShareCard::highlights, figures(1234, 1234),
+       "My Zarvik highlights: 1,234 Bangla words typed, 1234 words per minute."},
       {ShareCard::speed, figures(1234, 1234), "I type Bangla at 1234 words per minute with Zarvik."},
-      {ShareCard::words, figures(1234, 1234), "I've typed 1,234 Bangla words with Zarvik. " + Insights::lengthLabel(1234)},
+      {ShareCard::words, figures(1234, 1234),
+       "I've typed 1,234 Bangla words with Zarvik. " + Insights::lengthLabel(1234)},
       {ShareCard::words, figures(180000, 0), "I've typed 180,000 Bangla words with Zarvik. You've written 2 novels!"},
       {ShareCard::words, figures(25, 0), "I've typed 25 Bangla words with Zarvik. Every word counts. Keep going!"},
       {ShareCard::streak, figures(0, 0, 1), "1 day Bangla typing streak with Zarvik!"},
@@ -81,7 +89,8 @@ TEST(ShareTexts, EachCardSaysItsFiguresInTheirFormats) {
   // "This year" only of a year's typing.
   ShareFigures f = figures(10, 0);
   f.data.daily = {{"2026-02-01", 4}, {"2026-11-30", 6}};
-  EXPECT_EQ(shareText(ShareCard::topWords, f, english, today), "My most-typed Bangla words this year, thanks to Zarvik.");
+  EXPECT_EQ(shareText(ShareCard::topWords, f, english, today),
+            "My most-typed Bangla words this year, thanks to Zarvik.");
   f.data.daily["2025-12-31"] = 1;
   EXPECT_EQ(shareText(ShareCard::topWords, f, english, today), "My most-typed Bangla words, thanks to Zarvik.");
 
@@ -153,10 +162,10 @@ class ShareModel : public ::testing::Test, protected zarvik::testing::HistorySto
     Navigation::shared().setShareCard(0);
   }
   std::unique_ptr<ShareSheetModel> make() {
-    auto m = std::make_unique<ShareSheetModel>(ShareSheetModel::Context{
-        model.get(), stats.get(), &Navigation::shared(), &clipboard, &scheduler,
-        [this](const std::string& url) { opened.push_back(url); }, "en_US.UTF-8", [this] { return momentAt(clock.now()); },
-        (tmp / "Downloads").string()});
+    auto m = std::make_unique<ShareSheetModel>(
+        ShareSheetModel::Context{model.get(), stats.get(), &Navigation::shared(), &clipboard, &scheduler,
+                                 [this](const std::string& url) { opened.push_back(url); }, "en_US.UTF-8",
+                                 [this] { return momentAt(clock.now()); }, (tmp / "Downloads").string()});
     m->settle();
     return m;
   }
@@ -172,8 +181,8 @@ TEST_F(ShareModel, SteppingStartsFromTheCardOnShow) {
     int64_t stored;
     int next, previous;
   };
-  for (const auto& c : std::vector<Case>{{0, 1, 5}, {5, 0, 4}, {9, 1, 5}, {-1, 1, 5},
-                                         {std::numeric_limits<int64_t>::max(), 1, 5}}) {
+  for (const auto& c :
+       std::vector<Case>{{0, 1, 5}, {5, 0, 4}, {9, 1, 5}, {-1, 1, 5}, {std::numeric_limits<int64_t>::max(), 1, 5}}) {
     nav.setShareCard(c.stored);
     EXPECT_EQ(m->current(), c.stored >= 0 && c.stored <= 5 ? c.stored : 0);
     m->next();
@@ -252,17 +261,13 @@ TEST_F(ShareModel, OneSnapshotPerOpeningAndTheActionsOnItsPicture) {
   EXPECT_EQ(m->proposedFileName(), "Zarvik Highlights.png");
 }
 
-
 // The sheet and the fonts page in the settings window, as a user sees them.
-class ShareView : public ShareModel {
+class ShareView : public ShareModel, protected zarvik::testing::SettingsWindowRig {
  protected:
   void TearDown() override {
     if (window && window->window()) window->close();
     settle();
     window.reset();
-  }
-  static void settle() {
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   }
   void fill() {
     const std::vector<std::pair<std::string, std::string>> sayings = {
@@ -303,11 +308,9 @@ class ShareView : public ShareModel {
       return s;
     };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(section);
-    settle();
-    return *window;
+    return showWindow(std::move(context), section);
   }
+  // The shown item of the name: pages keep hidden copies.
   QQuickItem* find(const QString& name) {
     std::vector<QQuickItem*> all{window->window()->contentItem()};
     for (size_t i = 0; i < all.size(); ++i) {
@@ -340,18 +343,7 @@ class ShareView : public ShareModel {
     }
     return image;
   }
-  void click(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    QTest::mouseClick(window->window(), Qt::LeftButton, {},
-                      item->mapToScene({item->width() / 2, item->height() / 2}).toPoint());
-    settle();
-  }
-  void keep(const QImage& image, const std::string& name) {
-    if (const char* folder = std::getenv("ZARVIK_RENDER_DIR"))
-      image.save(QString::fromStdString(std::string(folder) + "/" + name + ".png"));
-  }
   platform::FakeInputSources sources;
-  std::unique_ptr<SettingsWindow> window;
   WindowTheme theme = WindowTheme::light;
 };
 
@@ -363,14 +355,14 @@ TEST_F(ShareView, TheSheetShowsEveryCardAndRendersItLightAtTwiceItsSize) {
   ASSERT_NE(sheetModel(), nullptr);
   EXPECT_TRUE(sheetModel()->loaded());
   const QImage sheetLight = render();
-  keep(sheetLight, "share-sheet-light");
+  saveForLooking(sheetLight, "share-sheet-light");
   std::vector<QImage> cards;
   for (int card = 0; card < 6; ++card) {
     Navigation::shared().setShareCard(card);
     render();
     const QImage image = grabCard();
     ASSERT_EQ(image.size(), QSize(2400, 1600)) << card;
-    keep(image, "share-card-" + std::to_string(card));
+    saveForLooking(image, "share-card-" + std::to_string(card));
     cards.push_back(image);
   }
   // The dots step the cards; Escape closes the sheet.
@@ -384,8 +376,8 @@ TEST_F(ShareView, TheSheetShowsEveryCardAndRendersItLightAtTwiceItsSize) {
   window->applyAppearance(theme);
   render();
   const QImage sheetDark = render();
-  keep(sheetDark, "share-sheet-dark");
-  keep(composite({sheetLight}, {sheetDark}), "share-sheet");
+  saveForLooking(sheetDark, "share-sheet-dark");
+  saveForLooking(composite({sheetLight}, {sheetDark}), "share-sheet");
   // The six cards as saved, each at half size, three to a row.
   QImage grid(3 * 1200 + 4 * 40, 2 * 800 + 3 * 40, QImage::Format_RGB32);
   grid.fill(QColor(236, 238, 241));
@@ -394,7 +386,7 @@ TEST_F(ShareView, TheSheetShowsEveryCardAndRendersItLightAtTwiceItsSize) {
   for (int i = 0; i < 6; ++i)
     p.drawImage(QRectF(40 + (i % 3) * 1240, 40 + (i / 3) * 840, 1200, 800), cards[static_cast<size_t>(i)]);
   p.end();
-  keep(grid, "share-cards");
+  saveForLooking(grid, "share-cards");
   Navigation::shared().setShareCard(3);
   render();
   const QImage dark = grabCard();
@@ -407,7 +399,7 @@ TEST_F(ShareView, TheSheetShowsEveryCardAndRendersItLightAtTwiceItsSize) {
       differing += std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) > 96;
     }
   EXPECT_EQ(differing, 0);
-  keep(dark, "share-card-3-dark");
+  saveForLooking(dark, "share-card-3-dark");
   EXPECT_EQ(QColor(cards[1].pixel(20, 1580)), QColor("#fff3c4"));  // the speed card's ground
 
   QTest::keyClick(window->window(), Qt::Key_Escape);
@@ -425,13 +417,14 @@ TEST_F(ShareView, TheFontsPageListsTheShippedFamilies) {
   if (!fs::exists(built)) {
     shipped = tmp / "shipped";
     fs::create_directories(shipped);
-    fs::copy_file("/usr/share/fonts/truetype/noto/NotoSansBengali-Regular.ttf", shipped / "NotoSansBengali-Regular.ttf");
+    fs::copy_file("/usr/share/fonts/truetype/noto/NotoSansBengali-Regular.ttf",
+                  shipped / "NotoSansBengali-Regular.ttf");
   }
   FontLibrary::setUp({shipped, tmp / "share/fonts", &defaults, &fonts});
   FontLibrary::shared().refresh();
   open(ZarvikSection::fonts);
   const QImage light = render();
-  keep(light, "fonts-light");
+  saveForLooking(light, "fonts-light");
   const QImage darkTop = [&] {
     theme = WindowTheme::dark;
     window->applyAppearance(theme);
@@ -460,18 +453,18 @@ TEST_F(ShareView, TheFontsPageListsTheShippedFamilies) {
   auto* page = find("pageLoader")->property("item").value<QQuickItem*>();
   page->setProperty("contentY", page->property("contentHeight").toDouble() - page->height());
   const QImage lightEnd = render();
-  keep(lightEnd, "fonts-end-light");
+  saveForLooking(lightEnd, "fonts-end-light");
   click(find("browseFonts"));
   ASSERT_FALSE(opened.empty());
   EXPECT_EQ(opened.back(), "https://fonts.google.com/?subset=bengali");
   theme = WindowTheme::dark;
   window->applyAppearance(theme);
   const QImage darkEnd = render();
-  keep(composite({light, lightEnd}, {darkTop, darkEnd}), "fonts-page");
+  saveForLooking(composite({light, lightEnd}, {darkTop, darkEnd}), "fonts-page");
   // Remove on the first family the program installed, where there is one.
   if (auto* action = find("fontAction")) {
     click(action);
-    keep(render(), "fonts-after-click-dark");
+    saveForLooking(render(), "fonts-after-click-dark");
   }
 }
 

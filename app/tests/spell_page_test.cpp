@@ -23,8 +23,8 @@ namespace {
 using nlohmann::json;
 
 // Misspelt words the checker reports, and their fixes.
-const QString kobi = QStringLiteral("কবী");      // কবি, কবে
-const QString shit = QStringLiteral("শিত");      // শীত
+const QString kobi = QStringLiteral("কবী");         // কবি, কবে
+const QString shit = QStringLiteral("শিত");         // শীত
 const QString porikkha = QStringLiteral("পরিক্ষা");  // পরীক্ষা
 
 class SpellPageTest : public zarvik::testing::PageFixture {
@@ -213,7 +213,7 @@ TEST_F(SpellPageTest, SurvivesLoneMarksEmojiMixedScriptsAndBrokenText) {
   const std::vector<QString> texts = {
       QStringLiteral("ি ্ ঁ"),
       QStringLiteral("্্্ক"),
-      QStringLiteral("😀👍🏽 " ) + kobi + QStringLiteral(" 🇧🇩"),
+      QStringLiteral("😀👍🏽 ") + kobi + QStringLiteral(" 🇧🇩"),
       QStringLiteral("Hello ") + kobi + QStringLiteral(" world ১২৩ abc") + shit,
       QString(QChar(0xD83D)) + kobi + QString(QChar(0xDE00)),  // lone surrogates
       QStringLiteral("\u200c\u200d") + shit + QStringLiteral("\u0000x"),
@@ -258,8 +258,8 @@ TEST(TextRules, RangesMustFitTheTextAndKeepCharactersWhole) {
     qsizetype start, end;
     bool ok;
   };
-  const std::vector<Case> cases = {{0, 1, true},  {1, 3, true}, {0, 4, true},  {4, 4, true},
-                                   {2, 3, false}, {1, 2, false}, {-1, 1, false}, {3, 5, false}, {2, 1, false}};
+  const std::vector<Case> cases = {{0, 1, true},  {1, 3, true},   {0, 4, true},  {4, 4, true}, {2, 3, false},
+                                   {1, 2, false}, {-1, 1, false}, {3, 5, false}, {2, 1, false}};
   for (const auto& c : cases) EXPECT_EQ(text::isScalarRange(s, c.start, c.end), c.ok) << c.start << "," << c.end;
 }
 

@@ -29,9 +29,7 @@ struct FakeInstaller final : Installer {
 struct FakeWorkspace final : platform::Workspace {
   std::vector<platform::RunningApplication> running;
   pid_t self = 100;
-  std::vector<platform::RunningApplication> runningApplications(const std::string&) const override {
-    return running;
-  }
+  std::vector<platform::RunningApplication> runningApplications(const std::string&) const override { return running; }
   pid_t currentProcess() const override { return self; }
   void activate(pid_t) override {}
   std::optional<platform::InstalledApplication> installedApplication(const std::string&) const override {
@@ -73,9 +71,7 @@ TEST(RunMode, DecidedByArgumentsEnvironmentAndRunningCopies) {
     auto choice = chooseRunMode(c.args, env, installer, workspace, exe);
     EXPECT_EQ(choice.mode, c.mode) << ::testing::PrintToString(c.args);
     EXPECT_EQ(choice.showWindow, c.showWindow) << ::testing::PrintToString(c.args);
-    if (c.mode == RunMode::forwarder) {
-      EXPECT_EQ(choice.forwardTo, 200);
-    }
+    if (c.mode == RunMode::forwarder) { EXPECT_EQ(choice.forwardTo, 200); }
   }
 }
 
@@ -90,9 +86,9 @@ class Open : public ::testing::Test {
  protected:
   void send(std::optional<std::string> object, nlohmann::json info = nlohmann::json::object(), bool ours = false) {
     platform::Notification n{openNotificationName, std::move(object), std::move(info), ours};
-    handleOpenCommand(n, OpenCommandTargets{&navigation, [this](auto s) { shown.push_back(s); },
-                                            [this] { ++keyboards; },
-                                            [this]() -> RemoteKeyTarget* { return controller; }});
+    handleOpenCommand(n,
+                      OpenCommandTargets{&navigation, [this](auto s) { shown.push_back(s); }, [this] { ++keyboards; },
+                                         [this]() -> RemoteKeyTarget* { return controller; }});
   }
   Navigation navigation;
   std::vector<std::optional<ZarvikSection>> shown;
@@ -114,7 +110,7 @@ TEST_F(Open, PagesShareAndDictionary) {
                                                               std::nullopt, std::nullopt}));
   shown.clear();
 
-  const std::pair<const char*, int64_t> shares[] = {{"share", 0}, {"share:2", 2}, {"share:", 0}, {"share:x", 0},
+  const std::pair<const char*, int64_t> shares[] = {{"share", 0},  {"share:2", 2},     {"share:", 0},  {"share:x", 0},
                                                     {"shareX", 0}, {"share:1:-3", -3}, {"share:+4", 4}};
   for (const auto& [object, card] : shares) {
     send(object);
@@ -156,12 +152,14 @@ TEST_F(Open, AnIncomingTextIsCutAtACharacterAndSaysSo) {
 TEST_F(Open, ABurstIsCoalescedToTheNewest) {
   platform::ManualClock clock(0);
   platform::ManualScheduler queue(clock);
-  OpenCommandQueue commands(queue, OpenCommandTargets{&navigation, [this](auto s) { shown.push_back(s); },
-                                                      [this] { ++keyboards; },
-                                                      [this]() -> RemoteKeyTarget* { return controller; }});
+  OpenCommandQueue commands(
+      queue, OpenCommandTargets{&navigation, [this](auto s) { shown.push_back(s); }, [this] { ++keyboards; },
+                                [this]() -> RemoteKeyTarget* { return controller; }});
   for (int i = 0; i < 10'000; ++i) {
-    commands.receive({openNotificationName, std::string(i % 2 ? "converter" : "spell"),
-                      {{"text", "লেখা " + std::to_string(i)}}, false});
+    commands.receive({openNotificationName,
+                      std::string(i % 2 ? "converter" : "spell"),
+                      {{"text", "লেখা " + std::to_string(i)}},
+                      false});
   }
   commands.receive({openNotificationName, std::string("onscreen"), {{"text", "a"}}, true});
   EXPECT_TRUE(shown.empty());
@@ -212,9 +210,18 @@ TEST(Launch, RunsItsStepsInOrderAndSeedsOnce) {
   s.startAppWatcher = step("watcher");
   s.startClipboardHistory = step("clipboard");
   s.startKeyTap = step("keyTap");
-  s.engineIsSeeded = [&] { log.emplace_back("isSeeded"); return isSeeded; };
-  s.learnFromTyping = [&] { log.emplace_back("learn"); return learn; };
-  s.historyStore = [&] { log.emplace_back("history"); return &history; };
+  s.engineIsSeeded = [&] {
+    log.emplace_back("isSeeded");
+    return isSeeded;
+  };
+  s.learnFromTyping = [&] {
+    log.emplace_back("learn");
+    return learn;
+  };
+  s.historyStore = [&] {
+    log.emplace_back("history");
+    return &history;
+  };
   s.seedInBackground = [&](std::vector<std::string> texts) { seeded = std::move(texts); };
   s.showSettings = [&](std::optional<ZarvikSection> section) {
     log.push_back("show:" + std::string(section ? rawValue(*section) : "current"));

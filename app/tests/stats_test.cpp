@@ -93,8 +93,9 @@ TEST(StatsRecord, DecodesMemberByMember) {
 
 TEST(StatsRecord, CountsBanglaWordsBetweenWhiteSpace) {
   const std::pair<const char*, int64_t> cases[] = {
-      {"আমি ভাত খাই", 3}, {"ami ভাত", 1},       {"hello 123 ... 🙂", 0}, {"১২৩", 1},
-      {"  আমি\t\n", 1},   {"ক\u00a0খ\u2003গ", 3}, {"aক", 1},              {"", 0},
+      {"আমি ভাত খাই", 3}, {"ami ভাত", 1},   {"hello 123 ... 🙂", 0},
+      {"১২৩", 1},         {"  আমি\t\n", 1}, {"ক\u00a0খ\u2003গ", 3},
+      {"aক", 1},          {"", 0},
   };
   for (const auto& [text, count] : cases) EXPECT_EQ(banglaWordCount(text), count) << text;
 }

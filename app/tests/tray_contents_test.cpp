@@ -52,9 +52,9 @@ TEST(KeywordTables, HoldWhatTheTrayPromises) {
     const auto category = kaomojiCategoryForKeyword(row.words.front());
     if (!category.empty()) {
       ++categorised;
-      EXPECT_TRUE(std::any_of(kaomojiCategories().begin(), kaomojiCategories().end(),
-                              [&](const auto& c) { return c.name == category; }))
-          << category;
+      EXPECT_TRUE(std::any_of(kaomojiCategories().begin(), kaomojiCategories().end(), [&](const auto& c) {
+        return c.name == category;
+      })) << category;
     }
   }
   EXPECT_EQ(wordCount, 179u);
@@ -86,7 +86,7 @@ TEST(MatchWord, TriesTheTypedTextThenThreeCandidates) {
     std::string matchWord;
   };
   const std::string decomposed = "ভাল\u09C7\u09BEবাসি";  // ো in two parts
-  std::string huge;  // 5,000 graphemes, each a decomposed vowel sign on its letter
+  std::string huge;                                      // 5,000 graphemes, each a decomposed vowel sign on its letter
   for (int i = 0; i < 5000; ++i) huge += "ল\u09C7\u09BE";
   const Case cases[] = {
       {"valobasi", {valobasi, valobasa}, "love", valobasi},
@@ -94,8 +94,8 @@ TEST(MatchWord, TriesTheTypedTextThenThreeCandidates) {
       {"Bhalobasa", {}, "love", "Bhalobasa"},
       {"", {dhonnobad + "!"}, "thanks", dhonnobad + "!"},
       {"", {dhonnobad + "\u0964"}, "thanks", dhonnobad + "\u0964"},
-      {"xyz", {"Love"}, "", ""},  // candidates keep their case
-      {"tea", {valobasi}, "tea", valobasi},  // the typed text wins
+      {"xyz", {"Love"}, "", ""},                   // candidates keep their case
+      {"tea", {valobasi}, "tea", valobasi},        // the typed text wins
       {"xyz", {"a", "b", "c", valobasi}, "", ""},  // the fourth is never looked at
       {"xyz", {"a", "b", valobasi}, "love", "a"},
       {"xyz", {decomposed}, "love", decomposed},
@@ -119,7 +119,7 @@ TEST(MatchWord, TriesTheTypedTextThenThreeCandidates) {
   EXPECT_EQ(love.emoji, (std::vector<std::string>{"\u2764\uFE0F", "\U0001F60D", "\U0001F970", "\U0001F495"}));
   EXPECT_EQ(love.gifs, std::vector<std::string>{"hearts"});
   EXPECT_EQ(love.kaomoji, std::vector<std::string>(kaomojiCategories()[1].kaomoji.begin(),
-                                                    kaomojiCategories()[1].kaomoji.begin() + 6));
+                                                   kaomojiCategories()[1].kaomoji.begin() + 6));
 }
 
 TEST(MatchWord, KaomojiOfTheRowsCategoryAtMostSix) {
@@ -174,13 +174,14 @@ TEST(TraySections, EmojiTabMergesRecentsIntoPopular) {
   EXPECT_EQ(values(sections[0].items), strings(popularEmoji()));
 
   const std::string flag = "\U0001F1E7\U0001F1E9", family = "\U0001F468\u200D\U0001F469\u200D\U0001F467";
-  rememberEmoji(flag, defaults);           // popular
+  rememberEmoji(flag, defaults);          // popular
   rememberEmoji("\U0001F525", defaults);  // popular, 10th
-  rememberEmoji(family, defaults);         // not popular, joined with zero-width joiners
+  rememberEmoji(family, defaults);        // not popular, joined with zero-width joiners
   sections = traySections(none, TrayTab::emoji, defaults, {});
   const auto shown = values(sections[0].items);
   ASSERT_EQ(shown.size(), 65u);
-  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3), (std::vector<std::string>{family, "\U0001F525", flag}));
+  EXPECT_EQ(std::vector<std::string>(shown.begin(), shown.begin() + 3),
+            (std::vector<std::string>{family, "\U0001F525", flag}));
   EXPECT_EQ(std::count(shown.begin(), shown.end(), "\U0001F525"), 1);
   EXPECT_EQ(std::count(shown.begin(), shown.end(), flag), 1);
 

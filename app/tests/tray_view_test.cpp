@@ -26,17 +26,14 @@
 #include "TrayWindow.h"
 #include "UserDefaults.h"
 #include "WindowFixtures.h"
+#include "ViewTesting.h"
 
 namespace zarvik::app {
 namespace {
 
-constexpr double now = 1'780'000'000;
+using zarvik::testing::saveForLooking;
 
-void save(const QImage& image, const std::string& name) {
-  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) {
-    EXPECT_TRUE(image.save(QString(folder) + "/" + QString::fromStdString(name) + ".png"));
-  }
-}
+constexpr double now = 1'780'000'000;
 
 struct TrayViewTest : ::testing::Test {
   QtTextMeasure measure;
@@ -54,8 +51,12 @@ struct TrayViewTest : ::testing::Test {
     image.image = picture;
     image.date = now - 7200;
     ClipboardHistory::shared().items = {image};
-    clips = {ClipboardHistory::Item{"clip-1", "https://example.org/a/very/long/address/that/does/not/fit/in/the/row/at/all",
-                                    {}, {}, {}, now - 30},
+    clips = {ClipboardHistory::Item{"clip-1",
+                                    "https://example.org/a/very/long/address/that/does/not/fit/in/the/row/at/all",
+                                    {},
+                                    {},
+                                    {},
+                                    now - 30},
              ClipboardHistory::Item{"clip-2", "two lines\nof copied text", {}, {}, {}, now - 600}, image};
   }
   TrayView::Sections sections() {
@@ -88,7 +89,7 @@ TEST_F(TrayViewTest, EveryTabInBothAppearances) {
       ASSERT_TRUE(L.selected) << name;
       EXPECT_EQ(L.cellHits[1].box, *L.selected) << name;
       (isDark ? dark : light).push_back(image);
-      save(image, name);
+      saveForLooking(image, name);
     }
   // Last, the clipboard tab before anything was copied.
   clips.clear();
@@ -98,7 +99,7 @@ TEST_F(TrayViewTest, EveryTabInBothAppearances) {
     (isDark ? dark : light).push_back(renderTray(model, measure, sections(), now));
   }
   const QImage all = composite(light, dark, 12);
-  save(all, "tray");
+  saveForLooking(all, "tray");
 }
 
 // Where a colour runs along one line of a picture, in points: its first
@@ -182,7 +183,7 @@ TEST_F(TrayViewTest, HighlightGlidesWithinATabAndANewTabRisesInPlace) {
       EXPECT_NEAR(centre(frames.back(), after.viewport.y + cell.y + 3), after.viewport.x + mid(cell), 3);
     }
   }
-  save(composite(light, dark, 12), "tray-motion");
+  saveForLooking(composite(light, dark, 12), "tray-motion");
 }
 
 TEST_F(TrayViewTest, HeightsComeFromCountsAndEmptyTabsSaySo) {
@@ -352,7 +353,8 @@ TEST_F(TrayViewTest, TheWindowShowsEveryTabOutOfSightThenHidesAndARealOpenTakesO
     // Longer than a step waits for a frame: nothing moves it any more.
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < QuickTrayWindow::stepTimeoutMs + 300) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    while (t.elapsed() < QuickTrayWindow::stepTimeoutMs + 300)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     EXPECT_TRUE(tray.window()->isVisible());
     EXPECT_EQ(tray.window()->geometry(), QRect(100, 100, 500, 300));
     EXPECT_EQ(tray.view().tab(), "sticker");
@@ -361,8 +363,8 @@ TEST_F(TrayViewTest, TheWindowShowsEveryTabOutOfSightThenHidesAndARealOpenTakesO
 }
 
 TEST_F(TrayViewTest, Ages) {
-  const std::pair<double, std::string> cases[] = {{59, "now"},     {60, "1 min"},   {3599, "59 min"},
-                                                  {3600, "1 hr"},  {172800, "48 hr"}, {-5, "now"}};
+  const std::pair<double, std::string> cases[] = {{59, "now"},    {60, "1 min"},     {3599, "59 min"},
+                                                  {3600, "1 hr"}, {172800, "48 hr"}, {-5, "now"}};
   for (const auto& [age, label] : cases) EXPECT_EQ(clipAge(now - age, now), label) << age;
 }
 

@@ -37,7 +37,6 @@
 namespace zarvik::app {
 namespace {
 
-
 // --- keyboard diagram ------------------------------------------------------
 
 TEST(KeyboardDiagram, EveryRowWithItsGapsStaysInsideTheWidth) {
@@ -74,11 +73,9 @@ TEST(KeyboardDiagram, EveryRowWithItsGapsStaysInsideTheWidth) {
 
 TEST(KeyboardDiagram, LegendsAndTheirFonts) {
   const std::pair<std::optional<std::string>, std::string> texts[] = {
-      {std::nullopt, ""},          {"", ""},
-      {"\u200C", "ZWNJ"},          {"\u200D", "ZWJ"},
+      {std::nullopt, ""},         {"", ""},   {"\u200C", "ZWNJ"}, {"\u200D", "ZWJ"},
       {"\u09BE", "\u25CC\u09BE"},  // a vowel sign on a dotted circle
-      {"\u0981", "\u25CC\u0981"},  {"ক", "ক"},
-      {"ক্ষ", "ক্ষ"},              {"\u200C\u200D", "\u200C\u200D"},
+      {"\u0981", "\u25CC\u0981"}, {"ক", "ক"}, {"ক্ষ", "ক্ষ"},       {"\u200C\u200D", "\u200C\u200D"},
   };
   for (const auto& [output, shown] : texts) EXPECT_EQ(diagram::legendText(output), shown) << shown;
 
@@ -183,13 +180,13 @@ TEST_F(OnscreenPress, KeysTypeIntoTheFieldInUseOrShowTheHint) {
   controller->activate(&client);
   // Backspace takes a whole character: the letter with its vowel sign.
   for (const auto& [text, key] : std::vector<std::pair<QString, QString>>{{"ক", ""},
-                                                                         {"\u09BE", ""},
-                                                                         {"", "space"},
-                                                                         {"", "backspace"},
-                                                                         {"", "backspace"},
-                                                                         {"আ", ""},
-                                                                         {"", "enter"},
-                                                                         {"", "tab"}})
+                                                                          {"\u09BE", ""},
+                                                                          {"", "space"},
+                                                                          {"", "backspace"},
+                                                                          {"", "backspace"},
+                                                                          {"আ", ""},
+                                                                          {"", "enter"},
+                                                                          {"", "tab"}})
     keys.press(text, key);
   EXPECT_FALSE(keys.noTarget());
   EXPECT_EQ(client.utf8(), "আ\n\t");
@@ -334,10 +331,18 @@ TEST(KeyboardPageTexts, CountsAndTheStepper) {
   EXPECT_EQ(learnedText({1, 0}), "1 words you use, 0 of them new to Zarvik's dictionary.");
 
   constexpr int64_t big = std::numeric_limits<int64_t>::max(), small = std::numeric_limits<int64_t>::min();
-  const std::tuple<int64_t, int, int64_t> steps[] = {
-      {7, 1, 8}, {7, -1, 6}, {9, 1, 9}, {3, -1, 3},
-      // A stored value outside 3…9: the first step lands inside.
-      {1, 1, 3}, {1, -1, 3}, {0, 1, 3}, {15, -1, 9}, {15, 1, 9}, {big, 1, 9}, {small, -1, 3}};
+  const std::tuple<int64_t, int, int64_t> steps[] = {{7, 1, 8},
+                                                     {7, -1, 6},
+                                                     {9, 1, 9},
+                                                     {3, -1, 3},
+                                                     // A stored value outside 3…9: the first step lands inside.
+                                                     {1, 1, 3},
+                                                     {1, -1, 3},
+                                                     {0, 1, 3},
+                                                     {15, -1, 9},
+                                                     {15, 1, 9},
+                                                     {big, 1, 9},
+                                                     {small, -1, 3}};
   for (const auto& [from, direction, to] : steps) EXPECT_EQ(stepSuggestionRows(from, direction), to) << from;
 }
 
@@ -382,8 +387,11 @@ TEST(LayoutsPageModel, CardsTheShownLayoutAndChoosing) {
   EXPECT_EQ(layoutDetail(layouts[1]), "Only note");
   EXPECT_EQ(layoutDetail(layouts[2]), "");
 
-  const std::tuple<std::string, std::optional<std::string>, size_t> shown[] = {
-      {"phonetic", std::nullopt, 0}, {"b", std::nullopt, 1}, {"b", "c", 2}, {"gone", std::nullopt, 0}, {"b", "gone", 0}};
+  const std::tuple<std::string, std::optional<std::string>, size_t> shown[] = {{"phonetic", std::nullopt, 0},
+                                                                               {"b", std::nullopt, 1},
+                                                                               {"b", "c", 2},
+                                                                               {"gone", std::nullopt, 0},
+                                                                               {"b", "gone", 0}};
   for (const auto& [stored, viewing, index] : shown) EXPECT_EQ(viewingLayoutIndex(layouts, stored, viewing), index);
   EXPECT_FALSE(viewingLayoutIndex({}, "a", std::nullopt));
 
@@ -420,16 +428,19 @@ TEST(LayoutsPageModel, CardsTheShownLayoutAndChoosing) {
 TEST(AppearanceNumbers, OffsetsSizesAndScales) {
   EXPECT_DOUBLE_EQ(previewOffset(CandidateStyle::guided, 13), 0);
   EXPECT_NEAR(previewOffset(CandidateStyle::perched, 28), 124.8, 1e-9);
-  const std::pair<double, std::string> sizes[] = {
-      {18.7, "18"}, {13, "13"}, {std::nan(""), "18"}, {std::numeric_limits<double>::infinity(), "18"},
-      {1e300, "48"}, {-5, "9"}};
+  const std::pair<double, std::string> sizes[] = {{18.7, "18"},         {13, "13"},
+                                                  {std::nan(""), "18"}, {std::numeric_limits<double>::infinity(), "18"},
+                                                  {1e300, "48"},        {-5, "9"}};
   for (const auto& [size, shown] : sizes)
     EXPECT_EQ(textSizeDetail(size), shown + " pt \u00B7 for fonts in other apps, see Bangla fonts") << size;
   EXPECT_TRUE(std::isfinite(previewOffset(CandidateStyle::guided, std::nan(""))));
 
   const std::tuple<double, double, double, double, double> fits[] = {
       {300, 250, 200, 100, 1},  // fits with room: full size
-      {212, 250, 400, 100, 0.5}, {300, 250, 0, 100, 1}, {300, 250, 100, -1, 1}, {5, 5, 100, 100, 0}};
+      {212, 250, 400, 100, 0.5},
+      {300, 250, 0, 100, 1},
+      {300, 250, 100, -1, 1},
+      {5, 5, 100, 100, 0}};
   for (const auto& [w, h, nw, nh, scale] : fits) EXPECT_DOUBLE_EQ(scaleToFit(w, h, nw, nh), scale);
 
   Suggestions nine;

@@ -33,6 +33,7 @@
 #include "fakes/FakeInputSources.h"
 #include "fakes/FakeScreens.h"
 #include "fakes/ManualScheduler.h"
+#include "SettingsWindowRig.h"
 
 namespace zarvik::app {
 namespace {
@@ -68,7 +69,7 @@ void clickAt(QQuickWindow* window, QQuickItem* item, double fx = 0.5) {
   settle();
 }
 
-class TypingPages : public ::testing::Test {
+class TypingPages : public ::testing::Test, protected zarvik::testing::SettingsWindowRig {
  protected:
   void SetUp() override {
     Navigation::shared().setSection(ZarvikSection::home);
@@ -101,18 +102,9 @@ class TypingPages : public ::testing::Test {
       return s;
     };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(section);
-    settle();
-    return *window;
+    return showWindow(std::move(context), section);
   }
 
-  QQuickItem* find(const QString& name) { return zarvik::testing::findNamed(window->window()->contentItem(), name); }
-  QQuickItem* page() {
-    auto* loader = find("pageLoader");
-    return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-  }
-  QObject* pageModel() { return page() ? page()->property("pageModel").value<QObject*>() : nullptr; }
   void click(const QString& name, double fx = 0.5) {
     QQuickItem* item = find(name);
     ASSERT_NE(item, nullptr) << name.toStdString();
@@ -135,7 +127,6 @@ class TypingPages : public ::testing::Test {
   platform::FakeInputSources sources;
   std::unique_ptr<ZarvikSettings> settings;
   std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<SettingsWindow> window;
   WindowTheme theme = WindowTheme::light;
   int onscreenShown = 0;
 };
@@ -148,10 +139,11 @@ TEST_F(TypingPages, KeyboardPageModesRowsStepperAndClears) {
 
   click("mode-phoneticOnly");
   EXPECT_EQ(settings->typingMode(), TypingMode::phoneticOnly);
-  const std::pair<const char*, bool> enabled[] = {
-      {"switch-englishWords", false}, {"switch-smartSuggestions", false}, {"switch-nextWord", false},
-      {"stepUp", false},              {"switch-rememberPicks", true},     {"switch-learnFromTyping", true},
-      {"switch-shareLearning", true}, {"switch-banglaDigits", true},      {"switch-enterAddsNewline", true}};
+  const std::pair<const char*, bool> enabled[] = {{"switch-englishWords", false},   {"switch-smartSuggestions", false},
+                                                  {"switch-nextWord", false},       {"stepUp", false},
+                                                  {"switch-rememberPicks", true},   {"switch-learnFromTyping", true},
+                                                  {"switch-shareLearning", true},   {"switch-banglaDigits", true},
+                                                  {"switch-enterAddsNewline", true}};
   for (const auto& [name, on] : enabled) EXPECT_EQ(find(name)->isEnabled(), on) << name;
   EXPECT_TRUE(settings->englishWords());  // disabling changes no setting
 
@@ -269,7 +261,8 @@ TEST_F(TypingPages, AppearancePreviewsFollowEverySetting) {
   // (as dark as the card) too: at the circle's edge, against the card.
   {
     const QImage shot = window->window()->grabWindow();
-    if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) shot.save(QString(folder) + "/appearance-crowns-dark.png");
+    if (const char* folder = std::getenv("ZARVIK_RENDER_DIR"))
+      shot.save(QString(folder) + "/appearance-crowns-dark.png");
     const double ratio = shot.devicePixelRatio();
     for (const char* name : {"crown-ink", "crown-navy"}) {
       const QPointF centre = find(name)->mapToScene(QPointF(14, 14));
@@ -341,7 +334,8 @@ TEST_F(TypingPages, Pictures) {
   if (!folder) GTEST_SKIP() << "ZARVIK_RENDER_DIR not set";
   auto& w = open(ZarvikSection::keyboard);
   std::vector<QImage> sheet;
-  for (auto section : {ZarvikSection::keyboard, ZarvikSection::layouts, ZarvikSection::appearance, ZarvikSection::converter}) {
+  for (auto section :
+       {ZarvikSection::keyboard, ZarvikSection::layouts, ZarvikSection::appearance, ZarvikSection::converter}) {
     w.show(section);
     if (section == ZarvikSection::converter) pageModel()->setProperty("unicode", "আমি বাংলায় গান গাই।");
     for (const QSize& size : {QSize(SettingsWindow::minimumWidth, SettingsWindow::minimumHeight),
@@ -351,7 +345,10 @@ TEST_F(TypingPages, Pictures) {
         w.applyAppearance(t);
         settle(1000);  // the previews' rows have come in
         const QImage image = w.window()->grabWindow();
-        image.save(QString("%1/%2-%3-%4.png").arg(folder).arg(QString::fromUtf8(rawValue(section).data())).arg(size.width())
+        image.save(QString("%1/%2-%3-%4.png")
+                       .arg(folder)
+                       .arg(QString::fromUtf8(rawValue(section).data()))
+                       .arg(size.width())
                        .arg(QString::fromUtf8(rawValue(t).data())));
         if (size.width() == SettingsWindow::defaultWidth) sheet.push_back(image);
       }
@@ -360,7 +357,8 @@ TEST_F(TypingPages, Pictures) {
     w.applyAppearance(WindowTheme::light);
     w.window()->resize(SettingsWindow::defaultWidth, int(page()->property("contentHeight").toDouble()) + 70);
     settle(50);
-    w.window()->grabWindow().save(QString("%1/%2-whole.png").arg(folder).arg(QString::fromUtf8(rawValue(section).data())));
+    w.window()->grabWindow().save(
+        QString("%1/%2-whole.png").arg(folder).arg(QString::fromUtf8(rawValue(section).data())));
   }
   const QSize cell = sheet.front().size() / 2;
   QImage composite(cell.width() * 2 + 16, int(sheet.size() / 2) * (cell.height() + 16), QImage::Format_RGB32);
@@ -386,13 +384,13 @@ struct Panel : ::testing::Test {
     screens.mainBottom = 1080;
   }
   std::unique_ptr<OnscreenKeyboard> make(bool dark = false) {
-    return std::make_unique<OnscreenKeyboard>(OnscreenKeyboard::Context{
-        &defaults, &screens,
-        [this](const std::string& text, const std::string& key) -> std::optional<bool> {
-          typed.emplace_back(text, key);
-          return answer;
-        },
-        [dark] { return dark; }});
+    return std::make_unique<OnscreenKeyboard>(
+        OnscreenKeyboard::Context{&defaults, &screens,
+                                  [this](const std::string& text, const std::string& key) -> std::optional<bool> {
+                                    typed.emplace_back(text, key);
+                                    return answer;
+                                  },
+                                  [dark] { return dark; }});
   }
 };
 

@@ -42,20 +42,16 @@
 #include "IconProvider.h"
 #include "SettingsBridges.h"
 #include "UIFonts.h"
+#include "ViewTesting.h"
+#include "SettingsWindowRig.h"
 
 namespace zarvik::app {
 namespace {
 
 using zarvik::testing::readFile;
+using zarvik::testing::settle;
 using zarvik::testing::TempFolder;
 using zarvik::testing::writeFile;
-
-void settle() {
-  for (int i = 0; i < 8; ++i) {
-    QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-}
 
 QImage render(SettingsWindow& window) {
   settle();
@@ -63,7 +59,7 @@ QImage render(SettingsWindow& window) {
 }
 
 // A settings window over stores in a temporary folder.
-class SettingsWindowTest : public ::testing::Test {
+class SettingsWindowTest : public ::testing::Test, protected zarvik::testing::SettingsWindowRig {
  protected:
   void SetUp() override { Navigation::shared().setSection(ZarvikSection::home); }
   void TearDown() override {
@@ -98,22 +94,7 @@ class SettingsWindowTest : public ::testing::Test {
     context.checkForUpdates = [this] { ++checks; };
     context.stagedUpdate = [this] { return staged; };
     context.now = [this] { return clock.now(); };
-    window = std::make_unique<SettingsWindow>(std::move(context));
-    window->show(section);
-    settle();
-    return *window;
-  }
-
-  QQuickItem* find(const QString& name) { return zarvik::testing::findNamed(window->window()->contentItem(), name); }
-  QQuickItem* page() {
-    auto* loader = find("pageLoader");
-    return loader ? loader->property("item").value<QQuickItem*>() : nullptr;
-  }
-  void click(QQuickItem* item) {
-    ASSERT_NE(item, nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(window->window(), Qt::LeftButton, {}, centre.toPoint());
-    settle();
+    return showWindow(std::move(context), section);
   }
 
   TempFolder tmp;
@@ -123,7 +104,6 @@ class SettingsWindowTest : public ::testing::Test {
   platform::FakeInputSources sources;
   std::unique_ptr<ZarvikSettings> settings;
   std::unique_ptr<ZarvikStats> stats;
-  std::unique_ptr<SettingsWindow> window;
   WindowTheme theme = WindowTheme::light;
   std::vector<std::string> opened;
   double lastCheck = 0;
@@ -240,15 +220,11 @@ TEST_F(SettingsWindowTest, ViewsReadSettingsInRangeAndWritesReachTheFile) {
     QVariant shown;
   };
   const Case cases[] = {
-      {"englishWords", false, false},
-      {"appTheme", "dark", "dark"},
-      {"appTheme", "Dark", "dark"},  // not a raw name: turned away
-      {"crownColor", "grape", "grape"},
-      {"maxSuggestions", 12, 1},     // outside 1 to 9: turned away
-      {"maxSuggestions", 5, 5},
-      {"fontSize", 20.0, 20.0},
-      {"fontSize", qQNaN(), 20.0},
-      {"englishWords", "yes", false},
+      {"englishWords", false, false},   {"appTheme", "dark", "dark"},
+      {"appTheme", "Dark", "dark"},                                 // not a raw name: turned away
+      {"crownColor", "grape", "grape"}, {"maxSuggestions", 12, 1},  // outside 1 to 9: turned away
+      {"maxSuggestions", 5, 5},         {"fontSize", 20.0, 20.0},
+      {"fontSize", qQNaN(), 20.0},      {"englishWords", "yes", false},
   };
   for (const auto& c : cases) {
     map.setProperty(c.key, c.written);  // the road a view's write takes
@@ -265,8 +241,6 @@ TEST_F(SettingsWindowTest, ViewsReadSettingsInRangeAndWritesReachTheFile) {
   EXPECT_EQ(file["englishWords"], false);
   EXPECT_EQ(file["maxSuggestions"], 5);
 }
-
-
 
 // Warnings the views print while they load and lay out: a binding that
 // fails, a property that does not exist, a file that does not load, text
@@ -371,14 +345,14 @@ TEST(Theme, EveryColourInEitherAppearance) {
     QColor light, dark;
   };
   const Case cases[] = {
-      {"paper", {245, 244, 240}, {32, 32, 32}},       {"ink", {26, 26, 26}, {233, 232, 225}},
-      {"muted", {113, 113, 110}, {157, 156, 152}},    {"faint", {157, 156, 152}, {113, 113, 110}},
-      {"tint", {26, 26, 26}, {233, 232, 225}},        {"line", {238, 235, 227}, {48, 48, 47}},
-      {"wash", {238, 235, 227}, {48, 48, 47}},        {"card", {252, 252, 251}, {26, 26, 26}},
-      {"surface", {255, 255, 255}, {0, 0, 0}},        {"inverse", {26, 26, 26}, {252, 252, 251}},
-      {"inverseInk", {252, 252, 251}, {26, 26, 26}},  {"good", {3, 79, 70}, {132, 205, 193}},
-      {"lilac", {250, 241, 255}, {60, 41, 71}},       {"lilacLine", {244, 225, 255}, {80, 43, 102}},
-      {"accent", {240, 215, 255}, {240, 215, 255}},   {"accentInk", {26, 26, 26}, {26, 26, 26}},
+      {"paper", {245, 244, 240}, {32, 32, 32}},      {"ink", {26, 26, 26}, {233, 232, 225}},
+      {"muted", {113, 113, 110}, {157, 156, 152}},   {"faint", {157, 156, 152}, {113, 113, 110}},
+      {"tint", {26, 26, 26}, {233, 232, 225}},       {"line", {238, 235, 227}, {48, 48, 47}},
+      {"wash", {238, 235, 227}, {48, 48, 47}},       {"card", {252, 252, 251}, {26, 26, 26}},
+      {"surface", {255, 255, 255}, {0, 0, 0}},       {"inverse", {26, 26, 26}, {252, 252, 251}},
+      {"inverseInk", {252, 252, 251}, {26, 26, 26}}, {"good", {3, 79, 70}, {132, 205, 193}},
+      {"lilac", {250, 241, 255}, {60, 41, 71}},      {"lilacLine", {244, 225, 255}, {80, 43, 102}},
+      {"accent", {240, 215, 255}, {240, 215, 255}},  {"accentInk", {26, 26, 26}, {26, 26, 26}},
   };
   for (bool dark : {false, true}) {
     palette->setProperty("dark", dark);
@@ -417,7 +391,8 @@ TEST_F(SettingsWindowTest, HomeChecklistFollowsLiveState) {
   EXPECT_EQ(sources.enabled, std::vector<std::string>{"zarvik"});
   EXPECT_TRUE(sources.selected.empty());
 
-  const std::tuple<int64_t, bool, bool> totals[] = {{0, false, false}, {1, true, false}, {49, true, false}, {50, true, true}};
+  const std::tuple<int64_t, bool, bool> totals[] = {
+      {0, false, false}, {1, true, false}, {49, true, false}, {50, true, true}};
   for (const auto& [total, switched, typed] : totals) {
     stats->setDaily({{"2026-01-01", total}});
     settle();
@@ -426,8 +401,11 @@ TEST_F(SettingsWindowTest, HomeChecklistFollowsLiveState) {
   }
   // A profile with an empty name greets without one, whatever the system says.
   profile = "";
-  page()->property("pageModel").value<QObject*>()->metaObject()->invokeMethod(
-      page()->property("pageModel").value<QObject*>(), "refreshAccount");
+  page()
+      ->property("pageModel")
+      .value<QObject*>()
+      ->metaObject()
+      ->invokeMethod(page()->property("pageModel").value<QObject*>(), "refreshAccount");
   settle();
   EXPECT_EQ(find("greeting")->property("text").toString(), "Welcome to Zarvik");
   EXPECT_TRUE(done("stepSignIn"));

@@ -46,7 +46,11 @@ struct PanelTest : ::testing::Test {
     panel = std::make_unique<CandidatePanel>(context());
   }
   CandidatePanel::Context context() {
-    return {&scheduler, &screens, &measure, [this] { return appearance; }, [this] { return systemDark; },
+    return {&scheduler,
+            &screens,
+            &measure,
+            [this] { return appearance; },
+            [this] { return systemDark; },
             [this](CandidateModel&) {
               auto w = std::make_unique<RecordingWindow>();
               window = w.get();
@@ -54,7 +58,8 @@ struct PanelTest : ::testing::Test {
             }};
   }
   void present(const Suggestions& s, ScreenRect caret) {
-    panel->presentCandidates(s, std::nullopt, [](int) {}, [](const RichAction&) {}, caret);
+    panel->presentCandidates(
+        s, std::nullopt, [](int) {}, [](const RichAction&) {}, caret);
   }
   double natural(const Suggestions& s) {
     FixedMeasure m;
@@ -291,7 +296,6 @@ TEST_F(PanelTest, ClicksReachTheLatestCallback) {
   panel->model().onRich(RichAction{RichAction::Dictation{}});  // a missing callback does nothing
 }
 
-
 // The tray beside the suggestions: a window of its own with a fixed
 // measured size, placed against the suggestion card.
 struct TrayTest : PanelTest {
@@ -303,32 +307,31 @@ struct TrayTest : PanelTest {
   void SetUp() override {
     PanelTest::SetUp();
     CandidatePanel::Context c = context();
-    c.makeTrayWindow =
-        [this](CandidateModel&) {
-          struct Sliding final : PanelWindow {
-            TrayTest* test;
-            RecordingWindow* inner;
-            bool onScreen() const override { return inner->onScreen(); }
-            void setFrame(const ScreenRect& f) override {
-              inner->setFrame(f);
-              test->slides.push_back({f, false});
-            }
-            void orderFront() override { inner->orderFront(); }
-            void orderOut() override { inner->orderOut(); }
-            void slideTo(const ScreenRect& f, const MotionCurve& c) override {
-              EXPECT_EQ(c.duration, 0.4);
-              inner->setFrame(f);
-              test->slides.push_back({f, true});
-            }
-            std::unique_ptr<RecordingWindow> owned = std::make_unique<RecordingWindow>();
-          };
-          std::unique_ptr<PanelWindow> made = std::make_unique<Sliding>();
-          auto* w = static_cast<Sliding*>(made.get());
-          w->test = this;
-          w->inner = w->owned.get();
-          tray = w->inner;
-          return made;
-        };
+    c.makeTrayWindow = [this](CandidateModel&) {
+      struct Sliding final : PanelWindow {
+        TrayTest* test;
+        RecordingWindow* inner;
+        bool onScreen() const override { return inner->onScreen(); }
+        void setFrame(const ScreenRect& f) override {
+          inner->setFrame(f);
+          test->slides.push_back({f, false});
+        }
+        void orderFront() override { inner->orderFront(); }
+        void orderOut() override { inner->orderOut(); }
+        void slideTo(const ScreenRect& f, const MotionCurve& c) override {
+          EXPECT_EQ(c.duration, 0.4);
+          inner->setFrame(f);
+          test->slides.push_back({f, true});
+        }
+        std::unique_ptr<RecordingWindow> owned = std::make_unique<RecordingWindow>();
+      };
+      std::unique_ptr<PanelWindow> made = std::make_unique<Sliding>();
+      auto* w = static_cast<Sliding*>(made.get());
+      w->test = this;
+      w->inner = w->owned.get();
+      tray = w->inner;
+      return made;
+    };
     c.measureTray = [this](const RichRow&) { return std::pair{trayW, trayH}; };
     c.trayShowing = [this](bool on) { held = on; };
     panel = std::make_unique<CandidatePanel>(std::move(c));
@@ -340,7 +343,8 @@ struct TrayTest : PanelTest {
     return r;
   }
   void presentRow(std::optional<TrayTab> tab, ScreenRect caret = {400, 500, 2, 20}) {
-    panel->presentCandidates(someSuggestions(3), row(tab), [](int) {}, [](const RichAction&) {}, caret);
+    panel->presentCandidates(
+        someSuggestions(3), row(tab), [](int) {}, [](const RichAction&) {}, caret);
   }
   // The suggestion card's bottom and top edges on screen.
   double cardBottom() const {

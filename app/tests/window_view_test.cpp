@@ -28,9 +28,12 @@
 #include "fakes/FakeScreens.h"
 #include "fakes/ManualScheduler.h"
 #include "QuickItems.h"
+#include "ViewTesting.h"
 
 namespace zarvik::app {
 namespace {
+
+using zarvik::testing::saveForLooking;
 
 const std::vector<std::string> words = {"আমি", "আমার", "আমরা", "আমাদের", "আমায়", "আমিও", "আমেরিকা", "আমল", "আম"};
 constexpr CandidateStyle allStyles[] = {CandidateStyle::guided, CandidateStyle::whisper, CandidateStyle::spotlight,
@@ -43,12 +46,6 @@ Suggestions bangla(int n, int selected = 1) {
   s.selectedIndex = selected;
   if (n > 3) s.notStandard = {3};
   return s;
-}
-
-void save(const QImage& image, const std::string& name) {
-  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) {
-    EXPECT_TRUE(image.save(QString(folder) + "/" + QString::fromStdString(name) + ".png"));
-  }
 }
 
 // The picture over the background a window of that appearance would sit on.
@@ -98,7 +95,7 @@ TEST_F(ViewTest, EveryStyleInBothAppearances) {
         EXPECT_NEAR(inside.blue(), fill.blue(), 3) << name;
         // The margin's corner stays clear for the desktop to show through.
         EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0) << name;
-        save(onBackground(image, dark), name);
+        saveForLooking(onBackground(image, dark), name);
       }
 }
 
@@ -112,26 +109,28 @@ TEST_F(ViewTest, LongWordsEmojiAndCombiningMarks) {
   for (CandidateStyle style : allStyles) {
     const QImage image = draw(style, false, s);
     ASSERT_FALSE(image.isNull());
-    save(onBackground(image, false), std::string("odd-") + std::string(rawValue(style)));
+    saveForLooking(onBackground(image, false), std::string("odd-") + std::string(rawValue(style)));
   }
   // The long word makes the guided window wider than a short list does.
-  EXPECT_GT(draw(CandidateStyle::guided, false, s).width(), draw(CandidateStyle::guided, false, bangla(3)).width() + 200);
+  EXPECT_GT(draw(CandidateStyle::guided, false, s).width(),
+            draw(CandidateStyle::guided, false, bangla(3)).width() + 200);
 }
 
 TEST_F(ViewTest, TheNoteAndTheCrownOverTime) {
   model.setNote("Copied. Press ⌘V to paste it.");
   for (bool dark : {false, true}) {
     const QImage note = draw(CandidateStyle::guided, dark, bangla(5), 1e9);
-    save(onBackground(note, dark), dark ? "note-dark" : "note-light");
+    saveForLooking(onBackground(note, dark), dark ? "note-dark" : "note-light");
   }
   model.setNote(std::nullopt);
   // Twenty minutes into the crown's clock: every loop at its start.
   const double cycle = 978307200.0 + 1200;
   QImage strip;
   std::vector<QImage> frames;
-  for (double at : {0.0, 1.6, 2.32, 3.44, 5.28}) frames.push_back(draw(CandidateStyle::whisper, false, bangla(3), cycle + at));
-  EXPECT_NE(frames[0], frames[2]);  // looking left
-  EXPECT_NE(frames[0], frames[3]);  // blinking
+  for (double at : {0.0, 1.6, 2.32, 3.44, 5.28})
+    frames.push_back(draw(CandidateStyle::whisper, false, bangla(3), cycle + at));
+  EXPECT_NE(frames[0], frames[2]);                                                     // looking left
+  EXPECT_NE(frames[0], frames[3]);                                                     // blinking
   EXPECT_EQ(frames[0], draw(CandidateStyle::whisper, false, bangla(3), cycle + 120));  // the same phase
   const QSizeF frame = frames[0].deviceIndependentSize();
   strip = QImage(frames[0].width(), frames[0].height() * int(frames.size()), QImage::Format_RGB32);
@@ -140,7 +139,7 @@ TEST_F(ViewTest, TheNoteAndTheCrownOverTime) {
   QPainter p(&strip);
   for (size_t i = 0; i < frames.size(); ++i) p.drawImage(QPointF(0, double(i) * frame.height()), frames[i]);
   p.end();
-  save(strip, "crown-times");
+  saveForLooking(strip, "crown-times");
 }
 
 TEST_F(ViewTest, TheRichRowBesideEveryStyle) {
@@ -182,9 +181,9 @@ TEST_F(ViewTest, TheRichRowBesideEveryStyle) {
         const double chips = capsule->box.y;
         if (style != CandidateStyle::whisper) { EXPECT_EQ(chips < body, above) << name; }
         if (!above) (dark ? darkShots : lightShots).push_back(image);
-        save(onBackground(image, dark), name);
+        saveForLooking(onBackground(image, dark), name);
       }
-  save(composite(lightShots, darkShots), "rich-row");
+  saveForLooking(composite(lightShots, darkShots), "rich-row");
   model.setAnchorBottom(false);
   model.setStyle(CandidateStyle::guided);
   CandidateView view(model, measure, false);
@@ -211,7 +210,7 @@ TEST_F(ViewTest, CompositeOfAllStyles) {
     dark.push_back(draw(style, true, bangla(5), moment));
   }
   const QImage all = composite(light, dark);
-  save(all, "suggestion-window");
+  saveForLooking(all, "suggestion-window");
 }
 
 TEST_F(ViewTest, RowsAreKeptByPositionAndUnchangedInputMakesNoLayout) {
@@ -381,7 +380,7 @@ TEST_F(ViewTest, MidwayThroughAListChange) {
   spot.push_back(film.frame());
   EXPECT_EQ(word->property("appear").toDouble(), 1.0);
 
-  save(stacked({filmstrip(frames), filmstrip(spot)}), "suggestion-window-motion");
+  saveForLooking(stacked({filmstrip(frames), filmstrip(spot)}), "suggestion-window-motion");
 }
 
 // The rich row as the view keeps it: a line by its kind ("chips",
@@ -594,7 +593,8 @@ TEST_F(RichMotion, AFilmOfTheRowsComingAndGoing) {
   }
   std::vector<QImage> peek = pictures;
   peek.insert(peek.end(), gone.begin(), gone.end());
-  save(stacked({filmstrip(entering), filmstrip(added), filmstrip(removed), filmstrip(peek)}), "rich-row-motion");
+  saveForLooking(stacked({filmstrip(entering), filmstrip(added), filmstrip(removed), filmstrip(peek)}),
+                 "rich-row-motion");
 }
 
 TEST(PanelWindowTest, TheCrownMovesOnlyWhileTheWindowIsOnScreen) {
@@ -621,7 +621,6 @@ TEST(PanelWindowTest, TheCrownMovesOnlyWhileTheWindowIsOnScreen) {
   EXPECT_EQ(window.window()->flags() & Qt::WindowDoesNotAcceptFocus, Qt::WindowDoesNotAcceptFocus);
 }
 
-
 TEST(PanelWindowTest, AClickOnACandidateReachesTheCallbackAtOnce) {
   QtTextMeasure measure;
   platform::FakeScreens screens;
@@ -630,7 +629,8 @@ TEST(PanelWindowTest, AClickOnACandidateReachesTheCallbackAtOnce) {
   platform::ManualClock clock;
   platform::ManualScheduler scheduler(clock);
   QuickPanelWindow* shown = nullptr;
-  CandidatePanel panel({&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{}; }, [] { return false; },
+  CandidatePanel panel({&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{}; },
+                        [] { return false; },
                         [&](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
                           auto w = std::make_unique<QuickPanelWindow>(m, measure, screens);
                           shown = w.get();

@@ -85,8 +85,8 @@ TEST(SuggestionWindowOnX11, StandsAtTheCaretFlipsNearTheBottomAndHides) {
   platform::QtScreens screens;
   QtTextMeasure measure;
   QuickPanelWindow* shown = nullptr;
-  CandidatePanel panel({&scheduler, &screens, &measure,
-                        [] { return CandidatePanel::Appearance{WindowTheme::light}; }, [] { return false; },
+  CandidatePanel panel({&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{WindowTheme::light}; },
+                        [] { return false; },
                         [&](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
                           auto w = std::make_unique<QuickPanelWindow>(m, measure, screens);
                           shown = w.get();
@@ -151,7 +151,6 @@ TEST(SuggestionWindowOnX11, StandsAtTheCaretFlipsNearTheBottomAndHides) {
   EXPECT_FALSE(panel.panelVisible());
 }
 
-
 // The stacking of top-level windows, bottom first, as the server keeps it.
 std::vector<xcb_window_t> stacking(xcb_connection_t* c) {
   const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
@@ -185,9 +184,7 @@ bool waitFor(const std::function<bool()>& condition, int ms = 3000) {
   return condition();
 }
 
-xcb_connection_t* qtConnection() {
-  return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
-}
+xcb_connection_t* qtConnection() { return qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection(); }
 
 // A window of lines of text, as an editor under the suggestion window,
 // shown at the given place.
@@ -205,7 +202,8 @@ struct Page final : QRasterWindow {
     f.setPixelSize(16);
     p.setFont(f);
     for (int line = 0; line < 20; ++line)
-      p.drawText(12, 24 + 22 * line, "The line being typed stays readable around the window, line " + QString::number(line));
+      p.drawText(12, 24 + 22 * line,
+                 "The line being typed stays readable around the window, line " + QString::number(line));
   }
 };
 
@@ -216,15 +214,20 @@ struct Shown {
   QuickPanelWindow* shown = nullptr;
   std::unique_ptr<CandidatePanel> panel;
   explicit Shown(platform::Compositing* compositing) {
-    panel = std::make_unique<CandidatePanel>(CandidatePanel::Context{
-        &scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{WindowTheme::light}; },
-        [] { return false; },
-        [this, compositing](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
-          auto w = std::make_unique<QuickPanelWindow>(m, measure, screens, compositing);
-          shown = w.get();
-          return w;
-        },
-        {}, {}, {}});
+    panel = std::make_unique<CandidatePanel>(
+        CandidatePanel::Context{&scheduler,
+                                &screens,
+                                &measure,
+                                [] { return CandidatePanel::Appearance{WindowTheme::light}; },
+                                [] { return false; },
+                                [this, compositing](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
+                                  auto w = std::make_unique<QuickPanelWindow>(m, measure, screens, compositing);
+                                  shown = w.get();
+                                  return w;
+                                },
+                                {},
+                                {},
+                                {}});
   }
   void present(int x, int y, int n = 5) {
     const auto r = screens.fromClientPixels({double(x), double(y), 2, 20});
@@ -267,8 +270,9 @@ TEST(SuggestionWindowOnX11, WithoutACompositorOnlyTheBubbleCoversTheText) {
   // Inside the bubble: its white.
   const double k = s.shown->window()->devicePixelRatio();
   const auto& bubble = s.shown->view().layout().shapes.at(0).box;
-  EXPECT_GT(screen.pixelColor(w.x + int((bubble.maxX() - 8) * k), w.y + int((bubble.y + bubble.height / 2) * k)).lightness(),
-            240);
+  EXPECT_GT(
+      screen.pixelColor(w.x + int((bubble.maxX() - 8) * k), w.y + int((bubble.y + bubble.height / 2) * k)).lightness(),
+      240);
 
   QProcess manager;
   manager.start("xcompmgr", {});
@@ -296,7 +300,10 @@ TEST(SuggestionWindowOnX11, WithoutACompositorTheTrayIsCutToItsPanel) {
   QuickTrayWindow* tray = nullptr;
   QuickPanelWindow* list = nullptr;
   TrayView::Sections sections = [&](const RichRow& row, TrayTab t) { return traySections(row, t, defaults); };
-  CandidatePanel panel({&scheduler, &screens, &measure, [] { return CandidatePanel::Appearance{WindowTheme::dark}; },
+  CandidatePanel panel({&scheduler,
+                        &screens,
+                        &measure,
+                        [] { return CandidatePanel::Appearance{WindowTheme::dark}; },
                         [] { return true; },
                         [&](CandidateModel& m) -> std::unique_ptr<PanelWindow> {
                           auto w = std::make_unique<QuickPanelWindow>(m, measure, screens, &desktop);
@@ -325,7 +332,8 @@ TEST(SuggestionWindowOnX11, WithoutACompositorTheTrayIsCutToItsPanel) {
   const WId id = tray->window()->winId();
   EXPECT_TRUE(bounding(qtConnection(), xcb_window_t(id)).first);
   const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR")) screen.save(QString(folder) + "/x11-tray-no-compositor.png");
+  if (const char* folder = std::getenv("ZARVIK_RENDER_DIR"))
+    screen.save(QString(folder) + "/x11-tray-no-compositor.png");
   const XWindow w = inspect(id);
   // The tray's margin: the page as it was, but where the suggestions'
   // own window stands over it.
@@ -352,7 +360,8 @@ TEST(SuggestionWindowOnX11, StandsAboveAWindowRaisedOverIt) {
   const auto ours = xcb_window_t(s.shown->window()->winId());
   auto order = [&] {
     const auto all = stacking(qtConnection());
-    const auto a = std::find(all.begin(), all.end(), ours), b = std::find(all.begin(), all.end(), xcb_window_t(page.winId()));
+    const auto a = std::find(all.begin(), all.end(), ours),
+               b = std::find(all.begin(), all.end(), xcb_window_t(page.winId()));
     return std::pair{a - all.begin(), b - all.begin()};
   };
   EXPECT_GT(order().first, order().second);

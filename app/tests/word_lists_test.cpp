@@ -38,8 +38,7 @@ TEST(UserWords, ReadingSkipsOnlyTheBadElements) {
   EXPECT_FALSE(decodeUserWords("{}").list);
   EXPECT_FALSE(decodeUserWords("[").list);
   EXPECT_EQ(encodeUserWords({}), "[]");
-  EXPECT_EQ(encodeUserWords({UserWord{uuid, "a/b", "ক"}}),
-            R"([{"id":")" + uuid + R"(","roman":"a/b","text":"ক"}])");
+  EXPECT_EQ(encodeUserWords({UserWord{uuid, "a/b", "ক"}}), R"([{"id":")" + uuid + R"(","roman":"a/b","text":"ক"}])");
 }
 
 TEST(UserWords, NewWordsGetRandomUpperCaseIdentifiers) {
@@ -194,7 +193,8 @@ TEST_F(WordFiles, SavingAnEnglishEditMergesWritesAndHandsItOver) {
   EXPECT_EQ(saved.list->size(), 1u);
   EXPECT_EQ(s->englishEdits(), *saved.list);
   bool added = false;
-  for (const auto& row : engine()->englishRows()) added = added || (row.word.en == "zarvikword" && row.status == "added");
+  for (const auto& row : engine()->englishRows())
+    added = added || (row.word.en == "zarvikword" && row.status == "added");
   EXPECT_TRUE(added);
 }
 

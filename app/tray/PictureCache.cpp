@@ -160,7 +160,8 @@ Palette cutPalette(const std::vector<QImage>& frames, const std::vector<int16_t>
     boxes.push_back(measure(all));
   }
   while (boxes.size() < size_t(transparentIndex)) {
-    auto widest = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.range < b.range; });
+    auto widest =
+        std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.range < b.range; });
     if (widest == boxes.end() || widest->range <= 0) break;
     Box box = *widest;
     const int c = box.channel;
@@ -206,7 +207,8 @@ std::vector<QImage> renderGifFrames(const GifSpec& spec) {
   std::vector<QImage> frames(gifFrameCount);
   std::atomic<int> next{0};
   const auto draw = [&] {
-    for (int i; (i = next++) < gifFrameCount;) frames[size_t(i)] = renderGifFrame(spec, double(i) / gifFrameCount, gifPixelsPerPoint);
+    for (int i; (i = next++) < gifFrameCount;)
+      frames[size_t(i)] = renderGifFrame(spec, double(i) / gifFrameCount, gifPixelsPerPoint);
   };
   std::vector<std::thread> helpers;
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -248,8 +250,7 @@ bool checkPNG(std::string_view bytes, const QString& key) {
     if (length > bytes.size() - at - 12) return false;
     const std::string_view body(bytes.data() + at + 8, length);
     if (!header) {
-      if (type != "IHDR" || length != 13 || bigEndian32(p + at + 8) == 0 || bigEndian32(p + at + 12) == 0)
-        return false;
+      if (type != "IHDR" || length != 13 || bigEndian32(p + at + 8) == 0 || bigEndian32(p + at + 12) == 0) return false;
       header = true;
     }
     if (type == "IDAT") data = true;
@@ -294,7 +295,8 @@ std::string encodeGIF(const std::vector<QImage>& given, const QString& key, std:
   std::vector<GifByteType> indices(size_t(w) * size_t(h));
   for (size_t f = 0; ok && f < frames.size(); ++f) {
     const int16_t* bins = pixels.data() + f * indices.size();
-    for (size_t i = 0; i < indices.size(); ++i) indices[i] = bins[i] < 0 ? transparentIndex : palette.binIndex[size_t(bins[i])];
+    for (size_t i = 0; i < indices.size(); ++i)
+      indices[i] = bins[i] < 0 ? transparentIndex : palette.binIndex[size_t(bins[i])];
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_BACKGROUND;
     control.UserInputFlag = false;
@@ -310,7 +312,8 @@ std::string encodeGIF(const std::vector<QImage>& given, const QString& key, std:
   const int failure = gif->Error;
   status = 0;
   const bool closed = EGifCloseFile(gif, &status) == GIF_OK;
-  if (!ok || !closed) return fail(std::string("Couldn't write the picture: ") + GifErrorString(status ? status : failure) + ".");
+  if (!ok || !closed)
+    return fail(std::string("Couldn't write the picture: ") + GifErrorString(status ? status : failure) + ".");
   return out;
 }
 
@@ -370,7 +373,9 @@ std::optional<fs::path> PictureCache::artFolder(const platform::Paths& paths) {
   return *caches / "Art";
 }
 
-fs::path PictureCache::stickerFile(const StickerSpec& spec) const { return folder_ / ("zarvik-" + spec.id + "-v1.png"); }
+fs::path PictureCache::stickerFile(const StickerSpec& spec) const {
+  return folder_ / ("zarvik-" + spec.id + "-v1.png");
+}
 fs::path PictureCache::gifFile(const GifSpec& spec) const { return folder_ / ("zarvik-" + spec.id + "-v1.gif"); }
 
 PictureOutcome PictureCache::sticker(const StickerSpec& spec) const {
@@ -385,9 +390,7 @@ PictureOutcome PictureCache::gif(const GifSpec& spec) const {
   const QSize size(int(GifScene::width * gifPixelsPerPoint), int(GifScene::height * gifPixelsPerPoint));
   return cached(
       gifFile(spec), "image/gif", [&](std::string_view bytes) { return checkGIF(bytes, key, size, gifFrameCount); },
-      [&](std::string& error) {
-        return encodeGIF(renderGifFrames(spec), key, &error);
-      });
+      [&](std::string& error) { return encodeGIF(renderGifFrames(spec), key, &error); });
 }
 
 namespace {

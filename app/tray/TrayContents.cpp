@@ -15,26 +15,11 @@ namespace {
 
 // Keyed by the head word of the keyword row.
 constexpr std::pair<std::string_view, std::string_view> kaomojiCategoryByKeyword[] = {
-    {"ভালোবাসি", "Love"},
-    {"হাসি", "Joy"},
-    {"ধন্যবাদ", "Thanks"},
-    {"জন্মদিন", "Celebrate"},
-    {"খুশি", "Joy"},
-    {"কান্না", "Sadness"},
-    {"রাগ", "Anger"},
-    {"চা", "Food"},
-    {"হাই", "Greeting"},
-    {"সালাম", "Greeting"},
-    {"ওকে", "Okay"},
-    {"অভিনন্দন", "Celebrate"},
-    {"দুঃখিত", "Sorry"},
-    {"ঘুম", "Sleep"},
-    {"ঈদ", "Celebrate"},
-    {"খাবার", "Food"},
-    {"ভালো", "Okay"},
-    {"বাহ", "Surprise"},
-    {"চিন্তা", "Confused"},
-    {"ক্লান্ত", "Sleep"},
+    {"ভালোবাসি", "Love"}, {"হাসি", "Joy"},       {"ধন্যবাদ", "Thanks"},  {"জন্মদিন", "Celebrate"},
+    {"খুশি", "Joy"},       {"কান্না", "Sadness"},  {"রাগ", "Anger"},      {"চা", "Food"},
+    {"হাই", "Greeting"},  {"সালাম", "Greeting"}, {"ওকে", "Okay"},       {"অভিনন্দন", "Celebrate"},
+    {"দুঃখিত", "Sorry"},   {"ঘুম", "Sleep"},       {"ঈদ", "Celebrate"},   {"খাবার", "Food"},
+    {"ভালো", "Okay"},     {"বাহ", "Surprise"},   {"চিন্তা", "Confused"}, {"ক্লান্ত", "Sleep"},
     {"গান", "Music"},
 };
 
@@ -42,87 +27,74 @@ constexpr std::pair<std::string_view, std::string_view> kaomojiCategoryByKeyword
 
 const std::vector<RichKeywordRow>& richKeywords() {
   static const std::vector<RichKeywordRow> rows = {
-      {{"ভালোবাসি", "ভালবাসি", "ভালোবাসা", "ভালবাসা", "ভালোবাসো", "প্রেম", "valobashi", "bhalobashi", "valobasi", "valobasa", "bhalobasa", "love"},
-       {"❤\uFE0F", "😍", "🥰", "💕"}, {"love"}, {"hearts"}},
+      {{"ভালোবাসি", "ভালবাসি", "ভালোবাসা", "ভালবাসা", "ভালোবাসো", "প্রেম", "valobashi", "bhalobashi", "valobasi",
+        "valobasa", "bhalobasa", "love"},
+       {"❤\uFE0F", "😍", "🥰", "💕"},
+       {"love"},
+       {"hearts"}},
       {{"হাসি", "হাহা", "হাসছি", "মজা", "hasi", "haha", "hahaha", "lol", "moja", "funny"},
-       {"😂", "🤣", "😄"}, {"laugh"}, {"laugh"}},
+       {"😂", "🤣", "😄"},
+       {"laugh"},
+       {"laugh"}},
       {{"ধন্যবাদ", "শুকরিয়া", "dhonnobad", "dhonyobad", "dhonnobaad", "shukriya", "thanks", "thank"},
-       {"🙏", "😊", "💐"}, {"thanks"}, {"thanks"}},
-      {{"জন্মদিন", "জন্মদিনের", "jonmodin", "jonmodiner", "birthday"},
-       {"🎂", "🎉", "🎁", "🥳"}, {"birthday"}, {"party"}},
-      {{"খুশি", "খুশী", "আনন্দ", "khushi", "khusi", "anondo", "happy"},
-       {"😊", "🥳", "😁"}, {"happy"}, {"party"}},
+       {"🙏", "😊", "💐"},
+       {"thanks"},
+       {"thanks"}},
+      {{"জন্মদিন", "জন্মদিনের", "jonmodin", "jonmodiner", "birthday"}, {"🎂", "🎉", "🎁", "🥳"}, {"birthday"}, {"party"}},
+      {{"খুশি", "খুশী", "আনন্দ", "khushi", "khusi", "anondo", "happy"}, {"😊", "🥳", "😁"}, {"happy"}, {"party"}},
       {{"কান্না", "কাঁদছি", "কষ্ট", "দুঃখ", "kanna", "kadchi", "kosto", "dukkho", "sad"},
-       {"😢", "😭", "🥺"}, {"sad"}, {"rain"}},
-      {{"রাগ", "রাগী", "রেগে", "raag", "rag", "rage", "angry"},
-       {"😠", "😤", "😡"}, {"angry"}, {}},
-      {{"চা", "cha", "tea"},
-       {"☕", "🍵"}, {"tea"}, {}},
-      {{"হাই", "হ্যালো", "hi", "hello", "helo"},
-       {"👋", "😊"}, {"hello"}, {"wave"}},
-      {{"সালাম", "আসসালামু", "salam", "assalamu"},
-       {"🤲", "🙂"}, {"salam"}, {"wave"}},
-      {{"ওকে", "আচ্ছা", "ঠিক", "ok", "okay", "accha", "achcha", "thik"},
-       {"👍", "👌"}, {"ok"}, {}},
-      {{"বাংলাদেশ", "দেশ", "bangladesh", "desh"},
-       {"🇧🇩", "💚"}, {"bd"}, {}},
-      {{"অভিনন্দন", "ovinondon", "obhinondon", "congrats", "congratulations"},
-       {"🎉", "👏", "🏆"}, {"congrats"}, {"party"}},
-      {{"দুঃখিত", "সরি", "dukkhito", "sorry"},
-       {"🙏", "😔"}, {"sorry"}, {}},
+       {"😢", "😭", "🥺"},
+       {"sad"},
+       {"rain"}},
+      {{"রাগ", "রাগী", "রেগে", "raag", "rag", "rage", "angry"}, {"😠", "😤", "😡"}, {"angry"}, {}},
+      {{"চা", "cha", "tea"}, {"☕", "🍵"}, {"tea"}, {}},
+      {{"হাই", "হ্যালো", "hi", "hello", "helo"}, {"👋", "😊"}, {"hello"}, {"wave"}},
+      {{"সালাম", "আসসালামু", "salam", "assalamu"}, {"🤲", "🙂"}, {"salam"}, {"wave"}},
+      {{"ওকে", "আচ্ছা", "ঠিক", "ok", "okay", "accha", "achcha", "thik"}, {"👍", "👌"}, {"ok"}, {}},
+      {{"বাংলাদেশ", "দেশ", "bangladesh", "desh"}, {"🇧🇩", "💚"}, {"bd"}, {}},
+      {{"অভিনন্দন", "ovinondon", "obhinondon", "congrats", "congratulations"}, {"🎉", "👏", "🏆"}, {"congrats"}, {"party"}},
+      {{"দুঃখিত", "সরি", "dukkhito", "sorry"}, {"🙏", "😔"}, {"sorry"}, {}},
       {{"ঘুম", "ঘুমাও", "ঘুমাচ্ছি", "শুভরাত্রি", "ghum", "ghumao", "shuvoratri", "sleep", "goodnight"},
-       {"😴", "🌙", "💤"}, {"goodnight"}, {}},
-      {{"ঈদ", "eid", "eidmubarak"},
-       {"🌙", "✨", "🕌"}, {"eid"}, {}},
-      {{"সকাল", "সুপ্রভাত", "shokal", "sokal", "suprovat", "morning"},
-       {"☀\uFE0F", "🌅"}, {}, {}},
-      {{"খাবার", "খাওয়া", "ভাত", "khabar", "khaoa", "bhat", "vat", "food"},
-       {"🍛", "🍲", "🍚"}, {}, {}},
-      {{"পড়া", "পড়াশোনা", "পরীক্ষা", "pora", "porashona", "porikkha", "exam", "study"},
-       {"📚", "✍\uFE0F", "📝"}, {}, {}},
-      {{"বৃষ্টি", "brishti", "bristi", "rain"},
-       {"🌧\uFE0F", "☔"}, {}, {}},
-      {{"বন্ধু", "bondhu", "friend"},
-       {"🤝", "😊"}, {}, {}},
-      {{"ভালো", "ভাল", "bhalo", "valo", "good"},
-       {"👍", "😊"}, {}, {}},
-      {{"বাহ", "ওয়াও", "wow", "bah", "baah"},
-       {"😮", "🤩"}, {}, {}},
-      {{"চিন্তা", "ভাবছি", "chinta", "vabchi", "bhabchi"},
-       {"🤔"}, {}, {}},
-      {{"ক্লান্ত", "klanto", "tired"},
-       {"😩", "😴"}, {}, {}},
-      {{"গরম", "gorom", "hot"},
-       {"🥵", "☀\uFE0F"}, {}, {}},
-      {{"ঠান্ডা", "thanda", "cold"},
-       {"🥶", "❄\uFE0F"}, {}, {}},
-      {{"গান", "gan", "song", "music"},
-       {"🎵", "🎶"}, {}, {}},
-      {{"ফুল", "phul", "ful", "flower"},
-       {"🌸", "🌺"}, {}, {}},
-      {{"ক্রিকেট", "cricket"},
-       {"🏏"}, {}, {}},
-      {{"টাকা", "taka", "money"},
-       {"💰", "💵"}, {}, {}},
-      {{"বাড়ি", "বাসা", "bari", "basa", "home"},
-       {"🏠"}, {}, {}},
-      {{"আগুন", "agun", "fire"},
-       {"🔥"}, {}, {}},
-      {{"ফোন", "phone"},
-       {"📱"}, {}, {}},
+       {"😴", "🌙", "💤"},
+       {"goodnight"},
+       {}},
+      {{"ঈদ", "eid", "eidmubarak"}, {"🌙", "✨", "🕌"}, {"eid"}, {}},
+      {{"সকাল", "সুপ্রভাত", "shokal", "sokal", "suprovat", "morning"}, {"☀\uFE0F", "🌅"}, {}, {}},
+      {{"খাবার", "খাওয়া", "ভাত", "khabar", "khaoa", "bhat", "vat", "food"}, {"🍛", "🍲", "🍚"}, {}, {}},
+      {{"পড়া", "পড়াশোনা", "পরীক্ষা", "pora", "porashona", "porikkha", "exam", "study"}, {"📚", "✍\uFE0F", "📝"}, {}, {}},
+      {{"বৃষ্টি", "brishti", "bristi", "rain"}, {"🌧\uFE0F", "☔"}, {}, {}},
+      {{"বন্ধু", "bondhu", "friend"}, {"🤝", "😊"}, {}, {}},
+      {{"ভালো", "ভাল", "bhalo", "valo", "good"}, {"👍", "😊"}, {}, {}},
+      {{"বাহ", "ওয়াও", "wow", "bah", "baah"}, {"😮", "🤩"}, {}, {}},
+      {{"চিন্তা", "ভাবছি", "chinta", "vabchi", "bhabchi"}, {"🤔"}, {}, {}},
+      {{"ক্লান্ত", "klanto", "tired"}, {"😩", "😴"}, {}, {}},
+      {{"গরম", "gorom", "hot"}, {"🥵", "☀\uFE0F"}, {}, {}},
+      {{"ঠান্ডা", "thanda", "cold"}, {"🥶", "❄\uFE0F"}, {}, {}},
+      {{"গান", "gan", "song", "music"}, {"🎵", "🎶"}, {}, {}},
+      {{"ফুল", "phul", "ful", "flower"}, {"🌸", "🌺"}, {}, {}},
+      {{"ক্রিকেট", "cricket"}, {"🏏"}, {}, {}},
+      {{"টাকা", "taka", "money"}, {"💰", "💵"}, {}, {}},
+      {{"বাড়ি", "বাসা", "bari", "basa", "home"}, {"🏠"}, {}, {}},
+      {{"আগুন", "agun", "fire"}, {"🔥"}, {}, {}},
+      {{"ফোন", "phone"}, {"📱"}, {}, {}},
   };
   return rows;
 }
 
 const std::vector<KaomojiCategory>& kaomojiCategories() {
   static const std::vector<KaomojiCategory> categories = {
-      {"Joy", {"(＾▽＾)", "(≧▽≦)", "ヽ(•‿•)ノ", "(✿◠‿◠)", "٩(◕‿◕)۶", "(ﾉ◕ヮ◕)ﾉ*:･ﾟ✧", "\\(^o^)/", "(*^‿^*)", "(^_^)", "(￣▽￣)"}},
+      {"Joy",
+       {"(＾▽＾)", "(≧▽≦)", "ヽ(•‿•)ノ", "(✿◠‿◠)", "٩(◕‿◕)۶", "(ﾉ◕ヮ◕)ﾉ*:･ﾟ✧", "\\(^o^)/", "(*^‿^*)", "(^_^)",
+        "(￣▽￣)"}},
       {"Love", {"(♥ω♥)", "(´∀｀)♡", "(◍•ᴗ•◍)❤", "(｡♥‿♥｡)", "(≧◡≦)♡", "( ˘ ³˘)♥", "♡(ˆ⌣ˆԅ)", "(っ˘з(˘⌣˘ )"}},
       {"Thanks", {"(人´∀｀)", "m(_ _)m", "(◡‿◡✿)", "ヾ(＾∇＾)", "(｡•\u0300ᴗ-)✧", "(*^ω^)人"}},
-      {"Okay", {"(๑•\u0300ㅂ•\u0301)و✧", "( •\u0300 ω •\u0301 )✧", "d(^_^)b", "(ง •\u0300_•\u0301)ง", "( ´ ▽ ` )b", "(•\u0300ᴗ•\u0301)و"}},
+      {"Okay",
+       {"(๑•\u0300ㅂ•\u0301)و✧", "( •\u0300 ω •\u0301 )✧", "d(^_^)b", "(ง •\u0300_•\u0301)ง", "( ´ ▽ ` )b",
+        "(•\u0300ᴗ•\u0301)و"}},
       {"Celebrate", {"ヽ(＾Д＾)ﾉ", "\\(★ω★)/", "(ﾉ´ヮ`)ﾉ*: ･ﾟ", "☆*:.｡.o(≧▽≦)o.｡.:*☆", "٩(ˊᗜˋ*)و", "＼(＾▽＾)／"}},
       {"Greeting", {"(｡･∀･)ﾉﾞ", "ヾ(・ω・)ノ", "(^-^)/", "( ´ ▽ ` )ﾉ", "(*・ω・)ﾉ", "(￣▽￣)ノ"}},
-      {"Sadness", {"(╥﹏╥)", "(ಥ﹏ಥ)", "(T_T)", "(｡•\u0301︿•\u0300｡)", "( ; ω ; )", "(ㄒoㄒ)", "(っ˘\u0329╭╮˘\u0329)っ"}},
+      {"Sadness",
+       {"(╥﹏╥)", "(ಥ﹏ಥ)", "(T_T)", "(｡•\u0301︿•\u0300｡)", "( ; ω ; )", "(ㄒoㄒ)", "(っ˘\u0329╭╮˘\u0329)っ"}},
       {"Anger", {"(╬ Ò﹏Ó)", "ಠ_ಠ", "(｀Д´)", "(╯°□°)╯︵ ┻━┻", "(ノಠ益ಠ)ノ", "┬─┬ノ( º _ ºノ)", "(￣^￣)"}},
       {"Sorry", {"m(_ _)m", "(シ_ _)シ", "(；人；)", "(*_ _)人", "(・人・)", "(´._.`)"}},
       {"Surprise", {"(⊙_⊙)", "Σ(°ロ°)", "(ﾟoﾟ;)", "w(°ｏ°)w", "(O_O)", "(°ο°)"}},
@@ -133,13 +105,19 @@ const std::vector<KaomojiCategory>& kaomojiCategories() {
       {"Food", {"(っ˘ڡ˘ς)", "( ˘▽˘)っ♨", "(*´ڡ`●)", "(っ'ヮ'c)", "(〃￣ω￣〃ゞ"}},
       {"Music", {"♪～(￣ε￣)", "ヾ(´〇`)ﾉ♪♪♪", "♬♫♪◖(● o ●)◗♪♫♬", "(￣▽￣)/♫•*¨*•.¸¸♪"}},
       {"Animals", {"(=^･ω･^=)", "ʕ•ᴥ•ʔ", "U・ᴥ・U", "／(=∵=)＼", "(・Θ・)", "<・)))><<", "ʕっ•ᴥ•ʔっ"}},
-      {"Emoticons", {":-)", ":)", ":D", ";-)", ":P", ":(", ":'(", "XD", ":O", "B-)", "<3", "^_^", "-_-", "o_O", ">_<", ":3"}},
+      {"Emoticons",
+       {":-)", ":)", ":D", ";-)", ":P", ":(", ":'(", "XD", ":O", "B-)", "<3", "^_^", "-_-", "o_O", ">_<", ":3"}},
   };
   return categories;
 }
 
 const std::vector<std::string_view>& popularEmoji() {
-  static const std::vector<std::string_view> emoji = {"😂", "❤\uFE0F", "😊", "👍", "🙏", "😍", "🥰", "😭", "😅", "🔥", "🎉", "✨", "😢", "😡", "🤔", "👌", "💯", "🌸", "☕", "🇧🇩", "😎", "🥺", "👏", "💚", "😁", "😆", "🙂", "😉", "😘", "🤗", "😴", "🤩", "😮", "😬", "🙄", "😤", "🥳", "😇", "🤲", "🫶", "💕", "💔", "👋", "🤝", "✌\uFE0F", "💪", "🙌", "👀", "🌙", "☀\uFE0F", "🌧\uFE0F", "🌺", "🍛", "🍵", "🎂", "🎁", "📚", "✍\uFE0F", "🏏", "⚽", "🏠", "📱", "💰", "🕌"};
+  static const std::vector<std::string_view> emoji = {
+      "😂",    "❤\uFE0F", "😊", "👍",    "🙏",    "😍",       "🥰", "😭", "😅",    "🔥", "🎉",       "✨",          "😢",
+      "😡",    "🤔",    "👌", "💯",    "🌸",    "☕",       "🇧🇩",   "😎", "🥺", "👏", "💚",       "😁",          "😆",
+      "🙂", "😉",       "😘", "🤗", "😴",    "🤩",    "😮",    "😬", "🙄", "😤", "🥳",    "😇",          "🤲",
+      "🫶", "💕",       "💔", "👋",    "🤝", "✌\uFE0F", "💪",    "🙌", "👀",    "🌙", "☀\uFE0F", "🌧\uFE0F", "🌺",
+      "🍛",    "🍵",       "🎂", "🎁",    "📚",    "✍\uFE0F", "🏏", "⚽", "🏠",    "📱", "💰",       "🕌"};
   return emoji;
 }
 
@@ -170,9 +148,7 @@ const KaomojiCategory* categoryNamed(std::string_view name) {
   return nullptr;
 }
 
-std::vector<std::string> strings(const std::vector<std::string_view>& views) {
-  return {views.begin(), views.end()};
-}
+std::vector<std::string> strings(const std::vector<std::string_view>& views) { return {views.begin(), views.end()}; }
 
 std::vector<std::string> storedList(const platform::UserDefaults& defaults, const char* key) {
   return defaults.stringArrayForKey(key).value_or(std::vector<std::string>{});
@@ -230,7 +206,8 @@ RichMatch matchWord(std::string_view word, const std::vector<std::string>& candi
     return it == index.end() ? nullptr : &richKeywords()[it->second];
   };
   const RichKeywordRow* row = lookUp(lowerCased(word));
-  for (size_t i = 0; !row && i < std::min<size_t>(3, candidates.size()); ++i) row = lookUp(trimPunctuation(candidates[i]));
+  for (size_t i = 0; !row && i < std::min<size_t>(3, candidates.size()); ++i)
+    row = lookUp(trimPunctuation(candidates[i]));
   if (!row) return RichMatch::empty();
 
   RichMatch m;
@@ -275,7 +252,8 @@ std::vector<TraySection> traySections(const RichRow& row, TrayTab tab, const pla
     }
     case TrayTab::sticker:
       sections.push_back({forWord, cells(m.stickers, TrayItem::stickerCell)});
-      sections.push_back({"Zarvik\u2019s stickers", cells(catalogueLess(StickerSpec::all(), m.stickers), TrayItem::stickerCell)});
+      sections.push_back(
+          {"Zarvik\u2019s stickers", cells(catalogueLess(StickerSpec::all(), m.stickers), TrayItem::stickerCell)});
       break;
     case TrayTab::gif:
       sections.push_back({forWord, cells(m.gifs, TrayItem::gifCell)});

@@ -141,7 +141,8 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
     label.box.x = x + 8 + icon + 5;
     label.box.y = y + (h - label.box.height) / 2;
     L.chrome.texts.push_back(label);
-    L.chromeHits.push_back({TrayLayout::Hit::Kind::tab, pill, int64_t(std::find(allTrayTabs.begin(), allTrayTabs.end(), t) - allTrayTabs.begin())});
+    L.chromeHits.push_back({TrayLayout::Hit::Kind::tab, pill,
+                            int64_t(std::find(allTrayTabs.begin(), allTrayTabs.end(), t) - allTrayTabs.begin())});
     x += w + 2;
   }
   y += barH + 8;
@@ -153,7 +154,8 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
     double cx = 0;
     for (size_t i = 0; i < sections.size(); ++i) {
       const std::string& t = sections[i].title;
-      LaidText label = b.text(t.rfind("For ", 0) == 0 ? "For you" : t, {11, FontWeight::semibold}, p.candidateText(), 0, 0);
+      LaidText label =
+          b.text(t.rfind("For ", 0) == 0 ? "For you" : t, {11, FontWeight::semibold}, p.candidateText(), 0, 0);
       const double w = label.box.width + 16, h = 22;
       Rgba fill = p.bubbleOutline();
       fill.a = 0.5;
@@ -171,9 +173,10 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
   const double grid = tray::gridHeight(sections, open);
   double areaH = sections.empty() ? 60 : std::min(tray::maxScroll, grid + 4);
   if (sections.empty()) {
-    const char* empty = open == TrayTab::clipboard
-                            ? "Things you copy show up here. Zarvik keeps them only in memory, and never keeps passwords."
-                            : "Nothing here yet.";
+    const char* empty =
+        open == TrayTab::clipboard
+            ? "Things you copy show up here. Zarvik keeps them only in memory, and never keeps passwords."
+            : "Nothing here yet.";
     std::vector<LaidText> lines = b.wrapped(empty, {12.5, FontWeight::regular}, p.muted(), x0, tray::areaWidth);
     double top = contentTop + (60 - (lines.back().box.y + lines.back().box.height)) / 2;
     for (LaidText& line : lines) {
@@ -198,7 +201,8 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
         const int64_t flat = start + int64_t(i);
         const Box cell{2 + double(i % size_t(c)) * (cellW + 5), sy + double(i / size_t(c)) * (cellH + 5), cellW, cellH};
         if (flat == selectedIndex) {
-          L.scrolled.marker = shape(LaidShape::Kind::rounded, cell, 10, p.highlight(), ZarvikPalette::selectionBlue(), 2);
+          L.scrolled.marker =
+              shape(LaidShape::Kind::rounded, cell, 10, p.highlight(), ZarvikPalette::selectionBlue(), 2);
           L.selected = cell;
         }
         if (open == TrayTab::kaomoji) {
@@ -232,7 +236,8 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
             const bool sticker = item.kind == TrayItem::Kind::sticker;
             const double h = sticker ? 84 : 74, w = sticker ? 120 * h / 96 : 240 * h / 170;
             const RichItem thumb = sticker ? RichItem::stickerChip(item.value) : RichItem::gifChip(item.value);
-            L.scrolled.thumbs.push_back({{cell.x + (cell.width - w) / 2, cell.y + (cell.height - h) / 2, w, h}, thumb,
+            L.scrolled.thumbs.push_back({{cell.x + (cell.width - w) / 2, cell.y + (cell.height - h) / 2, w, h},
+                                         thumb,
                                          h / (sticker ? 96.0 : 170.0)});
             break;
           }

@@ -42,7 +42,7 @@ struct TrayLayout {
   TrayLayer strip;
   Box stripBox;
   double stripWidth = 0;
-  Box viewport;        // the scroll area; empty on a tab without sections
+  Box viewport;  // the scroll area; empty on a tab without sections
   double contentHeight = 0;
   bool scrollIndicator = false;
   // What a click reports: a tab, a cell's flat index, or a section to

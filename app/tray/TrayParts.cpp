@@ -158,8 +158,8 @@ void TrayLayerParts::show(const TrayLayer& layer, const QString& markerKey) {
     parts.push_back({bytes(g.tab, g.box.width, g.box.height) + bytes(g.color), at(g.box)});
   glyphs_.show(parts, [&](size_t i) {
     const auto& g = layer.glyphs[i];
-    return size(g.box) + QVariantList{QString::fromUtf8(rawValue(g.tab).data(), qsizetype(rawValue(g.tab).size())),
-                                      qColor(g.color)};
+    return size(g.box) +
+           QVariantList{QString::fromUtf8(rawValue(g.tab).data(), qsizetype(rawValue(g.tab).size())), qColor(g.color)};
   });
 
   parts.clear();
@@ -167,7 +167,8 @@ void TrayLayerParts::show(const TrayLayer& layer, const QString& markerKey) {
     parts.push_back({text(t.item.value) + bytes(t.item.kind, t.zoom, t.box.width, t.box.height), at(t.box)});
   thumbs_.show(parts, [&](size_t i) {
     const auto& t = layer.thumbs[i];
-    return size(t.box) + QVariantList{t.item.kind == RichItem::Kind::sticker, QString::fromStdString(t.item.value), t.zoom};
+    return size(t.box) +
+           QVariantList{t.item.kind == RichItem::Kind::sticker, QString::fromStdString(t.item.value), t.zoom};
   });
 
   parts.clear();
@@ -179,7 +180,9 @@ void TrayLayerParts::show(const TrayLayer& layer, const QString& markerKey) {
 
   QVariantMap marker;
   if (layer.marker.present()) {
-    marker = {{"x", layer.marker.box.x}, {"y", layer.marker.box.y}, {"width", layer.marker.box.width},
+    marker = {{"x", layer.marker.box.x},
+              {"y", layer.marker.box.y},
+              {"width", layer.marker.box.width},
               {"height", layer.marker.box.height}};
     marker["spec"] = shapeSpec(layer.marker);
     marker["key"] = markerKey;

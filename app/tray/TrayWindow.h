@@ -22,8 +22,8 @@ namespace zarvik::app {
 class QuickTrayWindow final : public PanelWindow {
  public:
   // Without `compositing` the window is taken to be composited.
-  QuickTrayWindow(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections,
-                  platform::Screens& screens, platform::Compositing* compositing = nullptr);
+  QuickTrayWindow(CandidateModel& model, TextMeasure& measure, TrayView::Sections sections, platform::Screens& screens,
+                  platform::Compositing* compositing = nullptr);
   ~QuickTrayWindow() override;
   bool onScreen() const override;
   void setFrame(const ScreenRect& frame) override;

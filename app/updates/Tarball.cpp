@@ -120,9 +120,7 @@ void paxNames(const std::string& data, std::string& path, std::string& linkpath)
     size_t length = 0;
     try {
       length = std::stoul(data.substr(at, space - at));
-    } catch (...) {
-      return;
-    }
+    } catch (...) { return; }
     if (length == 0 || at + length > data.size()) return;
     const std::string record = data.substr(space + 1, at + length - space - 2);
     const size_t eq = record.find('=');
@@ -248,8 +246,7 @@ std::string unpackTarball(const fs::path& archive, const fs::path& into) {
         if (!in.skip(padded)) return "the update is cut short";
         break;
       }
-      default:
-        return "the update holds something that is not a file or a folder (" + name + ")";
+      default: return "the update holds something that is not a file or a folder (" + name + ")";
     }
   }
   if (!sawEnd && gzeof(in.file.get()) == 0) return "the update is cut short";

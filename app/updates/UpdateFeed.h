@@ -11,9 +11,9 @@ namespace zarvik::updates {
 // The release for this platform as the feed names it.
 struct Release {
   std::string version;
-  std::string download;                // a page the user downloads from by hand
-  std::optional<std::string> file;     // the signed tarball
-  std::optional<std::string> sha256;   // its digest, hexadecimal
+  std::string download;               // a page the user downloads from by hand
+  std::optional<std::string> file;    // the signed tarball
+  std::optional<std::string> sha256;  // its digest, hexadecimal
   bool operator==(const Release&) const = default;
 };
 

@@ -28,7 +28,8 @@ ZarvikUpdates& ZarvikUpdates::shared() {
 
 ZarvikUpdates::ZarvikUpdates(Context context) : c_(std::move(context)) {
   if (c_.defaults)
-    if (auto value = c_.defaults->object(dismissedKey); value && value->is_string()) dismissed_ = value->get<std::string>();
+    if (auto value = c_.defaults->object(dismissedKey); value && value->is_string())
+      dismissed_ = value->get<std::string>();
 }
 
 void ZarvikUpdates::start() {
@@ -114,9 +115,9 @@ void ZarvikUpdates::notifyLauncher(const updates::Release& release, bool ready) 
   std::error_code ec;
   if (!c_.tools || c_.launcher.empty() || !fs::exists(c_.launcher, ec)) return;
   const std::string title = "Zarvik " + release.version + (ready ? " is ready" : " is here");
-  const std::string body = (notes_ ? *notes_ + " " : std::string()) +
-                           (ready ? "Restart Zarvik to update: it takes a second."
-                                  : "Open Zarvik to download the new version.");
+  const std::string body =
+      (notes_ ? *notes_ + " " : std::string()) +
+      (ready ? "Restart Zarvik to update: it takes a second." : "Open Zarvik to download the new version.");
   std::vector<std::string> argv = {c_.launcher.string(), "--notify", title, body, "--update-version", release.version};
   if (ready) argv.push_back("--update-ready");
   c_.tools->start(argv);

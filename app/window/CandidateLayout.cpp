@@ -122,7 +122,6 @@ ListBody measureList(const Context& c, double padV, double minWidth, double spac
   return body;
 }
 
-
 // --- the rich row ---------------------------------------------------------
 
 Rgba chipSelection() { return Rgba::bytes(18, 163, 234); }
@@ -254,10 +253,11 @@ CandidateLayout::RichLine peekRow(const Context& c, const RichRow& row) {
     cell.key = (pictures[i].kind == RichItem::Kind::sticker ? "sticker " : "gif ") + nfc(pictures[i].value);
     cell.box = {x, 5, w.value_or(0) + 6, 56};
     cell.index = first + int64_t(i);
-    if (row.selection && *row.selection == cell.index) cell.shape = rounded(cell.box, 11, c.p.highlight(), chipSelection(), 2);
+    if (row.selection && *row.selection == cell.index)
+      cell.shape = rounded(cell.box, 11, c.p.highlight(), chipSelection(), 2);
     if (w)
-      cell.thumb = CandidateLayout::Thumb{{x + 3, 8, *w, 50}, pictures[i],
-                                          50 / (pictures[i].kind == RichItem::Kind::sticker ? 96.0 : 170.0)};
+      cell.thumb = CandidateLayout::Thumb{
+          {x + 3, 8, *w, 50}, pictures[i], 50 / (pictures[i].kind == RichItem::Kind::sticker ? 96.0 : 170.0)};
     x += cell.box.width + 5;
     line.pieces.push_back(std::move(cell));
   }
@@ -346,8 +346,8 @@ void whisper(const Context& c, CandidateLayout& L) {
     item.selected = sel;
     item.box = {x, by + 5 + (contentH - chip.height) / 2, chip.width, chip.height};
     const double baseline = item.box.y + 0.16 * s + chip.ascent;
-    item.number = c.text(std::to_string(i + 1), c.numberFont(),
-                         sel ? Rgba{1, 1, 1, 0.85} : c.p.muted(), x + 9, baseline - chip.number.ascent, chip.number);
+    item.number = c.text(std::to_string(i + 1), c.numberFont(), sel ? Rgba{1, 1, 1, 0.85} : c.p.muted(), x + 9,
+                         baseline - chip.number.ascent, chip.number);
     item.text = c.candidate(i, c.candidateFont(), sel ? Rgba{1, 1, 1, 1} : c.p.candidateText(),
                             x + 9 + chip.number.width + 4, baseline - chip.text.ascent, chip.text);
     if (sel) {
@@ -430,8 +430,8 @@ void spotlight(const Context& c, CandidateLayout& L) {
         item.background = rounded(item.box, 9, c.p.bubbleFill(), c.p.border(), 1.5);
         item.background.shadow = true;
         const double baseline = item.box.y + 4 + cell.ascent;
-        item.number = c.text(std::to_string(i + 1), c.numberFont(), sel ? c.p.selectedCandidate() : c.p.muted(),
-                             x + 9, baseline - cell.number.ascent, cell.number);
+        item.number = c.text(std::to_string(i + 1), c.numberFont(), sel ? c.p.selectedCandidate() : c.p.muted(), x + 9,
+                             baseline - cell.number.ascent, cell.number);
         item.text = c.candidate(i, cellFont, sel ? c.p.selectedCandidate() : c.p.candidateText(),
                                 x + 9 + cell.number.width + 4, baseline - cell.text.ascent, cell.text);
         if (sel) {
@@ -492,8 +492,8 @@ void cards(const Context& c, CandidateLayout& L) {
   const double cx = windowMargin + crown + 8;
   const Box header{cx, windowMargin + 0.45 * s, headerW, headerH};
   L.crown = {windowMargin, windowMargin, crown, crown};
-  L.shapes.push_back(bubbleShape(header, {SpeechBubble::Edge::leading, 10, 12, 14}, c.p.bubbleFill(),
-                                 c.p.bubbleOutline(), 2));
+  L.shapes.push_back(
+      bubbleShape(header, {SpeechBubble::Edge::leading, 10, 12, 14}, c.p.bubbleFill(), c.p.bubbleOutline(), 2));
   L.labels.push_back(c.text(c.shown.roman, c.romanFont(), c.p.candidateText(), cx + 22, header.y + 6, roman));
   double y = header.maxY() + 8;
   for (int i = 0; i < c.count(); ++i) {
@@ -548,7 +548,6 @@ void note(const Context& c, const std::string& text, CandidateLayout& L) {
   L.width = 2 * windowMargin + crown + 6 + bubbleW;
   L.height = 2 * windowMargin + rowH;
 }
-
 
 // Moves everything the style laid out down by dy.
 void shiftStyle(CandidateLayout& L, double dy) {

@@ -163,7 +163,6 @@ struct CandidateLayout {
   } rich;
 };
 
-
 // The model's suggestions as the styles read them: a selected chip of the
 // rich row takes the selection and the non-standard marks away.
 Suggestions displayedSuggestions(const Suggestions& s, const std::optional<RichRow>& rich);

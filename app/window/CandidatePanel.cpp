@@ -80,8 +80,8 @@ CandidatePanel::Screen CandidatePanel::screenFor(const ScreenRect& caret) const 
 }
 
 void CandidatePanel::presentCandidates(const Suggestions& suggestions, std::optional<RichRow> rich,
-                                       std::function<void(int)> onChoose,
-                                       std::function<void(const RichAction&)> onRich, const ScreenRect& given) {
+                                       std::function<void(int)> onChoose, std::function<void(const RichAction&)> onRich,
+                                       const ScreenRect& given) {
   // A caret no screen could hold is refused: the window stays where it was.
   if (!plausibleCaret(given) && !anchor_) return;
   const ScreenRect caret = plausibleCaret(given) ? given : anchor_->caret;

@@ -49,8 +49,8 @@ void CandidateView::refresh() {
   if (rows && input_ && input_->suggestions.candidates != input.suggestions.candidates) motion = motion::shortEntrance;
   else if (slide) motion = motion::shortSlide;
   else if (rows && input_ && input_->rich != input.rich) motion = motion::entrance;
-  const bool motionChanged = motion.has_value() != layoutMotion_.has_value() ||
-                             (motion && motion->duration != layoutMotion_->duration);
+  const bool motionChanged =
+      motion.has_value() != layoutMotion_.has_value() || (motion && motion->duration != layoutMotion_->duration);
   if (rows != animateRows_ || slide != animateSelection_ || motionChanged) {
     animateRows_ = rows;
     animateSelection_ = slide;
@@ -66,7 +66,8 @@ void CandidateView::refresh() {
   labels_.updateTexts(layout_.labels, rows);
   items_.updateItems(layout_.items, rows);
   // What the view starts with is there at once.
-  if (!(before.rich == layout_.rich)) syncRichLines(richLines_, layout_.rich, rows && layouts_ > 1, input_->anchorBottom);
+  if (!(before.rich == layout_.rich))
+    syncRichLines(richLines_, layout_.rich, rows && layouts_ > 1, input_->anchorBottom);
   if (before.width != layout_.width || before.height != layout_.height) emit sizeChanged();
   emit laidOut();
   if (!(before.crown == layout_.crown) || before.highlightOver != layout_.highlightOver || layouts_ == 1 ||
@@ -130,7 +131,9 @@ QVariantList bezier(const MotionCurve& c) { return {c.x1, c.y1, c.x2, c.y2, 1.0,
 
 QVariantList CandidateView::shownCurve() const { return bezier(shownCurve_); }
 QVariantList CandidateView::layoutCurve() const { return bezier(layoutMotion_.value_or(motion::shortEntrance)); }
-int CandidateView::highlightMs() const { return animateSelection_ ? int(motion::shortSlide.duration * 1000) : layoutMs(); }
+int CandidateView::highlightMs() const {
+  return animateSelection_ ? int(motion::shortSlide.duration * 1000) : layoutMs();
+}
 QVariantList CandidateView::highlightCurve() const {
   return animateSelection_ ? bezier(motion::shortSlide) : layoutCurve();
 }

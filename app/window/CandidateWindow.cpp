@@ -206,9 +206,10 @@ struct CandidateFilm::State {
     view.setTransitions(transitions);
     context.setContextProperty("view", &view);
     context.setContextProperty("crownTime", crownTime);
-    film = std::make_unique<ViewFilm>("window/CandidateContent.qml", context, [this] {
-      return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight())));
-    }, transitions);
+    film = std::make_unique<ViewFilm>(
+        "window/CandidateContent.qml", context,
+        [this] { return QSize(int(std::ceil(view.contentWidth())), int(std::ceil(view.contentHeight()))); },
+        transitions);
   }
   CandidateView view;
   QQmlContext context;

@@ -84,8 +84,7 @@ class ViewFilm {
 // The suggestion view of a model on a film.
 class CandidateFilm {
  public:
-  CandidateFilm(CandidateModel& model, TextMeasure& measure, bool transitions = true,
-                double crownTime = std::nan(""));
+  CandidateFilm(CandidateModel& model, TextMeasure& measure, bool transitions = true, double crownTime = std::nan(""));
   ~CandidateFilm();
   CandidateFilm(const CandidateFilm&) = delete;
   CandidateFilm& operator=(const CandidateFilm&) = delete;

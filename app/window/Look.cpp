@@ -7,9 +7,7 @@ namespace zarvik::app {
 
 Rgba ZarvikPalette::muted() const { return dark ? Rgba::bytes(141, 162, 181) : Rgba::bytes(147, 166, 184); }
 Rgba ZarvikPalette::accent() const { return dark ? Rgba::bytes(124, 200, 245) : Rgba::bytes(0, 74, 156); }
-Rgba ZarvikPalette::highlight() const {
-  return dark ? Rgba::bytes(18, 163, 234, 0.22) : Rgba::bytes(211, 241, 250);
-}
+Rgba ZarvikPalette::highlight() const { return dark ? Rgba::bytes(18, 163, 234, 0.22) : Rgba::bytes(211, 241, 250); }
 Rgba ZarvikPalette::text() const { return dark ? Rgba::bytes(237, 245, 255) : Rgba::bytes(10, 33, 64); }
 Rgba ZarvikPalette::border() const { return dark ? Rgba::bytes(43, 68, 89) : Rgba::bytes(203, 216, 228); }
 Rgba ZarvikPalette::nonStandard() { return {0.86, 0.15, 0.15, 1}; }

@@ -34,14 +34,10 @@ Rgba rgbaOf(const QVariant& v) {
 QPainterPath outline(const LaidShape& s, const QRectF& a) {
   const BubbleRect r{a.x(), a.y(), a.width(), a.height()};
   switch (s.kind) {
-    case LaidShape::Kind::bubble:
-      return toPainterPath(s.bubble.steps(r));
-    case LaidShape::Kind::rounded:
-      return roundedRectPath(r, s.radius);
-    case LaidShape::Kind::capsule:
-      return roundedRectPath(r, std::min(a.width(), a.height()) / 2);
-    case LaidShape::Kind::none:
-      break;
+    case LaidShape::Kind::bubble: return toPainterPath(s.bubble.steps(r));
+    case LaidShape::Kind::rounded: return roundedRectPath(r, s.radius);
+    case LaidShape::Kind::capsule: return roundedRectPath(r, std::min(a.width(), a.height()) / 2);
+    case LaidShape::Kind::none: break;
   }
   return {};
 }

@@ -96,8 +96,9 @@ QImage blank(QSizeF points, double pixelsPerPoint) {
 QString artKey() {
   // Read afresh: faces registered later change what a drawing looks like.
   // Short enough to stay a plain text chunk in a PNG file.
-  return QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(artVersion), hasFamily(captionFamily) ? "hind" : "subst",
-                                        hasFamily(emojiFamily) ? "emoji" : "noemoji");
+  return QStringLiteral("%1 %2 %3")
+      .arg(QString::fromLatin1(artVersion), hasFamily(captionFamily) ? "hind" : "subst",
+           hasFamily(emojiFamily) ? "emoji" : "noemoji");
 }
 
 QSizeF StickerArt::size() const {
@@ -178,9 +179,7 @@ void GifScene::paint(QPainter& p) const {
         degrees = 260 * phase;
         centre = {w * (xs[i] + 0.08), (h + 30) * phase - 16};
         break;
-      case Motion::rain:
-        centre = {w * xs[i], (h + 30) * fraction(i / 3.0 + 3 * t) - 16};
-        break;
+      case Motion::rain: centre = {w * xs[i], (h + 30) * fraction(i / 3.0 + 3 * t) - 16}; break;
       case Motion::wave:
         degrees = 25 * std::sin(8 * pi * t);
         anchor = {-pw / 2, ph / 2};

@@ -9,7 +9,8 @@ namespace zarvik::app {
 namespace {
 
 bool sameTexts(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) { return sameText(x, y); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](const auto& x, const auto& y) { return sameText(x, y); });
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 namespace zarvik::app {
 
 enum class TrayTab { emoji, sticker, gif, kaomoji, clipboard };
-inline constexpr std::array<TrayTab, 5> allTrayTabs = {TrayTab::emoji, TrayTab::sticker, TrayTab::gif,
-                                                      TrayTab::kaomoji, TrayTab::clipboard};
+inline constexpr std::array<TrayTab, 5> allTrayTabs = {TrayTab::emoji, TrayTab::sticker, TrayTab::gif, TrayTab::kaomoji,
+                                                       TrayTab::clipboard};
 std::string_view rawValue(TrayTab t);
 std::optional<TrayTab> trayTab(std::string_view raw);
 // The tab's label in the tray and the tooltip of its shortcut.
@@ -37,7 +37,7 @@ struct RichMatch {
 struct RichItem {
   enum class Kind { emoji, sticker, gif, tray };
   Kind kind = Kind::emoji;
-  std::string value;  // the emoji, or the picture's identifier; empty for a shortcut
+  std::string value;             // the emoji, or the picture's identifier; empty for a shortcut
   TrayTab tab = TrayTab::emoji;  // the shortcut's tab; emoji for any other chip
 
   static RichItem emojiChip(std::string emoji) { return {Kind::emoji, std::move(emoji), TrayTab::emoji}; }

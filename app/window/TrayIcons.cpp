@@ -81,9 +81,7 @@ void paintTrayIcon(QPainter& p, TrayTab tab, const QRectF& box, const QColor& co
       centredText(p, "GIF", frame, 9, QFont::Black, color);
       break;
     }
-    case TrayTab::kaomoji:
-      centredText(p, ":-)", box.adjusted(-10, 0, 10, 0), 13, QFont::Black, color);
-      break;
+    case TrayTab::kaomoji: centredText(p, ":-)", box.adjusted(-10, 0, 10, 0), 13, QFont::Black, color); break;
     case TrayTab::clipboard: {
       // A board with its clip, and a sheet with two lines on it.
       const QRectF board(c.x() - 6, c.y() - 6.5, 12, 14);

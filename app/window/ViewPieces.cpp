@@ -130,7 +130,8 @@ void ItemPiece::stay() {
 
 bool ItemPiece::set(const LaidItem& item, bool animate) {
   if (empty_)
-    for (QObject* part : {background(), number(), text()}) QQmlEngine::setObjectOwnership(part, QQmlEngine::CppOwnership);
+    for (QObject* part : {background(), number(), text()})
+      QQmlEngine::setObjectOwnership(part, QQmlEngine::CppOwnership);
   if (!empty_ && item == last_) return false;
   if (empty_ || !(item.box == last_.box)) {
     x_ = item.box.x, y_ = item.box.y, width_ = item.box.width, height_ = item.box.height;
@@ -307,18 +308,18 @@ void RichLinePiece::syncPieces(const std::vector<CandidateLayout::RichPiece>& pi
   keys.reserve(pieces.size());
   for (const auto& p : pieces) keys.push_back(p.key);
   pieces_.sync(keys, {
-      [](size_t) { return std::make_unique<RichPiece>(); },
-      [&](QObject* o, size_t i, bool fresh, bool back) {
-        auto* piece = static_cast<RichPiece*>(o);
-        if (back) piece->stay();
-        piece->set(pieces[i], line);
-        if (fresh && animate) piece->enter(piece->transition());
-      },
-      [&](QObject* o, std::function<void()> gone) {
-        auto* piece = static_cast<RichPiece*>(o);
-        return animate && piece->leave(piece->transition(), std::move(gone));
-      },
-  });
+                         [](size_t) { return std::make_unique<RichPiece>(); },
+                         [&](QObject* o, size_t i, bool fresh, bool back) {
+                           auto* piece = static_cast<RichPiece*>(o);
+                           if (back) piece->stay();
+                           piece->set(pieces[i], line);
+                           if (fresh && animate) piece->enter(piece->transition());
+                         },
+                         [&](QObject* o, std::function<void()> gone) {
+                           auto* piece = static_cast<RichPiece*>(o);
+                           return animate && piece->leave(piece->transition(), std::move(gone));
+                         },
+                     });
 }
 
 void RichLinePiece::set(const CandidateLayout::RichLine& line, bool animate) {
@@ -365,20 +366,20 @@ void syncRichLines(KeyedPieceList& lines, const CandidateLayout::Rich& rich, boo
   std::vector<std::string> keys;
   for (const auto& line : rich.lines) keys.push_back(names[int(line.kind)]);
   lines.sync(keys, {
-      [](size_t) { return std::make_unique<RichLinePiece>(); },
-      [&](QObject* o, size_t i, bool fresh, bool back) {
-        auto* line = static_cast<RichLinePiece*>(o);
-        const bool pops = rich.lines[i].kind != Kind::inBubble;
-        if (back) line->stay();
-        // A line that pops out brings its pieces along; the whisper
-        // bubble's come in one by one.
-        line->set(rich.lines[i], animate && !(fresh && pops));
-        if (fresh && animate && pops) line->popOut(above);
-      },
-      [&](QObject* o, std::function<void()> gone) {
-        return static_cast<RichLinePiece*>(o)->leave(animate, std::move(gone));
-      },
-  });
+                       [](size_t) { return std::make_unique<RichLinePiece>(); },
+                       [&](QObject* o, size_t i, bool fresh, bool back) {
+                         auto* line = static_cast<RichLinePiece*>(o);
+                         const bool pops = rich.lines[i].kind != Kind::inBubble;
+                         if (back) line->stay();
+                         // A line that pops out brings its pieces along; the whisper
+                         // bubble's come in one by one.
+                         line->set(rich.lines[i], animate && !(fresh && pops));
+                         if (fresh && animate && pops) line->popOut(above);
+                       },
+                       [&](QObject* o, std::function<void()> gone) {
+                         return static_cast<RichLinePiece*>(o)->leave(animate, std::move(gone));
+                       },
+                   });
 }
 
 int PieceList::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(pieces_.size()); }

@@ -33,9 +33,9 @@ namespace zarvik::app {
   Type name##_{};
 
 // Where the piece is drawn.
-#define ZARVIK_PIECE_BOX                            \
-  ZARVIK_PIECE_PROPERTY(double, x, geometryChanged) \
-  ZARVIK_PIECE_PROPERTY(double, y, geometryChanged) \
+#define ZARVIK_PIECE_BOX                                \
+  ZARVIK_PIECE_PROPERTY(double, x, geometryChanged)     \
+  ZARVIK_PIECE_PROPERTY(double, y, geometryChanged)     \
   ZARVIK_PIECE_PROPERTY(double, width, geometryChanged) \
   ZARVIK_PIECE_PROPERTY(double, height, geometryChanged)
 

@@ -11,21 +11,21 @@ namespace zarvik::bijoy {
 namespace {
 
 // Bangla letters and signs the stages refer to.
-constexpr char32_t kKa = 0x0995, kKha = 0x0996, kGa = 0x0997, kGha = 0x0998, kNga = 0x0999, kCa = 0x099A,
-                   kCha = 0x099B, kJa = 0x099C, kJha = 0x099D, kNya = 0x099E, kTta = 0x099F, kTtha = 0x09A0,
-                   kDda = 0x09A1, kDdha = 0x09A2, kNna = 0x09A3, kTa = 0x09A4, kTha = 0x09A5, kDa = 0x09A6,
-                   kDha = 0x09A7, kNa = 0x09A8, kPa = 0x09AA, kPha = 0x09AB, kBa = 0x09AC, kBha = 0x09AD,
-                   kMa = 0x09AE, kYa = 0x09AF, kRa = 0x09B0, kLa = 0x09B2, kSha = 0x09B6, kSsa = 0x09B7,
-                   kSa = 0x09B8, kHa = 0x09B9, kRra = 0x09DC, kRha = 0x09DD, kYya = 0x09DF;
-constexpr char32_t kIKar = 0x09BF, kUKar = 0x09C1, kUuKar = 0x09C2, kRiKar = 0x09C3, kEKar = 0x09C7,
-                   kAiKar = 0x09C8, kVirama = 0x09CD;
+constexpr char32_t kKa = 0x0995, kKha = 0x0996, kGa = 0x0997, kGha = 0x0998, kNga = 0x0999, kCa = 0x099A, kCha = 0x099B,
+                   kJa = 0x099C, kJha = 0x099D, kNya = 0x099E, kTta = 0x099F, kTtha = 0x09A0, kDda = 0x09A1,
+                   kDdha = 0x09A2, kNna = 0x09A3, kTa = 0x09A4, kTha = 0x09A5, kDa = 0x09A6, kDha = 0x09A7,
+                   kNa = 0x09A8, kPa = 0x09AA, kPha = 0x09AB, kBa = 0x09AC, kBha = 0x09AD, kMa = 0x09AE, kYa = 0x09AF,
+                   kRa = 0x09B0, kLa = 0x09B2, kSha = 0x09B6, kSsa = 0x09B7, kSa = 0x09B8, kHa = 0x09B9, kRra = 0x09DC,
+                   kRha = 0x09DD, kYya = 0x09DF;
+constexpr char32_t kIKar = 0x09BF, kUKar = 0x09C1, kUuKar = 0x09C2, kRiKar = 0x09C3, kEKar = 0x09C7, kAiKar = 0x09C8,
+                   kVirama = 0x09CD;
 constexpr char32_t kZwnj = 0x200C, kZwj = 0x200D;
 constexpr char32_t kNone = 0xFFFFFFFF;
 
 // Bijoy glyph positions that later stages look at again.
 constexpr char32_t kReph = 0x00A9, kHalfMa = 0x00A4, kHalfSsa = 0x00AE, kHalfSa = 0x00AF, kHalfCa = 0x201D,
-                   kHalfNga = 0x2022, kTaUKar = 0x2018, kTaRaBelow = 0x00BF, kNaBeforeTa = 0x0161,
-                   kDaBefore = 0x2122, kNaBefore = 0x203A;
+                   kHalfNga = 0x2022, kTaUKar = 0x2018, kTaRaBelow = 0x00BF, kNaBeforeTa = 0x0161, kDaBefore = 0x2122,
+                   kNaBefore = 0x203A;
 
 bool is_consonant(char32_t c) {
   return (c >= 0x0995 && c <= 0x09A8) || (c >= 0x09AA && c <= 0x09B0) || c == kLa || (c >= 0x09B6 && c <= 0x09B9) ||
@@ -38,17 +38,34 @@ bool is_link(char32_t c) { return c == kVirama || c == kZwnj || c == kZwj; }
 
 bool is_tall(char32_t c) {
   switch (c) {
-    case kKha: case kGa: case kGha: case kNna: case kTha: case kDa: case kDha: case kNa: case kPa: case kBa:
-    case kMa: case kYa: case kRa: case kLa: case kSha: case kSsa: case kSa: case kHa: case kYya:
-      return true;
-    default:
-      return false;
+    case kKha:
+    case kGa:
+    case kGha:
+    case kNna:
+    case kTha:
+    case kDa:
+    case kDha:
+    case kNa:
+    case kPa:
+    case kBa:
+    case kMa:
+    case kYa:
+    case kRa:
+    case kLa:
+    case kSha:
+    case kSsa:
+    case kSa:
+    case kHa:
+    case kYya: return true;
+    default: return false;
   }
 }
 
 bool takes_low_u(char32_t c) { return is_tall(c) && c != kRa && c != kLa; }
 
-bool one_of(char32_t c, std::initializer_list<char32_t> set) { return std::find(set.begin(), set.end(), c) != set.end(); }
+bool one_of(char32_t c, std::initializer_list<char32_t> set) {
+  return std::find(set.begin(), set.end(), c) != set.end();
+}
 
 // The scalar at a signed index; anything before the start or past the end is
 // no scalar at all, so look-behinds there never match.
@@ -207,7 +224,8 @@ void ra_phala(Scalars& s) {
         else if (one_of(at(out, k - 3), {kKa, kTa})) out.push_back(0x00AB);
         else out.back() = kTaRaBelow;
         break;
-      case kGa: case kPa: out.push_back(0x00D6); break;
+      case kGa:
+      case kPa: out.push_back(0x00D6); break;
       case kPha: out.push_back(0x00AB); break;
       default: out.push_back(0x00AA); break;
     }
@@ -240,18 +258,18 @@ struct Sequence {
 
 // Order matters: ক্ষ্ম comes before ক্ষ so that it wins.
 constexpr Sequence kConjuncts[] = {
-    {U"ক্ক", U"\u00B0"}, {U"ক্ট", U"\u00B1"}, {U"ক্ষ্ম", U"\u00B2"}, {U"ক্ত", U"\u00B3"}, {U"ক্ম", U"\u00B4"},
-    {U"ক্ষ", U"\u00B6"}, {U"ক্স", U"\u00B7"}, {U"গ্গ", U"\u00B9"}, {U"গ্দ", U"\u00BA"}, {U"গ্ধ", U"\u00BB"},
-    {U"ঙ্ক", U"\u00BC"}, {U"ঙ্গ", U"\u00BD"}, {U"জ্জ", U"\u00BE"}, {U"জ্ঝ", U"\u00C0"}, {U"জ্ঞ", U"\u00C1"},
-    {U"ঞ্চ", U"\u00C2"}, {U"ঞ্ছ", U"\u00C3"}, {U"ঞ্জ", U"\u00C4"}, {U"ঞ্ঝ", U"\u00C5"}, {U"ট্ট", U"\u00C6"},
-    {U"ড্ড", U"\u00C7"}, {U"ণ্ট", U"\u00C8"}, {U"ণ্ঠ", U"\u00C9"}, {U"ণ্ড", U"\u00CA"}, {U"ত্ত", U"\u00CB"},
-    {U"ত্থ", U"\u00CC"}, {U"ত্ম", U"\u00CD"}, {U"দ্দ", U"\u00CF"}, {U"দ্ধ", U"\u00D7"}, {U"দ্ব", U"\u00D8"},
-    {U"দ্ম", U"\u00D9"}, {U"ন্ঠ", U"\u00DA"}, {U"ন্ড", U"\u00DB"}, {U"ন্ধ", U"\u00DC"}, {U"ন্স", U"\u00DD"},
-    {U"প্ট", U"\u00DE"}, {U"প্ত", U"\u00DF"}, {U"প্প", U"\u00E0"}, {U"প্স", U"\u00E1"}, {U"ব্জ", U"\u00E2"},
-    {U"ব্দ", U"\u00E3"}, {U"ব্ধ", U"\u00E4"}, {U"ম্ন", U"\u00E6"}, {U"ম্ফ", U"\u00E7"}, {U"ল্ক", U"\u00E9"},
-    {U"ল্গ", U"\u00EA"}, {U"ল্ট", U"\u00EB"}, {U"ল্ড", U"\u00EC"}, {U"ল্প", U"\u00ED"}, {U"ল্ফ", U"\u00EE"},
-    {U"শ্চ", U"\u00F0"}, {U"শ্ছ", U"\u00F1"}, {U"ষ্ণ", U"\u00F2"}, {U"ষ্ট", U"\u00F3"}, {U"ষ্ঠ", U"\u00F4"},
-    {U"ষ্ফ", U"\u00F5"}, {U"স্খ", U"\u00F6"}, {U"স্ট", U"\u00F7"}, {U"স্ন", U"\u00F8"}, {U"স্ফ", U"\u00F9"},
+    {U"ক্ক", U"\u00B0"}, {U"ক্ট", U"\u00B1"}, {U"ক্ষ্ম", U"\u00B2"},     {U"ক্ত", U"\u00B3"}, {U"ক্ম", U"\u00B4"},
+    {U"ক্ষ", U"\u00B6"}, {U"ক্স", U"\u00B7"}, {U"গ্গ", U"\u00B9"},      {U"গ্দ", U"\u00BA"}, {U"গ্ধ", U"\u00BB"},
+    {U"ঙ্ক", U"\u00BC"}, {U"ঙ্গ", U"\u00BD"}, {U"জ্জ", U"\u00BE"},      {U"জ্ঝ", U"\u00C0"}, {U"জ্ঞ", U"\u00C1"},
+    {U"ঞ্চ", U"\u00C2"}, {U"ঞ্ছ", U"\u00C3"}, {U"ঞ্জ", U"\u00C4"},      {U"ঞ্ঝ", U"\u00C5"}, {U"ট্ট", U"\u00C6"},
+    {U"ড্ড", U"\u00C7"}, {U"ণ্ট", U"\u00C8"}, {U"ণ্ঠ", U"\u00C9"},      {U"ণ্ড", U"\u00CA"}, {U"ত্ত", U"\u00CB"},
+    {U"ত্থ", U"\u00CC"}, {U"ত্ম", U"\u00CD"}, {U"দ্দ", U"\u00CF"},      {U"দ্ধ", U"\u00D7"}, {U"দ্ব", U"\u00D8"},
+    {U"দ্ম", U"\u00D9"}, {U"ন্ঠ", U"\u00DA"}, {U"ন্ড", U"\u00DB"},      {U"ন্ধ", U"\u00DC"}, {U"ন্স", U"\u00DD"},
+    {U"প্ট", U"\u00DE"}, {U"প্ত", U"\u00DF"}, {U"প্প", U"\u00E0"},      {U"প্স", U"\u00E1"}, {U"ব্জ", U"\u00E2"},
+    {U"ব্দ", U"\u00E3"}, {U"ব্ধ", U"\u00E4"}, {U"ম্ন", U"\u00E6"},      {U"ম্ফ", U"\u00E7"}, {U"ল্ক", U"\u00E9"},
+    {U"ল্গ", U"\u00EA"}, {U"ল্ট", U"\u00EB"}, {U"ল্ড", U"\u00EC"},      {U"ল্প", U"\u00ED"}, {U"ল্ফ", U"\u00EE"},
+    {U"শ্চ", U"\u00F0"}, {U"শ্ছ", U"\u00F1"}, {U"ষ্ণ", U"\u00F2"},      {U"ষ্ট", U"\u00F3"}, {U"ষ্ঠ", U"\u00F4"},
+    {U"ষ্ফ", U"\u00F5"}, {U"স্খ", U"\u00F6"}, {U"স্ট", U"\u00F7"},      {U"স্ন", U"\u00F8"}, {U"স্ফ", U"\u00F9"},
     {U"হ্ন", U"\u00FD"}, {U"হ্ম", U"\u00FE"}, {U"\u09DC্গ", U"\u00FF"},
 };
 static_assert(std::size(kConjuncts) == 63);
@@ -325,16 +343,41 @@ std::string to_bijoy(std::string_view text) {
   u_kar(s);
   uu_kar(s);
   ri_kar(s);
-  replace_all(s, {{U"\u09BE", U"v"},  {U"\u09BF", U"w"},  {U"\u09C0", U"x"},       {U"\u09D7", U"\u0160"},
-                  {U"\u0985", U"A"},  {U"\u0986", U"Av"}, {U"\u0987", U"B"},       {U"\u0988", U"C"},
-                  {U"\u0989", U"D"},  {U"\u098A", U"E"},  {U"\u098B", U"F"},       {U"\u098F", U"G"},
-                  {U"\u0990", U"H"},  {U"\u0993", U"I"},  {U"\u0994", U"J"},       {U"\u09CD\u09AF", U"\u00A8"},
+  replace_all(s, {{U"\u09BE", U"v"},
+                  {U"\u09BF", U"w"},
+                  {U"\u09C0", U"x"},
+                  {U"\u09D7", U"\u0160"},
+                  {U"\u0985", U"A"},
+                  {U"\u0986", U"Av"},
+                  {U"\u0987", U"B"},
+                  {U"\u0988", U"C"},
+                  {U"\u0989", U"D"},
+                  {U"\u098A", U"E"},
+                  {U"\u098B", U"F"},
+                  {U"\u098F", U"G"},
+                  {U"\u0990", U"H"},
+                  {U"\u0993", U"I"},
+                  {U"\u0994", U"J"},
+                  {U"\u09CD\u09AF", U"\u00A8"},
                   {U"\u09CD\u200C", U"&"}});
   ra_phala(s);
-  map_scalars<10>(s, {{{0x09E6, U'0'}, {0x09E7, U'1'}, {0x09E8, U'2'}, {0x09E9, U'3'}, {0x09EA, U'4'},
-                       {0x09EB, U'5'}, {0x09EC, U'6'}, {0x09ED, U'7'}, {0x09EE, U'8'}, {0x09EF, U'9'}}});
-  map_scalars<7>(s, {{{0x09F3, U'$'}, {0x0964, U'|'}, {0x0965, U'\\'}, {0x09CE, U'r'}, {0x0982, U's'},
-                      {0x0983, U't'}, {0x0981, U'u'}}});
+  map_scalars<10>(s, {{{0x09E6, U'0'},
+                       {0x09E7, U'1'},
+                       {0x09E8, U'2'},
+                       {0x09E9, U'3'},
+                       {0x09EA, U'4'},
+                       {0x09EB, U'5'},
+                       {0x09EC, U'6'},
+                       {0x09ED, U'7'},
+                       {0x09EE, U'8'},
+                       {0x09EF, U'9'}}});
+  map_scalars<7>(s, {{{0x09F3, U'$'},
+                      {0x0964, U'|'},
+                      {0x0965, U'\\'},
+                      {0x09CE, U'r'},
+                      {0x0982, U's'},
+                      {0x0983, U't'},
+                      {0x0981, U'u'}}});
   for (const auto& [from, to] : kConjuncts) replace_sequence(s, from, to);
   replace_all(s, {{U"\u09AE\u09CD", U"\u00A4\u09CD"},
                   {U"\u09B7\u09CD", U"\u00AE\u09CD"},
@@ -342,7 +385,8 @@ std::string to_bijoy(std::string_view text) {
                   {U"\u0999\u09CD", U"\u2022\u09CD"},
                   {U"\u09B8\u09CD", U"\u00AF\u09CD"}});
   for (size_t i = 0; i + 1 < s.size(); ++i) {
-    if (s[i] == kDa && s[i + 1] == kVirama) s[i] = at(s, static_cast<std::ptrdiff_t>(i) + 2) == kGa ? 0x02DC : kDaBefore;
+    if (s[i] == kDa && s[i + 1] == kVirama)
+      s[i] = at(s, static_cast<std::ptrdiff_t>(i) + 2) == kGa ? 0x02DC : kDaBefore;
   }
   for (size_t i = 0; i + 1 < s.size(); ++i) {
     if (s[i] != kNa || s[i + 1] != kVirama) continue;
@@ -368,12 +412,12 @@ std::string to_bijoy(std::string_view text) {
   });
   below_form(s, kLa, [](char32_t p) -> char32_t { return is_tall(p) ? 0x2212 : 0x00AC; });
   replace_all(s, {{U"\u09CD\u09A3", U"\u00E8"}, {U"\u09CD\u09A8", U"\u0153"}});
-  map_scalars<35>(s, {{{kKa, U'K'},   {kKha, U'L'},  {kGa, U'M'},  {kGha, U'N'}, {kNga, U'O'},  {kCa, U'P'},
-                       {kCha, U'Q'},  {kJa, U'R'},   {kJha, U'S'}, {kNya, U'T'}, {kTta, U'U'},  {kTtha, U'V'},
-                       {kDda, U'W'},  {kDdha, U'X'}, {kNna, U'Y'}, {kTa, U'Z'},  {kTha, U'_'},  {kDa, U'`'},
-                       {kDha, U'a'},  {kNa, U'b'},   {kPa, U'c'},  {kPha, U'd'}, {kBa, U'e'},   {kBha, U'f'},
-                       {kMa, U'g'},   {kYa, U'h'},   {kRa, U'i'},  {kLa, U'j'},  {kSha, U'k'},  {kSsa, U'l'},
-                       {kSa, U'm'},   {kHa, U'n'},   {kRra, U'o'}, {kRha, U'p'}, {kYya, U'q'}}});
+  map_scalars<35>(
+      s, {{{kKa, U'K'},  {kKha, U'L'}, {kGa, U'M'},  {kGha, U'N'}, {kNga, U'O'},  {kCa, U'P'},  {kCha, U'Q'},
+           {kJa, U'R'},  {kJha, U'S'}, {kNya, U'T'}, {kTta, U'U'}, {kTtha, U'V'}, {kDda, U'W'}, {kDdha, U'X'},
+           {kNna, U'Y'}, {kTa, U'Z'},  {kTha, U'_'}, {kDa, U'`'},  {kDha, U'a'},  {kNa, U'b'},  {kPa, U'c'},
+           {kPha, U'd'}, {kBa, U'e'},  {kBha, U'f'}, {kMa, U'g'},  {kYa, U'h'},   {kRa, U'i'},  {kLa, U'j'},
+           {kSha, U'k'}, {kSsa, U'l'}, {kSa, U'm'},  {kHa, U'n'},  {kRra, U'o'},  {kRha, U'p'}, {kYya, U'q'}}});
   std::erase_if(s, is_link);
   replace_all(s, {{U"n\u00E8", U"n\u0153"},
                   {U"K\u0153", U"K\u00E8"},

@@ -77,7 +77,8 @@ void learn_commit(ComposerState& c, std::string_view committed) {
     const size_t word = c.context_text->size() - text::strip_trailing_word(*c.context_text).size();
     if (own.size() - head.size() != word) return;
     std::vector<std::string> own_words = text::context_words(own);
-    learn(c, text::context_words(head), (own_words.empty() ? std::string() : own_words.back()) + std::string(committed));
+    learn(c, text::context_words(head),
+          (own_words.empty() ? std::string() : own_words.back()) + std::string(committed));
     return;
   }
   learn(c, own.empty() ? std::vector<std::string>{} : text::context_words(own), committed);
@@ -336,8 +337,7 @@ KeyOutcome handle_key(ComposerState& c, char32_t key, uint32_t modifiers) {
         set_roman(c, std::move(shorter));
         return {true, std::nullopt};
       }
-      case kEscape:
-        return {true, commit_conversion(c)};
+      case kEscape: return {true, commit_conversion(c)};
       case kTab:
       case kUp:
       case kDown: {

@@ -257,7 +257,8 @@ PassReport Worker::pass() {
   }
   const bool unchanged = folder && folder == folder_seen_;
   const auto real_now = std::chrono::system_clock::now().time_since_epoch();
-  const bool settled = folder && std::chrono::duration_cast<std::chrono::seconds>(real_now).count() - folder->seconds > 1;
+  const bool settled =
+      folder && std::chrono::duration_cast<std::chrono::seconds>(real_now).count() - folder->seconds > 1;
   folder_seen_ = settled ? folder : std::nullopt;
   if (!unchanged) {
     checked_.reset();
@@ -277,7 +278,8 @@ PassReport Worker::pass() {
       ::close(existing);
       return {};
     }
-    struct stat held {}, named {};
+    struct stat held {
+    }, named{};
     if (::fstat(existing, &held) == 0) {
       int64_t mtime = int64_t{held.st_mtim.tv_sec} * 1'000'000'000 + held.st_mtim.tv_nsec;
       bool stale = now_ns - mtime > kStaleLockNs || mtime > now_ns;
@@ -293,9 +295,7 @@ PassReport Worker::pass() {
   PassReport report;
   try {
     report = run_round(fd);
-  } catch (const std::exception& e) {
-    report = {PassReport::Round::failed, e.what(), kFailedWait};
-  }
+  } catch (const std::exception& e) { report = {PassReport::Round::failed, e.what(), kFailedWait}; }
   ::unlink(lock_path.c_str());
   if (report.round == PassReport::Round::failed) {
     int64_t now = std::max<int64_t>(0, seconds_of(environment_.now_ns()));
@@ -350,7 +350,9 @@ void Worker::remember_failed(const std::string& digest, int64_t now_s) {
 }
 
 PassReport Worker::run_round(int lock_fd) {
-  auto failed = [](std::string message) { return PassReport{PassReport::Round::failed, std::move(message), kFailedWait}; };
+  auto failed = [](std::string message) {
+    return PassReport{PassReport::Round::failed, std::move(message), kFailedWait};
+  };
   const fs::path approved = context_.folder / "approved.json";
 
   // A snapshot that would not apply is named as the one we hold, so that a

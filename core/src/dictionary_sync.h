@@ -47,7 +47,7 @@ struct SyncData {
   std::shared_ptr<const suggest::DictionaryData> dictionary_data;
   std::shared_ptr<const suggest::GroupIndex> index;  // over `dictionary_data`, every group sorted
   std::unordered_map<std::string, std::string> spelling_fixes;
-  std::shared_ptr<const suggest::FixIndex> fixes;  // over `spelling_fixes`
+  std::shared_ptr<const suggest::FixIndex> fixes;     // over `spelling_fixes`
   std::shared_ptr<const model::LanguageModel> model;  // always present
 };
 

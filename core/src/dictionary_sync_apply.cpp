@@ -437,8 +437,7 @@ std::variant<std::shared_ptr<const model::LanguageModel>, Failure> rebuild_model
 std::optional<std::string> valid_word(const json::Value& v) {
   if (!v.is_string()) return std::nullopt;
   const std::string& s = v.get_ref<const std::string&>();
-  if (s.size() > kMaxWordBytes || unicode::trim_white_space(s).empty() ||
-      std::any_of(s.begin(), s.end(), bad_key_byte))
+  if (s.size() > kMaxWordBytes || unicode::trim_white_space(s).empty() || std::any_of(s.begin(), s.end(), bad_key_byte))
     return std::nullopt;
   return s;
 }

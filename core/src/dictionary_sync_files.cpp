@@ -176,7 +176,8 @@ bool same_json(const json::Value& a, const json::Value& b) {
       }
       return true;
     }
-    case T::number_float: return a.get<double>() == b.get<double>() && std::signbit(a.get<double>()) == std::signbit(b.get<double>());
+    case T::number_float:
+      return a.get<double>() == b.get<double>() && std::signbit(a.get<double>()) == std::signbit(b.get<double>());
     default: return a == b;
   }
 }
@@ -274,7 +275,8 @@ std::optional<std::string> read_capped(const fs::path& path, size_t limit, std::
   if (fd < 0) return fail(std::strerror(errno));
   std::string out;
   struct stat st {};
-  if (::fstat(fd, &st) == 0 && st.st_size > 0) out.reserve(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), limit + 1));
+  if (::fstat(fd, &st) == 0 && st.st_size > 0)
+    out.reserve(std::min<uint64_t>(static_cast<uint64_t>(st.st_size), limit + 1));
   char buf[65536];
   for (;;) {
     ssize_t n = ::read(fd, buf, sizeof buf);

@@ -56,12 +56,13 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   if (colon == std::string_view::npos) return n;
   std::string_view name = line.substr(0, colon);
   static constexpr std::string_view kEtag = "etag";
-  if (name.size() == kEtag.size() &&
-      std::equal(name.begin(), name.end(), kEtag.begin(),
-                 [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; })) {
+  if (name.size() == kEtag.size() && std::equal(name.begin(), name.end(), kEtag.begin(), [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == b;
+      })) {
     std::string_view value = line.substr(colon + 1);
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
-    while (!value.empty() && (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
+    while (!value.empty() &&
+           (value.back() == '\r' || value.back() == '\n' || value.back() == ' ' || value.back() == '\t'))
       value.remove_suffix(1);
     t->etag = std::string(value);
   }

@@ -228,7 +228,8 @@ std::vector<EnglishRow> rows(const EnglishWordStore& store) {
     if (table.contains(e.en) || offers_nothing(e)) continue;
     out.push_back({e, "added"});
   }
-  std::stable_sort(out.begin(), out.end(), [](const EnglishRow& a, const EnglishRow& b) { return a.word.en < b.word.en; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const EnglishRow& a, const EnglishRow& b) { return a.word.en < b.word.en; });
   return out;
 }
 

@@ -18,9 +18,7 @@ char32_t key_of(uint32_t code, uint32_t scalar) {
   return composer::kOther;
 }
 
-char* optional_text(const std::optional<std::string>& text) {
-  return text ? ffi_objects::to_c_text(*text) : nullptr;
-}
+char* optional_text(const std::optional<std::string>& text) { return text ? ffi_objects::to_c_text(*text) : nullptr; }
 
 char* text_list(const std::vector<std::string>& list) { return ffi_objects::json_text(json::Ordered(list)); }
 
@@ -63,9 +61,8 @@ void core_composer_set_smart_learn(CoreComposer* composer, int32_t smart, int32_
   });
 }
 
-void core_composer_set_layout(CoreComposer* composer, const char* layout_id, int32_t vowel_forming,
-                              int32_t old_reph, int32_t chandra_fix, int32_t old_kar_order,
-                              int32_t traditional_kar) {
+void core_composer_set_layout(CoreComposer* composer, const char* layout_id, int32_t vowel_forming, int32_t old_reph,
+                              int32_t chandra_fix, int32_t old_kar_order, int32_t traditional_kar) {
   ffi_objects::guarded("core_composer_set_layout", [&] {
     if (composer == nullptr) return;
     auto& o = composer->state.fixed_options;
@@ -168,10 +165,8 @@ void core_composer_set_context(CoreComposer* composer, const char* text) {
   ffi_objects::guarded("core_composer_set_context", [&] {
     if (composer == nullptr) return;
     std::string_view t;
-    if (ffi_objects::read_optional_text(text, t))
-      composer::set_context(composer->state, t);
-    else
-      composer::set_context(composer->state, std::nullopt);
+    if (ffi_objects::read_optional_text(text, t)) composer::set_context(composer->state, t);
+    else composer::set_context(composer->state, std::nullopt);
   });
 }
 

@@ -43,9 +43,7 @@ template <class F>
 auto guarded(const char* function, F&& f) noexcept -> decltype(f()) {
   try {
     return f();
-  } catch (const std::exception& e) {
-    fail(function, e.what());
-  } catch (...) {
+  } catch (const std::exception& e) { fail(function, e.what()); } catch (...) {
     fail(function, "unknown exception");
   }
 }

@@ -32,8 +32,8 @@ KeyStates read_key_states(json::Decoder& d, const json::Value& v) {
 }
 
 Layout read_layout_value(json::Decoder& d, const json::Value& v) {
-  auto r = d.record(v, "Layout",
-                    {{"id"}, {"name"}, {"version", false}, {"developer", false}, {"comment", false}, {"keys"}});
+  auto r =
+      d.record(v, "Layout", {{"id"}, {"name"}, {"version", false}, {"developer", false}, {"comment", false}, {"keys"}});
   auto text = [&](size_t i) {
     return d.field(r, i, [&](const json::Value* x) { return x == nullptr ? std::string() : d.string(*x); });
   };
@@ -44,9 +44,8 @@ Layout read_layout_value(json::Decoder& d, const json::Value& v) {
   l.developer = text(3);
   l.comment = text(4);
   d.field(r, 5, [&](const json::Value* x) {
-    d.object(*x, [&](const std::string& name, const json::Value& states) {
-      l.keys[name] = read_key_states(d, states);
-    });
+    d.object(*x,
+             [&](const std::string& name, const json::Value& states) { l.keys[name] = read_key_states(d, states); });
   });
   return l;
 }
@@ -162,9 +161,13 @@ constexpr char32_t kNone = 0xFFFFFFFF;
 constexpr std::u32string_view kReph = U"\u09B0\u09CD";
 constexpr std::u32string_view kYaPhala = U"\u09CD\u09AF";
 
-bool is_consonant(char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || c == 0x09CE || c == 0x09DC || c == 0x09DD || c == 0x09DF; }
+bool is_consonant(char32_t c) {
+  return (c >= 0x0995 && c <= 0x09B9) || c == 0x09CE || c == 0x09DC || c == 0x09DD || c == 0x09DF;
+}
 
-bool is_vowel_sign(char32_t c) { return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC; }
+bool is_vowel_sign(char32_t c) {
+  return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
+}
 
 bool is_pre_base(char32_t c) { return c == 0x09BF || c == kEKar || c == 0x09C8; }
 
@@ -256,8 +259,8 @@ void type_reph(std::u32string& b) {
     --x;
   }
   const char32_t before = x > 0 ? b[x - 1] : kNone;
-  const bool moves = is_consonant(b[x]) ||
-                     ((is_vowel_sign(b[x]) || is_independent_vowel(b[x])) && is_consonant(before));
+  const bool moves =
+      is_consonant(b[x]) || ((is_vowel_sign(b[x]) || is_independent_vowel(b[x])) && is_consonant(before));
   if (!moves) {
     b += kReph;
     return;
@@ -438,8 +441,8 @@ std::string key_label(std::string_view text) {
   if (text == "\u200D") return "ZWJ";
   size_t pos = 0;
   const char32_t first = unicode::next_scalar(text, pos);
-  const bool combining = (first >= 0x0981 && first <= 0x0983) || first == 0x09BC || (first >= 0x09BE && first <= 0x09CD) ||
-                         first == 0x09D7 || first == 0x09E2 || first == 0x09E3;
+  const bool combining = (first >= 0x0981 && first <= 0x0983) || first == 0x09BC ||
+                         (first >= 0x09BE && first <= 0x09CD) || first == 0x09D7 || first == 0x09E2 || first == 0x09E3;
   if (combining) return "\u25CC" + std::string(text);
   return std::string(text);
 }

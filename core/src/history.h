@@ -91,8 +91,7 @@ class Recorder {
   void set_idle_limit(double seconds) { idle_limit_ = seconds; }
   // Records text typed into an application at a moment; answers the session
   // that this call finished, if any.
-  std::optional<Entry> record(std::string_view text, std::string_view app_id, std::string_view app_name,
-                              double at);
+  std::optional<Entry> record(std::string_view text, std::string_view app_id, std::string_view app_name, double at);
   // Removes the last character of the open session when it belongs to that application.
   void delete_backward(std::string_view app_id, double at);
   // Finishes the open session.

@@ -26,8 +26,9 @@ struct CategoryInfo {
   std::string_view title;
 };
 constexpr CategoryInfo kCategoryInfo[] = {
-    {"ai", "AI chats"},      {"personal", "Personal messages"}, {"work", "Work messages"}, {"email", "Emails"},
-    {"documents", "Documents"}, {"web", "Web"},                 {"other", "Other apps"},
+    {"ai", "AI chats"},      {"personal", "Personal messages"}, {"work", "Work messages"},
+    {"email", "Emails"},     {"documents", "Documents"},        {"web", "Web"},
+    {"other", "Other apps"},
 };
 
 struct KnownApps {
@@ -39,12 +40,12 @@ struct KnownApps {
 // elsewhere, in lower case.
 const KnownApps kKnownApps[] = {
     {AppCategory::ai,
-     {"com.openai.chat", "com.anthropic.claudefordesktop", "com.google.geminimacos", "ai.perplexity.mac",
-      "chatgpt.exe", "claude.exe", "perplexity.exe"}},
+     {"com.openai.chat", "com.anthropic.claudefordesktop", "com.google.geminimacos", "ai.perplexity.mac", "chatgpt.exe",
+      "claude.exe", "perplexity.exe"}},
     {AppCategory::personal,
      {"net.whatsapp.whatsapp", "com.apple.mobilesms", "ru.keepcoder.telegram", "org.whispersystems.signal-desktop",
-      "com.hnc.discord", "com.facebook.archon", "com.facebook.messenger", "whatsapp.exe", "telegram.exe",
-      "discord.exe", "signal.exe", "messenger.exe", "telegram-desktop", "discord", "signal-desktop"}},
+      "com.hnc.discord", "com.facebook.archon", "com.facebook.messenger", "whatsapp.exe", "telegram.exe", "discord.exe",
+      "signal.exe", "messenger.exe", "telegram-desktop", "discord", "signal-desktop"}},
     {AppCategory::work,
      {"com.tinyspeck.slackmacgap", "com.microsoft.teams2", "com.microsoft.teams", "us.zoom.xos", "slack.exe",
       "ms-teams.exe", "teams.exe", "zoom.exe", "slack"}},
@@ -52,14 +53,33 @@ const KnownApps kKnownApps[] = {
      {"com.apple.mail", "com.microsoft.outlook", "com.google.gmail", "outlook.exe", "olk.exe", "thunderbird.exe",
       "thunderbird", "evolution"}},
     {AppCategory::documents,
-     {"com.apple.notes", "com.apple.textedit", "com.apple.iwork.pages", "com.apple.iwork.keynote",
-      "com.microsoft.word", "com.microsoft.powerpoint", "com.microsoft.excel", "notion.id", "md.obsidian",
-      "winword.exe", "powerpnt.exe", "excel.exe", "onenote.exe", "notepad.exe", "wordpad.exe", "notion.exe",
-      "obsidian.exe", "soffice.bin", "libreoffice", "gedit", "gnome-text-editor", "kate", "obsidian"}},
+     {"com.apple.notes",
+      "com.apple.textedit",
+      "com.apple.iwork.pages",
+      "com.apple.iwork.keynote",
+      "com.microsoft.word",
+      "com.microsoft.powerpoint",
+      "com.microsoft.excel",
+      "notion.id",
+      "md.obsidian",
+      "winword.exe",
+      "powerpnt.exe",
+      "excel.exe",
+      "onenote.exe",
+      "notepad.exe",
+      "wordpad.exe",
+      "notion.exe",
+      "obsidian.exe",
+      "soffice.bin",
+      "libreoffice",
+      "gedit",
+      "gnome-text-editor",
+      "kate",
+      "obsidian"}},
     {AppCategory::web,
      {"com.google.chrome", "com.apple.safari", "company.thebrowser.browser", "org.mozilla.firefox",
-      "com.microsoft.edgemac", "com.brave.browser", "chrome.exe", "msedge.exe", "firefox.exe", "brave.exe",
-      "opera.exe", "firefox", "google-chrome", "chromium", "brave-browser"}},
+      "com.microsoft.edgemac", "com.brave.browser", "chrome.exe", "msedge.exe", "firefox.exe", "brave.exe", "opera.exe",
+      "firefox", "google-chrome", "chromium", "brave-browser"}},
 };
 
 const std::unordered_map<std::string_view, AppCategory>& known_apps() {
@@ -160,8 +180,8 @@ bool is_alphabetic(char32_t c) {
 bool is_space(char32_t c) {
   if (c < 0x80) return c == ' ' || (c >= 0x09 && c <= 0x0D);
   if (c < 0x1680) return c == 0x85 || c == 0xA0;
-  return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F ||
-         c == 0x205F || c == 0x3000;
+  return c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+         c == 0x3000;
 }
 
 // Calls `each(piece)` on every raw word of the text.
@@ -255,11 +275,12 @@ class InputReader {
     if (!eat('{')) return false;
     bool got_entries = false, got_daily = false, got_today = false;
     return members([&](std::string_view key) {
-      if (key == "entries") return once(got_entries) && entries();
-      if (key == "daily") return once(got_daily) && daily();
-      if (key == "today") return once(got_today) && today();
-      return skip();
-    }) && got_entries;
+             if (key == "entries") return once(got_entries) && entries();
+             if (key == "daily") return once(got_daily) && daily();
+             if (key == "today") return once(got_today) && today();
+             return skip();
+           }) &&
+           got_entries;
   }
 
   bool entries() {
@@ -454,7 +475,10 @@ class InputReader {
     out = 0;
     for (int i = 0; i < 4; ++i) {
       char c = s_[p_++];
-      int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+      int v = c >= '0' && c <= '9'   ? c - '0'
+              : c >= 'a' && c <= 'f' ? c - 'a' + 10
+              : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                     : -1;
       if (v < 0) return false;
       out = out * 16 + static_cast<char32_t>(v);
     }
@@ -616,8 +640,8 @@ bool read_hyphen(std::string_view& s) {
 
 std::optional<Date> parse_date(std::string_view s) {
   int y, m, d;
-  if (!read_digits(s, 4, y) || !read_hyphen(s) || !read_digits(s, 2, m) || !read_hyphen(s) ||
-      !read_digits(s, 2, d) || !s.empty()) {
+  if (!read_digits(s, 4, y) || !read_hyphen(s) || !read_digits(s, 2, m) || !read_hyphen(s) || !read_digits(s, 2, d) ||
+      !s.empty()) {
     return std::nullopt;
   }
   Date date{std::chrono::year(y), std::chrono::month(static_cast<unsigned>(m)),
@@ -710,11 +734,8 @@ Tally tally(const std::vector<Session>& entries) {
           ++t.bangla;
           ++t.bangla_words[w];
           break;
-        case Language::english:
-          ++t.english;
-          break;
-        case Language::neither:
-          break;
+        case Language::english: ++t.english; break;
+        case Language::neither: break;
       }
     });
     t.raw_words.push_back(raw);
@@ -754,13 +775,16 @@ std::vector<CategoryRow> category_rows(const std::vector<Session>& entries, cons
   }
   if (apps) *apps = seen.size();
   std::vector<CategoryRow> out(std::begin(rows), std::end(rows));
-  std::stable_sort(out.begin(), out.end(), [](const CategoryRow& a, const CategoryRow& b) { return a.words > b.words; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const CategoryRow& a, const CategoryRow& b) { return a.words > b.words; });
   return out;
 }
 
 std::vector<std::pair<std::string, uint64_t>> top_words(const Tally& t, size_t limit) {
   std::vector<std::pair<std::string_view, uint64_t>> all(t.bangla_words.begin(), t.bangla_words.end());
-  auto before = [](const auto& a, const auto& b) { return a.second != b.second ? a.second > b.second : a.first < b.first; };
+  auto before = [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  };
   size_t n = std::min(limit, all.size());
   std::partial_sort(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(n), all.end(), before);
   std::vector<std::pair<std::string, uint64_t>> out;

@@ -22,8 +22,8 @@ namespace zarvik::insights {
 
 // In their fixed order, which breaks ties between rows with equal words.
 enum class AppCategory : uint8_t { ai, personal, work, email, documents, web, other };
-inline constexpr AppCategory kAllCategories[] = {AppCategory::ai,        AppCategory::personal, AppCategory::work,
-                                                 AppCategory::email,     AppCategory::documents, AppCategory::web,
+inline constexpr AppCategory kAllCategories[] = {AppCategory::ai,    AppCategory::personal,  AppCategory::work,
+                                                 AppCategory::email, AppCategory::documents, AppCategory::web,
                                                  AppCategory::other};
 
 std::string_view app_category_name(AppCategory c);

@@ -53,9 +53,7 @@ class Builder : public nlohmann::json_sax<Value> {
   }
   bool key(string_t& k) override {
     Value& obj = *stack_.back();
-    if (obj.contains(k)) {
-      dups_.push_back({path_, k, offset()});
-    }
+    if (obj.contains(k)) { dups_.push_back({path_, k, offset()}); }
     pending_key_ = k;
     target_ = &obj[k];
     return true;
@@ -187,7 +185,10 @@ std::optional<Document> parse(std::string_view text, std::string* error) {
     size_t k = at - 1;
     while (k > 0) {
       char p = text[k - 1];
-      if (p == ' ' || p == '\t' || p == '\n' || p == '\r') { --k; continue; }
+      if (p == ' ' || p == '\t' || p == '\n' || p == '\r') {
+        --k;
+        continue;
+      }
       if (p == ',') return fail("trailing comma", at);
       break;
     }
@@ -394,17 +395,13 @@ void Decoder::invalid_type(const Value& v, std::string_view expected) {
 std::string write(const Ordered& v) {
   try {
     return v.dump();
-  } catch (const nlohmann::json::exception&) {
-    return {};
-  }
+  } catch (const nlohmann::json::exception&) { return {}; }
 }
 
 std::string write(const Value& v) {
   try {
     return v.dump();
-  } catch (const nlohmann::json::exception&) {
-    return {};
-  }
+  } catch (const nlohmann::json::exception&) { return {}; }
 }
 
 void append_string(std::string& out, std::string_view text) {

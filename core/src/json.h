@@ -62,7 +62,7 @@ std::string position_text(std::string_view text, size_t offset);
 // Thrown inside decoding; turned into the error text by `decode`.
 struct DecodeError {
   std::string message;
-  bool at_end = false;  // locate the end of the value (missing fields)
+  bool at_end = false;       // locate the end of the value (missing fields)
   size_t offset = SIZE_MAX;  // known position (duplicates), else located by path
 };
 

@@ -54,10 +54,8 @@ size_t find_sorted(size_t count, Compare compare_at) {
     size_t mid = lo + (hi - lo) / 2;
     int c = compare_at(mid);
     if (c == 0) return mid;
-    if (c > 0)
-      hi = mid;
-    else
-      lo = mid + 1;
+    if (c > 0) hi = mid;
+    else lo = mid + 1;
   }
   return count;
 }
@@ -351,9 +349,7 @@ std::vector<RomanCandidate> roman_candidates(const LanguageModel& m, std::string
   size_t i = find_sorted(m.roman_count, [&](size_t mid) { return roman_key(m, mid).compare(roman); });
   if (i == m.roman_count) return {};
   std::vector<RomanCandidate> out;
-  for (ScoredId e : list_at(m, m.roman_list_offsets, m.roman_entries, i)) {
-    out.push_back({e.id, weight_of(e.score)});
-  }
+  for (ScoredId e : list_at(m, m.roman_list_offsets, m.roman_entries, i)) { out.push_back({e.id, weight_of(e.score)}); }
   return out;
 }
 
@@ -549,7 +545,8 @@ std::string write_model(const UnpackedModel& t, std::string* error) {
   };
   const uint64_t kLimit = std::numeric_limits<uint32_t>::max();
   uint64_t V = t.words.size();
-  if (t.unigrams.size() != V || t.bigrams.size() != V) return fail("the word, unigram and bigram tables differ in length");
+  if (t.unigrams.size() != V || t.bigrams.size() != V)
+    return fail("the word, unigram and bigram tables differ in length");
 
   std::vector<const TrigramList*> trigrams;
   trigrams.reserve(t.trigrams.size());

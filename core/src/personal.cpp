@@ -76,8 +76,8 @@ void add(CountMap& map, std::string_view key, uint32_t by) {
     return;
   }
   // Saturate rather than wrap: a count past four billion stays at the top.
-  it->second = it->second > std::numeric_limits<uint32_t>::max() - by ? std::numeric_limits<uint32_t>::max()
-                                                                      : it->second + by;
+  it->second =
+      it->second > std::numeric_limits<uint32_t>::max() - by ? std::numeric_limits<uint32_t>::max() : it->second + by;
 }
 
 void add_all(CountMap& into, const CountMap& from) {
@@ -261,10 +261,8 @@ void subtract(CountMap& from, const CountMap& counts) {
   for (const auto& [key, n] : counts) {
     auto it = from.find(key);
     if (it == from.end()) continue;
-    if (it->second <= n)
-      from.erase(it);
-    else
-      it->second -= n;
+    if (it->second <= n) from.erase(it);
+    else it->second -= n;
   }
 }
 
@@ -553,9 +551,7 @@ std::string write_shared(const Shared& s) {
   }
   try {
     return o.dump(2);
-  } catch (const nlohmann::json::exception&) {
-    return {};
-  }
+  } catch (const nlohmann::json::exception&) { return {}; }
 }
 
 std::optional<fs::path> data_folder(const LearnedStore& store) {
@@ -650,7 +646,8 @@ std::optional<Report> read_report(std::string_view text, std::string* error) {
         d.field(r, 5, [&](const json::Value* x) {
           d.array(*x, [&](const json::Value& p, size_t) {
             if (!p.is_array()) d.invalid_type(p, "a tuple of size 2");
-            if (p.size() != 2) d.fail("invalid length " + std::to_string(p.size()) + ", expected a tuple of size 2", true);
+            if (p.size() != 2)
+              d.fail("invalid length " + std::to_string(p.size()) + ", expected a tuple of size 2", true);
             std::string parts[2];
             d.array(p, [&](const json::Value& s, size_t i) { parts[i] = d.string(s); });
             out.pairs.emplace_back(std::move(parts[0]), std::move(parts[1]));

@@ -15,15 +15,15 @@ struct Letter {
 
 // In the order of the letters.
 constexpr std::array<Letter, 47> kGroups{{
-    {U'\u0985', "a"},   {U'\u0986', "aa"},  {U'\u0987', "i"},   {U'\u0988', "ii"},   {U'\u0989', "u"},
-    {U'\u098A', "uu"},  {U'\u098B', "rri"}, {U'\u098F', "e"},   {U'\u0990', "oi"},   {U'\u0993', "o"},
-    {U'\u0994', "ou"},  {U'\u0995', "k"},   {U'\u0996', "kh"},  {U'\u0997', "g"},    {U'\u0998', "gh"},
-    {U'\u0999', "nga"}, {U'\u099A', "c"},   {U'\u099B', "ch"},  {U'\u099C', "j"},    {U'\u099D', "jh"},
-    {U'\u099E', "nya"}, {U'\u099F', "tt"},  {U'\u09A0', "tth"}, {U'\u09A1', "dd"},   {U'\u09A2', "ddh"},
-    {U'\u09A3', "nn"},  {U'\u09A4', "t"},   {U'\u09A5', "th"},  {U'\u09A6', "d"},    {U'\u09A7', "dh"},
-    {U'\u09A8', "n"},   {U'\u09AA', "p"},   {U'\u09AB', "ph"},  {U'\u09AC', "b"},    {U'\u09AD', "bh"},
-    {U'\u09AE', "m"},   {U'\u09AF', "z"},   {U'\u09B0', "r"},   {U'\u09B2', "l"},    {U'\u09B6', "sh"},
-    {U'\u09B7', "ss"},  {U'\u09B8', "s"},   {U'\u09B9', "h"},   {U'\u09DC', "rr"},   {U'\u09DD', "rrh"},
+    {U'\u0985', "a"},   {U'\u0986', "aa"},        {U'\u0987', "i"},   {U'\u0988', "ii"}, {U'\u0989', "u"},
+    {U'\u098A', "uu"},  {U'\u098B', "rri"},       {U'\u098F', "e"},   {U'\u0990', "oi"}, {U'\u0993', "o"},
+    {U'\u0994', "ou"},  {U'\u0995', "k"},         {U'\u0996', "kh"},  {U'\u0997', "g"},  {U'\u0998', "gh"},
+    {U'\u0999', "nga"}, {U'\u099A', "c"},         {U'\u099B', "ch"},  {U'\u099C', "j"},  {U'\u099D', "jh"},
+    {U'\u099E', "nya"}, {U'\u099F', "tt"},        {U'\u09A0', "tth"}, {U'\u09A1', "dd"}, {U'\u09A2', "ddh"},
+    {U'\u09A3', "nn"},  {U'\u09A4', "t"},         {U'\u09A5', "th"},  {U'\u09A6', "d"},  {U'\u09A7', "dh"},
+    {U'\u09A8', "n"},   {U'\u09AA', "p"},         {U'\u09AB', "ph"},  {U'\u09AC', "b"},  {U'\u09AD', "bh"},
+    {U'\u09AE', "m"},   {U'\u09AF', "z"},         {U'\u09B0', "r"},   {U'\u09B2', "l"},  {U'\u09B6', "sh"},
+    {U'\u09B7', "ss"},  {U'\u09B8', "s"},         {U'\u09B9', "h"},   {U'\u09DC', "rr"}, {U'\u09DD', "rrh"},
     {U'\u09DF', "y"},   {U'\u09CE', "khandatta"},
 }};
 
@@ -55,7 +55,7 @@ std::string normalize_nukta(std::string_view text) {
   while (i < text.size()) {
     if (i + 6 <= text.size() && text.substr(i + 3, 3) == kNukta) {
       std::string_view c = text.substr(i, 3);
-      const char* folded = c == "\u09AC" ? "\u09B0"
+      const char* folded = c == "\u09AC"   ? "\u09B0"
                            : c == "\u09A1" ? "\u09DC"
                            : c == "\u09A2" ? "\u09DD"
                            : c == "\u09AF" ? "\u09DF"

@@ -437,9 +437,7 @@ std::string phonetic_key(std::string_view bangla) {
       case U'ঙ':
       case U'ঞ':
       case U'ণ':
-      case U'ন':
-        written = "n";
-        break;
+      case U'ন': written = "n"; break;
       case U'অ':
         if (at(i + 1) == U'া') {
           written = "a";
@@ -449,41 +447,25 @@ std::string phonetic_key(std::string_view bangla) {
         }
         break;
       case U'আ':
-      case U'া':
-        written = "a";
-        break;
+      case U'া': written = "a"; break;
       case U'ই':
       case U'ঈ':
       case U'ি':
-      case U'ী':
-        written = "i";
-        break;
+      case U'ী': written = "i"; break;
       case U'উ':
       case U'ঊ':
       case U'ু':
-      case U'ূ':
-        written = "u";
-        break;
+      case U'ূ': written = "u"; break;
       case U'ঋ':
-      case U'ৃ':
-        written = "ri";
-        break;
+      case U'ৃ': written = "ri"; break;
       case U'এ':
-      case U'ে':
-        written = "e";
-        break;
+      case U'ে': written = "e"; break;
       case U'ঐ':
-      case U'ৈ':
-        written = "oi";
-        break;
+      case U'ৈ': written = "oi"; break;
       case U'ও':
-      case U'ো':
-        written = "o";
-        break;
+      case U'ো': written = "o"; break;
       case U'ঔ':
-      case U'ৌ':
-        written = "ou";
-        break;
+      case U'ৌ': written = "ou"; break;
       case U'ক':
         if (at(i + 1) == U'্' && at(i + 2) == U'ষ') {
           written = "kh";
@@ -492,19 +474,11 @@ std::string phonetic_key(std::string_view bangla) {
           written = "k";
         }
         break;
-      case U'খ':
-        written = "kh";
-        break;
-      case U'গ':
-        written = "g";
-        break;
-      case U'ঘ':
-        written = "gh";
-        break;
+      case U'খ': written = "kh"; break;
+      case U'গ': written = "g"; break;
+      case U'ঘ': written = "gh"; break;
       case U'চ':
-      case U'ছ':
-        written = "c";
-        break;
+      case U'ছ': written = "c"; break;
       case U'জ':
       case U'য':
         if (at(i + 1) == U'্' && at(i + 2) == U'ঞ') {
@@ -514,60 +488,30 @@ std::string phonetic_key(std::string_view bangla) {
           written = "z";
         }
         break;
-      case U'ঝ':
-        written = "jh";
-        break;
+      case U'ঝ': written = "jh"; break;
       case U'ট':
       case U'ত':
-      case U'ৎ':
-        written = "t";
-        break;
+      case U'ৎ': written = "t"; break;
       case U'ঠ':
-      case U'থ':
-        written = "th";
-        break;
+      case U'থ': written = "th"; break;
       case U'ড':
-      case U'দ':
-        written = "d";
-        break;
+      case U'দ': written = "d"; break;
       case U'ঢ':
-      case U'ধ':
-        written = "dh";
-        break;
-      case U'প':
-        written = "p";
-        break;
-      case U'ফ':
-        written = "ph";
-        break;
-      case U'ব':
-        written = "b";
-        break;
-      case U'ভ':
-        written = "bh";
-        break;
-      case U'ম':
-        written = "m";
-        break;
+      case U'ধ': written = "dh"; break;
+      case U'প': written = "p"; break;
+      case U'ফ': written = "ph"; break;
+      case U'ব': written = "b"; break;
+      case U'ভ': written = "bh"; break;
+      case U'ম': written = "m"; break;
       case U'র':
       case U'\u09DC':
-      case U'\u09DD':
-        written = "r";
-        break;
-      case U'ল':
-        written = "l";
-        break;
+      case U'\u09DD': written = "r"; break;
+      case U'ল': written = "l"; break;
       case U'শ':
       case U'ষ':
-      case U'স':
-        written = "s";
-        break;
-      case U'হ':
-        written = "h";
-        break;
-      case U'\u09DF':
-        written = "y";
-        break;
+      case U'স': written = "s"; break;
+      case U'হ': written = "h"; break;
+      case U'\u09DF': written = "y"; break;
       case U'্': {
         // A ba, ma or ya phola is not heard as a letter of its own.
         const char32_t next = at(i + 1);

@@ -341,8 +341,7 @@ std::optional<std::string> standard_spelling(const Engine& e, std::string_view w
     }
     if (pos >= word.size()) break;
     if (chars <= f.longest && count < found.size() && bit_set(f.keys, h)) {
-      if (auto it = f.fixes.find(word.substr(0, pos)); it != f.fixes.end())
-        found[count++] = {chars, pos, &it->second};
+      if (auto it = f.fixes.find(word.substr(0, pos)); it != f.fixes.end()) found[count++] = {chars, pos, &it->second};
     }
   }
   if (whole && bit_set(f.keys, h)) {
@@ -404,8 +403,7 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
     std::string core = parts.core.empty() ? std::string() : unicode::lower_case(parts.core);
     std::lock_guard lock(e.cache_lock);
     const auto& dict = e.caches.user_dictionary;
-    if (auto it = dict.find(whole); it != dict.end())
-      user_word = it->second;
+    if (auto it = dict.find(whole); it != dict.end()) user_word = it->second;
     else if (!core.empty()) {
       if (auto jt = dict.find(core); jt != dict.end()) user_word = framed(jt->second);
     }
@@ -471,7 +469,8 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
 
   // A word taken out of the dictionary is offered by no list (autocorrect,
   // English words, the model): only as the plain conversion of what was typed.
-  if (!d->excluded.empty()) std::erase_if(list, [&](const std::string& w) { return w != phonetic && d->excluded.count(w); });
+  if (!d->excluded.empty())
+    std::erase_if(list, [&](const std::string& w) { return w != phonetic && d->excluded.count(w); });
   if (options.mode == TypingMode::phoneticFirst) std::erase(list, phonetic);
   if (std::find(list.begin(), list.end(), phonetic) == list.end()) {
     if (list.size() >= limit) list.resize(limit - 1);

@@ -67,10 +67,8 @@ class AutomatonBuilder {
       case '}':
       case '^':
       case '$':
-      case 0:
-        return true;
-      default:
-        return false;
+      case 0: return true;
+      default: return false;
     }
   }
 

@@ -523,40 +523,25 @@ std::string roman_skeleton(std::string_view spelling) {
   auto single = [](char c) -> char {
     switch (c) {
       case 'b':
-      case 'v':
-        return 'b';
-      case 'c':
-        return 'c';
-      case 'd':
-        return 'd';
+      case 'v': return 'b';
+      case 'c': return 'c';
+      case 'd': return 'd';
       case 'f':
-      case 'p':
-        return 'p';
-      case 'g':
-        return 'g';
-      case 'h':
-        return 'h';
+      case 'p': return 'p';
+      case 'g': return 'g';
+      case 'h': return 'h';
       case 'j':
-      case 'z':
-        return 'j';
+      case 'z': return 'j';
       case 'k':
-      case 'q':
-        return 'k';
-      case 'l':
-        return 'l';
-      case 'm':
-        return 'm';
-      case 'n':
-        return 'n';
-      case 'r':
-        return 'r';
+      case 'q': return 'k';
+      case 'l': return 'l';
+      case 'm': return 'm';
+      case 'n': return 'n';
+      case 'r': return 'r';
       case 's':
-      case 'x':
-        return 's';
-      case 't':
-        return 't';
-      default:
-        return 0;  // vowels, w and y
+      case 'x': return 's';
+      case 't': return 't';
+      default: return 0;  // vowels, w and y
     }
   };
   std::string out;

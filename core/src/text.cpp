@@ -40,9 +40,7 @@ void walk_line(std::string_view line, OnWord on_word, OnNewRun on_new_run) {
           word_start = at;
         }
         break;
-      case Class::White:
-        end_word(at);
-        break;
+      case Class::White: end_word(at); break;
       case Class::Separator:
         end_word(at);
         after_separator = true;

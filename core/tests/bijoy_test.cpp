@@ -132,10 +132,10 @@ TEST(BijoyLists, ReplaceSequence) {
     std::u32string list, pattern, replacement, expected;
   };
   const Seq cases[] = {
-      {U"aaa", U"aa", U"X", U"Xa"},      // no overlap
-      {U"aba", U"a", U"aa", U"aabaa"},   // the replacement is not scanned again
-      {U"abc", U"", U"X", U"abc"},       // empty pattern
-      {U"ab", U"abc", U"X", U"ab"},      // pattern longer than the list
+      {U"aaa", U"aa", U"X", U"Xa"},     // no overlap
+      {U"aba", U"a", U"aa", U"aabaa"},  // the replacement is not scanned again
+      {U"abc", U"", U"X", U"abc"},      // empty pattern
+      {U"ab", U"abc", U"X", U"ab"},     // pattern longer than the list
       {U"xab", U"ab", U"", U"x"},
   };
   for (auto c : cases) {
@@ -163,8 +163,8 @@ TEST(BijoyLists, RuForm) {
     bool joined;
   };
   const Ru cases[] = {
-      {U"রু", true},       {U"গ্রু", true},   {U"ক্রু", false}, {U"ন্দ্রু", true}, {U"স্প্রু", true},
-      {U"ন্ট্রু", false}, {U"প্লু", true},   {U"ক্লু", false}, {U"স্প্লু", true}, {U"লু", false},
+      {U"রু", true},    {U"গ্রু", true}, {U"ক্রু", false}, {U"ন্দ্রু", true}, {U"স্প্রু", true},
+      {U"ন্ট্রু", false}, {U"প্লু", true}, {U"ক্লু", false}, {U"স্প্লু", true}, {U"লু", false},
   };
   for (const auto& c : cases) EXPECT_EQ(ru_form(c.list, c.list.size() - 1, U'J', U'P'), c.joined ? U'J' : U'P');
 }

@@ -48,7 +48,9 @@ class Composer : public ::testing::Test {
   composer::ComposerState& state() { return c->state; }
   // A list of our own for the current spelling.
   void hand_in(const std::vector<std::string>& candidates, size_t selected = 0) {
-    json::Ordered list = {{"roman", roman()}, {"candidates", candidates}, {"selectedIndex", selected},
+    json::Ordered list = {{"roman", roman()},
+                          {"candidates", candidates},
+                          {"selectedIndex", selected},
                           {"phonetic", take(core_composer_preedit(c))}};
     core_composer_set_suggestions(c, json::write(list).c_str());
   }
@@ -79,7 +81,7 @@ TEST_F(Composer, WhatStartsAPhoneticComposition) {
   struct Case {
     uint32_t scalar;
     bool accepted;
-  } cases[] = {{'A', true}, {'z', true}, {'5', true}, {'.', true}, {'$', true}, {',', true}, {'^', true},
+  } cases[] = {{'A', true}, {'z', true},  {'5', true},  {'.', true},     {'$', true},     {',', true},      {'^', true},
                {'`', true}, {'!', false}, {'#', false}, {0x0995, false}, {0xD800, false}, {0x110000, false}};
   for (auto k : cases) EXPECT_EQ(core_composer_accepts(c, k.scalar), k.accepted) << k.scalar;
 }
@@ -314,17 +316,10 @@ TEST_F(Composer, KeySequences) {
     const char* commits;  // joined with "|"
     const char* preedit;  // after the last key
   } cases[] = {
-      {"phonetic", "amiS", "আমি", ""},
-      {"phonetic", "amiX", "আমি", ""},
-      {"phonetic", "kOB", "", "ক"},
-      {"phonetic", "kOBB", "", ""},
-      {"phonetic", "ka!", "কা", ""},
-      {"phonetic", "a.S", "আ।", ""},
-      {"phonetic", "S", "", ""},
-      {"probhat", "km", "", "কম"},
-      {"probhat", "kmE", "কম", ""},
-      {"probhat", "kmSk", "কম", "ক"},
-      {"probhat", "kBB", "", ""},
+      {"phonetic", "amiS", "আমি", ""}, {"phonetic", "amiX", "আমি", ""}, {"phonetic", "kOB", "", "ক"},
+      {"phonetic", "kOBB", "", ""},    {"phonetic", "ka!", "কা", ""},   {"phonetic", "a.S", "আ।", ""},
+      {"phonetic", "S", "", ""},       {"probhat", "km", "", "কম"},     {"probhat", "kmE", "কম", ""},
+      {"probhat", "kmSk", "কম", "ক"},  {"probhat", "kBB", "", ""},
   };
   for (const auto& t : cases) {
     core_composer_set_layout(c, t.layout, 1, 1, 1, 0, 0);

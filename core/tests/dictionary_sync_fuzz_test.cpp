@@ -15,16 +15,15 @@ using namespace zarvik::dictionary_sync;
 
 namespace {
 
-const std::vector<std::string> kSources = {"roman",   "regex",   "autocorrect", "standard", "phonetic",   "english",
-                                           "removed", "bangla",  "suffix",      "vocabulary", "spellRegex", "other"};
+const std::vector<std::string> kSources = {"roman",   "regex",  "autocorrect", "standard",   "phonetic",   "english",
+                                           "removed", "bangla", "suffix",      "vocabulary", "spellRegex", "other"};
 
-const std::string kSeed =
-    R"({"format":1,"entries":[{"source":"standard","key":"zzq","value":"এক"},)"
-    R"({"source":"bangla","key":"k|করে","value":{"word":"করঝ","bucket":"kh"}},)"
-    R"({"source":"english","key":"zarvik","value":{"en":"zarvik","bn":["জারভিক"]}},)"
-    R"({"source":"vocabulary","key":"zzqword","value":{"word":"নতুন","score":12}},)"
-    R"({"source":"roman","key":"zzq","value":[{"word":"নতুন","score":200}]},)"
-    R"({"source":"regex","key":"zzqmember","value":[1,{"a":null}],"base":null,"previous":[]}]})";
+const std::string kSeed = R"({"format":1,"entries":[{"source":"standard","key":"zzq","value":"এক"},)"
+                          R"({"source":"bangla","key":"k|করে","value":{"word":"করঝ","bucket":"kh"}},)"
+                          R"({"source":"english","key":"zarvik","value":{"en":"zarvik","bn":["জারভিক"]}},)"
+                          R"({"source":"vocabulary","key":"zzqword","value":{"word":"নতুন","score":12}},)"
+                          R"({"source":"roman","key":"zzq","value":[{"word":"নতুন","score":200}]},)"
+                          R"({"source":"regex","key":"zzqmember","value":[1,{"a":null}],"base":null,"previous":[]}]})";
 
 class Random {
  public:
@@ -33,8 +32,9 @@ class Random {
   bool chance(int percent) { return below(100) < static_cast<size_t>(percent); }
 
   std::string text() {
-    static const std::vector<std::string> pieces = {"a", "k", "|", "ক", "া", " ", "\t", "\"", "\\", "patterns/",
-                                                    "7", "+", "-", "করে", "kh", "\u09BC", "\xe2\x80\x8c", ""};
+    static const std::vector<std::string> pieces = {
+        "a",         "k", "|", "ক", "া",   " ",  "\t",     "\"",           "\\",
+        "patterns/", "7", "+", "-", "করে", "kh", "\u09BC", "\xe2\x80\x8c", ""};
     std::string out;
     for (size_t n = below(6); n > 0; --n) out += pieces[below(pieces.size())];
     return out;
@@ -106,8 +106,8 @@ TEST(SyncFuzz, MangledTextsAreReadOrRefused) {
 
 TEST(SyncFuzz, RandomSnapshotsApplyWhollyOrNotAtAll) {
   Random random(7);
-  auto engine = suggest::make_engine({suggest::builtin_data(), suggest::builtin_model(), "[]", {}, std::nullopt,
-                                      std::make_shared<SyncHandle>()});
+  auto engine = suggest::make_engine(
+      {suggest::builtin_data(), suggest::builtin_model(), "[]", {}, std::nullopt, std::make_shared<SyncHandle>()});
   int applied = 0;
   for (int i = 0; i < 150; ++i) {
     std::string text = i % 3 == 0 ? random.mangle(kSeed) : random.snapshot();

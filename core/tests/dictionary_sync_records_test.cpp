@@ -72,10 +72,17 @@ TEST(SyncCanonical, MatchesPythonSortedCompactJson) {
 
 TEST(SyncCanonical, NumbersAndThePagedSnapshotText) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {"100.0", "100.0"}, {"0.25", "0.25"},   {"0.0", "0.0"},         {"1e16", "1e16"},
-      {"1.5e-7", "1.5e-7"}, {"1e-5", "0.00001"}, {"-2.5", "-2.5"},    {"1e2", "100.0"},
+      {"100.0", "100.0"},
+      {"0.25", "0.25"},
+      {"0.0", "0.0"},
+      {"1e16", "1e16"},
+      {"1.5e-7", "1.5e-7"},
+      {"1e-5", "0.00001"},
+      {"-2.5", "-2.5"},
+      {"1e2", "100.0"},
       {"123456789012345678901", "1.2345678901234568e20"},  // beyond 64 bits: a double
-      {"9999999999999998.0", "9999999999999998.0"},         {"0.000001", "1e-6"},
+      {"9999999999999998.0", "9999999999999998.0"},
+      {"0.000001", "1e-6"},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(canonical_json(parsed(in)), out) << in;
 
@@ -86,17 +93,19 @@ TEST(SyncCanonical, NumbersAndThePagedSnapshotText) {
 
 TEST(SyncCanonical, EqualityKeepsNumberTypesApart) {
   const std::vector<std::tuple<std::string, std::string, bool>> cases = {
-      {"1", "1.0", false},         {"1", "1", true},          {"-1", "-1", true},
-      {R"({"a":1,"b":[2]})", R"({"b":[2],"a":1})", true},   {"[1,2]", "[2,1]", false},
-      {R"("x")", R"("x")", true},  {"null", "false", false},  {R"({"a":null})", "{}", false},
-      {"1.5", "1.5", true},        {"0", "-0", true},
+      {"1", "1.0", false},       {"1", "1", true},
+      {"-1", "-1", true},        {R"({"a":1,"b":[2]})", R"({"b":[2],"a":1})", true},
+      {"[1,2]", "[2,1]", false}, {R"("x")", R"("x")", true},
+      {"null", "false", false},  {R"({"a":null})", "{}", false},
+      {"1.5", "1.5", true},      {"0", "-0", true},
   };
   for (const auto& [a, b, equal] : cases) EXPECT_EQ(same_json(parsed(a), parsed(b)), equal) << a << " vs " << b;
 }
 
 TEST(SyncFiles, StoredSnapshotRoundTripsAndIsChecked) {
   TempFolder dir;
-  const std::string body = "{\"entries\":[{\"key\":\"a\\tb\",\"source\":\"standard\",\"value\":\"বাংলা \\\"q\\\"\"}],\n\t\"format\":1}";
+  const std::string body =
+      "{\"entries\":[{\"key\":\"a\\tb\",\"source\":\"standard\",\"value\":\"বাংলা \\\"q\\\"\"}],\n\t\"format\":1}";
   // The digest as sha256sum gives it for the same bytes.
   spit(dir / "body", body);
   std::string command = "sha256sum " + (dir / "body").string() + " > " + (dir / "sum").string();
@@ -158,10 +167,17 @@ TEST(SyncFiles, AtomicWritesLeaveNoTemporaryAndTellWhyTheyFailed) {
 
 TEST(SyncFiles, CheckedTimes) {
   const std::vector<std::pair<std::string, std::optional<uint64_t>>> cases = {
-      {"1700000000", 1700000000},  {"+1700000000", 1700000000}, {"1700000000\n", std::nullopt},
-      {" 1", std::nullopt},        {"-1", std::nullopt},        {"", std::nullopt},
-      {"+", std::nullopt},         {"++1", std::nullopt},       {"18446744073709551615", UINT64_MAX},
-      {"18446744073709551616", std::nullopt},                   {"1e3", std::nullopt},
+      {"1700000000", 1700000000},
+      {"+1700000000", 1700000000},
+      {"1700000000\n", std::nullopt},
+      {" 1", std::nullopt},
+      {"-1", std::nullopt},
+      {"", std::nullopt},
+      {"+", std::nullopt},
+      {"++1", std::nullopt},
+      {"18446744073709551615", UINT64_MAX},
+      {"18446744073709551616", std::nullopt},
+      {"1e3", std::nullopt},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(parse_checked(text), value) << text;
 }
@@ -186,7 +202,8 @@ TEST(SyncFiles, SnapshotReaderRules) {
       {R"({"format":1,"entries":[]}])", "trailing characters"},
       // The object and the entry list are two levels: 125 more make 127.
       {"{\"format\":1,\"entries\":[" + std::string(125, '[') + std::string(125, ']') + "]}", "expected struct Entry"},
-      {"{\"format\":1,\"entries\":[" + std::string(126, '[') + std::string(126, ']') + "]}", "recursion limit exceeded"},
+      {"{\"format\":1,\"entries\":[" + std::string(126, '[') + std::string(126, ']') + "]}",
+       "recursion limit exceeded"},
   };
   for (const auto& c : cases) {
     auto r = read_feed(c.text);
@@ -222,15 +239,24 @@ TEST(SyncSites, PilotFileAndEnvironmentRules) {
   for (const auto& [text, site] : pilots) EXPECT_EQ(pilot_site(text), site) << text;
 
   const std::vector<std::pair<std::string, bool>> sites = {
-      {"https://tovarin.com", true},          {"https://dict.example.org:8443/base/", true},
-      {"http://127.0.0.1:8080", true},        {"http://127.1.2.3", true},
-      {"http://[::1]:9000/", true},           {"https://[2001:db8::1]", true},
-      {"http://example.org", false},          {"http://localhost:8080", false},
-      {"http://127.0.0.1.example.org", false}, {"http://127.0.0.1@example.org", false},
-      {"ftp://example.org", false},           {"", false},
-      {"https://", false},                    {"https://host:0", false},
-      {"https://host/a b", false},            {"https://host?x=1", false},
-      {"http://128.0.0.1", false},            {"http://127.0.0.256", false},
+      {"https://tovarin.com", true},
+      {"https://dict.example.org:8443/base/", true},
+      {"http://127.0.0.1:8080", true},
+      {"http://127.1.2.3", true},
+      {"http://[::1]:9000/", true},
+      {"https://[2001:db8::1]", true},
+      {"http://example.org", false},
+      {"http://localhost:8080", false},
+      {"http://127.0.0.1.example.org", false},
+      {"http://127.0.0.1@example.org", false},
+      {"ftp://example.org", false},
+      {"", false},
+      {"https://", false},
+      {"https://host:0", false},
+      {"https://host/a b", false},
+      {"https://host?x=1", false},
+      {"http://128.0.0.1", false},
+      {"http://127.0.0.256", false},
   };
   for (const auto& [site, ok] : sites) EXPECT_EQ(acceptable_site(site), ok) << site;
 

@@ -23,12 +23,11 @@ namespace {
 
 constexpr int64_t kSecond = 1'000'000'000;
 
-const std::string kSnapshot =
-    R"({"format":1,"entries":[{"source":"standard","key":"zzqone","value":"এক"},)"
-    R"({"source":"autocorrect","key":"zzqtwo","value":"দুই"},)"
-    R"({"source":"english","key":"zarvik","value":{"en":"zarvik","bn":["জারভিক"]}},)"
-    R"({"source":"standard","key":"zzqthree","value":"তিন "},)"
-    R"({"source":"suffix","key":"zzqfour","value":"চার"}]})";
+const std::string kSnapshot = R"({"format":1,"entries":[{"source":"standard","key":"zzqone","value":"এক"},)"
+                              R"({"source":"autocorrect","key":"zzqtwo","value":"দুই"},)"
+                              R"({"source":"english","key":"zarvik","value":{"en":"zarvik","bn":["জারভিক"]}},)"
+                              R"({"source":"standard","key":"zzqthree","value":"তিন "},)"
+                              R"({"source":"suffix","key":"zzqfour","value":"চার"}]})";
 const std::string kEarlier = R"({"format":1,"entries":[]})";
 
 // The digest as coreutils computes it, not the code under test.
@@ -59,10 +58,10 @@ struct Rig {
     spit(data / "snapshot.json", text);
     return data / "snapshot.json";
   }
-  void store(const std::string& body) {
-    spit(folder / "approved.json", encode_cached({sha256sum(body), body}));
+  void store(const std::string& body) { spit(folder / "approved.json", encode_cached({sha256sum(body), body})); }
+  std::string file(const std::string& name) const {
+    return fs::exists(folder / name) ? slurp(folder / name) : "(none)";
   }
-  std::string file(const std::string& name) const { return fs::exists(folder / name) ? slurp(folder / name) : "(none)"; }
 };
 
 }  // namespace
@@ -104,7 +103,8 @@ TEST(SyncRound, BothFormsStorePublishAndThenAnswer304) {
     EXPECT_EQ(requests[0].path, "/api/zarvik/dictionaries");
     EXPECT_EQ(requests[0].if_none_match, "");
     for (size_t i = 1; i < requests.size(); ++i) {
-      EXPECT_EQ(requests[i].path, "/api/zarvik/dictionaries?revision=" + applied->digest + "&page=" + std::to_string(i - 1));
+      EXPECT_EQ(requests[i].path,
+                "/api/zarvik/dictionaries?revision=" + applied->digest + "&page=" + std::to_string(i - 1));
     }
 
     // Within 300 s nothing is asked; then the stored digest is the entity tag.
@@ -479,7 +479,8 @@ TEST(SyncStart, OneHandlePerFolderAndASwitch) {
   setenv("ZARVIK_DICTIONARY_SYNC_DISABLED", "1", 1);
   // Both workers ask the closed port once and write down the failed round.
   for (const TempFolder* d : {&data, &other}) {
-    for (int i = 0; i < 1000 && !fs::exists(*d / "shared-dictionaries" / "checked"); ++i) std::this_thread::sleep_for(10ms);
+    for (int i = 0; i < 1000 && !fs::exists(*d / "shared-dictionaries" / "checked"); ++i)
+      std::this_thread::sleep_for(10ms);
     EXPECT_TRUE(fs::exists(*d / "shared-dictionaries" / "checked"));
   }
 }

@@ -19,5 +19,6 @@ TEST(CompiledEnglishWords, LoadIntoAStoreOfNormalisedShippedRows) {
   }
   auto rows = english::rows(store);
   EXPECT_TRUE(std::all_of(rows.begin(), rows.end(), [](const auto& r) { return r.status == "shipped"; }));
-  EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.word.en < b.word.en; }));
+  EXPECT_TRUE(
+      std::is_sorted(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.word.en < b.word.en; }));
 }

@@ -57,7 +57,8 @@ TEST(BuiltinLayouts, EveryKeyAndStateMatchesTheExpectedTable) {
     ASSERT_NE(it, l->keys.end()) << id << " " << key;
     const KeyStates& k = it->second;
     const std::optional<std::string>* got[] = {&k.normal, &k.shift, &k.altGr, &k.shiftAltGr};
-    for (int s = 0; s < 4; ++s, ++states) EXPECT_EQ(*got[s], expected_state(cells[s])) << id << " " << key << " state " << s;
+    for (int s = 0; s < 4; ++s, ++states)
+      EXPECT_EQ(*got[s], expected_state(cells[s])) << id << " " << key << " state " << s;
     seen.insert({id, key});
   }
   EXPECT_EQ(seen.size(), 5u * 47u);

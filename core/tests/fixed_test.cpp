@@ -177,12 +177,12 @@ TEST(FixedKeys, KeyName) {
     bool shifted;
   };
   const Case cases[] = {
-      {U'a', "A", false},   {U'A', "A", true},     {U'z', "Z", false},     {U'7', "7", false},
-      {U'&', "7", true},    {U')', "0", true},     {U'_', "MINUS", true},  {U'=', "PLUS", false},
-      {U'<', "COMMA", true}, {U'>', "PERIOD", true}, {U':', "OEM1", true}, {U'?', "OEM2", true},
-      {U'`', "OEM3", false}, {U'{', "OEM4", true},  {U'\\', "OEM5", false}, {U'|', "OEM5", true},
-      {U']', "OEM6", false}, {U'\'', "OEM7", false}, {U'"', "OEM7", true},
-      {U' ', nullptr, false}, {0x7F, nullptr, false}, {0x0986, nullptr, false}, {U'\n', nullptr, false},
+      {U'a', "A", false},     {U'A', "A", true},        {U'z', "Z", false},      {U'7', "7", false},
+      {U'&', "7", true},      {U')', "0", true},        {U'_', "MINUS", true},   {U'=', "PLUS", false},
+      {U'<', "COMMA", true},  {U'>', "PERIOD", true},   {U':', "OEM1", true},    {U'?', "OEM2", true},
+      {U'`', "OEM3", false},  {U'{', "OEM4", true},     {U'\\', "OEM5", false},  {U'|', "OEM5", true},
+      {U']', "OEM6", false},  {U'\'', "OEM7", false},   {U'"', "OEM7", true},    {U' ', nullptr, false},
+      {0x7F, nullptr, false}, {0x0986, nullptr, false}, {U'\n', nullptr, false},
   };
   for (const auto& c : cases) {
     auto k = key_name(c.c);
@@ -205,7 +205,7 @@ TEST(FixedKeys, KeyOutputPicksTheStateWithoutFallback) {
   EXPECT_EQ(key_output(*l, U'k', false), "ক");
   EXPECT_EQ(key_output(*l, U'K', false), "খ");
   EXPECT_EQ(key_output(*l, U'k', true), "ঽ");
-  EXPECT_FALSE(key_output(*l, U'K', true));  // no shiftAltGr, and no fallback to shift
+  EXPECT_FALSE(key_output(*l, U'K', true));   // no shiftAltGr, and no fallback to shift
   EXPECT_FALSE(key_output(*l, U'B', false));  // an empty text is no output
   EXPECT_FALSE(key_output(*l, U'n', false));
   EXPECT_FALSE(key_output(*l, U'q', false));  // key not in the layout
@@ -213,7 +213,8 @@ TEST(FixedKeys, KeyOutputPicksTheStateWithoutFallback) {
 }
 
 TEST(FixedLayoutReading, DefaultsAndNulls) {
-  auto l = read_layout(R"(  {"id":"x","name":"X","extra":1,"keys":{"A":{"normal":null,"shift":"অ","more":2},"B":["ব",null,null,null]}}
+  auto l = read_layout(
+      R"(  {"id":"x","name":"X","extra":1,"keys":{"A":{"normal":null,"shift":"অ","more":2},"B":["ব",null,null,null]}}
 )");
   ASSERT_TRUE(l);
   EXPECT_EQ(l->version, "");
@@ -250,8 +251,12 @@ TEST(FixedLayoutReading, Errors) {
 TEST(Onscreen, Groups) {
   auto groups = onscreen_groups();
   const std::vector<std::pair<std::string, std::vector<size_t>>> shape = {
-      {"consonants", {8, 8, 8, 8, 8}}, {"vowels", {10, 11}}, {"conjuncts", {7, 6}},
-      {"digits", {10, 6}},             {"extra", {9, 8}},    {"keys", {4}},
+      {"consonants", {8, 8, 8, 8, 8}},
+      {"vowels", {10, 11}},
+      {"conjuncts", {7, 6}},
+      {"digits", {10, 6}},
+      {"extra", {9, 8}},
+      {"keys", {4}},
   };
   ASSERT_EQ(groups.size(), shape.size());
   for (size_t i = 0; i < shape.size(); ++i) {
@@ -285,12 +290,18 @@ TEST(Onscreen, Groups) {
 
 TEST(Onscreen, Labels) {
   const std::pair<const char*, const char*> cases[] = {
-      {"\u200C", "ZWNJ"},         {"\u200D", "ZWJ"},
-      {"া", "\u25CCা"},           {"্য", "\u25CC্য"},
-      {"ং", "\u25CCং"},           {"\u09BC", "\u25CC\u09BC"},
-      {"\u09D7", "\u25CC\u09D7"}, {"\u09E3", "\u25CC\u09E3"},
-      {"ক্ষ", "ক্ষ"},             {"ঽ", "ঽ"},
-      {"ৠ", "ৠ"},                 {"", ""},
+      {"\u200C", "ZWNJ"},
+      {"\u200D", "ZWJ"},
+      {"া", "\u25CCা"},
+      {"্য", "\u25CC্য"},
+      {"ং", "\u25CCং"},
+      {"\u09BC", "\u25CC\u09BC"},
+      {"\u09D7", "\u25CC\u09D7"},
+      {"\u09E3", "\u25CC\u09E3"},
+      {"ক্ষ", "ক্ষ"},
+      {"ঽ", "ঽ"},
+      {"ৠ", "ৠ"},
+      {"", ""},
   };
   for (const auto& [text, label] : cases) EXPECT_EQ(key_label(text), label) << text;
 

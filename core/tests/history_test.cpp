@@ -51,9 +51,8 @@ mode_t mode_of(const fs::path& p) {
 class HistoryFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("zarvik-history-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("zarvik-history-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
@@ -75,8 +74,9 @@ std::vector<std::string> texts(CoreHistory* h, const char* query, uint32_t limit
 
 TEST(HistoryEntryJson, WritesCompactMembersInRecordOrder) {
   history::Entry e{7, 100.5, 160, "com.apple.Notes", "Notes", "আমি \"ভাত\""};
-  EXPECT_EQ(history::entry_json(e).dump(),
-            R"({"id":7,"started":100.5,"ended":160.0,"appId":"com.apple.Notes","appName":"Notes","text":"আমি \"ভাত\""})");
+  EXPECT_EQ(
+      history::entry_json(e).dump(),
+      R"({"id":7,"started":100.5,"ended":160.0,"appId":"com.apple.Notes","appName":"Notes","text":"আমি \"ভাত\""})");
 }
 
 TEST(HistoryEntryJson, ReadsWhatTheRecordAllowsAndNothingElse) {
@@ -215,7 +215,6 @@ TEST_F(HistoryFiles, WhatIsNoPlainFileInItsPlaceIsKeptAside) {
   EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), {}), 1);
 }
 
-
 TEST_F(HistoryFiles, AFileThatIsNotADatabaseIsKeptAsideAndAFreshOneStarted) {
   fs::path file = root_ / "history.sqlite";
   const std::string junk(4096, 'j');
@@ -343,7 +342,7 @@ TEST(HistoryStore, SearchMatchesTextOrNameCaseBlindForAsciiOnly) {
   EXPECT_EQ(texts(h, "notes"), std::vector<std::string>{"আমি ভাত খাই"});
   EXPECT_EQ(texts(h, "ভাত"), std::vector<std::string>{"আমি ভাত খাই"});
   EXPECT_EQ(texts(h, "  ভাত\u3000"), std::vector<std::string>{"আমি ভাত খাই"});  // trimmed
-  EXPECT_EQ(texts(h, "café"), std::vector<std::string>{});  // É is not folded
+  EXPECT_EQ(texts(h, "café"), std::vector<std::string>{});                      // É is not folded
   EXPECT_EQ(texts(h, "cafÉ"), std::vector<std::string>{"CAFÉ au lait"});
   // Blank, NULL and unreadable queries list everything, newest first.
   std::vector<std::string> newest = {"nothing", "CAFÉ au lait", "আমি ভাত খাই"};
@@ -517,9 +516,9 @@ TEST(HistoryRecorder, IdleGapAtTheLimitExtendsAndPastItCuts) {
 TEST(HistoryRecorder, ClockSetBackAndTimesThatAreNotNumbersExtend) {
   Recorder rec;
   rec.record("a", "x", 1000);
-  EXPECT_FALSE(rec.record("b", "x", 10));        // negative gap
+  EXPECT_FALSE(rec.record("b", "x", 10));            // negative gap
   EXPECT_FALSE(rec.record("c", "x", std::nan("")));  // gap is not a number
-  EXPECT_FALSE(rec.record("d", "x", 5000));        // NaN − anything is not above the limit
+  EXPECT_FALSE(rec.record("d", "x", 5000));          // NaN − anything is not above the limit
   EXPECT_EQ(rec.text(), "abcd");
   core_recorder_set_idle_limit(rec.r, std::nan(""));
   EXPECT_FALSE(rec.record("e", "x", 1e9));  // no limit at all
@@ -636,7 +635,8 @@ TEST(HistoryStore, SummaryOfTheStoreEqualsTheSummaryOfItsEntries) {
   CoreHistory* h = core_history_open(nullptr);
   const char* texts[] = {"আমি ভাত খাই", "ok thanks", "আমি বাড়ি যাই", "কাল দেখা হবে", "meeting at 5"};
   for (int i = 0; i < 5; ++i)
-    core_history_add(h, entry(1741690000 + i * 600, 1741690030 + i * 600, i % 2 ? "slack" : "gedit", "A", texts[i]).c_str());
+    core_history_add(
+        h, entry(1741690000 + i * 600, 1741690030 + i * 600, i % 2 ? "slack" : "gedit", "A", texts[i]).c_str());
   const std::string daily = R"("daily":{"2025-03-10":12,"2025-03-11":7},"today":"2025-03-11")";
   for (uint32_t limit : {5u, 3u}) {
     const std::string entries = take(core_history_search(h, nullptr, limit, 0));

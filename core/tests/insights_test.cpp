@@ -93,10 +93,29 @@ TEST(InsightsLabels, EveryKnownApplicationFallsInItsCategory) {
        {"com.apple.mail", "com.microsoft.Outlook", "com.google.Gmail", "OUTLOOK.EXE", "olk.exe", "thunderbird.exe",
         "thunderbird", "evolution"}},
       {AppCategory::documents,
-       {"com.apple.Notes", "com.apple.TextEdit", "com.apple.iWork.Pages", "com.apple.iWork.Keynote",
-        "com.microsoft.Word", "com.microsoft.Powerpoint", "com.microsoft.Excel", "notion.id", "md.obsidian",
-        "WINWORD.EXE", "POWERPNT.EXE", "EXCEL.EXE", "ONENOTE.EXE", "notepad.exe", "wordpad.exe", "Notion.exe",
-        "Obsidian.exe", "soffice.bin", "libreoffice", "gedit", "gnome-text-editor", "kate", "obsidian"}},
+       {"com.apple.Notes",
+        "com.apple.TextEdit",
+        "com.apple.iWork.Pages",
+        "com.apple.iWork.Keynote",
+        "com.microsoft.Word",
+        "com.microsoft.Powerpoint",
+        "com.microsoft.Excel",
+        "notion.id",
+        "md.obsidian",
+        "WINWORD.EXE",
+        "POWERPNT.EXE",
+        "EXCEL.EXE",
+        "ONENOTE.EXE",
+        "notepad.exe",
+        "wordpad.exe",
+        "Notion.exe",
+        "Obsidian.exe",
+        "soffice.bin",
+        "libreoffice",
+        "gedit",
+        "gnome-text-editor",
+        "kate",
+        "obsidian"}},
       {AppCategory::web,
        {"com.google.Chrome", "com.apple.Safari", "company.thebrowser.Browser", "org.mozilla.firefox",
         "com.microsoft.edgemac", "com.brave.Browser", "chrome.exe", "msedge.exe", "firefox.exe", "brave.exe",
@@ -128,9 +147,9 @@ TEST(InsightsLabels, SubstringRulesAndEverythingElse) {
            {"com.apple.mailx", "email"},
            {"myorg.editor", "other"},
            {"", "other"},
-           {"\xff\xfemail", "other"},  // not UTF-8: the empty identifier
+           {"\xff\xfemail", "other"},      // not UTF-8: the empty identifier
            {"com.example.MAİL", "other"},  // İ lower-cases to i and a combining dot
-           {"ΜAIL.app", "other"},  // a Greek capital mu lower-cases to μ, not m
+           {"ΜAIL.app", "other"},          // a Greek capital mu lower-cases to μ, not m
        }) {
     EXPECT_EQ(take(core_insights_category(c.id)), c.name) << c.id;
   }
@@ -143,12 +162,12 @@ TEST(InsightsLabels, CategoryNamesAndTitlesInTheirFixedOrder) {
     got.emplace_back(insights::app_category_name(c), insights::app_category_title(c));
   }
   EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"ai", "AI chats"},
-                                                                  {"personal", "Personal messages"},
-                                                                  {"work", "Work messages"},
-                                                                  {"email", "Emails"},
-                                                                  {"documents", "Documents"},
-                                                                  {"web", "Web"},
-                                                                  {"other", "Other apps"}}));
+                                                                   {"personal", "Personal messages"},
+                                                                   {"work", "Work messages"},
+                                                                   {"email", "Emails"},
+                                                                   {"documents", "Documents"},
+                                                                   {"web", "Web"},
+                                                                   {"other", "Other apps"}}));
 }
 
 TEST(InsightsLabels, SpeedLabels) {
@@ -251,9 +270,9 @@ TEST(InsightsSummary, UnreadableInputAnswersAnEmptyObject) {
   std::vector<std::string> bad = {
       "",
       "null",
-      "{}",                                  // no entries
-      R"({"entries":[]} x)",                 // trailing text
-      R"({"entries":[],"entries":[]})",      // given twice
+      "{}",                              // no entries
+      R"({"entries":[]} x)",             // trailing text
+      R"({"entries":[],"entries":[]})",  // given twice
       R"({"entries":{}})",
       R"({"entries":[],"daily":{"2025-03-05":-1}})",
       R"({"entries":[],"daily":{"2025-03-05":1.5}})",
@@ -275,17 +294,20 @@ TEST(InsightsSummary, UnreadableInputAnswersAnEmptyObject) {
 namespace {
 
 bool general_reader_accepts(std::string_view text) {
-  return json::decode<bool>(text, [](json::Decoder& d, const json::Value& v) {
-           auto r = d.record(v, "InsightsInput", {{"entries"}, {"daily", false}, {"today", false}});
-           d.field(r, 0, [&](const json::Value* x) {
-             d.array(*x, [&](const json::Value& e, size_t) { history::decode_entry(d, e); });
-           });
-           d.field(r, 1, [&](const json::Value* x) {
-             if (x) d.object(*x, [&](const std::string&, const json::Value& n) { d.unsigned_integer(n); });
-           });
-           d.field(r, 2, [&](const json::Value* x) { d.optional_string(x); });
-           return true;
-         })
+  return json::decode<bool>(text,
+                            [](json::Decoder& d, const json::Value& v) {
+                              auto r = d.record(v, "InsightsInput", {{"entries"}, {"daily", false}, {"today", false}});
+                              d.field(r, 0, [&](const json::Value* x) {
+                                d.array(*x, [&](const json::Value& e, size_t) { history::decode_entry(d, e); });
+                              });
+                              d.field(r, 1, [&](const json::Value* x) {
+                                if (x)
+                                  d.object(*x,
+                                           [&](const std::string&, const json::Value& n) { d.unsigned_integer(n); });
+                              });
+                              d.field(r, 2, [&](const json::Value* x) { d.optional_string(x); });
+                              return true;
+                            })
       .has_value();
 }
 
@@ -305,8 +327,12 @@ TEST(InsightsSummary, ReadsMangledInputAsTheRecordReaderDoes) {
       char c = alphabet[rng() % alphabet.size()];
       switch (rng() % 3) {
         case 0: t.insert(at, 1, c); break;
-        case 1: if (at < t.size()) t.erase(at, 1); break;
-        default: if (at < t.size()) t[at] = c; break;
+        case 1:
+          if (at < t.size()) t.erase(at, 1);
+          break;
+        default:
+          if (at < t.size()) t[at] = c;
+          break;
       }
     }
     bool ours = insights::read_input(t).has_value();
@@ -323,9 +349,9 @@ TEST(InsightsSummary, ReadsItsInputAsTheRecordReaderDoes) {
       " \n\t\r{ \"entries\" : [ ] } \n",
       R"({"entries":[],"today":null})",
       R"({"entries":[],"today":"2025-03-05","daily":{}})",
-      R"({"\u0065ntries":[]})",                           // an escaped member name
+      R"({"\u0065ntries":[]})",  // an escaped member name
       R"({"entries":[],"x":{"a":[1,{"b":[[],{}]},"s\"",true,false,null,-1.5e-3]}})",
-      R"({"entries":[],"x":1,"x":2})",                    // an unknown member twice
+      R"({"entries":[],"x":1,"x":2})",  // an unknown member twice
       R"({"entries":[],"x":[1,]})",
       R"({"entries":[],"x":{"a"}})",
       R"({"entries":[],"x":{"a":1,}})",
@@ -337,9 +363,9 @@ TEST(InsightsSummary, ReadsItsInputAsTheRecordReaderDoes) {
       R"({"entries":[],"x":+1})",
       R"({"entries":[],"x":1e})",
       R"({"entries":[],"x":"\x"})",
-      "{\"entries\":[],\"x\":\"a\tb\"}",                 // a raw control character
+      "{\"entries\":[],\"x\":\"a\tb\"}",  // a raw control character
       R"({"entries":[],"x":"\ud83d\ude00"})",
-      R"({"entries":[],"x":"\ud83d"})",                   // a lone high surrogate
+      R"({"entries":[],"x":"\ud83d"})",  // a lone high surrogate
       R"({"entries":[],"x":"\ude00"})",
       R"({"entries":[],"x":"\ud83d\u0041"})",
       R"({"entries":[],"x":"\u00e9\u09"})",
@@ -386,9 +412,7 @@ TEST(InsightsSummary, ReadsItsInputAsTheRecordReaderDoes) {
       "{}",
       "1",
   };
-  for (const auto& in : inputs) {
-    EXPECT_EQ(insights::read_input(in).has_value(), general_reader_accepts(in)) << in;
-  }
+  for (const auto& in : inputs) { EXPECT_EQ(insights::read_input(in).has_value(), general_reader_accepts(in)) << in; }
 }
 
 TEST(InsightsSummary, EscapedTextReadsAsItsCharacters) {
@@ -398,7 +422,11 @@ TEST(InsightsSummary, EscapedTextReadsAsItsCharacters) {
   auto v = json::Value::parse(s);
   EXPECT_EQ(v["bangla"], 2);
   EXPECT_EQ(v["topWords"][0]["word"], "আমি");
-  EXPECT_EQ(v["categories"][0], json::Value::parse(R"({"bangla":2,"category":"other","entries":1,"title":"Other apps","words":3})"));  // the emoji is a raw word, not a Bangla one
+  EXPECT_EQ(
+      v["categories"][0],
+      json::Value::parse(
+          R"({"bangla":2,"category":"other","entries":1,"title":"Other apps","words":3})"));  // the emoji is a raw
+                                                                                              // word, not a Bangla one
 }
 
 TEST(InsightsSummary, SpeedCountsOnlyLongEnoughSessions) {
@@ -445,8 +473,7 @@ TEST(InsightsSummary, CategoryRowsAndApplications) {
 }
 
 TEST(InsightsSummary, BanglaWordsTopWordsAndDistinctWords) {
-  auto s = summary({entry(0, 1, "a", "আমি ভাত খাই। আমি, café 123 ১২৩ abcক"),
-                    entry(0, 1, "a", "ভাত আমি")});
+  auto s = summary({entry(0, 1, "a", "আমি ভাত খাই। আমি, café 123 ১২৩ abcক"), entry(0, 1, "a", "ভাত আমি")});
   EXPECT_EQ(s["bangla"], 8);  // আমি×3, ভাত×2, খাই, ১২৩, abcক
   EXPECT_EQ(s["english"], 1);
   EXPECT_EQ(s["uniqueWords"], 5);

@@ -86,9 +86,7 @@ TEST(Interface, FirstCallsFromManyThreadsAgree) {
   std::vector<std::thread> threads;
   std::vector<std::string> results(8);
   for (size_t i = 0; i < results.size(); ++i) {
-    threads.emplace_back([&, i] {
-      results[i] = take(i % 2 ? core_parse_regex("Ami") : core_parse_phonetic("ami"));
-    });
+    threads.emplace_back([&, i] { results[i] = take(i % 2 ? core_parse_regex("Ami") : core_parse_phonetic("ami")); });
   }
   for (auto& t : threads) t.join();
   for (size_t i = 0; i < results.size(); ++i) EXPECT_EQ(results[i], i % 2 ? "ami" : "আমি");
@@ -150,8 +148,8 @@ TEST(StaticInterface, CaretGap) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
     double height, gap;
-  } cases[] = {{10, 6.0}, {40, 8.0}, {30, 6.0}, {31, 6.2}, {-5, 6.0}, {0, 6.0}, {inf, 6.0}, {-inf, 6.0},
-               {std::nan(""), 6.0}, {1e6, 2e5}};
+  } cases[] = {{10, 6.0}, {40, 8.0},  {30, 6.0},   {31, 6.2},           {-5, 6.0},
+               {0, 6.0},  {inf, 6.0}, {-inf, 6.0}, {std::nan(""), 6.0}, {1e6, 2e5}};
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(core_caret_gap(c.height), c.gap) << c.height;
 }
 

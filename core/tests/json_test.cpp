@@ -64,8 +64,8 @@ TEST(JsonRecord, ErrorsNameTheProblemAndWhere) {
 TEST(JsonRecord, RejectsWhatIsNotOneCleanDocument) {
   std::string err;
   EXPECT_FALSE(read_pair("\xEF\xBB\xBF[\"x\",\"y\"]", &err));  // byte order mark
-  EXPECT_FALSE(read_pair("[\"x\",\"y\"]\f", &err));  // form feed is not JSON white space
-  EXPECT_FALSE(read_pair("[\"\xC3\x28\",\"y\"]", &err));  // invalid UTF-8 inside a string
+  EXPECT_FALSE(read_pair("[\"x\",\"y\"]\f", &err));            // form feed is not JSON white space
+  EXPECT_FALSE(read_pair("[\"\xC3\x28\",\"y\"]", &err));       // invalid UTF-8 inside a string
   EXPECT_FALSE(read_pair("[\"x\",\"y\"] // note", &err));
 }
 

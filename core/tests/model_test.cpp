@@ -28,7 +28,8 @@ model::UnpackedModel small_tables() {
   t.bigrams[2] = {{3, 5}, {0, 6}, {8, 40}, {7, 40}};
   // Given out of key order: the writer sorts them.
   t.trigrams = {{1, 2, {{3, 2}}}, {0, 1, {{3, 8}, {4, 60}}}};
-  t.roman = {{"bangladesh", {{5, 255}}}, {"ami", {{1, 255}, {4, 128}, {1, 100}}}, {"amar", {{1, 200}}}, {"a", {{1, 10}}}};
+  t.roman = {
+      {"bangladesh", {{5, 255}}}, {"ami", {{1, 255}, {4, 128}, {1, 100}}}, {"amar", {{1, 200}}}, {"a", {{1, 10}}}};
   return t;
 }
 
@@ -86,15 +87,15 @@ TEST_F(SmallModel, ScoresBackOffTwoLevels) {
     uint32_t id;
     float expected;
   } cases[] = {
-      {{}, 1, -2.0f},             // unigram, no penalty without context
-      {{0}, 1, -0.898f},          // "<s>" uses the bigram list of id 0
-      {{0, 1}, 3, -0.4f},         // trigram
-      {{0, 1}, 2, -1.398f},       // pair known, word only a bigram follower
-      {{4, 1}, 3, -1.898f},       // absent pair falls back to the last word's bigrams
-      {{0, 1}, 5, -5.796f},       // in neither list: one unigram penalty, not two
-      {{1}, 5, -5.796f},          //
-      {{7, 0, 1}, 3, -0.4f},      // only the last two context ids count
-      {{}, 9, -12.75f},           // outside the vocabulary: the least probable score
+      {{}, 1, -2.0f},         // unigram, no penalty without context
+      {{0}, 1, -0.898f},      // "<s>" uses the bigram list of id 0
+      {{0, 1}, 3, -0.4f},     // trigram
+      {{0, 1}, 2, -1.398f},   // pair known, word only a bigram follower
+      {{4, 1}, 3, -1.898f},   // absent pair falls back to the last word's bigrams
+      {{0, 1}, 5, -5.796f},   // in neither list: one unigram penalty, not two
+      {{1}, 5, -5.796f},      //
+      {{7, 0, 1}, 3, -0.4f},  // only the last two context ids count
+      {{}, 9, -12.75f},       // outside the vocabulary: the least probable score
   };
   for (const auto& c : cases) {
     EXPECT_FLOAT_EQ(model::score(*m, c.context, c.id), c.expected) << "id " << c.id << " after " << c.context.size();
@@ -143,8 +144,8 @@ TEST_F(SmallModel, RomanLists) {
 
 TEST(Skeleton, Keys) {
   std::pair<const char*, const char*> cases[] = {
-      {"বাংলাদেশ", "bnlds"}, {"কাকা", "k"}, {"সংসার", "snsr"}, {"ক্য", "k"}, {"যম", "jm"},
-      {"আই", ""},           {"\u09DC\u098B\u09C3", "r"},  {"", ""},          {"ক-ক", "k"}, {"abc১২", ""},
+      {"বাংলাদেশ", "bnlds"},       {"কাকা", "k"}, {"সংসার", "snsr"}, {"ক্য", "k"},   {"যম", "jm"}, {"আই", ""},
+      {"\u09DC\u098B\u09C3", "r"}, {"", ""},      {"ক-ক", "k"},      {"abc১২", ""},
   };
   for (auto [text, key] : cases) EXPECT_EQ(model::skeleton_key(text), key) << text;
 }
@@ -201,7 +202,8 @@ void expect_same_lookups(const model::LanguageModel& a, const model::LanguageMod
         std::vector<uint32_t> ctx{prev, id};
         EXPECT_EQ(model::score(a, ctx, w), model::score(b, ctx, w));
       }
-      auto pa = model::predict(a, std::vector<uint32_t>{prev, id}, 100), pb = model::predict(b, std::vector<uint32_t>{prev, id}, 100);
+      auto pa = model::predict(a, std::vector<uint32_t>{prev, id}, 100),
+           pb = model::predict(b, std::vector<uint32_t>{prev, id}, 100);
       ASSERT_EQ(pa.size(), pb.size());
       for (size_t i = 0; i < pa.size(); ++i) EXPECT_TRUE(pa[i].id == pb[i].id && pa[i].score == pb[i].score);
     }
@@ -212,7 +214,8 @@ void expect_same_lookups(const model::LanguageModel& a, const model::LanguageMod
     for (size_t i = 0; i < ra.size(); ++i) EXPECT_TRUE(ra[i].id == rb[i].id && ra[i].weight == rb[i].weight);
   }
   ASSERT_EQ(a.ids.size(), b.ids.size());
-  for (uint32_t id = 0; id < a.word_count; ++id) EXPECT_EQ(a.ids.find(model::word(a, id)), b.ids.find(model::word(b, id)));
+  for (uint32_t id = 0; id < a.word_count; ++id)
+    EXPECT_EQ(a.ids.find(model::word(a, id)), b.ids.find(model::word(b, id)));
 }
 
 TEST_F(SmallModel, UnpackWriteOpenRoundTripThroughAFile) {
@@ -299,10 +302,9 @@ TEST_F(SmallModel, RefusesDamagedModels) {
       {"huge V", [&](std::string& b) { put32(b, 6, 0xFFFFFFFF); }, "word offsets run past"},
       {"huge B", [&](std::string& b) { put32(b, 10, 0x40000000); }, "roman key offsets run past"},
       {"huge L", [&](std::string& b) { put32(b, 26, 0xFFFFFFFF); }, "sections need"},
-      {"W beyond the bytes",
-       [&](std::string& b) { put32(b, M.word_offsets + 4 * V, 0xFFFFFF00); }, "run past the end"},
-      {"word offsets decrease",
-       [&](std::string& b) { put32(b, M.word_offsets + 4, get32(b, M.word_offsets + 8) + 1); }, "word offsets decrease"},
+      {"W beyond the bytes", [&](std::string& b) { put32(b, M.word_offsets + 4 * V, 0xFFFFFF00); }, "run past the end"},
+      {"word offsets decrease", [&](std::string& b) { put32(b, M.word_offsets + 4, get32(b, M.word_offsets + 8) + 1); },
+       "word offsets decrease"},
       {"bigram offset past B",
        [&](std::string& b) { put32(b, M.bigram_offsets + 4 * V, get32(b, M.bigram_offsets + 4 * V) + 1); },
        "bigram offsets point past"},
@@ -317,10 +319,11 @@ TEST_F(SmallModel, RefusesDamagedModels) {
       {"roman key with a capital", [&](std::string& b) { b[M.roman_key_text + 1] = 'M'; }, "a-z"},
       {"roman key with a digit", [&](std::string& b) { b[M.roman_key_text] = '1'; }, "a-z"},
       {"roman keys unsorted", [&](std::string& b) { b[M.roman_key_text + 8] = 'a'; }, "roman keys are not strictly"},
-      {"roman key offsets decrease", [&](std::string& b) { put32(b, M.roman_key_offsets + 8, 0); }, "roman key offsets decrease"},
+      {"roman key offsets decrease", [&](std::string& b) { put32(b, M.roman_key_offsets + 8, 0); },
+       "roman key offsets decrease"},
       {"huge K", [&](std::string& b) { put32(b, 22, 0x10000000); }, "roman key offsets run past"},
-      {"roman list offsets past L",
-       [&](std::string& b) { put32(b, M.roman_list_offsets + 4 * 4, 77); }, "roman list offsets point past"},
+      {"roman list offsets past L", [&](std::string& b) { put32(b, M.roman_list_offsets + 4 * 4, 77); },
+       "roman list offsets point past"},
       {"roman id not below V", [&](std::string& b) { put32(b, M.roman_entries, 9 << 8); }, "roman list entry 0"},
   };
   for (const auto& c : cases) {
@@ -364,7 +367,8 @@ TEST_F(SmallModel, SurvivesRandomDamage) {
       b.resize(rng() % b.size());
     } else if (kind == 1) {
       // Bytes of the header and the offset tables, where damage matters most.
-      for (int i = 0, n = 1 + rng() % 3; i < n; ++i) b[rng() % std::min<size_t>(b.size(), 120)] = static_cast<char>(rng());
+      for (int i = 0, n = 1 + rng() % 3; i < n; ++i)
+        b[rng() % std::min<size_t>(b.size(), 120)] = static_cast<char>(rng());
     } else {
       for (int i = 0, n = 1 + rng() % 4; i < n; ++i) b[rng() % b.size()] = static_cast<char>(rng());
     }
@@ -394,7 +398,8 @@ std::shared_ptr<const model::LanguageModel> many_followers() {
   t.words = {"<s>", "কক"};
   for (char32_t c = 0x0996; c < 0x0996 + 20; ++c) {
     std::string w = "ক";
-    w += static_cast<char>(0xE0), w += static_cast<char>(0x80 | ((c >> 6) & 0x3F)), w += static_cast<char>(0x80 | (c & 0x3F));
+    w += static_cast<char>(0xE0), w += static_cast<char>(0x80 | ((c >> 6) & 0x3F)),
+        w += static_cast<char>(0x80 | (c & 0x3F));
     t.words.push_back(w);
   }
   t.unigrams.assign(t.words.size(), 100);
@@ -409,13 +414,13 @@ TEST(ModelNewPairs, KeepsOnlyPairsWorthSharing) {
   std::string first(model::word(*m, 1));
   auto pair = [&](uint32_t second) { return first + " " + std::string(model::word(*m, second)); };
   std::map<std::string, uint32_t> pairs = {
-      {pair(17), 3},             // 16th follower: known
-      {pair(18), 3},             // 17th follower: new
-      {pair(3), 2},              // counted twice
-      {pair(4), 9},              // already sent
+      {pair(17), 3},                                 // 16th follower: known
+      {pair(18), 3},                                 // 17th follower: new
+      {pair(3), 2},                                  // counted twice
+      {pair(4), 9},                                  // already sent
       {first + std::string(model::word(*m, 5)), 3},  // no space
-      {"খখ গগ", 5},              // words unknown to the model
-      {first + " x", 4},         // second word not shareable
+      {"খখ গগ", 5},                                  // words unknown to the model
+      {first + " x", 4},                             // second word not shareable
   };
   std::set<std::string> sent = {pair(4)};
   auto shareable = [](std::string_view w) { return w != "x"; };

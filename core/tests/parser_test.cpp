@@ -106,10 +106,10 @@ TEST(Conversion, SearchPatternsDropRemovedCharactersAndAddTheTail) {
 }
 
 TEST(FixString, FoldsOnlyAsciiCapitals) {
-  auto phonetic = parser::load_rules(R"({"patterns":[],"vowel":"","consonant":"","casesensitive":"t("})",
-                                     RuleKind::Phonetic);
-  auto search = parser::load_rules(R"({"patterns":[],"vowel":"","consonant":"","casesensitive":"t("})",
-                                   RuleKind::SearchPattern);
+  auto phonetic =
+      parser::load_rules(R"({"patterns":[],"vowel":"","consonant":"","casesensitive":"t("})", RuleKind::Phonetic);
+  auto search =
+      parser::load_rules(R"({"patterns":[],"vowel":"","consonant":"","casesensitive":"t("})", RuleKind::SearchPattern);
   ASSERT_TRUE(phonetic && search);
   auto text = [](std::u16string u) { return unicode::from_utf16(u); };
   EXPECT_EQ(text(parser::fix_string(*phonetic, "TaXt(É")), "Taxt(É");

@@ -136,7 +136,7 @@ TEST_F(LearnedStoreTest, LookupsReadTheCounts) {
   personal::record(s, "ami", "bhat", false);
   personal::record(s, "ami", "bhat", true);
   for (int i = 0; i < 5; ++i) personal::record(s, "amir", "x", true);
-  personal::record(s, "ami", "", false);  // an empty word is no word
+  personal::record(s, "ami", "", false);   // an empty word is no word
   personal::record(s, "", "ekla", false);  // and no previous word
 
   using F = std::vector<std::pair<std::string, uint32_t>>;
@@ -199,8 +199,8 @@ TEST_F(LearnedStoreTest, StaleTemporaryFilesGoAtOpenLiveOnesStay) {
   // past the kernel's largest), and one that a live writer (process 1) may
   // still be filling.
   const std::string legacy = "learned.tmp", stale = "learned.json.4242.00ff00ff00ff00ff.tmp",
-                    orphan = "learned.json.99999999.00ff00ff00ff00ff.tmp",
-                    live = "learned.json.1.0123456789abcdef.tmp", foreign = "learned.json.notes.tmp";
+                    orphan = "learned.json.99999999.00ff00ff00ff00ff.tmp", live = "learned.json.1.0123456789abcdef.tmp",
+                    foreign = "learned.json.notes.tmp";
   for (const auto& name : {legacy, stale, orphan, live, foreign}) spit(dir / name, "{\"words\": {\"আ");
   for (const auto& name : {legacy, stale, foreign}) set_age(dir / name, std::chrono::hours(2));
   auto s = personal::open(file);
@@ -308,10 +308,8 @@ TEST(Learning, PairsFollowTheContextAndCrossSentences) {
     size_t words, pairs;
     const char* first_pair;
   } cases[] = {
-      {{}, "আমি ভাত খাই", 3, 2, nullptr},
-      {{"তুমি", "আমি"}, "আমি ভাত খাই", 3, 3, "আমি আমি"},
-      {{"<s>"}, "আমি ভাত খাই", 3, 2, nullptr},
-      {{}, "আমি ভাত খাই। তুমি যাও", 5, 4, "খাই তুমি"},
+      {{}, "আমি ভাত খাই", 3, 2, nullptr},      {{"তুমি", "আমি"}, "আমি ভাত খাই", 3, 3, "আমি আমি"},
+      {{"<s>"}, "আমি ভাত খাই", 3, 2, nullptr}, {{}, "আমি ভাত খাই। তুমি যাও", 5, 4, "খাই তুমি"},
       {{}, "hello, world 123", 0, 0, nullptr},
   };
   for (const auto& c : cases) {
@@ -323,9 +321,7 @@ TEST(Learning, PairsFollowTheContextAndCrossSentences) {
     for (const auto& [k, n] : l.pairs) pairs += n;
     EXPECT_EQ(words, c.words) << c.text;
     EXPECT_EQ(pairs, c.pairs) << c.text;
-    if (c.first_pair) {
-      EXPECT_EQ(l.pairs.count(c.first_pair), 1u) << c.text;
-    }
+    if (c.first_pair) { EXPECT_EQ(l.pairs.count(c.first_pair), 1u) << c.text; }
     EXPECT_TRUE(l.newWords.empty()) << "without a model every word is known";
   }
 }

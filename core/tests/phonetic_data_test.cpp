@@ -42,8 +42,10 @@ TEST(CompiledRules, PhoneticTranscription) {
   EXPECT_EQ(rules, 38u);
   EXPECT_EQ(matches, 77u);
   EXPECT_EQ(rs.candidates(u'n').size(), 31u);
-  for (char16_t c : u"aeiou") if (c) { EXPECT_TRUE(rs.vowels.contains(c)); }
-  for (char16_t c : u"oiudgjnrstyz") if (c) { EXPECT_TRUE(rs.case_sensitive.contains(c)); }
+  for (char16_t c : u"aeiou")
+    if (c) { EXPECT_TRUE(rs.vowels.contains(c)); }
+  for (char16_t c : u"oiudgjnrstyz")
+    if (c) { EXPECT_TRUE(rs.case_sensitive.contains(c)); }
   EXPECT_FALSE(rs.case_sensitive.contains(u'a'));
 }
 
@@ -58,7 +60,8 @@ TEST(CompiledRules, SearchPatternTranscription) {
     RE2 re(p.replace);
     EXPECT_TRUE(re.ok()) << unicode::from_utf16(p.find) << ": " << re.error();
   }
-  for (char16_t c : u"|()[]{}^$*+?.~!@#%&-_=';<>/\\,:\"`") if (c) { EXPECT_TRUE(rs.case_sensitive.contains(c)); }
+  for (char16_t c : u"|()[]{}^$*+?.~!@#%&-_=';<>/\\,:\"`")
+    if (c) { EXPECT_TRUE(rs.case_sensitive.contains(c)); }
 }
 
 TEST(CompiledRules, PhoneticConversions) {

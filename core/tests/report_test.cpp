@@ -44,7 +44,7 @@ TEST(ReportWords, ShareableWordsAreShortRunsOfBanglaLetters) {
       {"কখ", true},
       {"ক\u200Cখ", true},
       {"ক", false},
-      {std::string("কখগঘঙচছজঝঞ") + "কখগঘঙচছজঝঞ", true},   // 20
+      {std::string("কখগঘঙচছজঝঞ") + "কখগঘঙচছজঝঞ", true},    // 20
       {std::string("কখগঘঙচছজঝঞ") + "কখগঘঙচছজঝঞট", false},  // 21
       {"ক১", false},
       {"কa", false},
@@ -83,14 +83,16 @@ TEST(ReportJson, WritesCompactAndReadsBothForms) {
   EXPECT_EQ(personal::write_report(r), text);
   EXPECT_EQ(personal::read_report(text), r);
   EXPECT_EQ(personal::read_report(R"(["id-1","mac","1.2","2025-W01",["কখ","গঘ"],[["কখ","গঘ"]]])"), r);
-  EXPECT_EQ(personal::read_report(
-                R"({"pairs":[["কখ","গঘ"]],"x":1,"words":["কখ","গঘ"],"week":"2025-W01","version":"1.2","platform":"mac","installId":"id-1"})"),
-            r);
+  EXPECT_EQ(
+      personal::read_report(
+          R"({"pairs":[["কখ","গঘ"]],"x":1,"words":["কখ","গঘ"],"week":"2025-W01","version":"1.2","platform":"mac","installId":"id-1"})"),
+      r);
 
   const std::pair<const char*, const char*> bad[] = {
       {R"({"installId":"","platform":"","version":"","week":"","words":[]})", "missing field `pairs`"},
       {R"({"installId":"","platform":"","version":"","week":"","words":[],"pairs":[["a"]]})", "invalid length 1"},
-      {R"({"installId":"","platform":"","version":"","week":"","words":[],"pairs":[],"week":""})", "duplicate field `week`"},
+      {R"({"installId":"","platform":"","version":"","week":"","words":[],"pairs":[],"week":""})",
+       "duplicate field `week`"},
       {R"(["","","","",[],[]] x)", "trailing characters"},
   };
   for (const auto& [t, message] : bad) {
@@ -200,8 +202,7 @@ TEST_F(ReportBuild, PairsTheModelListsAmongTheFirstSixteenAreLeftOut) {
   ReportDraw draw = week1;
   for (draw.k0 = 1; !(personal::sample_value(sixteenth, draw.k0, draw.k1) < 0.7 &&
                       personal::sample_value(seventeenth, draw.k0, draw.k1) < 0.7);
-       ++draw.k0) {
-  }
+       ++draw.k0) {}
   Learned l;
   l.pairs = {{sixteenth, 5}, {seventeenth, 5}, {w[0] + " " + w[19], 2}, {w[0] + " x", 9}, {w[0] + w[1], 9}};
   auto r = build(l, m.get(), draw);

@@ -120,8 +120,7 @@ TEST_F(Selections, LateSaveNeverUndoesAClear) {
     std::thread picker([&] { suggest::record_selection(s, "new", "নতুন"); });
     // Clear as soon as the pick is in memory, while its save is still on the way.
     auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (suggest::selection_count(s) == many.size() && std::chrono::steady_clock::now() < give_up) {
-    }
+    while (suggest::selection_count(s) == many.size() && std::chrono::steady_clock::now() < give_up) {}
     suggest::clear_selections(s);
     picker.join();
     suggest::flush_selections(s);

@@ -50,9 +50,10 @@ spell::RulesFile fixture_rules() {
   return r;
 }
 
-const Words kDictionary = {"কলম", "কথা", "কলা", "করা", "বাংলা", "বই", "রং", "জগৎ", "শহর", "বা\u09DCী", "বা\u09DCি", "দল", "ওরা"};
-const std::map<std::string, std::string> kSuffixes = {
-    {"er", "ের"}, {"e", "ে"}, {"ta", "টা"}, {"gulo", "গুলো"}, {"r", "র"}, {"o", "ও"}};
+const Words kDictionary = {"কলম", "কথা", "কলা",       "করা",       "বাংলা", "বই", "রং",
+                           "জগৎ", "শহর", "বা\u09DCী", "বা\u09DCি", "দল",    "ওরা"};
+const std::map<std::string, std::string> kSuffixes = {{"er", "ের"},    {"e", "ে"}, {"ta", "টা"},
+                                                      {"gulo", "গুলো"}, {"r", "র"}, {"o", "ও"}};
 const std::map<std::string, std::string> kFixes = {{"বা\u09DCী", "বা\u09DCি"}};
 
 std::shared_ptr<const suggest::DictionaryData> make_data(const Words& words = kDictionary) {
@@ -167,16 +168,12 @@ TEST_F(SpellCheck, AcceptsDictionaryWordsStemsAndUserWords) {
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {"কলম", true},
-      {"কলমের", true},       // stem + suffix
-      {"কলমগুলো", true},
-      {"রঙের", true},        // রং written with ঙ before the suffix
-      {"জগতের", true},       // জগৎ written with ত
-      {"কলমম", false},
-      {"গের", false},        // no stem left in the dictionary
-      {"বা\u09DCি", true},
-      {"বা\u09A1\u09BCি", true},  // ড + nukta is tested as the single letter
-      {"বা\u09DCী", false},       // known, but has a standard spelling
+      {"কলম", true},        {"কলমের", true},            // stem + suffix
+      {"কলমগুলো", true},     {"রঙের", true},             // রং written with ঙ before the suffix
+      {"জগতের", true},                                  // জগৎ written with ত
+      {"কলমম", false},      {"গের", false},             // no stem left in the dictionary
+      {"বা\u09DCি", true},  {"বা\u09A1\u09BCি", true},  // ড + nukta is tested as the single letter
+      {"বা\u09DCী", false},                             // known, but has a standard spelling
       {"আর", false},
   };
   for (const auto& c : cases) EXPECT_EQ(checker.is_correct(c.word, {}), c.accepted) << c.word;
@@ -192,7 +189,7 @@ TEST_F(SpellCheck, IgnoreSwitches) {
       {"ক", {true, false, false, false}},
       {"\u09A1\u09BC", {true, false, false, false}},  // one letter after normalising
       {"\u200C", {true, false, false, false}},
-      {"১২৩", {false, true, false, false}},           // a digit has no group
+      {"১২৩", {false, true, false, false}},  // a digit has no group
       {"কলম২", {false, true, false, false}},
       {"ৰাম", {false, false, true, false}},
       {"কৱ", {false, false, true, false}},
@@ -319,14 +316,14 @@ TEST(SpellLetters, PhoneticKey) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", ""},
       {"আমি", "ami"},
-      {"অাম", "am"},         // অ + া as one vowel
+      {"অাম", "am"},  // অ + া as one vowel
       {"অনেক", "onek"},
       {"ক্ষমা", "khma"},
       {"যজ্ঞ", "zgg"},
       {"জ্ঞান", "ggan"},
-      {"বিদ্বান", "bidan"},   // ba phola dropped
+      {"বিদ্বান", "bidan"},  // ba phola dropped
       {"পদ্ম", "pd"},
-      {"ন্য্", "nz"},        // a ya with a hasanta of its own is a letter
+      {"ন্য্", "nz"},  // a ya with a hasanta of its own is a letter
       {"২০২৪ সাল", "2024sal"},
       {"\u09DC\u09DD\u09DFৎ", "rryt"},
       {"ঁঃ\u200Cabc", ""},
@@ -338,16 +335,10 @@ TEST(SpellLetters, PhoneticKey) {
 
 TEST(SpellLetters, AttachSuffix) {
   const std::vector<std::tuple<std::string, std::string, std::string>> cases = {
-      {"", "ের", "ের"},
-      {"কলম", "", "কলম"},
-      {"কলম", "ের", "কলমের"},
-      {"রং", "ের", "রঙের"},
-      {"জগৎ", "ের", "জগতের"},
-      {"কলা", "ের", "কলা\u09DFের"},
-      {"কলা", "ি", "কলা\u09DFি"},
-      {"কলা", "ো", "কলাো"},     // ো is joined plainly
-      {"বই", "ে", "বই\u09DFে"},
-      {"কলা", "টা", "কলাটা"},
+      {"", "ের", "ের"},           {"কলম", "", "কলম"},     {"কলম", "ের", "কলমের"},
+      {"রং", "ের", "রঙের"},       {"জগৎ", "ের", "জগতের"}, {"কলা", "ের", "কলা\u09DFের"},
+      {"কলা", "ি", "কলা\u09DFি"}, {"কলা", "ো", "কলাো"},  // ো is joined plainly
+      {"বই", "ে", "বই\u09DFে"},   {"কলা", "টা", "কলাটা"},
   };
   for (const auto& [stem, suffix, joined] : cases) EXPECT_EQ(spell::attach_suffix(stem, suffix), joined) << stem;
   EXPECT_EQ(spell::without_last_char("কলম"), "কল");
@@ -359,15 +350,15 @@ TEST(SpellLetters, BuildPattern) {
   const std::string in = r.inject;
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", ""},
-      {"o", "(ও)" + in},                       // a word that starts with o
-      {"ko", "([কখ])" + in + "(ো)?" + in},     // o after a consonant
+      {"o", "(ও)" + in},                    // a word that starts with o
+      {"ko", "([কখ])" + in + "(ো)?" + in},  // o after a consonant
       {"r", "(র)" + in},
       {"kr", "([কখ])" + in + "(র)?" + in},
       {"1 o", "((১)|(1))" + in + " " + in + "(ও)" + in},  // o after a space starts a word
       {"1o", "((১)|(1))" + in + "(ো)?" + in},             // ... but not after a digit
-      {"KH(a)", "([কখ])" + in + "(আ|া)" + in},           // lower-cased, breaking characters dropped
-      {"kha", "([কখ])" + in + "(আ|া)" + in},             // the longest chunk first
-      {"xz", "x" + in + "z" + in},                       // no list: the character itself
+      {"KH(a)", "([কখ])" + in + "(আ|া)" + in},            // lower-cased, breaking characters dropped
+      {"kha", "([কখ])" + in + "(আ|া)" + in},              // the longest chunk first
+      {"xz", "x" + in + "z" + in},                        // no list: the character itself
   };
   for (const auto& [key, pattern] : cases) EXPECT_EQ(spell::build_pattern(r, key), pattern) << key;
 }
@@ -536,15 +527,15 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
     const char* word;
     bool flagged;
   } cases[] = {
-      {"বইমেলা", false},    // two nouns
-      {"নদীপথ", false},     //
-      {"বইমেলার", false},   // the second with its suffix
-      {"বইগুলোর", false},   // a stem and two suffixes
-      {"কলমগুলোটা", false},  //
-      {"নাবই", true},       // না is one letter
+      {"বইমেলা", false},      // two nouns
+      {"নদীপথ", false},       //
+      {"বইমেলার", false},     // the second with its suffix
+      {"বইগুলোর", false},      // a stem and two suffixes
+      {"কলমগুলোটা", false},    //
+      {"নাবই", true},         // না is one letter
       {"বা\u09DCীবই", true},  // a rejected spelling as a part
-      {"পরিক্ষার", true},   // পরি + ক্ষার, but ি for ী makes পরীক্ষার
-      {"বইঝঝ", true},       // no second word
+      {"পরিক্ষার", true},      // পরি + ক্ষার, but ি for ী makes পরীক্ষার
+      {"বইঝঝ", true},         // no second word
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

@@ -64,7 +64,8 @@ TEST(SpellInterface, ChecksWithPositionsAndOptions) {
   EXPECT_EQ(take(core_spell_check(e.handle, "", "{}")), "[]");
   EXPECT_EQ(take(core_spell_check(e.handle, "\xFF\xFE কখগঘ", "{}")), "[]");  // not UTF-8: the empty text
 
-  const std::string everyday = "আমি বাংলায় গান গাই। তুমি কোথায় যাচ্ছ? আমরা সবাই মিলে কাজ করেছিলাম, আর বাংলাদেশের মানুষ খুশি।";
+  const std::string everyday =
+      "আমি বাংলায় গান গাই। তুমি কোথায় যাচ্ছ? আমরা সবাই মিলে কাজ করেছিলাম, আর বাংলাদেশের মানুষ খুশি।";
   EXPECT_EQ(check(e.handle, everyday), nlohmann::json::array());
 
   // An emoji before a misspelt word counts two units.
@@ -92,8 +93,7 @@ TEST(SpellInterface, Suggestions) {
 
   // Common slips find the word that was meant among the first three.
   const std::vector<std::pair<std::string, std::string>> slips = {
-      {"দির্ঘ", "দীর্ঘ"}, {"শরকার", "সরকার"}, {"বিসেষ", "বিশেষ"}, {"জদি", "যদি"},
-      {"সাধারন", "সাধারণ"},
+      {"দির্ঘ", "দীর্ঘ"}, {"শরকার", "সরকার"}, {"বিসেষ", "বিশেষ"}, {"জদি", "যদি"}, {"সাধারন", "সাধারণ"},
   };
   for (const auto& [typed, meant] : slips) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));

@@ -97,7 +97,7 @@ TEST(SuggestData, NextWordsAreEverydayLanguage) {
   } cases[] = {
       {"ভালো", {"আছি", "আছে", "আছেন", "লাগছে", "লাগে", "লাগল", "লাগলো", "হয়েছে", "থেকো", "থাকবেন", "করে"}},
       {"শুভ", {"জন্মদিন", "সকাল", "রাত্রি", "নববর্ষ", "বিবাহ", "সন্ধ্যা", "কামনা"}},
-      {"কেমন", {"আছ", "আছো", "আছেন", "আছিস", "হয়েছে", "লাগছে", "চলছে"}},
+      {"কেমন", {"আছ", "আছো", "আছেন", "আছিস", "হয়েছে", "হলো", "লাগছে", "চলছে"}},
       {"ঈদ", {"মোবারক"}},
       {"আসসালামু", {"আলাইকুম"}},
       {"খুব", {"ভালো", "সুন্দর", "মজা", "খুশি", "কষ্ট", "খারাপ", "গরম"}},
@@ -136,8 +136,8 @@ TEST(SuggestData, NamesAreWordsOfTheirOwn) {
   struct Case {
     const char* roman;
     const char* name;
-  } cases[] = {{"chottogram", "চট্টগ্রাম"}, {"robindronath", "রবীন্দ্রনাথ"}, {"podma", "পদ্মা"},
-               {"durgapuja", "দুর্গাপূজা"}, {"jahangirnagar", "জাহাঙ্গীরনগর"}, {"hossain", "হোসেন"}};
+  } cases[] = {{"chottogram", "চট্টগ্রাম"}, {"robindronath", "রবীন্দ্রনাথ"},    {"podma", "পদ্মা"},
+               {"durgapuja", "দুর্গাপূজা"},  {"jahangirnagar", "জাহাঙ্গীরনগর"}, {"hossain", "হোসেন"}};
   for (const auto& c : cases) {
     auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
     auto at = std::find(s.candidates.begin(), s.candidates.end(), c.name);

@@ -30,10 +30,9 @@ TEST(SuggestText, AttachSuffix) {
       {"বই", "ের", "বইয়ের"},      // an independent vowel counts as well
       {"রং", "ের", "রঙের"},       // ং becomes ঙ
       {"বিদ্যুৎ", "ে", "বিদ্যুতে"},   // ৎ becomes ত
-      {"কর", "ে", "করে"},        {"কাকা", "র", "কাকার"}, {"ৠ", "ে", "ৠে"},  // U+09E0 is not a vowel here
-      {"ৡ", "ে", "ৡয়ে"},                                                    // but U+09E1 is
-      {"", "ের", "ের"},          {"কাকা", "", "কাকা"},
-      {"গাঁ", "ে", "গাঁয়ে"},       // a nasal vowel joins as a vowel does
+      {"কর", "ে", "করে"},        {"কাকা", "র", "কাকার"}, {"ৠ", "ে", "ৠে"},     // U+09E0 is not a vowel here
+      {"ৡ", "ে", "ৡয়ে"},                                                       // but U+09E1 is
+      {"", "ের", "ের"},          {"কাকা", "", "কাকা"},   {"গাঁ", "ে", "গাঁয়ে"},  // a nasal vowel joins as a vowel does
       {"হ্যাঁ", "ে", "হ্যাঁয়ে"},     {"দুঃ", "ে", ""},  // no sign after a visarga: no join at all
       {"গাঁ", "র", "গাঁর"},
   };
@@ -45,10 +44,11 @@ TEST(SuggestText, WellFormed) {
     std::string_view text;
     bool ok;
   } cases[] = {
-      {"আমি", true},        {"হ্যাঁ", true},      {"গাঁয়ে", true},  {"র‍্যাব", true},  {"অ্যাপ", true},
-      {"বাংলা", true},      {"দুঃখ", true},       {"কাঁ", true},      {"ab হাঁ", true},  {"", true},
-      {"হাঁে", false},      {"দুঃে", false},      {"আে", false},      {"কাো", false},   {"ে", false},
-      {"ab েক", false},     {"কংে", false},       {"ং", false},       {"্ক", false},    {"ক্্", false},
+      {"আমি", true},   {"হ্যাঁ", true},   {"গাঁয়ে", true}, {"র‍্যাব", true},
+      {"অ্যাপ", true},  {"বাংলা", true}, {"দুঃখ", true},  {"কাঁ", true},
+      {"ab হাঁ", true}, {"", true},      {"হাঁে", false}, {"দুঃে", false},
+      {"আে", false},   {"কাো", false},  {"ে", false},   {"ab েক", false},
+      {"কংে", false},  {"ং", false},    {"্ক", false},   {"ক্্", false},
   };
   for (const auto& c : cases) EXPECT_EQ(suggest::well_formed(c.text), c.ok) << c.text;
 }
@@ -465,7 +465,7 @@ TEST(EngineObject, ModelInstallEmptiesTheModelCaches) {
 }
 
 std::shared_ptr<const dictionary_sync::SyncData> synced(std::string revision,
-                                                          std::shared_ptr<const model::LanguageModel> m) {
+                                                        std::shared_ptr<const model::LanguageModel> m) {
   auto d = std::make_shared<dictionary_sync::SyncData>();
   d->digest = std::move(revision);
   d->dictionary_data = fixture::data(R"({"k": ["কাকা", "কাকু"]})");

@@ -24,9 +24,11 @@ class SyncServer {
  public:
   // `args` are the server's options after --snapshot (form, faults, TLS).
   SyncServer(const std::filesystem::path& snapshot, std::vector<std::string> args = {}) {
-    std::vector<std::string> argv = {python(), std::string(ZARVIK_SOURCE_DIR) + "/tools/dictionary-server/serve.py",
-                                     "--snapshot", snapshot.string(), "--port-file", (dir_ / "port").string(),
-                                     "--log", (dir_ / "log").string()};
+    std::vector<std::string> argv = {
+        python(),      std::string(ZARVIK_SOURCE_DIR) + "/tools/dictionary-server/serve.py",
+        "--snapshot",  snapshot.string(),
+        "--port-file", (dir_ / "port").string(),
+        "--log",       (dir_ / "log").string()};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> raw;
     for (auto& a : argv) raw.push_back(a.data());

@@ -19,9 +19,7 @@ inline std::string slurp(const std::filesystem::path& p) {
   return s.str();
 }
 
-inline void spit(const std::filesystem::path& p, std::string_view text) {
-  std::ofstream(p, std::ios::binary) << text;
-}
+inline void spit(const std::filesystem::path& p, std::string_view text) { std::ofstream(p, std::ios::binary) << text; }
 
 // The contents of the files that were kept aside as "<name>.bad-<time>".
 inline std::vector<std::string> kept_aside(const std::filesystem::path& folder, const std::string& name) {

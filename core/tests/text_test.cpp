@@ -13,13 +13,13 @@ TEST(Text, Normalize) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"\u09A1\u09BC", "\u09DC"},                       // ড + nukta
-      {"\u09A2\u09BC\u09AF\u09BC", "\u09DD\u09DF"},     // ঢ + nukta, য + nukta
-      {"\u0995\u09C7\u09BE", "\u0995\u09CB"},           // ে + া
-      {"\u0995\u09C7\u09D7", "\u0995\u09CC"},           // ে + ৗ
-      {"\u0995\u200D\u09CD\u200D", "\u0995\u09CD"},     // joiners vanish
-      {"\u09A1\u200D\u09BC", "\u09A1\u09BC"},           // a joiner between keeps the pair apart
-      {"\u09C7\u09BE\u09BE", "\u09CB\u09BE"},           // a composed pair is not paired again
+      {"\u09A1\u09BC", "\u09DC"},                    // ড + nukta
+      {"\u09A2\u09BC\u09AF\u09BC", "\u09DD\u09DF"},  // ঢ + nukta, য + nukta
+      {"\u0995\u09C7\u09BE", "\u0995\u09CB"},        // ে + া
+      {"\u0995\u09C7\u09D7", "\u0995\u09CC"},        // ে + ৗ
+      {"\u0995\u200D\u09CD\u200D", "\u0995\u09CD"},  // joiners vanish
+      {"\u09A1\u200D\u09BC", "\u09A1\u09BC"},        // a joiner between keeps the pair apart
+      {"\u09C7\u09BE\u09BE", "\u09CB\u09BE"},        // a composed pair is not paired again
       {"\u200C", "\u200C"},
       {"abc", "abc"},
   };

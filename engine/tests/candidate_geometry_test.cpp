@@ -54,7 +54,8 @@ TEST(CandidateGeometry, PlacementSidesAndClamps) {
       {"left of the screen is pulled in", {10, 400, 2, 20}, 200, 150, std::nullopt, {0, 258, true}},
       {"tall caret, larger gap", {300, 400, 2, 50}, 200, 150, std::nullopt, {250, 400 + 4 - 150, true}},
   };
-  for (const auto& c : cases) EXPECT_EQ(fits(c.caret, c.width, c.height, screen, 50, 14, c.previous), c.expected) << c.what;
+  for (const auto& c : cases)
+    EXPECT_EQ(fits(c.caret, c.width, c.height, screen, 50, 14, c.previous), c.expected) << c.what;
 }
 
 TEST(CandidateGeometry, NonFiniteCaretHeightGivesTheMinimumGap) {

@@ -27,9 +27,8 @@ HistoryEntry session(double started, double ended, std::string appID, std::strin
 class TempFolder : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() /
-            ("zarvik-engine-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    root_ = fs::temp_directory_path() / ("zarvik-engine-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
@@ -66,10 +65,10 @@ TEST(HistoryEntryCoding, RoundTripsAndReadsTheIdAsOptional) {
   j["id"] = nullptr;
   EXPECT_EQ(j.get<HistoryEntry>().id, 0);
 
-  for (const char* bad : {R"({"started":1,"ended":2,"appId":"a","appName":"A"})",
-                          R"({"started":"1","ended":2,"appId":"a","appName":"A","text":"t"})",
-                          R"({"id":"1","started":1,"ended":2,"appId":"a","appName":"A","text":"t"})",
-                          R"([0,1,2,"a","A","t"])", "null"}) {
+  for (const char* bad :
+       {R"({"started":1,"ended":2,"appId":"a","appName":"A"})",
+        R"({"started":"1","ended":2,"appId":"a","appName":"A","text":"t"})",
+        R"({"id":"1","started":1,"ended":2,"appId":"a","appName":"A","text":"t"})", R"([0,1,2,"a","A","t"])", "null"}) {
     EXPECT_EQ(decodeJSON<HistoryEntry>(bad), std::nullopt) << bad;
   }
 }
@@ -201,7 +200,7 @@ TEST(Insights, SummaryDecodesEveryFigure) {
                                        session(100, 130, "net.whatsapp.WhatsApp", "আমি তুমি সে")};
   Insights::Daily daily = {{"2025-03-03", 10}, {"2025-03-04", 5}};
   auto s = Insights::summary(entries, daily, momentAt(1741150800));  // 2025-03-05 05:00 UTC
-  EXPECT_EQ(s.wpm, 7);  // 10 words in 1.5 minutes
+  EXPECT_EQ(s.wpm, 7);                                               // 10 words in 1.5 minutes
   EXPECT_EQ(s.speedLevel, "Getting started");
   ASSERT_EQ(s.categories.size(), 7u);
   // Seven words, four of them Bangla; three words, all Bangla.
@@ -218,11 +217,11 @@ TEST(Insights, SummaryDecodesEveryFigure) {
 }
 
 TEST(Insights, InputIsWrittenAsTheJsonCoderWouldWriteIt) {
-  Insights::Input in{{HistoryEntry{-7, momentAt(0.1), momentAt(1741150800.125), "com.x\"y", "Na\\me",
-                                   "a\tb\n\x01\x7f \"q\" আমি 😀 /"},
-                      HistoryEntry{9, momentAt(1e300), momentAt(-0.0), "", "", ""}},
-                     {{"2025-03-05", 12}, {"2025-03-04", -1}},
-                     "2025-03-05"};
+  Insights::Input in{
+      {HistoryEntry{-7, momentAt(0.1), momentAt(1741150800.125), "com.x\"y", "Na\\me", "a\tb\n\x01\x7f \"q\" আমি 😀 /"},
+       HistoryEntry{9, momentAt(1e300), momentAt(-0.0), "", "", ""}},
+      {{"2025-03-05", 12}, {"2025-03-04", -1}},
+      "2025-03-05"};
   nlohmann::json expected = {{"entries", nlohmann::json::array()}, {"daily", in.daily}, {"today", in.today}};
   for (const auto& e : in.entries) {
     expected["entries"].push_back({{"id", e.id},

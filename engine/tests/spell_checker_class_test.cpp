@@ -17,7 +17,8 @@ namespace {
 TEST(SpellCheckerClass, RecordsNeedEveryMember) {
   EXPECT_EQ(nlohmann::json(SpellChecker::Options{}).dump(),
             R"({"ignoreAncient":true,"ignoreAssamese":true,"ignoreNumbers":true,"ignoreSingle":true})");
-  EXPECT_EQ(decodeJSON<SpellChecker::Options>(R"({"ignoreSingle":false,"ignoreNumbers":true,"ignoreAssamese":true,"ignoreAncient":true})"),
+  EXPECT_EQ(decodeJSON<SpellChecker::Options>(
+                R"({"ignoreSingle":false,"ignoreNumbers":true,"ignoreAssamese":true,"ignoreAncient":true})"),
             (SpellChecker::Options{false, true, true, true}));
   EXPECT_EQ(decodeJSON<SpellChecker::Options>(R"({"ignoreSingle":false})"), std::nullopt);
 

@@ -30,9 +30,10 @@ TEST(KeyboardLayouts, DecodingNeedsEveryMemberButStates) {
   EXPECT_FALSE(l.keys.at("A").shift);
   EXPECT_FALSE(l.keys.at("A").altGr);
 
-  for (const char* bad : {R"({"id":"x","name":"X","version":"","developer":"","keys":{}})",
-                          R"({"id":"x","name":"X","version":"","developer":"","comment":"","keys":[]})",
-                          R"({"id":"x","name":"X","version":"","developer":"","comment":"","keys":{"A":{"normal":1}}})"}) {
+  for (const char* bad :
+       {R"({"id":"x","name":"X","version":"","developer":"","keys":{}})",
+        R"({"id":"x","name":"X","version":"","developer":"","comment":"","keys":[]})",
+        R"({"id":"x","name":"X","version":"","developer":"","comment":"","keys":{"A":{"normal":1}}})"}) {
     EXPECT_THROW(nlohmann::json::parse(bad).get<KeyboardLayout>(), nlohmann::json::exception) << bad;
   }
 }

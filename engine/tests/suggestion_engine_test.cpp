@@ -153,10 +153,8 @@ TEST(SelectionMemoryPath, FollowsTheDataHome) {
   std::string old = saved ? saved : "";
   setenv("XDG_DATA_HOME", "/tmp/zarvik-data-home", 1);
   EXPECT_EQ(SelectionMemory::defaultURL(), fs::path("/tmp/zarvik-data-home/Zarvik/selections.json"));
-  if (saved)
-    setenv("XDG_DATA_HOME", old.c_str(), 1);
-  else
-    unsetenv("XDG_DATA_HOME");
+  if (saved) setenv("XDG_DATA_HOME", old.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
 }
 
 // Without an absolute home the data would land in whatever folder the

@@ -26,8 +26,7 @@ GMainContext* privateContext = nullptr;
 // the reading thread runs; they never reach the application's main loop.
 void drainEvents() {
   if (privateContext)
-    while (g_main_context_iteration(privateContext, FALSE)) {
-    }
+    while (g_main_context_iteration(privateContext, FALSE)) {}
 }
 
 template <class T>
@@ -105,10 +104,8 @@ class AtspiElement final : public AccessibleElement {
       case ATSPI_ROLE_TEXT:
       case ATSPI_ROLE_ENTRY:
       case ATSPI_ROLE_PASSWORD_TEXT:
-      case ATSPI_ROLE_COMBO_BOX:
-        return true;
-      default:
-        return hasState(a_, ATSPI_STATE_EDITABLE);
+      case ATSPI_ROLE_COMBO_BOX: return true;
+      default: return hasState(a_, ATSPI_STATE_EDITABLE);
     }
   }
 

@@ -42,8 +42,7 @@ nlohmann::json fromArgument(const QDBusArgument& arg, int depth) {
   if (depth > 8) return skipped;
   switch (arg.currentType()) {
     case QDBusArgument::BasicType:
-    case QDBusArgument::VariantType:
-      return toJSON(arg.asVariant(), depth + 1);
+    case QDBusArgument::VariantType: return toJSON(arg.asVariant(), depth + 1);
     case QDBusArgument::ArrayType: {
       nlohmann::json list = nlohmann::json::array();
       arg.beginArray();
@@ -75,34 +74,30 @@ nlohmann::json fromArgument(const QDBusArgument& arg, int depth) {
       while (!arg.atEnd()) fromArgument(arg, depth + 1);
       arg.endStructure();
       return skipped;
-    default:
-      return skipped;
+    default: return skipped;
   }
 }
 
 // Plain values only: texts, numbers, Booleans, and lists and maps of them.
 nlohmann::json toJSON(const QVariant& value, int depth) {
   if (depth > 8) return skipped;
-  if (value.userType() == qMetaTypeId<QDBusVariant>()) return toJSON(qvariant_cast<QDBusVariant>(value).variant(), depth + 1);
-  if (value.userType() == qMetaTypeId<QDBusArgument>()) return fromArgument(qvariant_cast<QDBusArgument>(value), depth + 1);
+  if (value.userType() == qMetaTypeId<QDBusVariant>())
+    return toJSON(qvariant_cast<QDBusVariant>(value).variant(), depth + 1);
+  if (value.userType() == qMetaTypeId<QDBusArgument>())
+    return fromArgument(qvariant_cast<QDBusArgument>(value), depth + 1);
   switch (value.typeId()) {
-    case QMetaType::QString:
-      return value.toString().toStdString();
-    case QMetaType::Bool:
-      return value.toBool();
+    case QMetaType::QString: return value.toString().toStdString();
+    case QMetaType::Bool: return value.toBool();
     case QMetaType::Int:
     case QMetaType::Short:
     case QMetaType::Long:
     case QMetaType::LongLong:
-    case QMetaType::UChar:
-      return value.toLongLong();
+    case QMetaType::UChar: return value.toLongLong();
     case QMetaType::UInt:
     case QMetaType::UShort:
     case QMetaType::ULong:
-    case QMetaType::ULongLong:
-      return value.toULongLong();
-    case QMetaType::Double:
-      return value.toDouble();
+    case QMetaType::ULongLong: return value.toULongLong();
+    case QMetaType::Double: return value.toDouble();
     case QMetaType::QStringList: {
       nlohmann::json list = nlohmann::json::array();
       for (const auto& s : value.toStringList()) {
@@ -130,23 +125,17 @@ nlohmann::json toJSON(const QVariant& value, int depth) {
       }
       return object;
     }
-    default:
-      return skipped;
+    default: return skipped;
   }
 }
 
 QVariant fromJSON(const nlohmann::json& j) {
   switch (j.type()) {
-    case nlohmann::json::value_t::string:
-      return QString::fromStdString(j.get<std::string>());
-    case nlohmann::json::value_t::boolean:
-      return j.get<bool>();
-    case nlohmann::json::value_t::number_integer:
-      return static_cast<qlonglong>(j.get<int64_t>());
-    case nlohmann::json::value_t::number_unsigned:
-      return static_cast<qulonglong>(j.get<uint64_t>());
-    case nlohmann::json::value_t::number_float:
-      return j.get<double>();
+    case nlohmann::json::value_t::string: return QString::fromStdString(j.get<std::string>());
+    case nlohmann::json::value_t::boolean: return j.get<bool>();
+    case nlohmann::json::value_t::number_integer: return static_cast<qlonglong>(j.get<int64_t>());
+    case nlohmann::json::value_t::number_unsigned: return static_cast<qulonglong>(j.get<uint64_t>());
+    case nlohmann::json::value_t::number_float: return j.get<double>();
     case nlohmann::json::value_t::array: {
       QVariantList list;
       for (const auto& e : j) list.push_back(fromJSON(e));
@@ -157,8 +146,7 @@ QVariant fromJSON(const nlohmann::json& j) {
       for (auto it = j.begin(); it != j.end(); ++it) map.insert(QString::fromStdString(it.key()), fromJSON(*it));
       return map;
     }
-    default:
-      return {};
+    default: return {};
   }
 }
 
@@ -208,8 +196,8 @@ std::optional<Notification> DBusNotificationBus::decode(const QDBusMessage& mess
       // Refused whole: a part of it could mean something else than all of it.
       static bool told = false;
       if (!std::exchange(told, true))
-        std::fprintf(stderr, "zarvik: a %s notification carried more than %d values and was ignored\n",
-                     n.name.c_str(), maxValues);
+        std::fprintf(stderr, "zarvik: a %s notification carried more than %d values and was ignored\n", n.name.c_str(),
+                     maxValues);
       return std::nullopt;
     }
     if (info.is_object()) n.userInfo = std::move(info);

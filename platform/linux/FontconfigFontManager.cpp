@@ -182,7 +182,8 @@ std::vector<std::string> FontconfigFontManager::allFamiliesForBenchmark() {
   std::set<std::string> names;
   for (int i = 0; faces && i < faces->nfont; ++i) {
     FcChar8* name = nullptr;
-    if (FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch) names.insert(reinterpret_cast<const char*>(name));
+    if (FcPatternGetString(faces->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch)
+      names.insert(reinterpret_cast<const char*>(name));
   }
   if (faces) FcFontSetDestroy(faces);
   return {names.begin(), names.end()};

@@ -23,8 +23,7 @@ std::vector<RunningApplication> LinuxWorkspace::runningApplications(const std::s
   std::error_code ec;
   for (fs::directory_iterator it(proc_, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-      continue;
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
     std::error_code linkError;
     std::string exe = fs::read_symlink(it->path() / "exe", linkError).string();
     if (linkError) continue;  // another user's process, or a kernel thread
@@ -42,7 +41,8 @@ std::vector<fs::path> LinuxWorkspace::applicationFolders() const {
     auto it = env_.find(key);
     return it == env_.end() ? std::string() : it->second;
   };
-  if (const auto data = get("XDG_DATA_HOME"); !data.empty() && data[0] == '/') folders.push_back(fs::path(data) / "applications");
+  if (const auto data = get("XDG_DATA_HOME"); !data.empty() && data[0] == '/')
+    folders.push_back(fs::path(data) / "applications");
   else if (const auto home = get("HOME"); !home.empty() && home[0] == '/')
     folders.push_back(fs::path(home) / ".local/share/applications");
   std::string dirs = get("XDG_DATA_DIRS");

@@ -47,8 +47,6 @@ void QtScheduler::cancel(Token token) {
   timers_.erase(it);
 }
 
-void QtScheduler::post(Task task) {
-  QMetaObject::invokeMethod(&context_, std::move(task), Qt::QueuedConnection);
-}
+void QtScheduler::post(Task task) { QMetaObject::invokeMethod(&context_, std::move(task), Qt::QueuedConnection); }
 
 }  // namespace zarvik::platform

@@ -28,7 +28,8 @@ std::vector<Screens::Screen> QtScreens::screens() const {
     all.prepend(main);
   }
   for (const QScreen* s : all)
-    result.push_back({flipVertically(rectOf(s->geometry()), bottom), flipVertically(rectOf(s->availableGeometry()), bottom)});
+    result.push_back(
+        {flipVertically(rectOf(s->geometry()), bottom), flipVertically(rectOf(s->availableGeometry()), bottom)});
   return result;
 }
 

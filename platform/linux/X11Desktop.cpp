@@ -109,7 +109,8 @@ struct X11Desktop::State {
     ScrollAxes found;
     auto r = reply(xcb_input_xi_query_device_reply(c, xcb_input_xi_query_device(c, device), nullptr));
     if (r) {
-      for (auto info = xcb_input_xi_query_device_infos_iterator(r.get()); info.rem; xcb_input_xi_device_info_next(&info)) {
+      for (auto info = xcb_input_xi_query_device_infos_iterator(r.get()); info.rem;
+           xcb_input_xi_device_info_next(&info)) {
         for (auto cls = xcb_input_xi_device_info_classes_iterator(info.data); cls.rem;
              xcb_input_device_class_next(&cls)) {
           if (cls.data->type == XCB_INPUT_DEVICE_CLASS_TYPE_SCROLL)

@@ -212,7 +212,8 @@ TEST(Workspace, ListsApplicationsWithTheNamesClientsGive) {
     for (const auto& id : zarvik::platform::clientIdentities(app)) ids += "/" + id;
     seen.push_back(app.id + "=" + app.name + ids + (app.listed ? "" : " unlisted"));
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"kde-org.kde.kate=Kate/kate unlisted", "org.keepassxc.KeePassXC=KeePassXC/keepassxc/KeePassXC",
+  EXPECT_EQ(seen, (std::vector<std::string>{"kde-org.kde.kate=Kate/kate unlisted",
+                                            "org.keepassxc.KeePassXC=KeePassXC/keepassxc/KeePassXC",
                                             "org.gnome.gedit=Text Editor/gedit"}));
   // Looked up by what a client calls itself.
   ASSERT_TRUE(w.installedApplication("gedit"));

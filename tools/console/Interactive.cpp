@@ -201,8 +201,7 @@ bool read_key(TermKey& out) {
         break;
       default:
         // skip the rest of a longer sequence (function keys and the like)
-        while (!(b2 >= 0x40 && b2 <= 0x7e) && byte_ready(10) && read_byte(b2)) {
-        }
+        while (!(b2 >= 0x40 && b2 <= 0x7e) && byte_ready(10) && read_byte(b2)) {}
         out.key = Composer::Key::other();
     }
     return true;
@@ -319,17 +318,17 @@ int runInteractive(const std::shared_ptr<SuggestionEngine>& engine) {
     line.clear();
   };
 
-  write_out("Zarvik console. Type Latin letters; Space/Enter commit, arrows or Tab\r\n"
-            "move, 1-9 pick, Esc keeps the plain conversion, Ctrl-L switches the\r\n"
-            "layout, Ctrl-D quits.\r\n\r\n");
+  write_out(
+      "Zarvik console. Type Latin letters; Space/Enter commit, arrows or Tab\r\n"
+      "move, 1-9 pick, Esc keeps the plain conversion, Ctrl-L switches the\r\n"
+      "layout, Ctrl-D quits.\r\n\r\n");
   render();
   while (!asked_to_quit) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {pipe_fds[0], POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) continue;
     if (fds[1].revents & POLLIN) {
       char buf[64];
-      while (::read(pipe_fds[0], buf, sizeof buf) > 0) {
-      }
+      while (::read(pipe_fds[0], buf, sizeof buf) > 0) {}
       if (asked_to_quit) break;
       if (resized) {
         resized = 0;

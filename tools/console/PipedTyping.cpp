@@ -39,8 +39,7 @@ std::string typeLine(Composer& composer, std::string_view line) {
 
 }  // namespace
 
-int typePiped(const std::shared_ptr<SuggestionEngine>& engine, std::istream& in, std::ostream& out,
-              std::ostream& err) {
+int typePiped(const std::shared_ptr<SuggestionEngine>& engine, std::istream& in, std::ostream& out, std::ostream& err) {
   Composer composer(engine);
   typeLines(in, out, err, [&](std::string_view line) { return typeLine(composer, line); });
   engine->saveLearned();

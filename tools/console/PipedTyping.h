@@ -16,7 +16,6 @@ namespace zarvik::console {
 // the input method, and the line's text goes to `out`. A line that is not
 // UTF-8 is said on `err` and gives an empty line. What the composer learned
 // is saved at the end, as when the input method is switched away.
-int typePiped(const std::shared_ptr<SuggestionEngine>& engine, std::istream& in, std::ostream& out,
-              std::ostream& err);
+int typePiped(const std::shared_ptr<SuggestionEngine>& engine, std::istream& in, std::ostream& out, std::ostream& err);
 
 }  // namespace zarvik::console

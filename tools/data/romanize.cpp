@@ -323,8 +323,8 @@ class Finder {
         if (!token.piece.empty()) next.at_word_start = !token.ends_in_bangla;
         next.cost += token.cost;
         if (node.after_consonant) {
-          const bool closing = token.onset == Onset::Consonant && token.ends_consonant &&
-                               next.claimed == target_.size();
+          const bool closing =
+              token.onset == Onset::Consonant && token.ends_consonant && next.claimed == target_.size();
           if (token.onset == Onset::Anusvara || (token.onset == Onset::Consonant && node.after_first) || closing) {
             next.cost += kSilentVowelHeard;
           }

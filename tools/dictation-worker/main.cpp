@@ -266,8 +266,7 @@ int runScript(const std::vector<std::string>& steps, const std::vector<std::stri
       }
     } else if (word == "big") put(std::string(std::stoul(rest), 'x') + "\n");
     else if (word == "wait-stop") {
-      while (!stopRequested(pending, 1000)) {
-      }
+      while (!stopRequested(pending, 1000)) {}
     } else if (word == "read-input") readAll(STDIN_FILENO);
     else if (word == "close-input") ::close(STDIN_FILENO);
     else if (word == "grandchild") {

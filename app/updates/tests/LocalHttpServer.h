@@ -79,8 +79,8 @@ class LocalHttpServer {
         requests_.push_back(path);
         if (auto it = answers_.find(path); it != answers_.end()) a = it->second;
       }
-      std::string head = "HTTP/1.1 " + std::to_string(a.status) + " X\r\nContent-Length: " +
-                         std::to_string(a.body.size()) + "\r\nConnection: close\r\n";
+      std::string head = "HTTP/1.1 " + std::to_string(a.status) +
+                         " X\r\nContent-Length: " + std::to_string(a.body.size()) + "\r\nConnection: close\r\n";
       if (!a.location.empty()) head += "Location: " + a.location + "\r\n";
       head += "\r\n";
       sendAll(client, head);

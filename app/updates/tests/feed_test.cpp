@@ -23,8 +23,8 @@ TEST(UpdateFeed, DecodesTheReleaseAndIgnoresWhatItDoesNotKnow) {
 TEST(UpdateFeed, RejectsWholeDocumentsThatAreNotTheFeed) {
   for (const char* body : {
            "", "<?xml version=\"1.0\"?><feed/>", "[]", "{}", R"({"linux":null})",
-           R"({"linux":{"version":"1.4"}})",                       // no download
-           R"({"linux":{"version":1.4,"download":"d"}})",          // version not text
+           R"({"linux":{"version":"1.4"}})",               // no download
+           R"({"linux":{"version":1.4,"download":"d"}})",  // version not text
            R"({"linux":{"version":"1.4","download":"d","file":3}})",
            R"({"linux":{"version":"1.4","download":"d"},"notes":5})",
            R"({"mac":{"version":"1.4","download":"d"}})",          // another platform's release
@@ -39,12 +39,25 @@ TEST(UpdateFeed, ComparesDottedVersions) {
     const char* current;
     bool newer;
   };
-  for (const Case& c : std::initializer_list<Case>{
-           {"1.10", "1.9", true}, {"1.9", "1.10", false}, {"1.2", "1.2.0", false}, {"1.2.0", "1.2", false},
-           {"1.2.1", "1.2", true}, {"2", "1.9.9", true}, {"1.3b", "1.2", false}, {"1..5", "1.4", true},
-           {"1.2-beta", "1.2", false}, {"1.2", "1.2-beta", true}, {"", "0", false}, {"0.0.1", "", true},
-           {"+2", "1", true}, {"-1", "0", false}, {"1.99999999999999999999", "1.1", false}, {"2.0", "2.0", false},
-           {"1.+-2", "1.0", false}, {"..", "0", false}, {"1", "0", true}}) {
+  for (const Case& c : std::initializer_list<Case>{{"1.10", "1.9", true},
+                                                   {"1.9", "1.10", false},
+                                                   {"1.2", "1.2.0", false},
+                                                   {"1.2.0", "1.2", false},
+                                                   {"1.2.1", "1.2", true},
+                                                   {"2", "1.9.9", true},
+                                                   {"1.3b", "1.2", false},
+                                                   {"1..5", "1.4", true},
+                                                   {"1.2-beta", "1.2", false},
+                                                   {"1.2", "1.2-beta", true},
+                                                   {"", "0", false},
+                                                   {"0.0.1", "", true},
+                                                   {"+2", "1", true},
+                                                   {"-1", "0", false},
+                                                   {"1.99999999999999999999", "1.1", false},
+                                                   {"2.0", "2.0", false},
+                                                   {"1.+-2", "1.0", false},
+                                                   {"..", "0", false},
+                                                   {"1", "0", true}}) {
     EXPECT_EQ(isNewerVersion(c.candidate, c.current), c.newer) << c.candidate << " vs " << c.current;
   }
 }

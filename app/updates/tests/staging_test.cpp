@@ -77,14 +77,27 @@ TEST_F(Staging, RefusesWhatIsNotTheSignedPublishedRelease) {
   const std::vector<Case> cases = {
       {"digest differs", [](StageRequest& r) { r.sha256[0] = r.sha256[0] == 'a' ? 'b' : 'a'; }},
       {"digest with spaces", [](StageRequest& r) { r.sha256 = " " + r.sha256; }},
-      {"another key signed it", [&](StageRequest&) { server.answer("/r/z.tar.gz.sig", {200, stranger.sign(bytes), {}}); }},
-      {"no signature", [&](StageRequest&) { server.answer("/r/z.tar.gz.sig", {404, "", {}}); }},
-      {"tarball 404", [&](StageRequest&) { server.answer("/r/z.tar.gz", {404, "", {}}); }},
-      {"tarball 206", [&](StageRequest&) { server.answer("/r/z.tar.gz", {206, bytes, {}}); }},
+      {"another key signed it",
+       [&](StageRequest&) {
+         server.answer("/r/z.tar.gz.sig", {200, stranger.sign(bytes), {}});
+       }},
+      {"no signature",
+       [&](StageRequest&) {
+         server.answer("/r/z.tar.gz.sig", {404, "", {}});
+       }},
+      {"tarball 404",
+       [&](StageRequest&) {
+         server.answer("/r/z.tar.gz", {404, "", {}});
+       }},
+      {"tarball 206",
+       [&](StageRequest&) {
+         server.answer("/r/z.tar.gz", {206, bytes, {}});
+       }},
       {"other version inside", [](StageRequest& r) { r.version = "1.6"; }},
       {"no release key", [](StageRequest& r) { r.publicKey.clear(); }},
       {"plain http to another host", [](StageRequest& r) { r.file = "http://example.invalid/z.tar.gz"; }},
-      {"redirect to plain http", [&](StageRequest& r) {
+      {"redirect to plain http",
+       [&](StageRequest& r) {
          server.answer("/r/moved", {302, "", server.url("/r/z.tar.gz")});
          r.file = server.url("/r/moved");
        }},

@@ -12,11 +12,10 @@ using namespace zarvik;
 
 int main(int argc, char** argv) {
   const std::vector<std::string> names{"english", "list", "out"};
-  auto o = sources::cli::parse(
-      argc, argv,
-      "zarvik-gen-autocorrect --english english-words.json --list F [--list F ...] "
-      "--out autocorrect.json",
-      names, names);
+  auto o = sources::cli::parse(argc, argv,
+                               "zarvik-gen-autocorrect --english english-words.json --list F [--list F ...] "
+                               "--out autocorrect.json",
+                               names, names);
   namespace cli = sources::cli;
   std::string error;
   auto rules = parser::load_rules(parser::phonetic_rules_text(), parser::RuleKind::Phonetic, &error);

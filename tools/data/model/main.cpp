@@ -10,15 +10,17 @@
 using namespace zarvik;
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> names{"dictionary", "corpus", "excluded", "blocked", "misspellings", "everyday", "everyday-text", "weak", "out"};
+  const std::vector<std::string> names{"dictionary", "corpus",        "excluded", "blocked", "misspellings",
+                                       "everyday",   "everyday-text", "weak",     "out"};
   std::vector<std::string> options = names;
   options.push_back("names");
-  auto o = sources::cli::parse(argc, argv,
-                               "zarvik-gen-model --dictionary dictionary.json --corpus corpus.txt "
-                               "--excluded excluded-words.txt --blocked blocked-words.txt --misspellings misspellings.tsv "
-                               "--everyday everyday-words.txt --everyday-text everyday-text.txt --weak weak-words.txt "
-                               "--out model.zvklm [--names gazetteer.tsv ...]",
-                               options, names);
+  auto o =
+      sources::cli::parse(argc, argv,
+                          "zarvik-gen-model --dictionary dictionary.json --corpus corpus.txt "
+                          "--excluded excluded-words.txt --blocked blocked-words.txt --misspellings misspellings.tsv "
+                          "--everyday everyday-words.txt --everyday-text everyday-text.txt --weak weak-words.txt "
+                          "--out model.zvklm [--names gazetteer.tsv ...]",
+                          options, names);
   auto start = std::chrono::steady_clock::now();
   std::string error;
   auto rules = parser::load_rules(parser::phonetic_rules_text(), parser::RuleKind::Phonetic, &error);
@@ -63,7 +65,8 @@ int main(int argc, char** argv) {
             << " more from the text; " << stats.tokens << " text words, " << stats.seen_words << " distinct; "
             << stats.unromanized << " words without a roman key; " << stats.misspelt_tokens
             << " text words read as the right form of a listed misspelling; " << stats.everyday_raised
-            << " everyday words raised to the floor; " << stats.names_raised << " name words raised to theirs; " << stats.weak_words << " weak words\n"
+            << " everyday words raised to the floor; " << stats.names_raised << " name words raised to theirs; "
+            << stats.weak_words << " weak words\n"
             << "model: discounts " << stats.discounts[0] << " " << stats.discounts[1] << " " << stats.discounts[2]
             << "\n"
             << "model: V " << m->word_count << ", B " << B << ", T " << m->trigram_count << ", E " << E << ", K "

@@ -116,10 +116,8 @@ std::vector<std::string> typist_spellings(const std::string& s) {
       [](const std::string& x) {
         std::string o;
         for (size_t i = 0; i < x.size(); ++i) {
-          if (x[i] == '^' && i + 1 < x.size() && is_roman_consonant(x[i + 1]))
-            o += 'n';
-          else
-            o += x[i];
+          if (x[i] == '^' && i + 1 < x.size() && is_roman_consonant(x[i + 1])) o += 'n';
+          else o += x[i];
         }
         return o;
       },
@@ -282,13 +280,10 @@ std::string without_unsounded_o(const std::string& x) {
 double key_discount(KeyKind kind) {
   switch (kind) {
     case KeyKind::Exact:
-    case KeyKind::Listed:
-      return 1.0;
+    case KeyKind::Listed: return 1.0;
     case KeyKind::Loose:
-    case KeyKind::Typist:
-      return 0.5;
-    case KeyKind::Sibilant:
-      return 0.25;
+    case KeyKind::Typist: return 0.5;
+    case KeyKind::Sibilant: return 0.25;
   }
   return 0;
 }
@@ -429,9 +424,9 @@ class Builder {
   std::vector<Sentence> sentences_;  // provisional numbers
   std::vector<std::vector<std::string>> text_;
   std::unordered_set<std::string> shown_;
-  std::vector<uint64_t> count_;      // by provisional number
-  std::vector<double> prob_;         // by provisional number
-  std::vector<uint32_t> id_of_;      // provisional number -> id
+  std::vector<uint64_t> count_;  // by provisional number
+  std::vector<double> prob_;     // by provisional number
+  std::vector<uint32_t> id_of_;  // provisional number -> id
   std::vector<double> prob_of_id_;
   model::UnpackedModel t_;
 };
@@ -466,8 +461,8 @@ bool Builder::read_dictionary(std::string& error) {
   return true;
 }
 
-const std::string_view kEndings[] = {"ের", "র", "কে", "ে", "তে", "য়", "টা", "টি", "টির", "টার",
-                                    "গুলো", "গুলি", "দের", "রা", "ও", "ই", "েই", "েও"};
+const std::string_view kEndings[] = {"ের",  "র",   "কে",  "ে",   "তে", "য়", "টা", "টি", "টির",
+                                     "টার", "গুলো", "গুলি", "দের", "রা", "ও", "ই",  "েই", "েও"};
 
 // The endings of kEndings that also end a verb's forms (করে, করতে, করেই).
 bool is_verb_ending(std::string_view e) { return e == "ে" || e == "তে" || e == "েই" || e == "েও"; }
@@ -485,8 +480,9 @@ void Builder::split_text() {
   const auto everyday = text::split_sentences(in_.everyday_text);
   size_t everyday_words = 0;
   for (const auto& s : everyday) everyday_words += s.size();
-  const int weight = std::clamp(static_cast<int>(std::lround(kEverydayTextTokens / std::max<size_t>(everyday_words, 1))),
-                                1, kMaxEverydayTextWeight);
+  const int weight =
+      std::clamp(static_cast<int>(std::lround(kEverydayTextTokens / std::max<size_t>(everyday_words, 1))), 1,
+                 kMaxEverydayTextWeight);
   for (int i = 0; i < weight; ++i) text_.insert(text_.end(), everyday.begin(), everyday.end());
   for (const auto& name : in_.names) {
     if (name.words.size() > 1) text_.push_back(name.words);

@@ -79,8 +79,8 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
 uint8_t score_byte(double p);
 
 struct Inputs {
-  std::string_view corpus;      // running text, a sentence or more a line
-  std::string_view dictionary;  // dictionary.json: group key -> words, most likely first
+  std::string_view corpus;                   // running text, a sentence or more a line
+  std::string_view dictionary;               // dictionary.json: group key -> words, most likely first
   std::unordered_set<std::string> excluded;  // words the engine leaves out
   sources::WordPatterns blocked;             // words never to offer
   sources::Misspellings misspellings;        // wrong forms, read as their right forms
@@ -126,7 +126,7 @@ struct Stats {
   size_t names_raised = 0;       // gazetteer words whose count was raised to the names' floor
   size_t weak_words = 0;         // dictionary words left out as weak
   size_t seen_words = 0;
-  size_t unromanized = 0;  // words the rules cannot produce: no roman key
+  size_t unromanized = 0;           // words the rules cannot produce: no roman key
   double discounts[3] = {0, 0, 0};  // unigram, bigram, trigram D
 };
 

@@ -23,9 +23,8 @@ const romanizer::Romanizer& romanizer_() {
 
 // Groups from most to least likely, as the dictionary lists them; a bare
 // vowel sign, a word the engine excludes and a blocked word.
-constexpr std::string_view kDictionary =
-    R"({"a":["আমি","আমার","আপনি"],"k":["কি","কী","করে","কথা","কলম","খারাপ"],)"
-    R"("t":["তুমি","তোমার","তারা"],"e":["এ","এবং","ে"],"p":["পাখী","পাখি"]})";
+constexpr std::string_view kDictionary = R"({"a":["আমি","আমার","আপনি"],"k":["কি","কী","করে","কথা","কলম","খারাপ"],)"
+                                         R"("t":["তুমি","তোমার","তারা"],"e":["এ","এবং","ে"],"p":["পাখী","পাখি"]})";
 
 // আমি 4 times, কি 3; ভালো আছি জানব … only in the text; Latin and digits
 // break sentences; খারাপ is blocked and breaks the sequence.
@@ -71,7 +70,8 @@ TEST(ModelBuilder, VocabularyAndIdsByEstimatedFrequency) {
 
   // Dictionary words and the text's own words; no vowel sign, excluded,
   // blocked, Latin or digit tokens.
-  for (const char* w : {"আমি", "কলম", "তারা", "পাখি", "ভালো", "আছি", "জানব", "শোনো"}) EXPECT_TRUE(m->ids.contains(w)) << w;
+  for (const char* w : {"আমি", "কলম", "তারা", "পাখি", "ভালো", "আছি", "জানব", "শোনো"})
+    EXPECT_TRUE(m->ids.contains(w)) << w;
   for (const char* w : {"ে", "পাখী", "খারাপ", "keyboard", "১২৩"}) EXPECT_FALSE(m->ids.contains(w)) << w;
   EXPECT_EQ(stats.dictionary_words, 14u);
   EXPECT_EQ(stats.corpus_only_words, 6u);  // ভালো আছি আছ বলি শোনো জানব
@@ -303,23 +303,23 @@ TEST(ModelBuilder, TypistSpellings) {
 
 TEST(ModelBuilder, CommonTypistSpellings) {
   const std::pair<const char*, const char*> cases[] = {
-      {"চাই", "chai"},      // চ typed ch
-      {"যাই", "jai"},       // য typed j
-      {"কাঁদি", "kandi"},    // chandrabindu typed n
-      {"স্বামী", "sami"},     // silent ব-ফলা, long ী typed i
-      {"সন্ধ্যা", "sondha"},  // silent য-ফলা
-      {"ব্যাপার", "bepar"},  // first-syllable য-ফলা typed e
-      {"দুঃখ", "dukkho"},    // visarga typed as a doubled consonant
-      {"ক্ষতি", "khoti"},     // ক্ষ typed kh
-      {"বিজ্ঞান", "bigyan"},  // জ্ঞ typed gy
-      {"আচ্ছা", "acha"},     // one consonant of a double
-      {"কোথায়", "kothai"},   // final য় typed i
-      {"আছে", "ase"},       // ছ typed s
-      {"বড়", "boro"},       // the closing vowel typed
-      {"কোনটা", "konta"},    // no "o" between the consonants of two syllables
-      {"চিনতে", "chinte"},   // ... and with চ typed ch
+      {"চাই", "chai"},          // চ typed ch
+      {"যাই", "jai"},           // য typed j
+      {"কাঁদি", "kandi"},        // chandrabindu typed n
+      {"স্বামী", "sami"},        // silent ব-ফলা, long ী typed i
+      {"সন্ধ্যা", "sondha"},      // silent য-ফলা
+      {"ব্যাপার", "bepar"},      // first-syllable য-ফলা typed e
+      {"দুঃখ", "dukkho"},        // visarga typed as a doubled consonant
+      {"ক্ষতি", "khoti"},        // ক্ষ typed kh
+      {"বিজ্ঞান", "bigyan"},     // জ্ঞ typed gy
+      {"আচ্ছা", "acha"},         // one consonant of a double
+      {"কোথায়", "kothai"},      // final য় typed i
+      {"আছে", "ase"},           // ছ typed s
+      {"বড়", "boro"},           // the closing vowel typed
+      {"কোনটা", "konta"},       // no "o" between the consonants of two syllables
+      {"চিনতে", "chinte"},      // ... and with চ typed ch
       {"শুভেচ্ছা", "shuvechha"},  // habits together: ভ typed v, the doubled ছ typed chh
-      {"স্বভাব", "sovab"},        // ... a silent ব-ফলা left out and ভ typed v
+      {"স্বভাব", "sovab"},       // ... a silent ব-ফলা left out and ভ typed v
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);
@@ -335,7 +335,8 @@ TEST(ModelBuilder, CommonTypistSpellings) {
 }
 
 TEST(ModelBuilder, ScoreBytes) {
-  const std::pair<double, int> cases[] = {{1.0, 0}, {0.5, 6}, {0.1, 20}, {1e-3, 60}, {1e-13, 255}, {0.0, 255}, {-1, 255}};
+  const std::pair<double, int> cases[] = {{1.0, 0},     {0.5, 6},   {0.1, 20}, {1e-3, 60},
+                                          {1e-13, 255}, {0.0, 255}, {-1, 255}};
   for (auto [p, byte] : cases) EXPECT_EQ(score_byte(p), byte) << p;
 }
 

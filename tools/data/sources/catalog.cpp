@@ -93,7 +93,8 @@ std::string strip_accelerators(std::string_view text) {
   std::string s(text);
   // "(_F)" after a translated label names the original's accelerator.
   for (char mark : {'_', '&', '~'}) {
-    for (size_t at = s.find(std::string("(") + mark); at != std::string::npos; at = s.find(std::string("(") + mark, at)) {
+    for (size_t at = s.find(std::string("(") + mark); at != std::string::npos;
+         at = s.find(std::string("(") + mark, at)) {
       if (at + 3 < s.size() && ascii_letter(s[at + 2]) && s[at + 3] == ')') {
         size_t from = at;
         while (from > 0 && s[from - 1] == ' ') --from;
@@ -213,7 +214,8 @@ std::vector<std::string> record_fields(std::string_view line) {
   std::vector<std::string> out;
   for (size_t start = 0;;) {
     size_t end = line.find('\t', start);
-    out.push_back(unescape_field(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
+    out.push_back(
+        unescape_field(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start)));
     if (end == std::string_view::npos) return out;
     start = end + 1;
   }

@@ -13,44 +13,44 @@
 namespace zarvik::sources {
 namespace {
 
-constexpr std::string_view kLongI = "\u09C0";   // ী
-constexpr std::string_view kShortI = "\u09BF";  // ি
+constexpr std::string_view kLongI = "\u09C0";              // ী
+constexpr std::string_view kShortI = "\u09BF";             // ি
 constexpr std::string_view kNnDda = "\u09A3\u09CD\u09A1";  // ণ্ড
 constexpr std::string_view kNDda = "\u09A8\u09CD\u09A1";   // ন্ড
 // A slip of the hand is taken for one only when the text never uses it and
 // uses its word this often: two forms a letter apart are often two words.
 constexpr uint64_t kSlipEvidence = 3;
-constexpr std::pair<char32_t, char32_t> kAspirates[] = {
-    {U'ক', U'খ'}, {U'গ', U'ঘ'}, {U'চ', U'ছ'}, {U'জ', U'ঝ'}, {U'ট', U'ঠ'},
-    {U'ড', U'ঢ'}, {U'ত', U'থ'}, {U'দ', U'ধ'}, {U'প', U'ফ'}, {U'ব', U'ভ'}};
+constexpr std::pair<char32_t, char32_t> kAspirates[] = {{U'ক', U'খ'}, {U'গ', U'ঘ'}, {U'চ', U'ছ'}, {U'জ', U'ঝ'},
+                                                        {U'ট', U'ঠ'}, {U'ড', U'ঢ'}, {U'ত', U'থ'}, {U'দ', U'ধ'},
+                                                        {U'প', U'ফ'}, {U'ব', U'ভ'}};
 
 // The sign of each vowel group but "a".
 const std::map<std::string_view, std::string_view>& vowel_signs() {
   static const std::map<std::string_view, std::string_view> signs{
-      {"aa", "\u09BE"}, {"i", "\u09BF"}, {"ii", "\u09C0"}, {"u", "\u09C1"}, {"uu", "\u09C2"},
+      {"aa", "\u09BE"},  {"i", "\u09BF"}, {"ii", "\u09C0"}, {"u", "\u09C1"}, {"uu", "\u09C2"},
       {"rri", "\u09C3"}, {"e", "\u09C7"}, {"oi", "\u09C8"}, {"o", "\u09CB"}, {"ou", "\u09CC"}};
   return signs;
 }
 
 // The commonest endings of a noun: a word that is one of these after a word
 // of its own is an inflected form of that word.
-constexpr std::string_view kNounEndings[] = {"ের", "র", "কে", "ে", "তে", "য়", "টা", "টি", "গুলো", "দের", "রা", "ও", "ই", "ি"};
+constexpr std::string_view kNounEndings[] = {"ের", "র",   "কে",  "ে",  "তে", "য়", "টা",
+                                             "টি", "গুলো", "দের", "রা", "ও",  "ই", "ি"};
 
 // Verb endings. A consonant root's stem as the progressive and the past show
 // it (কর, তুল, লিখ: the raised stem of তোলা, লেখা) takes these.
-constexpr std::string_view kRootEndings[] = {
-    "ি",    "িস",    "িনি",   "ে",     "ছি",  "ছ",   "ছো", "ছে", "ছেন", "ছিস", "ছিলাম", "ছিলে", "ছিল", "ছিলো", "ছিলেন", "ছিলি",
-    "লাম", "লে",    "ল",     "লো",    "লেন", "লি",  "ব",  "বো", "বে",  "বেন", "বি",    "তাম",  "তে",  "ত",    "তো",    "তেন",
-    "তিস"};
+constexpr std::string_view kRootEndings[] = {"ি",   "িস",    "িনি",  "ে",   "ছি",   "ছ",     "ছো",   "ছে",  "ছেন",
+                                             "ছিস", "ছিলাম", "ছিলে", "ছিল", "ছিলো", "ছিলেন", "ছিলি", "লাম", "লে",
+                                             "ল",   "লো",    "লেন",  "লি",  "ব",    "বো",    "বে",   "বেন", "বি",
+                                             "তাম", "তে",    "ত",    "তো",  "তেন",  "তিস"};
 // The present on the stem itself, taken only where no other stem of the
 // verb shows it raised (ধরো, ধরেন; but তোলো, not তুলো).
 constexpr std::string_view kPlainRootEndings[] = {"েন", "ো", "েনি", "োনি", "েননি"};
 // A stem in া or ো (ঘুমা, এগো) takes these.
 constexpr std::string_view kVowelStemEndings[] = {
-    "ই",     "ইনি",  "\u09DF", "\u09DFনি", "ন",   "ননি",  "স",      "ও",     "ওনি",  "নো",    "চ্ছি",   "চ্ছ",
-    "চ্ছো",  "চ্ছে",  "চ্ছেন",  "চ্ছিস",   "চ্ছিলাম", "চ্ছিলে", "চ্ছিল", "চ্ছিলো", "চ্ছিলেন", "চ্ছিলি", "লাম",  "লে",
-    "ল",     "লো",   "লেন",    "লি",      "ব",    "বো",    "বে",     "বেন",   "বি",    "তাম",   "তে",    "ত",
-    "তো",    "তেন",  "তিস"};
+    "ই",   "ইনি",  "\u09DF", "\u09DFনি", "ন",     "ননি",  "স",     "ও",      "ওনি",   "নো",  "চ্ছি", "চ্ছ",  "চ্ছো",
+    "চ্ছে", "চ্ছেন", "চ্ছিস",   "চ্ছিলাম",   "চ্ছিলে", "চ্ছিল", "চ্ছিলো", "চ্ছিলেন", "চ্ছিলি", "লাম", "লে",  "ল",   "লো",
+    "লেন", "লি",   "ব",      "বো",       "বে",    "বেন",  "বি",    "তাম",    "তে",    "ত",   "তো",  "তেন", "তিস"};
 // The perfect, after a conjunctive (করে, ঘুমিয়ে).
 constexpr std::string_view kPerfectEndings[] = {"ছি",    "ছ",    "ছো",  "ছে",   "ছেন",   "ছিস",
                                                 "ছিলাম", "ছিলে", "ছিল", "ছিলো", "ছিলেন", "ছিলি"};
@@ -62,8 +62,9 @@ constexpr std::string_view kRootEvidence[] = {"ছি",  "ছে",  "ছেন",
                                               "লাম", "লেন", "বেন", "তাম",   "তেন"};
 constexpr std::string_view kSadhuRootEvidence[] = {"িলাম", "িলেন", "িবেন", "িতাম", "িতেন", "িতেছি", "িতেছে", "িতেছেন"};
 constexpr std::string_view kVowelStemEvidence[] = {"চ্ছি", "চ্ছে", "চ্ছেন", "চ্ছিলাম", "চ্ছিল", "চ্ছিলেন",
-                                                   "লাম",  "লেন",  "বেন",   "তাম",     "তেন",    "নো"};
-constexpr std::string_view kSadhuVowelStemEvidence[] = {"ইলাম", "ইলেন", "ইবেন", "ইতাম", "ইতেন", "ইতেছি", "ইতেছে", "ইতেছেন"};
+                                                   "লাম", "লেন", "বেন",  "তাম",    "তেন",  "নো"};
+constexpr std::string_view kSadhuVowelStemEvidence[] = {"ইলাম", "ইলেন",  "ইবেন",  "ইতাম",
+                                                        "ইতেন", "ইতেছি", "ইতেছে", "ইতেছেন"};
 // Endings a noun takes too: they speak for a stem only beside one of the above.
 constexpr std::string_view kWeakRootEvidence[] = {"তে", "বে", "লে", "ল", "ত"};
 constexpr std::string_view kWeakVowelStemEvidence[] = {"তে", "ন", "\u09DF", "ও", "বে", "ল", "লে"};
@@ -73,12 +74,14 @@ constexpr size_t kStemEvidence = 2;
 
 // Hundreds are written joined to their number word (আড়াইশো, বারোশো,
 // উনিশশো); the lists hold only some. দুই, ছয় and নয় join in a short form.
-constexpr std::string_view kHundreds[] = {
-    "একশো",   "দুশো",    "তিনশো",   "চারশো",    "পাঁচশো",   "ছয়শো",    "ছশো",     "সাতশো",   "আটশো",
-    "নয়শো",   "নশো",     "এগারোশো", "বারোশো",   "তেরোশো",   "চোদ্দোশো", "চৌদ্দশো",  "পনেরোশো", "ষোলোশো",
-    "সতেরোশো", "আঠারোশো", "উনিশশো",  "দেড়শো",   "আড়াইশো"};
+constexpr std::string_view kHundreds[] = {"একশো",    "দুশো",     "তিনশো",   "চারশো",  "পাঁচশো",   "ছয়শো",
+                                          "ছশো",     "সাতশো",   "আটশো",    "নয়শো",   "নশো",     "এগারোশো",
+                                          "বারোশো",  "তেরোশো",  "চোদ্দোশো", "চৌদ্দশো", "পনেরোশো", "ষোলোশো",
+                                          "সতেরোশো", "আঠারোশো", "উনিশশো",  "দেড়শো",  "আড়াইশো"};
 
-bool is_consonant_letter(char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF; }
+bool is_consonant_letter(char32_t c) {
+  return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF;
+}
 
 // Consonants and independent vowels that carry a syllable (not the first
 // letter of a conjunct).
@@ -100,9 +103,11 @@ std::optional<std::u32string> raised(std::u32string u) {
       c = c == U'এ' ? U'ই' : c == U'ও' ? U'উ' : c == U'ে' ? U'ি' : U'ু';
       return u;
     }
-    if (c == U'ি' || c == U'ী' || c == U'ু' || c == U'ূ' || c == U'া' || c == U'ৌ' || c == U'ৈ' || c == U'ৃ') return std::nullopt;
+    if (c == U'ি' || c == U'ী' || c == U'ু' || c == U'ূ' || c == U'া' || c == U'ৌ' || c == U'ৈ' || c == U'ৃ')
+      return std::nullopt;
     if (c >= 0x0985 && c <= 0x0994) return std::nullopt;  // another independent vowel
-    if (i > 0 && is_consonant_letter(c) && u[i - 1] != 0x09CD && is_consonant_letter(u[i - 1])) return std::nullopt;  // past the first syllable
+    if (i > 0 && is_consonant_letter(c) && u[i - 1] != 0x09CD && is_consonant_letter(u[i - 1]))
+      return std::nullopt;  // past the first syllable
   }
   return std::nullopt;
 }
@@ -114,7 +119,8 @@ std::string utf8(const std::u32string& u) {
 }
 
 std::string replace_all(std::string s, std::string_view from, std::string_view to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
   return s;
 }
 
@@ -206,7 +212,9 @@ void DictionaryBuilder::fold_misspellings() {
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant_misspellings(
     const WordPatterns& distinct) {
   distinct_ = distinct;
-  auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF; };
+  auto is_consonant = [](char32_t c) {
+    return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF;
+  };
   auto is_vowel = [](char32_t c) {
     return (c >= 0x0985 && c <= 0x0994) || c == 0x09BE || c == 0x09BF || c == 0x09C0 || c == 0x09C1 || c == 0x09C2 ||
            c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
@@ -298,7 +306,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       if (is_consonant(c) && next != 0x09CD) {
         // A ব-ফলা after a conjunct is never left out; a য-ফলা is (সন্ধা).
         if (i == 0 || u[i - 1] != 0x09CD) inserted(U"\u09CD\u09AC", kSound);  // ব-ফলা
-        inserted(U"\u09CD\u09AF", kSound);  // য-ফলা
+        inserted(U"\u09CD\u09AF", kSound);                                    // য-ফলা
       }
       // A ব-ফলা for a ম-ফলা or the reverse: both only double the letter
       // before them, so the ear cannot tell them apart (স্বরণ, স্মরণ).
@@ -484,7 +492,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::spelling_fix
     out.emplace_back(wrong, right);
   };
   for (const auto& [wrong, right] : kept) take(wrong, right);
-  const std::set<std::pair<std::string, std::string>> misspelt(misspellings_.pairs().begin(), misspellings_.pairs().end());
+  const std::set<std::pair<std::string, std::string>> misspelt(misspellings_.pairs().begin(),
+                                                               misspellings_.pairs().end());
   for (const auto& [wrong, right] : misspelt) take(wrong, right);
   for (const auto& [older, modern] : older_spellings()) take(older, modern);
   return out;
@@ -511,7 +520,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::fold_crossed
       if (fix == fixes.end()) continue;
       const std::string right = fix->second + std::string(e);
       auto crossed = evidence_for(w, right) ? marked_by_start(right, fixes, is_word(right)) : std::nullopt;
-      if (crossed && crossed->joined == w && crossed->chars < unicode::scalar_count(stem) && misspellings_.add(w, right))
+      if (crossed && crossed->joined == w && crossed->chars < unicode::scalar_count(stem) &&
+          misspellings_.add(w, right))
         found.emplace_back(w, right);
       break;
     }
@@ -689,7 +699,8 @@ bool DictionaryBuilder::is_sadhu_verb(const std::string& word) const {
   // Compound tenses and the old personal endings; both need the ি or ই that
   // sadhu verbs put after the root.
   static const std::string_view kInside[] = {"িয়াছ", "িতেছ", "ইয়াছ", "ইতেছ"};
-  static const std::string_view kEndings[] = {"িলাম", "িলেন", "িবেন", "িতাম", "িতেন", "ইলাম", "ইলেন", "ইবেন", "ইতাম", "ইতেন"};
+  static const std::string_view kEndings[] = {"িলাম", "িলেন", "িবেন", "িতাম", "িতেন",
+                                              "ইলাম", "ইলেন", "ইবেন", "ইতাম", "ইতেন"};
   for (auto part : kInside) {
     if (word.find(part) != std::string::npos) return true;
   }
@@ -718,14 +729,15 @@ DictionaryBuilder::Key DictionaryBuilder::base_key(const std::string& word) cons
   // Our everyday words rank as the best-attested words of the lists: a word
   // no list has still comes before the rare words of its group.
   k.tier = ((s & kHunspell) && tess) || (s & kEveryday) ? 0
-           : (s & kTesseract)                         ? 1
-           : (s & kScript)                            ? 2
-           : (s & kHunspell)                          ? 3
-                                                      : 4;
+           : (s & kTesseract)                           ? 1
+           : (s & kScript)                              ? 2
+           : (s & kHunspell)                            ? 3
+                                                        : 4;
   return k;
 }
 
-const DictionaryBuilder::Key& DictionaryBuilder::final_key(const std::string& word, std::map<std::string, Key>& memo) const {
+const DictionaryBuilder::Key& DictionaryBuilder::final_key(const std::string& word,
+                                                           std::map<std::string, Key>& memo) const {
   if (auto it = memo.find(word); it != memo.end()) return it->second;
   Key k = base_key(word);
   // Each rewrite removes a ী or a ণ্ড, so the chain of modern forms ends.

@@ -19,13 +19,13 @@ namespace zarvik::sources {
 
 // Where a word was found; a word may be in several lists.
 enum Source : unsigned {
-  kHunspell = 1,     // hunspell-bn: large, older spelling, sadhu verb forms
-  kTesseract = 2,    // tesseract-ocr-ben: modern web vocabulary
-  kScript = 4,       // tesseract-ocr-script-beng: the same, with Assamese leaking in
-  kOurs = 8,         // words we add ourselves
-  kEveryday = 16,    // our everyday words: ranked as the best-attested words
-  kFilled = 32,      // in no list: a regular form filled in (fill_regular_forms)
-  kStandard = 64,    // ours and standard as it stands: a name of our gazetteer, a word of our everyday text
+  kHunspell = 1,   // hunspell-bn: large, older spelling, sadhu verb forms
+  kTesseract = 2,  // tesseract-ocr-ben: modern web vocabulary
+  kScript = 4,     // tesseract-ocr-script-beng: the same, with Assamese leaking in
+  kOurs = 8,       // words we add ourselves
+  kEveryday = 16,  // our everyday words: ranked as the best-attested words
+  kFilled = 32,    // in no list: a regular form filled in (fill_regular_forms)
+  kStandard = 64,  // ours and standard as it stands: a name of our gazetteer, a word of our everyday text
 };
 
 class DictionaryBuilder {
@@ -96,7 +96,7 @@ class DictionaryBuilder {
   struct GuardStats {
     size_t filled_dropped = 0;
     std::vector<std::pair<std::string, std::string>> folded;  // misspelt, standard
-    std::vector<std::string> withdrawn;                         // fixed forms taken out of the fixes
+    std::vector<std::string> withdrawn;                       // fixed forms taken out of the fixes
   };
   GuardStats guard_standard_words(const std::vector<std::pair<std::string, std::string>>& kept);
   // The engine's spelling fixes in the order it reads them, the first pair
@@ -120,10 +120,9 @@ class DictionaryBuilder {
   unsigned sources(const std::string& word) const;
 
   // The modern spelling that `word` is an older form of, when both are in
-  // the lists: a য doubled after a reph written once (কার্য্য → কার্য), a final ী written ি (বেশী → বেশি, also inside a compound whose
-  // first part has that pair: বেশীরভাগ → বেশিরভাগ) or ণ্ড written ন্ড
-  // (ঠাণ্ডা → ঠান্ডা), in both cases only for words neither the tatsama list
-  // nor our everyday list holds.
+  // the lists: a য doubled after a reph written once (কার্য্য → কার্য), a final ী written ি (বেশী → বেশি, also inside a
+  // compound whose first part has that pair: বেশীরভাগ → বেশিরভাগ) or ণ্ড written ন্ড (ঠাণ্ডা → ঠান্ডা), in both cases only
+  // for words neither the tatsama list nor our everyday list holds.
   std::optional<std::string> modern_spelling(const std::string& word) const;
 
   // A sadhu verb form (করিয়াছিল, চুষিতেছিলেন) that only hunspell-bn lists.
@@ -159,7 +158,8 @@ class DictionaryBuilder {
   };
   // The engine's reading of `word` as a fixed form and the rest (longest
   // start first), when the fixed joining passes `is_word`.
-  std::optional<Mark> marked_by_start(const std::string& word, const std::unordered_map<std::string, std::string>& fixes,
+  std::optional<Mark> marked_by_start(const std::string& word,
+                                      const std::unordered_map<std::string, std::string>& fixes,
                                       const std::function<bool(const std::string&)>& is_word) const;
   std::unordered_map<std::string, std::string> fix_map(
       const std::vector<std::pair<std::string, std::string>>& kept) const;

@@ -10,22 +10,24 @@
 using namespace zarvik::sources;
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> names{"hunspell", "tesseract", "script",       "ours", "everyday",
-                                       "blocked",  "tatsama",   "misspellings", "corpus", "out",
-                                       "distinct",  "misspellings-out", "weak-out", "loanwords", "everyday-text", "older-out",
-                                       "fixes",     "fixes-out"};
+  const std::vector<std::string> names{
+      "hunspell", "tesseract",    "script",        "ours",      "everyday", "blocked",
+      "tatsama",  "misspellings", "corpus",        "out",       "distinct", "misspellings-out",
+      "weak-out", "loanwords",    "everyday-text", "older-out", "fixes",    "fixes-out"};
   std::vector<std::string> options = names;
   options.push_back("names");
-  auto o = cli::parse(argc, argv,
-                      "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
-                      "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
-                      "--everyday-text F --older-out F --fixes F --fixes-out F [--names gazetteer.tsv ...]",
-                      options, names);
+  auto o = cli::parse(
+      argc, argv,
+      "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
+      "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
+      "--everyday-text F --older-out F --fixes F --fixes-out F [--names gazetteer.tsv ...]",
+      options, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
                       WordPatterns::parse(cli::read_file(o.one("tatsama"))));
   std::vector<std::string> errors;
   auto misspellings = Misspellings::parse(cli::read_file(o.one("misspellings")), &errors);
-  if (!errors.empty()) cli::fail("misspellings: " + errors.front() + " (" + std::to_string(errors.size()) + " bad lines)");
+  if (!errors.empty())
+    cli::fail("misspellings: " + errors.front() + " (" + std::to_string(errors.size()) + " bad lines)");
   const size_t pair_count = misspellings.size();
   std::set<std::string> rights;
   for (const auto& [wrong, right] : misspellings.pairs()) rights.insert(right);
@@ -83,7 +85,8 @@ int main(int argc, char** argv) {
   const auto variants = b.find_variant_misspellings(WordPatterns::parse(cli::read_file(o.one("distinct"))));
   std::cerr << "dictionary: misspelt forms found beside their standard words: " << variants.size() << "\n";
   const auto crossed = b.fold_crossed_inflections();
-  std::cerr << "dictionary: inflected misspelt forms that would reject their standard words: " << crossed.size() << "\n";
+  std::cerr << "dictionary: inflected misspelt forms that would reject their standard words: " << crossed.size()
+            << "\n";
   // Our hand-kept fixes: wrong, tab, right a line; they come first.
   std::vector<std::pair<std::string, std::string>> kept;
   for (const auto& line : list_lines(cli::read_file(o.one("fixes")))) {
@@ -149,7 +152,8 @@ int main(int argc, char** argv) {
   auto sizes = groups;
   std::sort(sizes.begin(), sizes.end(), [](const auto& x, const auto& y) { return x.second.size() > y.second.size(); });
   std::cerr << "dictionary: " << b.size() << " words (" << total << " entries with the vowel signs); largest groups:";
-  for (size_t i = 0; i < 5 && i < sizes.size(); ++i) std::cerr << " " << sizes[i].first << " " << sizes[i].second.size();
+  for (size_t i = 0; i < 5 && i < sizes.size(); ++i)
+    std::cerr << " " << sizes[i].first << " " << sizes[i].second.size();
   std::cerr << "\n";
   cli::write_file(o.one("out"), write_dictionary(groups));
 }

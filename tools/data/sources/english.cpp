@@ -56,43 +56,100 @@ std::string english_outline(std::string_view w) {
       for (char k : classes) push(out, k);
       i += skip;
     };
-    if (rest.starts_with("stion")) { emit("SCN", 4); continue; }
-    if (rest.starts_with("tion") || rest.starts_with("sion")) { emit("SN", 3); continue; }
-    if (rest.starts_with("ough") && rest.size() == 4) { emit("F", 3); continue; }
-    if (rest.starts_with("tch")) { emit("C", 2); continue; }
-    if (rest.starts_with("sch")) { emit("SK", 2); continue; }
-    if (i > 0 && c == 't' && next == 'i' && vowel(after)) { emit("S", 1); continue; }  // patient
-    if (i > 0 && c == 't' && next == 'u' && (after == 'r' || vowel(after))) { emit("C", 1); continue; }  // nature
-    if (c == 'a' && next == 'l' && (after == 'f' || after == 'k' || after == 'm')) { emit("", 1); continue; }  // half
+    if (rest.starts_with("stion")) {
+      emit("SCN", 4);
+      continue;
+    }
+    if (rest.starts_with("tion") || rest.starts_with("sion")) {
+      emit("SN", 3);
+      continue;
+    }
+    if (rest.starts_with("ough") && rest.size() == 4) {
+      emit("F", 3);
+      continue;
+    }
+    if (rest.starts_with("tch")) {
+      emit("C", 2);
+      continue;
+    }
+    if (rest.starts_with("sch")) {
+      emit("SK", 2);
+      continue;
+    }
+    if (i > 0 && c == 't' && next == 'i' && vowel(after)) {
+      emit("S", 1);
+      continue;
+    }  // patient
+    if (i > 0 && c == 't' && next == 'u' && (after == 'r' || vowel(after))) {
+      emit("C", 1);
+      continue;
+    }  // nature
+    if (c == 'a' && next == 'l' && (after == 'f' || after == 'k' || after == 'm')) {
+      emit("", 1);
+      continue;
+    }  // half
     if (c == 'n' && next == 'g' && (after == 0 || !(vowel(after) || after == 'l' || after == 'r'))) {
       emit("N", 1);  // sing, English; but angle, change, mango keep the g
       continue;
     }
     auto pair = [&](char a, char b) { return c == a && next == b; };
-    if (pair('c', 'h')) { emit(after == 'r' || after == 'l' ? "K" : "X", 1); continue; }
-    if (pair('s', 'h')) { emit("S", 1); continue; }
-    if (pair('t', 'h')) { emit("Q", 1); continue; }
-    if (pair('p', 'h')) { emit("F", 1); continue; }
-    if (pair('c', 'k')) { emit("K", 1); continue; }
-    if (pair('d', 'g')) { emit("J", 1); continue; }
+    if (pair('c', 'h')) {
+      emit(after == 'r' || after == 'l' ? "K" : "X", 1);
+      continue;
+    }
+    if (pair('s', 'h')) {
+      emit("S", 1);
+      continue;
+    }
+    if (pair('t', 'h')) {
+      emit("Q", 1);
+      continue;
+    }
+    if (pair('p', 'h')) {
+      emit("F", 1);
+      continue;
+    }
+    if (pair('c', 'k')) {
+      emit("K", 1);
+      continue;
+    }
+    if (pair('d', 'g')) {
+      emit("J", 1);
+      continue;
+    }
     if (pair('g', 'n') && (after == 0 || rest == "gner" || rest == "gned" || rest == "gning")) {
       emit("N", 1);  // sign, designer; but signal, magnet
       continue;
     }
-    if (pair('g', 'h')) { emit(i == 0 ? "G" : "", 1); continue; }
-    if (pair('m', 'b') && after == 0) { emit("M", 1); continue; }
-    if (pair('m', 'n') && after == 0) { emit("M", 1); continue; }
+    if (pair('g', 'h')) {
+      emit(i == 0 ? "G" : "", 1);
+      continue;
+    }
+    if (pair('m', 'b') && after == 0) {
+      emit("M", 1);
+      continue;
+    }
+    if (pair('m', 'n') && after == 0) {
+      emit("M", 1);
+      continue;
+    }
     // Indian names written with h for aspiration: dhaka, bhutan, khulna.
-    if ((c == 'd' || c == 'b' || c == 'k' || c == 'j') && next == 'h') { emit(std::string(1, c == 'd' ? 'D' : c == 'b' ? 'B' : c == 'k' ? 'K' : 'J'), 1); continue; }
+    if ((c == 'd' || c == 'b' || c == 'k' || c == 'j') && next == 'h') {
+      emit(std::string(1, c == 'd' ? 'D' : c == 'b' ? 'B' : c == 'k' ? 'K' : 'J'), 1);
+      continue;
+    }
     switch (c) {
-      case 'b': case 'v': push(out, 'B'); break;
+      case 'b':
+      case 'v': push(out, 'B'); break;
       case 'c': push(out, front_vowel(next) ? 'S' : 'K'); break;
       case 'd': push(out, 'D'); break;
       case 'f': push(out, 'F'); break;
       case 'g': push(out, front_vowel(next) ? 'J' : 'G'); break;
       case 'h': push(out, 'H'); break;
-      case 'j': case 'z': push(out, 'J'); break;
-      case 'k': case 'q': push(out, 'K'); break;
+      case 'j':
+      case 'z': push(out, 'J'); break;
+      case 'k':
+      case 'q': push(out, 'K'); break;
       case 'l': push(out, 'L'); break;
       case 'm': push(out, 'M'); break;
       case 'n': push(out, 'N'); break;
@@ -100,7 +157,10 @@ std::string english_outline(std::string_view w) {
       case 'r': push(out, 'R'); break;
       case 's': push(out, 'S'); break;
       case 't': push(out, 'T'); break;
-      case 'x': push(out, 'K'); push(out, 'S'); break;
+      case 'x':
+        push(out, 'K');
+        push(out, 'S');
+        break;
       default: break;  // vowels, w, y
     }
   }
@@ -117,22 +177,41 @@ std::string bangla_outline(std::string_view word) {
     prev = c;
     char k = 0;
     switch (c) {
-      case U'ক': case U'খ': k = 'K'; break;
-      case U'গ': case U'ঘ': k = 'G'; break;
-      case U'ঙ': case U'ং': case U'ঞ': case U'ণ': case U'ন': k = 'N'; break;
-      case U'চ': case U'ছ': k = 'C'; break;
-      case U'জ': case U'ঝ': k = 'J'; break;
+      case U'ক':
+      case U'খ': k = 'K'; break;
+      case U'গ':
+      case U'ঘ': k = 'G'; break;
+      case U'ঙ':
+      case U'ং':
+      case U'ঞ':
+      case U'ণ':
+      case U'ন': k = 'N'; break;
+      case U'চ':
+      case U'ছ': k = 'C'; break;
+      case U'জ':
+      case U'ঝ': k = 'J'; break;
       case U'য': k = after_hasant ? 0 : 'J'; break;  // ya-phala is a vowel glide
-      case U'ট': case U'ঠ': case U'ত': case U'থ': case U'ৎ': k = 'T'; break;
-      case U'ড': case U'ঢ': case U'দ': case U'ধ': k = 'D'; break;
-      case U'ড়': case U'ঢ়': case U'র': k = 'R'; break;
+      case U'ট':
+      case U'ঠ':
+      case U'ত':
+      case U'থ':
+      case U'ৎ': k = 'T'; break;
+      case U'ড':
+      case U'ঢ':
+      case U'দ':
+      case U'ধ': k = 'D'; break;
+      case U'ড়':
+      case U'ঢ়':
+      case U'র': k = 'R'; break;
       case U'প': k = 'P'; break;
       case U'ফ': k = 'F'; break;
       case U'ব': k = 'B'; break;
       case U'ভ': k = 'B'; break;
       case U'ম': k = 'M'; break;
       case U'ল': k = 'L'; break;
-      case U'শ': case U'ষ': case U'স': k = 'S'; break;
+      case U'শ':
+      case U'ষ':
+      case U'স': k = 'S'; break;
       case U'হ': k = 'H'; break;
       default: break;  // vowels, signs, য়, ঁ, ঃ, hasant
     }

@@ -40,8 +40,8 @@ std::vector<std::string> split(std::string_view line, char sep) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> names{"own", "pairs", "cldr", "dictionary", "out"};
-  auto o = cli::parse(argc, argv, "zarvik-english-words --own F --pairs F --cldr F --dictionary F --out F", names,
-                      names);
+  auto o =
+      cli::parse(argc, argv, "zarvik-english-words --own F --pairs F --cldr F --dictionary F --out F", names, names);
   std::string error;
   auto rules = parser::load_rules(parser::phonetic_rules_text(), parser::RuleKind::Phonetic, &error);
   if (!rules) cli::fail("phonetic rules: " + error);

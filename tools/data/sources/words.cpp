@@ -38,7 +38,8 @@ std::string normalize_text(std::string_view text) {
   std::string s = spell::normalize_nukta(text::normalize(text));
   // অ + া: a typing slip for আ that some catalogues carry.
   static constexpr std::string_view kBroken = "\u0985\u09BE";
-  for (size_t at = s.find(kBroken); at != std::string::npos; at = s.find(kBroken, at)) s.replace(at, kBroken.size(), "\u0986");
+  for (size_t at = s.find(kBroken); at != std::string::npos; at = s.find(kBroken, at))
+    s.replace(at, kBroken.size(), "\u0986");
   return s;
 }
 
@@ -68,12 +69,8 @@ bool is_standard_word(std::string_view word) {
     bool ok = false;
     switch (k) {
       case Kind::Vowel:
-      case Kind::Consonant:
-        ok = true;
-        break;
-      case Kind::Sign:
-        ok = prev == Kind::Consonant;
-        break;
+      case Kind::Consonant: ok = true; break;
+      case Kind::Sign: ok = prev == Kind::Consonant; break;
       case Kind::Hasant:
         // অ্যা, the loanword spelling of the vowel in "cat" (এ্যা in older text).
         ok = prev == Kind::Consonant ||
@@ -84,8 +81,7 @@ bool is_standard_word(std::string_view word) {
         ok = prev == Kind::Vowel || prev == Kind::Consonant || prev == Kind::Sign ||
              (k == Kind::Modifier && prev == Kind::Modifier);
         break;
-      case Kind::Other:
-        break;
+      case Kind::Other: break;
     }
     if (!ok) return false;
     prev = k;

@@ -43,7 +43,8 @@ std::string unit(char letter) {
     case 'g': return "((র্)?)(গ|(জ্ঞ))";
     case 'h': return "((র্)?)(হ|থ|ঃ|(হ্\u200C?))";
     case 'j': return "((র্)?)(([জযঝ])|(জ়))";
-    case 'k': case 'q': return "((র্)?)(ক)";
+    case 'k':
+    case 'q': return "((র্)?)(ক)";
     case 'l': return "((র্)?)(ল)";
     case 'm': return "((র্)?)(ম)";
     case 'n': return "((র্)?)([নণঁঙঞং])";

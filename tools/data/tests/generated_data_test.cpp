@@ -29,7 +29,8 @@ std::vector<char32_t> scalars(std::string_view s) {
 
 bool nukta_after_folding_letter(const std::vector<char32_t>& s) {
   for (size_t i = 1; i < s.size(); ++i) {
-    if (s[i] == 0x09BC && (s[i - 1] == 0x09A1 || s[i - 1] == 0x09A2 || s[i - 1] == 0x09AF || s[i - 1] == 0x09AC)) return true;
+    if (s[i] == 0x09BC && (s[i - 1] == 0x09A1 || s[i - 1] == 0x09A2 || s[i - 1] == 0x09AF || s[i - 1] == 0x09AC))
+      return true;
   }
   return false;
 }
@@ -48,8 +49,8 @@ TEST(GeneratedDictionary, GroupsLettersAndEntries) {
   const auto& want = spell::group_keys();
   ASSERT_EQ(keys, std::vector<std::string>(want.begin(), want.end()));
 
-  const std::map<std::string, std::string> signs{{"aa", "া"}, {"i", "ি"}, {"ii", "ী"}, {"u", "ু"}, {"uu", "ূ"},
-                                                 {"rri", "ৃ"}, {"e", "ে"},  {"oi", "ৈ"}, {"o", "ো"}, {"ou", "ৌ"}};
+  const std::map<std::string, std::string> signs{{"aa", "া"}, {"i", "ি"}, {"ii", "ী"}, {"u", "ু"},  {"uu", "ূ"},
+                                                 {"rri", "ৃ"}, {"e", "ে"}, {"oi", "ৈ"}, {"o", "ো"}, {"ou", "ৌ"}};
   std::map<std::string, int> seen_anywhere;
   size_t total = 0;
   for (const auto& [key, words] : root.items()) {
@@ -73,8 +74,9 @@ TEST(GeneratedDictionary, GroupsLettersAndEntries) {
   }
   EXPECT_GE(total, 150000u);
   // The older spellings that the engine leaves out at load time.
-  for (const char* old : {"খুশী", "জাপানী", "তরকারী", "পাখী", "বাঙালী", "বাঙালীজাতি", "বাড়ী", "বাড়ীওয়ালা", "বিদেশী", "বুড়ী",
-                          "বেশী", "বেশীক্ষণ", "বেশীদিন", "বেশীরভাগ", "শাড়ী", "সরকারী", "সরকারীভাবে", "হাতী", "হাতীবান্ধা", "হাতীর"}) {
+  for (const char* old :
+       {"খুশী",     "জাপানী",  "তরকারী",   "পাখী", "বাঙালী", "বাঙালীজাতি", "বাড়ী", "বাড়ীওয়ালা", "বিদেশী", "বুড়ী", "বেশী",
+        "বেশীক্ষণ", "বেশীদিন", "বেশীরভাগ", "শাড়ী", "সরকারী", "সরকারীভাবে", "হাতী", "হাতীবান্ধা", "হাতীর"}) {
     EXPECT_EQ(seen_anywhere[old], 1) << old;
   }
 }
@@ -112,7 +114,8 @@ TEST(GeneratedEnglishWords, OneSortedObjectPerLine) {
   ASSERT_TRUE(root.is_array());
   EXPECT_GE(root.size(), 2000u);
 
-  const std::regex line_form(R"re(  \{"en": "[a-z]+", "bn": \["[^"]+"(, "[^"]+"){0,2}\](, "banglaFirst": true)?\},?)re");
+  const std::regex line_form(
+      R"re(  \{"en": "[a-z]+", "bn": \["[^"]+"(, "[^"]+"){0,2}\](, "banglaFirst": true)?\},?)re");
   std::vector<std::string> lines;
   for (size_t start = 0; start < text.size();) {
     size_t end = text.find('\n', start);

@@ -61,9 +61,9 @@ TEST(ShippedAutocorrect, KeysAreLookedUpAsTypedAndValuesConvertToBangla) {
   for (const auto& [key, value] : map) {
     EXPECT_EQ(unicode::from_utf16(parser::fix_string(rules(), key)), key);
     const std::string bangla = parser::convert(rules(), value);
-    EXPECT_TRUE(std::none_of(bangla.begin(), bangla.end(), [](char c) {
-      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    })) << key << " → " << value << " → " << bangla;
+    EXPECT_TRUE(std::none_of(bangla.begin(), bangla.end(),
+                             [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }))
+        << key << " → " << value << " → " << bangla;
     EXPECT_NE(bangla, parser::convert(rules(), key)) << key;
   }
 }

@@ -32,24 +32,23 @@ TEST(Suffixes, JoinsOnePieceOfEachSlotWherePiecesFit) {
   ASSERT_TRUE(parts) << error;
   std::vector<std::string> got;
   for (const auto& e : combine_suffix_parts(*parts)) got.push_back(e.roman + "=" + e.bangla);
-  const std::vector<std::string> want = {
-      // one piece
-      "o=ও", "y=য়", "er=ের", "ta=টা", "jon=জন", "ra=রা",
-      // two: y only after the vowel of টা, er only after the consonant of জন,
-      // রা takes no case ending
-      "yo=য়ও", "ero=েরও", "tao=টাও", "tay=টায়", "jono=জনও", "joner=জনের", "rao=রাও",
-      // three
-      "tayo=টায়ও", "jonero=জনেরও"};
+  const std::vector<std::string> want = {// one piece
+                                         "o=ও", "y=য়", "er=ের", "ta=টা", "jon=জন", "ra=রা",
+                                         // two: y only after the vowel of টা, er only after the consonant of জন,
+                                         // রা takes no case ending
+                                         "yo=য়ও", "ero=েরও", "tao=টাও", "tay=টায়", "jono=জনও", "joner=জনের", "rao=রাও",
+                                         // three
+                                         "tayo=টায়ও", "jonero=জনেরও"};
   EXPECT_EQ(got, want);
 }
 
 TEST(Suffixes, RejectsMalformedPieceRows) {
   const char* bad[] = {
-      "x\tta\tটা\tany\n",           // slot not a number
-      "1\tta\tটা\n",                // too few fields
-      "1\tta\tটা\tbefore\n",        // unknown after
-      "1\tta\tটা\tany\t2,x\n",      // bad then
-      "1\t\tটা\tany\n",             // empty roman
+      "x\tta\tটা\tany\n",       // slot not a number
+      "1\tta\tটা\n",            // too few fields
+      "1\tta\tটা\tbefore\n",    // unknown after
+      "1\tta\tটা\tany\t2,x\n",  // bad then
+      "1\t\tটা\tany\n",         // empty roman
   };
   for (const char* text : bad) {
     std::string error;
@@ -64,22 +63,23 @@ TEST(Suffixes, RejectsMalformedPieceRows) {
 // (মা + ে is মায়ে), O after a backtick for ও.
 TEST(Suffixes, KeepsOnlyKeysThatReadAsTheirEnding) {
   const std::vector<Ending> endings = {
-      {"gulo", "গুলো"}, {"ta", "টা"},  {"y", "য়"},        {"o", "ও"},
-      {"khanayo", "খানায়ও"}, {"r", "র"},
-      {"ye", "ে"},                     // after a vowel the search writes য়ে
-      {"gula", "গুলো"},                // the letters cannot give it
-      {"Ta", "টা"},                    // not lower case
+      {"gulo", "গুলো"},
+      {"ta", "টা"},
+      {"y", "য়"},
+      {"o", "ও"},
+      {"khanayo", "খানায়ও"},
+      {"r", "র"},
+      {"ye", "ে"},                           // after a vowel the search writes য়ে
+      {"gula", "গুলো"},                       // the letters cannot give it
+      {"Ta", "টা"},                          // not lower case
       {"tukudwaraderkei", "টুকুদ্বারাদেরকেই"},  // longer than 13 letters
-      {"ta", "তা"},                    // key already taken
+      {"ta", "তা"},                          // key already taken
   };
   auto map = build_suffix_map(rules(), endings);
-  EXPECT_EQ(map.entries, (std::map<std::string, std::string>{{"gulo", "গুলো"},
-                                                               {"khanayo", "খানায়ও"},
-                                                               {"o", "ও"},
-                                                               {"r", "র"},
-                                                               {"ta", "টা"},
-                                                               {"y", "য়"},
-                                                               {"ye", "ে"}}));
+  EXPECT_EQ(
+      map.entries,
+      (std::map<std::string, std::string>{
+          {"gulo", "গুলো"}, {"khanayo", "খানায়ও"}, {"o", "ও"}, {"r", "র"}, {"ta", "টা"}, {"y", "য়"}, {"ye", "ে"}}));
   ASSERT_EQ(map.rejected.size(), 4u);
   for (const auto& [key, bangla] : map.entries) EXPECT_TRUE(suffix_reading(rules(), {key, bangla})) << key;
   EXPECT_EQ(write_suffix_map(map.entries),
@@ -108,18 +108,19 @@ TEST(Autocorrect, ReadsListsAndEnglishWords) {
 
 TEST(Autocorrect, BuildsCheckedValuesAndWritesThemOneALine) {
   AutocorrectInput input;
-  input.listed = {{"1st", "১ম"},   {".com", ".কম"}, {"abong", "এবং"},
-                  {"ami", "আমি"},  // the rules already give it
+  input.listed = {{"1st", "১ম"},
+                  {".com", ".কম"},
+                  {"abong", "এবং"},
+                  {"ami", "আমি"},   // the rules already give it
                   {"x y", "এক্স"}};  // a space cannot be typed into a key
-  input.english = {{"Hello", "হ্যালো"}, {"academy", "অ্যাকাডেমি"},
+  input.english = {{"Hello", "হ্যালো"},
+                   {"academy", "অ্যাকাডেমি"},
                    {"abong", "আবং"},  // key taken by our list
-                   {"word", "ক্ম"}};  // no roman spelling gives it
+                   {"word", "ক্ম"}};   // no roman spelling gives it
   auto map = build_autocorrect_map(rules(), input);
-  EXPECT_EQ(map.entries, (std::map<std::string, std::string>{{".com", ".`kom"},
-                                                               {"1st", "1m"},
-                                                               {"abong", "ebong"},
-                                                               {"academy", "aZkaDemi"},
-                                                               {"hello", "hyalO"}}));
+  EXPECT_EQ(map.entries,
+            (std::map<std::string, std::string>{
+                {".com", ".`kom"}, {"1st", "1m"}, {"abong", "ebong"}, {"academy", "aZkaDemi"}, {"hello", "hyalO"}}));
   EXPECT_EQ(map.rejected.size(), 4u);
   EXPECT_EQ(write_autocorrect_map(map.entries),
             "{\r\n"

@@ -57,12 +57,12 @@ TEST(Romanizer, ChoosesTheNaturalSpelling) {
 TEST(Romanizer, RefusesWhatNoRomanSpellingGives) {
   const char* cases[] = {
       "\u09AE\u09BE\u09AF\u09BC\u09BE",  // য + nukta: the rules write the single letter য়
-      "ক্ম",                           // a hasant the rules never put between these two
-      "সঙ্চ",                          // ঙ্চ, a misspelling of ঞ্চ
-      "abc",                           // Latin letters are converted, never kept
-      "1",                             // so are digits
-      "অন্ত৷",                          // U+09F7, not the dari
-      "\xE0\xA6",                      // not UTF-8
+      "ক্ম",                              // a hasant the rules never put between these two
+      "সঙ্চ",                             // ঙ্চ, a misspelling of ঞ্চ
+      "abc",                             // Latin letters are converted, never kept
+      "1",                               // so are digits
+      "অন্ত৷",                            // U+09F7, not the dari
+      "\xE0\xA6",                        // not UTF-8
   };
   for (const char* bangla : cases) EXPECT_FALSE(romanize(bangla).has_value()) << bangla;
 }

@@ -86,7 +86,10 @@ TEST(CatalogText, StripsAcceleratorsAndKeepsBanglaLines) {
   EXPECT_EQ(strip_accelerators("_File & Edit"), "File & Edit");
   EXPECT_EQ(strip_accelerators("&ফাইল"), "ফাইল");
 
-  auto lines = text_lines("  নতুন\t\tফাইল  \nEnglish only\n\n" "জা" + kDecomposedYa + "গা অাম\r\n");
+  auto lines = text_lines(
+      "  নতুন\t\tফাইল  \nEnglish only\n\n"
+      "জা" +
+      kDecomposedYa + "গা অাম\r\n");
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], "নতুন ফাইল");
   EXPECT_EQ(lines[1], "জা" + kYa + "গা আম");
@@ -163,12 +166,12 @@ TEST(Words, NormalisationAndStandardLetters) {
       {"অ্যাকাউন্ট", true},
       {"হঠাৎ", true},
       {"ড়", true},
-      {"ড়া", false},       // ড় never begins a word
-      {"াকাশ", false},      // a sign without its letter
+      {"ড়া", false},    // ড় never begins a word
+      {"াকাশ", false},  // a sign without its letter
       {"কাা", false},
       {"্ক", false},
       {"ংক", false},
-      {"ৰাজ্য", false},     // Assamese
+      {"ৰাজ্য", false},  // Assamese
       {"১০টি", false},
       {"chat", false},
       {"কখগঘঙচছজঝটঠডঢণতথদধনপফবভম", false},  // 24 letters
@@ -180,7 +183,8 @@ TEST(Words, NormalisationAndStandardLetters) {
 TEST(Words, PatternsAndCounts) {
   auto p = WordPatterns::parse("# comment\nচোদ\nচোদ-\n!চোদ্দ\n~বাজি\n-মুখী\n");
   const std::pair<const char*, bool> cases[] = {
-      {"চোদ", true}, {"চোদন", true}, {"চোদ্দ", false}, {"ধোঁকাবাজি", true}, {"অন্তর্মুখী", true}, {"মুখী", false}, {"মুখ", false},
+      {"চোদ", true},     {"চোদন", true}, {"চোদ্দ", false}, {"ধোঁকাবাজি", true},
+      {"অন্তর্মুখী", true}, {"মুখী", false}, {"মুখ", false},
   };
   for (const auto& [w, want] : cases) EXPECT_EQ(p.matches(w), want) << w;
 
@@ -232,16 +236,18 @@ TEST(Misspellings, ReadsPairsAndReportsBadLines) {
   auto m = Misspellings::parse(
       "# comment\n"
       "কারন\tকারণ\n"
-      "তমায়\tতোমা" + kDecomposedYa + "\n"  // normalised
-      "কারন\tকারণে\n"                     // the wrong form twice
-      "একা\n"                              // no right form
-      "ভুল\tভুল\n"                          // the same word
-      "kaaron\tকারণ\n"                     // not Bangla
-      "পুজা\tপূজা\n"                         // the right form is listed as wrong below
-      "পূজা\tপুজো\n",
+      "তমায়\tতোমা" +
+          kDecomposedYa +
+          "\n"              // normalised
+          "কারন\tকারণে\n"   // the wrong form twice
+          "একা\n"           // no right form
+          "ভুল\tভুল\n"        // the same word
+          "kaaron\tকারণ\n"  // not Bangla
+          "পুজা\tপূজা\n"      // the right form is listed as wrong below
+          "পূজা\tপুজো\n",
       &errors);
-  EXPECT_EQ(m.pairs(), (std::unordered_map<std::string, std::string>{
-                           {"কারন", "কারণ"}, {"তমায়", "তোমা" + kYa}, {"পূজা", "পুজো"}}));
+  EXPECT_EQ(m.pairs(),
+            (std::unordered_map<std::string, std::string>{{"কারন", "কারণ"}, {"তমায়", "তোমা" + kYa}, {"পূজা", "পুজো"}}));
   EXPECT_EQ(errors.size(), 5u);
   ASSERT_TRUE(m.right_of("কারন"));
   EXPECT_EQ(*m.right_of("কারন"), "কারণ");
@@ -266,7 +272,7 @@ TEST(Dictionary, MisspellingsGiveWayToTheirRightFormsAndEverydayWordsRankHigh) {
       {"পুজা", 0},
       {"কারণ", kHunspell | kTesseract | kOurs},
       {"পূজা", kHunspell | kOurs},  // the lists of its wrong form
-      {"তাড়াতাড়ি", kOurs},          // in no list: added
+      {"তাড়াতাড়ি", kOurs},         // in no list: added
       {"ঘুমাচ্ছি", kEveryday},
   };
   for (const auto& [w, want] : held) EXPECT_EQ(b.sources(w), want) << w;
@@ -294,11 +300,11 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   auto found = b.find_variant_misspellings(WordPatterns::parse("দীন\n"));
   std::map<std::string, std::string> pairs(found.begin(), found.end());
   const std::map<std::string, std::string> expected = {
-      {"কারন", "কারণ"},       // ন for ণ: the eye's slip, no count needed
-      {"খুজে", "খুঁজে"},       // a left-out chandrabindu, used a twentieth as often
+      {"কারন", "কারণ"},        // ন for ণ: the eye's slip, no count needed
+      {"খুজে", "খুঁজে"},          // a left-out chandrabindu, used a twentieth as often
       {"অধিকারি", "অধিকারী"},  // a learned word keeps its final ী
-      {"জগত", "জগৎ"},         // the খণ্ড-ত
-      {"সহর", "শহর"},         // a sibilant, with the text's evidence
+      {"জগত", "জগৎ"},          // the খণ্ড-ত
+      {"সহর", "শহর"},          // a sibilant, with the text's evidence
   };
   EXPECT_EQ(pairs, expected);
   // কাদা is used (a word of its own: mud); বেপার's standard word the text never
@@ -324,18 +330,26 @@ TEST(Dictionary, FindsSlipsInsideWords) {
   b.add_list("অবস্থা\nইচ্ছা\nস্মরণ\nসন্ধ্যা\n", kHunspell);
   b.add_list("আহ্বান\nউত্তর\nঅবস্থা\nইচ্ছা\nক্লিক\nকম্পিউটার\nসম্মান\nসন্ধ্যা\nমোবাইল\nকালাম\nকলাম\n", kTesseract);
   b.add_list("আহবান\nউতর\nঅবস্তা\nইচ্চা\nকলিক\nকমপিউটার\nসমমান\nস্বরণ\nসন্ধা\nমবাইল\nকলাম\n", kScript);
-  b.set_counts({{"আহ্বান", 3}, {"উত্তর", 36}, {"অবস্থা", 12}, {"ইচ্ছা", 4}, {"ক্লিক", 90}, {"কম্পিউটার", 2},
-                {"সম্মান", 9}, {"সমমান", 1}, {"সন্ধ্যা", 1}, {"মোবাইল", 9}, {"কালাম", 40}});
+  b.set_counts({{"আহ্বান", 3},
+                {"উত্তর", 36},
+                {"অবস্থা", 12},
+                {"ইচ্ছা", 4},
+                {"ক্লিক", 90},
+                {"কম্পিউটার", 2},
+                {"সম্মান", 9},
+                {"সমমান", 1},
+                {"সন্ধ্যা", 1},
+                {"মোবাইল", 9},
+                {"কালাম", 40}});
   auto found = b.find_variant_misspellings({});
   std::map<std::string, std::string> pairs(found.begin(), found.end());
   const std::map<std::string, std::string> expected = {
-      {"আহবান", "আহ্বান"},  // a conjunct written apart
-      {"উতর", "উত্তর"},     // a double letter written once
-      {"অবস্তা", "অবস্থা"},  // the plain letter for the aspirate
-      {"ইচ্চা", "ইচ্ছা"},
-      {"স্বরণ", "স্মরণ"},    // a ব-ফলা for the ম-ফলা: both only double the letter
-      {"সন্ধা", "সন্ধ্যা"},   // a য-ফলা left out after a conjunct
-      {"মবাইল", "মোবাইল"},   // a vowel sign left out, in a word only the script list holds
+      {"আহবান", "আহ্বান"},                     // a conjunct written apart
+      {"উতর", "উত্তর"},                        // a double letter written once
+      {"অবস্তা", "অবস্থা"},                     // the plain letter for the aspirate
+      {"ইচ্চা", "ইচ্ছা"},    {"স্বরণ", "স্মরণ"},  // a ব-ফলা for the ম-ফলা: both only double the letter
+      {"সন্ধা", "সন্ধ্যা"},                      // a য-ফলা left out after a conjunct
+      {"মবাইল", "মোবাইল"},                    // a vowel sign left out, in a word only the script list holds
   };
   // কলাম, which tesseract's Bangla list holds too, is no slip for কালাম;
   // কলিক (colic) is a word beside ক্লিক: the first letter is never taken
@@ -363,9 +377,7 @@ TEST(Dictionary, FoldsInflectedMisspeltFormsThatRejectTheirStandardWords) {
     const char* word;
     bool kept;
   } cases[] = {
-      {"দূর্ঘটনার", false},
-      {"দুর্ঘটনার", true},
-      {"দুরের", true},     // a slip too, but its standard word does not name it back
+      {"দূর্ঘটনার", false}, {"দুর্ঘটনার", true}, {"দুরের", true},  // a slip too, but its standard word does not name it back
       {"আকার", true},      // shape: no word names it, though আকা is a fixed form
       {"সহযোগীতা", true},  // not an inflection of a fixed form
       {"সহযোগিতা", true},
@@ -408,10 +420,10 @@ TEST(Dictionary, FixedFormsDoNotMarkTheWordsTheyBegin) {
     const char* word;
     bool kept;
   } cases[] = {
-      {"বিজিত", true},  {"বিজ", false},     {"কাণ্ড", true},  {"কান্ড", false},
-      {"দাড়াবে", false},  // filled from দাড়া, and দাঁড়াবে is listed
-      {"দাড়াতেন", true},  // listed, not filled
-      {"রুপালি", true},   // our pair রুপ marks it; the word stays
+      {"বিজিত", true},   {"বিজ", false},    {"কাণ্ড", true},
+      {"কান্ড", false},   {"দাড়াবে", false},  // filled from দাড়া, and দাঁড়াবে is listed
+      {"দাড়াতেন", true},                     // listed, not filled
+      {"রুপালি", true},                       // our pair রুপ marks it; the word stays
   };
   for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.kept) << c.word;
 }
@@ -422,10 +434,11 @@ TEST(Dictionary, FixedFormsDoNotMarkTheWordsTheyBegin) {
 // stems whose forms are irregular.
 TEST(Dictionary, FillsInVerbFormsOfStemsTheListsConjugate) {
   DictionaryBuilder b({}, {});
-  b.add_list("তুলছে\nতুললাম\nতোলে\nলিখছি\nলিখলেন\nলেখে\nধরছি\nধরবেন\nধরেছে\nদৌড়াবেন\nদৌড়ালেন\n"
-             "পৌঁছাবেন\nপৌঁছালেন\nপৌঁছেছে\nএগোলাম\nএগোতেন\nএগিয়ে\nঘুমাবেন\nঘুমাতাম\nঘুমে\n"
-             "ফেরালাম\nফেরাতেন\nফিরছি\nফিরলেন\nমিটিং\nরং\nখাচ্ছি\nখালাম\nইসলাম\nখাওয়াচ্ছে\nখাওয়ালেন\n",
-             kHunspell);
+  b.add_list(
+      "তুলছে\nতুললাম\nতোলে\nলিখছি\nলিখলেন\nলেখে\nধরছি\nধরবেন\nধরেছে\nদৌড়াবেন\nদৌড়ালেন\n"
+      "পৌঁছাবেন\nপৌঁছালেন\nপৌঁছেছে\nএগোলাম\nএগোতেন\nএগিয়ে\nঘুমাবেন\nঘুমাতাম\nঘুমে\n"
+      "ফেরালাম\nফেরাতেন\nফিরছি\nফিরলেন\nমিটিং\nরং\nখাচ্ছি\nখালাম\nইসলাম\nখাওয়াচ্ছে\nখাওয়ালেন\n",
+      kHunspell);
   b.add_list("পৌছাবেন\nপৌছালেন\nপৌঁছাবেন\nপৌঁছালেন\nদাড়ালাম\nদাড়াবেন\nদাঁড়ালাম\nদাঁড়াবেন\nদাঁড়িয়ে\n", kTesseract);
   b.add_list("দাঁড়ালাম\nদাঁড়াবেন\nদাঁড়িয়ে\n", kHunspell);
   EXPECT_GT(b.fill_regular_forms(), 0u);
@@ -433,24 +446,23 @@ TEST(Dictionary, FillsInVerbFormsOfStemsTheListsConjugate) {
     const char* word;
     bool made;
   } cases[] = {
-      {"তুলছিলেন", true},   {"তুলবো", true},     {"তুলি", true},       {"তুলে", true},
-      {"তুলো", false},      {"তুলেন", false},    // the present keeps ও: তোলো, তোলেন
-      {"লিখছিলাম", true},   {"লেখছি", false},    // লেখ is the unraised stem of লিখ
-      {"ধরোনি", true},      {"ধরেছিলাম", true},  {"ধরলো", true},
-      {"তুলেছি", false},    // no perfect of তুল in the lists
-      {"দৌড়াচ্ছে", true},   {"দৌড়াই", true},    {"দৌড়ায়", true},     {"দৌড়ায়নি", true},
-      {"দৌড়িয়ে", true},    {"দৌড়িয়েছিলাম", true},  // -িয়ে is a verb's own
+      {"তুলছিলেন", true},   {"তুলবো", true},      {"তুলি", true},
+      {"তুলে", true},       {"তুলো", false},      {"তুলেন", false},  // the present keeps ও: তোলো, তোলেন
+      {"লিখছিলাম", true},  {"লেখছি", false},                      // লেখ is the unraised stem of লিখ
+      {"ধরোনি", true},     {"ধরেছিলাম", true},  {"ধরলো", true},
+      {"তুলেছি", false},  // no perfect of তুল in the lists
+      {"দৌড়াচ্ছে", true},   {"দৌড়াই", true},     {"দৌড়ায়", true},
+      {"দৌড়ায়নি", true},   {"দৌড়িয়ে", true},    {"দৌড়িয়েছিলাম", true},  // -িয়ে is a verb's own
       {"পৌঁছালাম", true},   {"পৌঁছেছিলাম", true}, {"পৌঁছিয়ে", true},
-      {"এগোল", true},       {"এগোচ্ছে", true},    {"এগিয়েছিস", true},
+      {"এগোল", true},      {"এগোচ্ছে", true},    {"এগিয়েছিস", true},
       {"ঘুমাচ্ছিলাম", true}, {"ঘুমেছি", false},   // ঘুমে is a noun's form
-      {"ফিরিয়েছে", true},   {"ফেরিয়ে", false},   // ফেরা raises to the ফির the lists conjugate
-      {"ফেরাচ্ছে", true},   {"ফেরেন", false},    // ফের is no stem the lists conjugate
-      {"খাচ্ছে", false},    {"খাবো", false},     // a stem of one syllable
-      {"ইসছি", false},      // ইসলাম is no verb
-      {"খাওয়াবে", true},   {"খাওয়িয়ে", false},
-      {"দাঁড়িয়েছিলাম", true},
-      {"আড়াইশো", true},   {"বারোশো", true},  // hundreds are written as one word
-      {"মিটিংয়ে", true},   {"মিটিংয়ের", true}, {"রংয়ে", false},
+      {"ফিরিয়েছে", true},  {"ফেরিয়ে", false},  // ফেরা raises to the ফির the lists conjugate
+      {"ফেরাচ্ছে", true},   {"ফেরেন", false},   // ফের is no stem the lists conjugate
+      {"খাচ্ছে", false},    {"খাবো", false},    // a stem of one syllable
+      {"ইসছি", false},                         // ইসলাম is no verb
+      {"খাওয়াবে", true},   {"খাওয়িয়ে", false},  {"দাঁড়িয়েছিলাম", true},
+      {"আড়াইশো", true},    {"বারোশো", true},  // hundreds are written as one word
+      {"মিটিংয়ে", true},   {"মিটিংয়ের", true},  {"রংয়ে", false},
   };
   for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.made) << c.word;
   // A filled form keeps the lists of its stem's forms and never outranks a listed word.
@@ -480,14 +492,15 @@ TEST(Dictionary, WritesOneCompactObjectInGroupOrder) {
 TEST(English, LoanwordsSoundAlikeTranslationsDoNot) {
   const std::tuple<const char*, const char*, bool> cases[] = {
       {"computer", "কম্পিউটার", true}, {"password", "পাসওয়ার্ড", true}, {"video", "ভিডিও", true},
-      {"file", "ফাইল", true},          {"news", "নিউজ", true},           {"school", "স্কুল", true},
-      {"change", "চেঞ্জ", true},        {"nature", "নেচার", true},         {"account", "অ্যাকাউন্ট", true},
-      {"station", "স্টেশন", true},      {"weather", "ওয়েদার", true},        {"dhaka", "ঢাকা", true},
-      {"border", "সীমানা", false},      {"hour", "ঘন্টা", false},           {"dog", "কুকুর", false},
-      {"table", "টেবিলগুলো", false},   {"documents", "ডকুমেন্ট", false},  {"key", "চাবি", false},
+      {"file", "ফাইল", true},         {"news", "নিউজ", true},         {"school", "স্কুল", true},
+      {"change", "চেঞ্জ", true},       {"nature", "নেচার", true},      {"account", "অ্যাকাউন্ট", true},
+      {"station", "স্টেশন", true},     {"weather", "ওয়েদার", true},    {"dhaka", "ঢাকা", true},
+      {"border", "সীমানা", false},    {"hour", "ঘন্টা", false},        {"dog", "কুকুর", false},
+      {"table", "টেবিলগুলো", false},   {"documents", "ডকুমেন্ট", false}, {"key", "চাবি", false},
   };
   for (const auto& [en, bn, want] : cases) {
-    EXPECT_EQ(sounds_alike(en, bn), want) << en << " " << bn << ": " << english_outline(en) << " / " << bangla_outline(bn);
+    EXPECT_EQ(sounds_alike(en, bn), want)
+        << en << " " << bn << ": " << english_outline(en) << " / " << bangla_outline(bn);
   }
 }
 

@@ -4,9 +4,6 @@
 #include <QQuickItem>
 #include <cmath>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 
 #include "CandidateWindow.h"
 #include "ClipPictureItem.h"
@@ -114,11 +111,6 @@ void QuickTrayWindow::stopRehearsal() {
   stepTimeout_.stop();
   window_->hide();
   view_->endRehearsal();
-#ifdef __GLIBC__
-  // Making and drawing every tab left much scratch memory free but still
-  // held by the allocator: give it back.
-  malloc_trim(0);
-#endif
 }
 
 QRect QuickTrayWindow::pixels(const ScreenRect& frame) const {

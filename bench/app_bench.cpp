@@ -8,13 +8,21 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+<<<<<<< HEAD
 #include <algorithm>
+=======
+#include <cctype>
+>>>>>>> memory
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+<<<<<<< HEAD
 #include <optional>
+=======
+#include <sstream>
+>>>>>>> memory
 #include <string>
 #include <thread>
 #include <vector>
@@ -94,6 +102,7 @@ void BM_SettingChangeSavedToDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingChangeSavedToDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+<<<<<<< HEAD
 struct ServerFigures {
   double readyMs = 0;
   double idleRssMB = 0;
@@ -150,8 +159,123 @@ void BM_ServerProcess(benchmark::State& state) {
   }
   state.counters["ready_ms"] = figures.readyMs;
   state.counters["idle_rss_MB"] = figures.idleRssMB;
+=======
+// Resident memory of a process in MB: in all, and by what the pages hold.
+struct Resident {
+  double total = 0, anon = 0, program = 0, qt = 0, fonts = 0, libraries = 0, other = 0;
+};
+Resident residentOf(pid_t pid, const std::string& program) {
+  Resident r;
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/smaps");
+  std::string name;
+  for (std::string line; std::getline(maps, line);) {
+    if (line.empty()) continue;
+    if (std::isxdigit(static_cast<unsigned char>(line[0])) && line.find('-') < line.find(' ')) {
+      // address perms offset dev inode [name]
+      std::istringstream fields(line);
+      std::string skip;
+      for (int i = 0; i < 5; ++i) fields >> skip;
+      name.clear();  // none for anonymous memory
+      std::getline(fields >> std::ws, name);
+      continue;
+    }
+    if (line.rfind("Rss:", 0) != 0) continue;
+    const double mb = std::stod(line.substr(4)) / 1024.0;
+    const auto file = fs::path(name).filename().string();
+    r.total += mb;
+    if (name.empty() || name.front() == '[') r.anon += mb;
+    else if (name == program) r.program += mb;
+    else if (file.rfind("libQt6", 0) == 0 || name.find("/qt6/") != std::string::npos) r.qt += mb;
+    else if (name.find("/fonts/") != std::string::npos) r.fonts += mb;
+    else if (file.find(".so") != std::string::npos) r.libraries += mb;
+    else r.other += mb;  // the QML engine's own heaps, caches, the X server's shared memory
+  }
+  return r;
 }
-BENCHMARK(BM_ServerProcess)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The real program as a server. Its first launch, from its start until it
+// has written the welcome flag (after the engine is built and has the
+// user's words), gives ready_ms. Then a later launch, as a user's session
+// starts it every day: nothing shown, the tray drawn ahead once the first
+// pause is over; its resident memory 2 s after the start (before the tray)
+// and once idle (idle_*), split by what the pages hold. On the offscreen
+// platform, and on the X server of $DISPLAY (skipped without one).
+void BM_ServerProcess(benchmark::State& state) {
+  const bool x11 = state.range(0) == 1;
+  const char* display = std::getenv("DISPLAY");
+  if (x11 && !display) {
+    state.SkipWithError("no DISPLAY");
+    for (auto _ : state) {}
+    return;
+  }
+  // ZARVIK_BENCH_SERVER names another build's program, to compare two.
+  const char* other = std::getenv("ZARVIK_BENCH_SERVER");
+  const std::string server = other ? other : ZARVIK_EXECUTABLE;
+  double readyMs = 0, earlyMB = 0;
+  Resident idle;
+  for (auto _ : state) {
+    const auto home = freshFolder("home");
+    fs::create_directories(home / "run");
+    fs::permissions(home / "run", fs::perms::owner_all);
+    std::vector<std::string> env = {"ZARVIK_DICTIONARY_SYNC_DISABLED=1",
+                                    "HOME=" + home.string(),
+                                    "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                                    x11 ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen",
+                                    "ZARVIK_SKIP_INSTALLER=1",
+                                    "PATH=/usr/bin:/bin",
+                                    "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+    if (x11) env.push_back(std::string("DISPLAY=") + display);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string exe = server;
+    char* argv[] = {exe.data(), nullptr};
+    auto start = [&]() -> pid_t {
+      pid_t pid = 0;
+      posix_spawn_file_actions_t actions;
+      posix_spawn_file_actions_init(&actions);
+      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+      const int failed = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+      posix_spawn_file_actions_destroy(&actions);
+      return failed ? 0 : pid;
+    };
+    auto stop = [](pid_t pid) {
+      ::kill(pid, SIGTERM);
+      ::waitpid(pid, nullptr, 0);
+    };
+    const auto flag = home / ".config/zarvik/com.tovarin.inputmethod.Zarvik.json";
+    const auto started = std::chrono::steady_clock::now();
+    pid_t pid = start();
+    if (!pid) {
+      state.SkipWithError("could not start the server");
+      break;
+    }
+    while (!fs::exists(flag) && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    readyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the first launch's flag is written whole
+    stop(pid);
+
+    pid = start();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    earlyMB = residentOf(pid, server).total;
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    idle = residentOf(pid, server);
+    stop(pid);
+    fs::remove_all(home);
+  }
+  state.counters["ready_ms"] = readyMs;
+  state.counters["before_tray_rss_MB"] = earlyMB;
+  state.counters["idle_rss_MB"] = idle.total;
+  state.counters["idle_anon_MB"] = idle.anon;
+  state.counters["idle_program_MB"] = idle.program;
+  state.counters["idle_qt_MB"] = idle.qt;
+  state.counters["idle_fonts_MB"] = idle.fonts;
+  state.counters["idle_libraries_MB"] = idle.libraries;
+  state.counters["idle_other_MB"] = idle.other;
+>>>>>>> memory
+}
+BENCHMARK(BM_ServerProcess)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The built program against another build of it (ZARVIK_BENCH_OTHER_SERVER),
 // started in turn, with the median of each figure for both.

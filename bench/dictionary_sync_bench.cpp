@@ -69,8 +69,12 @@ const std::string& big_snapshot() {
     size_t moved = 0;
     for (const auto& [group, words] : data->groups) {
       for (size_t i = 0; i < words.size() && moved < 15'000; i += 7, ++moved) {
-        add(entries, "bangla", group + "|" + words[i], {{"word", words[i] + "ঽ"}, {"bucket", group}});
-        if (moved % 3 == 0 && i + 1 < words.size()) add(entries, "removed", words[i + 1], words[i + 1]);
+        const std::string word(words[i]);
+        add(entries, "bangla", group + "|" + word, {{"word", word + "ঽ"}, {"bucket", group}});
+        if (moved % 3 == 0 && i + 1 < words.size()) {
+          const std::string next(words[i + 1]);
+          add(entries, "removed", next, next);
+        }
       }
     }
     for (size_t i = 0; entries.size() < 90'000; ++i) add(entries, "standard", letters(i) + "ঞ", "শুদ্ধ" + letters(i));

@@ -8,7 +8,7 @@
 
 namespace zarvik::app {
 
-ClipPictureItem::ClipPictureItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+ClipPictureItem::ClipPictureItem(QQuickItem* parent) : PaintedItem(parent) { setAntialiasing(true); }
 
 void ClipPictureItem::setClipId(const QString& id) {
   if (id == id_) return;

@@ -2,11 +2,11 @@
 // the entry's id in the clipboard history, fitted and rounded.
 #pragma once
 
-#include <QQuickPaintedItem>
+#include "PaintedItems.h"
 
 namespace zarvik::app {
 
-class ClipPictureItem : public QQuickPaintedItem {
+class ClipPictureItem : public PaintedItem {
   Q_OBJECT
   Q_PROPERTY(QString clipId READ clipId WRITE setClipId NOTIFY changed)
  public:

@@ -99,7 +99,7 @@ std::string upper(const std::string& s) { return QString::fromStdString(s).toUpp
 }  // namespace
 
 TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sections, bool dark, double now,
-                      TextMeasure& measure) {
+                      TextMeasure& measure, const std::vector<TraySection>* frame) {
   Builder b{measure, ZarvikPalette{dark}};
   const ZarvikPalette& p = b.p;
   // Each tab's glyph takes its own width beside the title: the drawn
@@ -170,7 +170,7 @@ TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sectio
     L.stripWidth = std::max(0.0, cx - 4);
     contentTop = y + 22 + 8;
   }
-  const double grid = tray::gridHeight(sections, open);
+  const double grid = tray::gridHeight(frame ? *frame : sections, open);
   double areaH = sections.empty() ? 60 : std::min(tray::maxScroll, grid + 4);
   if (sections.empty()) {
     const char* empty =

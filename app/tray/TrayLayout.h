@@ -69,7 +69,10 @@ double gridHeight(const std::vector<TraySection>& sections, TrayTab t);
 // The age label of a clipboard entry: "now", "N min", "N hr".
 std::string clipAge(double date, double now);
 
+// `frame`, when given, holds the sections the tray's frame is sized for
+// (a whole tab, of which only a slice is laid out); by default the
+// laid-out sections.
 TrayLayout layoutTray(const RichRow& row, const std::vector<TraySection>& sections, bool dark, double now,
-                      TextMeasure& measure);
+                      TextMeasure& measure, const std::vector<TraySection>* frame = nullptr);
 
 }  // namespace zarvik::app

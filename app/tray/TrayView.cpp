@@ -58,17 +58,26 @@ void TrayView::show(const RichRow& row, size_t cells) {
   const size_t shownBefore = input_ && input_->row == row && input_->dark == input.dark ? input_->cells : 0;
   input_ = input;
   const TrayTab tab = row.tray->tab;
-  std::vector<TraySection> sections = sections_(row, tab);
+  const std::vector<TraySection> all = sections_(row, tab);
+  std::vector<TraySection> sections = all;
   size_t left = cells;
+  bool sliced = false;
   for (size_t i = 0; i < sections.size(); ++i) {
     if (left == 0) {
       sections.resize(i);
+      sliced = true;
       break;
     }
-    if (sections[i].items.size() > left) sections[i].items.resize(left);
+    if (sections[i].items.size() > left) {
+      sections[i].items.resize(left);
+      sliced = true;
+    }
     left -= sections[i].items.size();
   }
-  layout_ = layoutTray(row, sections, model_.dark(), now_(), measure_);
+  // A slice shows in the frame of the whole tab: every slice of a tab draws
+  // the same panel, which then stays drawn for the tab's opening, instead
+  // of a panel of each height on the way, each kept.
+  layout_ = layoutTray(row, sections, model_.dark(), now_(), measure_, sliced ? &all : nullptr);
   // From the end of the cells drawn before (the next section's title sits
   // below it) to the end of the new ones; to the end when all are in.
   const auto& hits = layout_.cellHits;

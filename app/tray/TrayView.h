@@ -44,6 +44,9 @@ class TrayView : public QObject {
   Q_PROPERTY(double shadowOpacity READ shadowOpacity NOTIFY layoutChanged)
   // The animated pictures' phase: NaN follows the clock (live windows).
   Q_PROPERTY(double phase READ phase CONSTANT)
+  // How far down a tab's content can show when it opens (its scrolled
+  // area at its tallest, and the margin drawn beyond it).
+  Q_PROPERTY(double firstScreen READ firstScreen CONSTANT)
  public:
   using Sections = std::function<std::vector<TraySection>(const RichRow&, TrayTab)>;
   TrayView(CandidateModel& model, TextMeasure& measure, Sections sections, std::function<double()> now,
@@ -68,6 +71,7 @@ class TrayView : public QObject {
   bool above() const { return model_.trayAbove(); }
   double shadowOpacity() const { return ZarvikPalette{model_.dark()}.shadowOpacity(); }
   double phase() const { return phase_; }
+  static double firstScreen() { return tray::maxScroll + 40; }
   void setPhase(double phase) { phase_ = phase; }
   const TrayLayout& layout() const { return layout_; }
   // The outline of the panel and its parts in content coordinates, and

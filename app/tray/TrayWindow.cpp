@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <cmath>
 
+
 #include "CandidateWindow.h"
 #include "ClipPictureItem.h"
 #include "Clock.h"

@@ -203,7 +203,30 @@ void paintShape(QPainter& p, const LaidShape& s, const QRectF& area, double shad
   p.restore();
 }
 
-ShapeItem::ShapeItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+void PaintedItem::setLean(bool lean) {
+  if (lean == lean_) return;
+  lean_ = lean;
+  holdDrawing(!lean_ || isVisible());
+  emit leanChanged();
+}
+
+void PaintedItem::itemChange(ItemChange change, const ItemChangeData& data) {
+  QQuickPaintedItem::itemChange(change, data);
+  if (change == ItemVisibleHasChanged && lean_) holdDrawing(data.boolValue);
+}
+
+// An item whose contents changed and that has none now loses its node in
+// the next sync, and the pixels with it (the change is marked first: an
+// item without contents takes no update). With contents again it gets a
+// new node, drawn afresh.
+void PaintedItem::holdDrawing(bool hold) {
+  if (flags().testFlag(ItemHasContents) == hold) return;
+  if (hold) setFlag(ItemHasContents, true);
+  update();
+  if (!hold) setFlag(ItemHasContents, false);
+}
+
+ShapeItem::ShapeItem(QQuickItem* parent) : PaintedItem(parent) { setAntialiasing(true); }
 
 void ShapeItem::setSpec(const QVariantMap& spec) {
   LaidShape shape = shapeFromSpec(spec);
@@ -258,7 +281,7 @@ void SeenTicker::refresh() {
   if (!run && timer_.isActive()) timer_.stop();
 }
 
-CrownItem::CrownItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+CrownItem::CrownItem(QQuickItem* parent) : PaintedItem(parent) { setAntialiasing(true); }
 
 void CrownItem::setColor(const QColor& c) {
   if (c == color_) return;
@@ -282,7 +305,7 @@ void CrownItem::setTime(double t) {
 }
 
 void CrownItem::itemChange(ItemChange change, const ItemChangeData& data) {
-  QQuickPaintedItem::itemChange(change, data);
+  PaintedItem::itemChange(change, data);
   if (change == ItemSceneChange) ticker_.sceneChanged(data.window);
 }
 

@@ -25,7 +25,32 @@ QPainterPath shapeOutline(const LaidShape& shape);
 // around it; `shadowOpacity` 0 draws none.
 void paintShape(QPainter& painter, const LaidShape& shape, const QRectF& area, double shadowOpacity);
 
-class ShapeItem : public QQuickPaintedItem {
+// A painted item that can hold its drawing only while it can be seen. Qt
+// Quick's software renderer keeps every painted item's pixels (twice, once
+// drawn and once shown) for as long as the item exists, hidden or not: the
+// tray's tabs, drawn ahead once and then hidden, held tens of megabytes so.
+// A lean item gives up its drawing while hidden and is drawn anew when
+// shown; the others keep theirs, to show again at once.
+class PaintedItem : public QQuickPaintedItem {
+  Q_OBJECT
+  Q_PROPERTY(bool lean READ lean WRITE setLean NOTIFY leanChanged)
+ public:
+  explicit PaintedItem(QQuickItem* parent = nullptr) : QQuickPaintedItem(parent) {}
+  bool lean() const { return lean_; }
+  void setLean(bool lean);
+
+ signals:
+  void leanChanged();
+
+ protected:
+  void itemChange(ItemChange change, const ItemChangeData& data) override;
+
+ private:
+  void holdDrawing(bool hold);
+  bool lean_ = false;
+};
+
+class ShapeItem : public PaintedItem {
   Q_OBJECT
   Q_PROPERTY(QVariantMap spec READ spec WRITE setSpec NOTIFY specChanged)
   Q_PROPERTY(double shadowOpacity READ shadowOpacity WRITE setShadowOpacity NOTIFY specChanged)
@@ -71,7 +96,7 @@ class SeenTicker {
   QMetaObject::Connection windowVisibility_, itemVisibility_;
 };
 
-class CrownItem : public QQuickPaintedItem {
+class CrownItem : public PaintedItem {
   Q_OBJECT
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
   Q_PROPERTY(bool animated READ animated WRITE setAnimated NOTIFY changed)

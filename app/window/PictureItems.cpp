@@ -50,7 +50,7 @@ QImage stickerPicture(const QString& id, double zoom, QSizeF box, double ratio) 
 
 }  // namespace
 
-StickerItem::StickerItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+StickerItem::StickerItem(QQuickItem* parent) : PaintedItem(parent) { setAntialiasing(true); }
 
 void StickerItem::setStickerId(const QString& id) {
   if (id == id_) return;
@@ -73,7 +73,7 @@ void StickerItem::paint(QPainter* painter) {
   if (!picture.isNull()) painter->drawImage(QPointF(0, 0), picture);
 }
 
-GifItem::GifItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+GifItem::GifItem(QQuickItem* parent) : PaintedItem(parent) { setAntialiasing(true); }
 
 void GifItem::setGifId(const QString& id) {
   if (id == id_) return;
@@ -98,7 +98,7 @@ void GifItem::setPhase(double phase) {
 }
 
 void GifItem::itemChange(ItemChange change, const ItemChangeData& data) {
-  QQuickPaintedItem::itemChange(change, data);
+  PaintedItem::itemChange(change, data);
   if (change == ItemSceneChange) ticker_.sceneChanged(data.window);
 }
 

@@ -10,7 +10,7 @@
 
 namespace zarvik::app {
 
-class StickerItem : public QQuickPaintedItem {
+class StickerItem : public PaintedItem {
   Q_OBJECT
   Q_PROPERTY(QString stickerId READ stickerId WRITE setStickerId NOTIFY changed)
   Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY changed)
@@ -35,7 +35,7 @@ class StickerItem : public QQuickPaintedItem {
   QSizeF natural_;
 };
 
-class GifItem : public QQuickPaintedItem {
+class GifItem : public PaintedItem {
   Q_OBJECT
   Q_PROPERTY(QString gifId READ gifId WRITE setGifId NOTIFY changed)
   Q_PROPERTY(double zoom READ zoom WRITE setZoom NOTIFY changed)

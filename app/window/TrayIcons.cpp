@@ -100,7 +100,7 @@ void paintTrayIcon(QPainter& p, TrayTab tab, const QRectF& box, const QColor& co
   p.restore();
 }
 
-TrayIconItem::TrayIconItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+TrayIconItem::TrayIconItem(QQuickItem* parent) : PaintedItem(parent) { setAntialiasing(true); }
 
 void TrayIconItem::setTab(const QString& tab) {
   if (tab == tab_) return;

@@ -5,9 +5,9 @@
 #pragma once
 
 #include <QColor>
-#include <QQuickPaintedItem>
 #include <QRectF>
 
+#include "PaintedItems.h"
 #include "RichRow.h"
 
 class QPainter;
@@ -19,7 +19,7 @@ void paintTrayIcon(QPainter& painter, TrayTab tab, const QRectF& box, const QCol
 // The sticker glyph filling a w × h box at the painter's origin.
 void paintStickerGlyph(QPainter& painter, double w, double h, const QColor& color);
 
-class TrayIconItem : public QQuickPaintedItem {
+class TrayIconItem : public PaintedItem {
   Q_OBJECT
   Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY changed)
   Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)

@@ -1,5 +1,6 @@
 #include "dictionary_data.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -29,8 +30,7 @@ void each_line(std::string_view text, F&& f) {
 
 // Some word lists write ড ঢ য with a separate nukta; everything else in the
 // engine compares with the single letters, so store those.
-std::string fold_nukta_letters(std::string word) {
-  if (word.find("\u09BC") == std::string::npos) return word;
+std::string fold_nukta_letters(std::string_view word) {
   std::string out;
   out.reserve(word.size());
   for (size_t i = 0; i < word.size();) {
@@ -48,6 +48,13 @@ std::string fold_nukta_letters(std::string word) {
   return out;
 }
 
+// The word as the groups keep it: in place where reading did not change it,
+// else in `respelled`.
+std::string_view keep_word(std::string_view word, std::deque<std::string>& respelled) {
+  if (word.find("\u09BC") == std::string_view::npos) return word;
+  return respelled.emplace_back(fold_nukta_letters(word));
+}
+
 template <class T, class F>
 bool read_text(std::string_view text, T& out, std::string& error, F&& f) {
   auto r = json::decode<T>(text, f, &error);
@@ -57,7 +64,7 @@ bool read_text(std::string_view text, T& out, std::string& error, F&& f) {
 }
 
 using StringMap = std::unordered_map<std::string, std::string>;
-using Groups = std::unordered_map<std::string, std::vector<std::string>>;
+using Groups = std::unordered_map<std::string, GroupWords>;
 
 // The word groups as the generator writes them, read straight from the text
 // without a document in between: one object of lists of plain strings (no
@@ -65,7 +72,7 @@ using Groups = std::unordered_map<std::string, std::vector<std::string>>;
 // gives none, and the full reader reads the text (or names its fault).
 class PlainGroupsReader {
  public:
-  explicit PlainGroupsReader(std::string_view text) : t_(text) {}
+  PlainGroupsReader(std::string_view text, std::deque<std::string>& respelled) : t_(text), respelled_(respelled) {}
 
   std::optional<Groups> read() {
     Groups g;
@@ -80,7 +87,7 @@ class PlainGroupsReader {
           do {
             std::string_view word;
             if (!string(word)) return std::nullopt;
-            words.push_back(fold_nukta_letters(std::string(word)));
+            words.push_back(keep_word(word, respelled_));
           } while (take(','));
           if (!take(']')) return std::nullopt;
         }
@@ -118,6 +125,7 @@ class PlainGroupsReader {
   }
 
   std::string_view t_;
+  std::deque<std::string>& respelled_;
   size_t at_ = 0;
 };
 
@@ -131,15 +139,15 @@ uint32_t word_hash(std::string_view w) { return static_cast<uint32_t>(std::hash<
 
 }  // namespace
 
-WordSet::WordSet(const std::vector<std::string>& words) : words_(&words) {
-  if (words.size() >= UINT32_MAX) return;
-  size_t n = 16;
-  while (n < words.size() * 2) n *= 2;  // at most half full
-  slots_.assign(n, Slot{});
+WordSet::WordSet(const GroupWords& words) : words_(&words) {
+  if (words.size() >= UINT32_MAX / 2) return;
+  // At most two thirds full, and no larger: the slot a hash starts at is
+  // found by a multiply, so the table need not be a power of two.
+  slots_.assign(std::max<size_t>(16, words.size() * 3 / 2 + 1), Slot{});
   for (size_t p = 0; p < words.size(); ++p) {
     const uint32_t h = word_hash(words[p]);
-    size_t i = h & (n - 1);
-    for (; slots_[i].at != 0; i = (i + 1) & (n - 1)) {
+    size_t i = first_slot(h);
+    for (; slots_[i].at != 0; i = next_slot(i)) {
       if (slots_[i].hash == h && words[slots_[i].at - 1] == words[p]) break;
     }
     if (slots_[i].at != 0) continue;  // a repeated word keeps its first place
@@ -151,8 +159,7 @@ WordSet::WordSet(const std::vector<std::string>& words) : words_(&words) {
 size_t WordSet::position(std::string_view word) const {
   if (slots_.empty()) return kNone;
   const uint32_t h = word_hash(word);
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = h & mask;; i = (i + 1) & mask) {
+  for (size_t i = first_slot(h);; i = next_slot(i)) {
     const Slot& s = slots_[i];
     if (s.at == 0) return kNone;
     if (s.hash == h && (*words_)[s.at - 1] == word) return s.at - 1;
@@ -171,18 +178,29 @@ ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_s
   // The word groups are by far the largest text: they are read on a thread
   // of their own while this one reads the rest, which halves a cold start.
   std::string groupsError;
-  auto groups = std::async(std::launch::async, [&texts, &groupsError, &data] {
-    if (auto plain = PlainGroupsReader(texts.dictionary).read()) {
+  // The compiled-in text stays where it is for the life of the process and
+  // the words are read in place; any other text is kept with the record.
+  std::string_view dictionary = texts.dictionary;
+  if (dictionary.data() != embedded::text(embedded::Blob::Dictionary).data()) {
+    data->text.assign(dictionary);
+    dictionary = data->text;
+  }
+  auto groups = std::async(std::launch::async, [dictionary, &groupsError, &data] {
+    if (auto plain = PlainGroupsReader(dictionary, data->respelled).read()) {
       data->groups = std::move(*plain);
       return true;
     }
-    return read_text<Groups>(texts.dictionary, data->groups, groupsError, [](json::Decoder& d, const json::Value& v) {
+    data->respelled.clear();
+    return read_text<Groups>(dictionary, data->groups, groupsError, [&data](json::Decoder& d, const json::Value& v) {
       Groups g;
       d.object(v, [&](const std::string& key, const json::Value& list) {
         auto& words = g[key];
         words.clear();  // a repeated key: the later list wins
         words.reserve(list.is_array() ? list.size() : 0);
-        d.array(list, [&](const json::Value& w, size_t) { words.push_back(fold_nukta_letters(d.string(w))); });
+        d.array(list, [&](const json::Value& w, size_t) {
+          // A word with an escape has no text of its own to point into.
+          words.push_back(data->respelled.emplace_back(fold_nukta_letters(d.string(w))));
+        });
       });
       return g;
     });
@@ -201,10 +219,10 @@ ParseResult parse_bundled_data(const BundledTexts& texts, const std::unordered_s
   if (!groups.get()) return groupsError;
   if (!othersRead) return error;
 
-  if (!excluded.empty()) {
-    for (auto& [key, words] : data->groups) {
-      std::erase_if(words, [&](const std::string& w) { return excluded.count(w) != 0; });
-    }
+  const std::unordered_set<std::string_view> out(excluded.begin(), excluded.end());
+  for (auto& [key, words] : data->groups) {
+    if (!out.empty()) std::erase_if(words, [&](std::string_view w) { return out.count(w) != 0; });
+    words.shrink_to_fit();  // the lists grew by doubling: a third of them was slack
   }
 
   index_groups(*data);
@@ -264,7 +282,8 @@ std::shared_ptr<const DictionaryData> builtin_data() {
 
 std::vector<std::string> group_words(const DictionaryData& data, std::string_view key) {
   auto it = data.groups.find(std::string(key));
-  return it == data.groups.end() ? std::vector<std::string>{} : it->second;
+  if (it == data.groups.end()) return {};
+  return std::vector<std::string>(it->second.begin(), it->second.end());
 }
 
 }  // namespace zarvik::suggest

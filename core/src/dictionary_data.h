@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,10 +21,15 @@ namespace zarvik::suggest {
 // One group's words as a set, held as positions in the group's list so that
 // no word is stored twice: an open-addressed table of (position + 1, hash)
 // slots. The list must stay where it is and unchanged while the set is used.
+// One group's words, most used first, as views of the text they were read
+// from (see DictionaryData): a word is stored once, in place, not copied
+// into a string of its own.
+using GroupWords = std::vector<std::string_view>;
+
 class WordSet {
  public:
   WordSet() = default;
-  explicit WordSet(const std::vector<std::string>& words);
+  explicit WordSet(const GroupWords& words);
   WordSet(WordSet&&) = default;
   WordSet& operator=(WordSet&&) = default;
   WordSet(const WordSet&) = delete;
@@ -48,18 +54,32 @@ class WordSet {
     uint32_t hash = 0;
   };
   size_t position(std::string_view word) const;
+  size_t first_slot(uint32_t hash) const { return static_cast<size_t>((uint64_t{hash} * slots_.size()) >> 32); }
+  size_t next_slot(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
 
-  const std::vector<std::string>* words_ = nullptr;
+  const GroupWords* words_ = nullptr;
   std::vector<Slot> slots_;
   size_t size_ = 0;
 };
 
 struct DictionaryData {
+  DictionaryData() = default;
+  // The groups' words point into `text` and `respelled`: a copy would point
+  // into the original's.
+  DictionaryData(const DictionaryData&) = delete;
+  DictionaryData& operator=(const DictionaryData&) = delete;
+
   std::shared_ptr<const parser::RuleSet> phonetic;
   std::shared_ptr<const parser::RuleSet> patterns;
   spell::RulesFile spell_data;
   // group key → the words that begin with that group's letter, most used first
-  std::unordered_map<std::string, std::vector<std::string>> groups;
+  std::unordered_map<std::string, GroupWords> groups;
+  // Where the groups' words lie: the dictionary text itself when it is the
+  // compiled-in one (read in place, never copied), else a copy kept here;
+  // words whose text was changed on reading (an escape decoded, a letter
+  // with nukta folded) are kept apart, each at a fixed place.
+  std::string text;
+  std::deque<std::string> respelled;
   std::unordered_map<std::string, std::string> autocorrect;
   std::unordered_map<std::string, std::string> suffixes;
   // group key → the set of that group's words (see index_groups)

@@ -1,5 +1,8 @@
 #include "embedded.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdint>
 
 #define ZARVIK_BLOB_DECLARE(name, symbol)  \
@@ -31,6 +34,24 @@ std::string_view text(Blob blob) {
 #undef ZARVIK_BLOB_CASE
   }
   return {};
+}
+
+void unmap_read_pages() {
+#ifndef ZARVIK_NO_GENERATED_DATA
+  const long size = ::sysconf(_SC_PAGESIZE);
+  if (size <= 0) return;
+  const auto page = static_cast<uintptr_t>(size);
+#define ZARVIK_BLOB_ITEM(name, symbol) Blob::name,
+  for (Blob blob : {ZARVIK_GENERATED_BLOBS(ZARVIK_BLOB_ITEM)}) {
+    const std::string_view bytes = text(blob);
+    // Whole pages of the file's bytes only: a page it shares with other
+    // constants is left as it is.
+    const auto start = reinterpret_cast<uintptr_t>(bytes.data());
+    const uintptr_t from = (start + page - 1) / page * page, to = (start + bytes.size()) / page * page;
+    if (from < to) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED);
+  }
+#undef ZARVIK_BLOB_ITEM
+#endif
 }
 
 }  // namespace zarvik::embedded

@@ -38,4 +38,10 @@ enum class Blob {
 
 std::string_view text(Blob blob);
 
+// Start-up reads the generated data whole (the model's check, the
+// dictionary's reading), and its pages would stay mapped, though most are
+// not read again for hours. This unmaps them: they stay in the page cache,
+// shared and clean, and a later lookup maps back only the pages it reads.
+void unmap_read_pages();
+
 }  // namespace zarvik::embedded

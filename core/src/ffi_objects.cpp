@@ -18,6 +18,7 @@
 #endif
 
 #include "bijoy.h"
+#include "embedded.h"
 #include "fixed.h"
 #include "history.h"
 #include "insights.h"
@@ -383,6 +384,7 @@ class WarmUps {
         // Nothing is lost: the first real use builds what is missing.
       }
       engine.reset();
+      embedded::unmap_read_pages();
 #ifdef __GLIBC__
       // Reading the data left its scratch memory free but still held by the
       // allocator's arenas (about a tenth of the process): give it back.

@@ -101,24 +101,24 @@ bool same_bytes(const char* a, const char* b, size_t n) {
 // No caller asks about the empty word, so it is never stored.
 class FlatWords {
  public:
-  void build(const std::vector<const std::string*>& words) {
+  void build(const std::vector<std::string_view>& words) {
     size_t size = 16;
     while (size * 5 < words.size() * 8) size *= 2;  // at most 5/8 full
     slots_.assign(size, Slot{});
     size_t total = 0;
-    for (const auto* w : words) total += w->size();
+    for (std::string_view w : words) total += w.size();
     bytes_.clear();
     bytes_.reserve(total);
-    for (const auto* w : words) {
-      if (w->empty() || bytes_.size() + w->size() > UINT32_MAX) continue;
-      const uint64_t h = word_hash(*w);
+    for (std::string_view w : words) {
+      if (w.empty() || bytes_.size() + w.size() > UINT32_MAX) continue;
+      const uint64_t h = word_hash(w);
       size_t i = h & (size - 1);
       for (; slots_[i].length != 0; i = (i + 1) & (size - 1)) {
-        if (slots_[i].hash == h && view(slots_[i]) == *w) break;
+        if (slots_[i].hash == h && view(slots_[i]) == w) break;
       }
       if (slots_[i].length != 0) continue;
-      slots_[i] = Slot{h, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(w->size())};
-      bytes_ += *w;
+      slots_[i] = Slot{h, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(w.size())};
+      bytes_ += w;
     }
   }
 
@@ -155,11 +155,12 @@ class EdgeBits {
   static constexpr uint64_t kStart = 0xCBF29CE484222325ull;
   static uint64_t step(uint64_t h, char32_t c) { return (h ^ c) * 0x100000001B3ull; }
 
+  // About one set bit in eight. The table is that size exactly, not the
+  // next power of two: a hash is mapped onto it by a multiply, which would
+  // otherwise double a table of several megabytes for nothing.
   void reset(size_t entries) {
-    size_t bits = 64;
-    while (bits < entries * 12) bits *= 2;  // about one set bit in twelve
-    bits_.assign(bits / 64, 0);
-    mask_ = bits - 1;
+    bits_.assign(std::max<size_t>(1, (entries * 8 + 63) / 64), 0);
+    size_ = bits_.size() * 64;
   }
   void add(uint64_t h) {
     h = spread(h);
@@ -187,10 +188,11 @@ class EdgeBits {
   uint64_t spread(uint64_t h) const {
     h ^= h >> 32;
     h *= 0x9E3779B97F4A7C15ull;
-    return (h ^ (h >> 29)) & mask_;
+    h ^= h >> 29;
+    return static_cast<uint64_t>((static_cast<unsigned __int128>(h) * size_) >> 64);
   }
   std::vector<uint64_t> bits_;
-  uint64_t mask_ = 0;
+  uint64_t size_ = 0;
 };
 
 // The byte scans below work on valid UTF-8, where E0 only ever leads a
@@ -667,8 +669,8 @@ struct SpellCheckerCore::Bounds {
     if (g.key.empty()) return nullptr;
     std::call_once(g.made, [&] {
       // The table keeps the first of repeated words, as the group's set does.
-      std::vector<const std::string*> words;
-      each_of_letter(dict, g, letter, [&](const std::string& x) { words.push_back(&x); });
+      std::vector<std::string_view> words;
+      each_of_letter(dict, g, letter, [&](std::string_view x) { words.push_back(x); });
       g.words.build(words);
     });
     return &g;
@@ -681,11 +683,11 @@ struct SpellCheckerCore::Bounds {
     Group& g = groups[size_t(block_letter(w))];
     std::call_once(g.bits_made, [&] {
       size_t words = 0, count = 0;
-      each_of_letter(dict, g, block_letter(w), [&](const std::string& x) { ++words, count += x.size() / 3 + 1; });
+      each_of_letter(dict, g, block_letter(w), [&](std::string_view x) { ++words, count += x.size() / 3 + 1; });
       g.begins.reset(count);
       g.ends.reset(count);
       g.whole.reset(words);
-      each_of_letter(dict, g, block_letter(w), [&](const std::string& x) {
+      each_of_letter(dict, g, block_letter(w), [&](std::string_view x) {
         g.whole.add(g.begins.add_edges(x, false));
         g.ends.add_edges(x, true);
       });
@@ -727,7 +729,7 @@ struct SpellCheckerCore::Bounds {
   static void each_of_letter(const suggest::DictionaryData& dict, const Group& g, int letter, F&& f) {
     auto list = dict.groups.find(std::string(g.key));
     if (list == dict.groups.end()) return;
-    for (const auto& x : list->second) {
+    for (std::string_view x : list->second) {
       if (block_letter(x) == letter) f(x);
     }
   }
@@ -760,13 +762,13 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
   if (!bounds_ || bounds_->of.owner_before(of) || of.owner_before(bounds_->of)) {
     auto b = std::make_shared<Bounds>();
     b->of = d.index->data();
-    std::vector<const std::string*> suffixes;
+    std::vector<std::string_view> suffixes;
     size_t count = 0;
     for (const auto& s : d.dict->suffix_words) {
       const size_t length = unicode::scalar_count(s);
       b->longest_suffix = std::max(b->longest_suffix, length);
       count += length + 1;
-      suffixes.push_back(&s);
+      suffixes.push_back(s);
     }
     b->suffixes.build(suffixes);
     b->suffix_ends.reset(count);
@@ -1454,7 +1456,7 @@ std::vector<std::string> SpellCheckerCore::pattern_candidates(std::string_view k
       if (letters.find(letter) == std::string::npos) continue;
       auto words = d.dict->groups.find(group);
       if (words == d.dict->groups.end()) continue;
-      for (uint32_t i : d.index->whole_matches(group, *pattern)) out.push_back(words->second[i]);
+      for (uint32_t i : d.index->whole_matches(group, *pattern)) out.emplace_back(words->second[i]);
     }
   }
   std::shared_lock lock(lock_);
@@ -1468,7 +1470,7 @@ std::vector<std::string> SpellCheckerCore::near_words(std::string_view word) con
   std::vector<std::string> out;
   const std::u32string w = unicode::to_utf32(word);
   const size_t n = w.size();
-  auto near = [&](const std::string& x) {
+  auto near = [&](std::string_view x) {
     const size_t m = unicode::scalar_count(x);
     if ((m > n ? m - n : n - m) >= 2) return false;
     return within_one_edit(w, unicode::to_utf32(x));
@@ -1477,8 +1479,8 @@ std::vector<std::string> SpellCheckerCore::near_words(std::string_view word) con
     if (auto key = group_key(w[0])) {
       const Data d = data();
       if (auto words = d.dict->groups.find(std::string(*key)); words != d.dict->groups.end()) {
-        for (const auto& x : words->second) {
-          if (near(x)) out.push_back(x);
+        for (std::string_view x : words->second) {
+          if (near(x)) out.emplace_back(x);
         }
       }
     }

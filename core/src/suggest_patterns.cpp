@@ -162,8 +162,7 @@ size_t scalar_length(unsigned char lead) {
 // node whose prefix (the first `depth` bytes shared by the words at sorted
 // positions lo..hi) can still begin a match, and answers whether to go below.
 template <class Visit>
-void walk(const std::vector<std::string>& words, const std::vector<uint32_t>& sorted, const PositionAutomaton& a,
-          Visit&& visit) {
+void walk(const GroupWords& words, const std::vector<uint32_t>& sorted, const PositionAutomaton& a, Visit&& visit) {
   struct Node {
     size_t depth, lo, hi;
     bool start;
@@ -183,7 +182,7 @@ void walk(const std::vector<std::string>& words, const std::vector<uint32_t>& so
     while (j < n.hi && words[sorted[j]].size() == n.depth) ++j;
     children.clear();
     while (j < n.hi) {
-      const std::string& w = words[sorted[j]];
+      std::string_view w = words[sorted[j]];
       size_t len = std::min(scalar_length(static_cast<unsigned char>(w[n.depth])), w.size() - n.depth);
       std::string_view next(w.data() + n.depth, len);
       auto end = std::partition_point(sorted.begin() + j, sorted.begin() + n.hi, [&](uint32_t pos) {
@@ -206,14 +205,14 @@ void walk(const std::vector<std::string>& words, const std::vector<uint32_t>& so
 // word of a first letter), so a comparison sort reads those beginnings again
 // at every comparison. A three-way radix quicksort reads each byte of a word
 // about once per partition and never compares what it has already split on.
-void sort_in_byte_order(const std::vector<std::string>& words, std::vector<uint32_t>& order) {
+void sort_in_byte_order(const GroupWords& words, std::vector<uint32_t>& order) {
   struct Range {
     size_t lo, hi, depth;
   };
   // Below this a plain insertion sort from the common depth is cheaper.
   constexpr size_t kSmall = 12;
   auto byte_at = [&words](uint32_t w, size_t depth) -> int {
-    const std::string& s = words[w];
+    std::string_view s = words[w];
     return depth < s.size() ? static_cast<unsigned char>(s[depth]) : -1;
   };
   auto tail = [&words](uint32_t w, size_t depth) {
@@ -364,7 +363,7 @@ std::vector<uint32_t> GroupIndex::whole_matches(std::string_view key, const Comp
   if (g == nullptr) return out;
   const auto& words = *g->words;
   walk(words, g->sorted, *p.automaton(), [&](const std::vector<uint32_t>* states, size_t depth, size_t lo, size_t hi) {
-    const std::string& first = words[g->sorted[lo]];
+    std::string_view first = words[g->sorted[lo]];
     if (first.size() == depth && p.automaton()->accepting(states) && matches_whole(p, first)) {
       for (size_t k = lo; k < hi && words[g->sorted[k]].size() == depth; ++k) out.push_back(g->sorted[k]);
     }
@@ -393,7 +392,7 @@ std::vector<uint32_t> GroupIndex::completion_matches(std::string_view key, const
     // R followed by at least one character, unless the rest holds a line
     // break, which "." does not match; the completion pattern decides those.
     for (size_t k = lo; k < hi; ++k) {
-      const std::string& w = words[g->sorted[k]];
+      std::string_view w = words[g->sorted[k]];
       if (w.size() <= depth || !admit(g->sorted[k])) continue;
       bool plain_rest = w.find('\n', depth) == std::string::npos;
       if (plain_rest || (p.completion() && re2::RE2::FullMatch(w, *p.completion()))) out.push_back(g->sorted[k]);

@@ -105,7 +105,7 @@ class GroupIndex {
 
  private:
   struct Group {
-    const std::vector<std::string>* words = nullptr;
+    const GroupWords* words = nullptr;
     mutable std::once_flag sorted_once;
     mutable std::vector<uint32_t> sorted;
   };

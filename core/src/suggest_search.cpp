@@ -111,18 +111,18 @@ std::vector<std::string> completions_of(Engine& e, std::string_view spelling) {
   }
   const DictionaryData& d = *index->data();
   auto pattern = e.patterns.get(parser::convert(*d.patterns, spelling));
-  std::vector<std::pair<float, const std::string*>> found;
+  std::vector<std::pair<float, std::string_view>> found;
   for (std::string_view key : first_letter_groups(spelling[0])) {
     auto it = d.groups.find(std::string(key));
     if (it == d.groups.end()) continue;
     const auto& words = it->second;
     auto admitted = index->completion_matches(
         key, *pattern, [&](uint32_t pos) { return unigram_above(*m, words[pos], kCompletionGate); });
-    for (uint32_t pos : admitted) found.emplace_back(unigram(*m, *m->ids.find(words[pos])), &words[pos]);
+    for (uint32_t pos : admitted) found.emplace_back(unigram(*m, *m->ids.find(words[pos])), words[pos]);
   }
   std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   std::vector<std::string> list;
-  for (size_t i = 0; i < found.size() && i < kCompletions; ++i) list.push_back(*found[i].second);
+  for (size_t i = 0; i < found.size() && i < kCompletions; ++i) list.emplace_back(found[i].second);
 
   std::lock_guard lock(e.cache_lock);
   if (search_data(e) == index && model_handle(e) == m) {
@@ -148,7 +148,7 @@ std::vector<std::string> exact_search(Engine& e, std::string_view spelling) {
       auto it = d.groups.find(std::string(key));
       if (it == d.groups.end()) continue;
       for (uint32_t pos : index->whole_matches(key, *pattern)) {
-        if (seen.insert(it->second[pos]).second) result.push_back(it->second[pos]);
+        if (seen.insert(it->second[pos]).second) result.emplace_back(it->second[pos]);
       }
     }
   }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
+#include <string>
 
+#include "embedded.h"
 #include "parser.h"
 #include "suggest_patterns.h"
 
@@ -47,12 +50,13 @@ TEST(DictionaryData, WordSetHoldsEachListedWordOnce) {
   std::vector<std::string> words;
   for (int i = 0; i < 300; ++i) words.push_back("ক" + std::to_string(i % 200));
   words.push_back("");
-  const suggest::WordSet set(words);
+  const suggest::GroupWords list(words.begin(), words.end());
+  const suggest::WordSet set(list);
   EXPECT_EQ(set.size(), 201u);
   for (const auto& w : words) EXPECT_TRUE(set.contains(w)) << w;
   for (std::string_view absent : {"ক200", "ক", "খ1", "ক1 "}) EXPECT_FALSE(set.contains(absent)) << absent;
   std::vector<std::string> seen;
-  set.each([&](const std::string& w) { seen.push_back(w); });
+  set.each([&](std::string_view w) { seen.emplace_back(w); });
   std::vector<std::string> first(words.begin(), words.begin() + 200);
   first.push_back("");
   EXPECT_EQ(seen, first);
@@ -62,8 +66,27 @@ TEST(DictionaryData, WordSetHoldsEachListedWordOnce) {
 TEST(DictionaryData, NuktaLettersAreStoredAsSingleLetters) {
   auto d = parse("{\"d\":[\"\u09A6\u09BE\u09A2\u09BC\u09BF\",\"\u09A6\u09BE\u09AF\u09BC\"],\"j\":[\"\u099C\u09BC\"]}");
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->groups.at("d"), (std::vector<std::string>{"\u09A6\u09BE\u09DD\u09BF", "\u09A6\u09BE\u09DF"}));
+  EXPECT_EQ(suggest::group_words(*d, "d"),
+            (std::vector<std::string>{"\u09A6\u09BE\u09DD\u09BF", "\u09A6\u09BE\u09DF"}));
   EXPECT_EQ(d->groups.at("j").front(), "\u099C\u09BC");  // জ has no single letter
+}
+
+// The groups' words are read in place: a record made from a text that is
+// gone afterwards (dictionary sync's rebuilt texts are) keeps its words, the
+// plain ones and those reading changed alike.
+TEST(DictionaryData, RecordOutlivesTheTextsItWasReadFrom) {
+  for (const char* source : {"{\"k\":[\"কথা\",\"কলম\"],\"d\":[\"\u09A6\u09BE\u09AF\u09BC\"]}",
+                             "{\"k\":[\"\\u0995\\u09a5\\u09be\",\"কলম\"],\"d\":[\"\u09A6\u09BE\u09AF\u09BC\"]}"}) {
+    auto text = std::make_unique<std::string>(source);
+    auto r = suggest::parse_bundled_data(texts(*text), {});
+    text->assign(text->size(), 'x');
+    text.reset();
+    auto* d = std::get_if<std::shared_ptr<const suggest::DictionaryData>>(&r);
+    ASSERT_TRUE(d) << source;
+    EXPECT_EQ(suggest::group_words(**d, "k"), (std::vector<std::string>{"কথা", "কলম"})) << source;
+    EXPECT_EQ(suggest::group_words(**d, "d"), (std::vector<std::string>{"\u09A6\u09BE\u09DF"})) << source;
+    EXPECT_TRUE((*d)->group_sets.at("k").contains("কলম")) << source;
+  }
 }
 
 // The generator's plain form is read straight from the text; escapes, other
@@ -159,4 +182,24 @@ TEST(DictionaryData, GroupOrderServesTheWalk) {
     EXPECT_EQ(index.completion_matches("k", *p, [](uint32_t) { return true; }), index.scan_completions("k", *p))
         << body;
   }
+}
+
+// The compiled-in data once start-up has handed its pages back: every byte
+// reads back as it was, and the record built from it still finds its words.
+TEST(DictionaryData, CompiledInDataReadsTheSameAfterItsPagesAreUnmapped) {
+  using embedded::Blob;
+  const Blob blobs[] = {Blob::Dictionary, Blob::Model, Blob::Autocorrect, Blob::SpellData, Blob::EnglishWords};
+  auto digests = [&] {
+    std::vector<size_t> d;
+    for (Blob b : blobs) d.push_back(std::hash<std::string_view>{}(embedded::text(b)));
+    return d;
+  };
+  const auto data = suggest::builtin_data();
+  const std::vector<std::string> k = suggest::group_words(*data, "k");
+  ASSERT_GT(k.size(), 1000u);
+  const auto before = digests();
+  embedded::unmap_read_pages();
+  EXPECT_EQ(digests(), before);
+  EXPECT_EQ(suggest::group_words(*data, "k"), k);
+  for (size_t i = 0; i < k.size(); i += 97) EXPECT_TRUE(data->group_sets.at("k").contains(k[i])) << k[i];
 }

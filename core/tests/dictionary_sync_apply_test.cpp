@@ -36,11 +36,11 @@ std::string refusal(const std::string& text) {
   return r.index() == 1 ? std::get<1>(r) : "(applied)";
 }
 
-const std::vector<std::string>& group(const SyncData& d, const std::string& name) {
+const suggest::GroupWords& group(const SyncData& d, const std::string& name) {
   return d.dictionary_data->groups.at(name);
 }
 
-bool holds(const std::vector<std::string>& list, const std::string& word) {
+bool holds(const suggest::GroupWords& list, const std::string& word) {
   return std::find(list.begin(), list.end(), word) != list.end();
 }
 
@@ -163,7 +163,7 @@ TEST(SyncApply, DictionaryEntriesChangeTheirWorkingCopies) {
   auto base = suggest::builtin_data();
   const auto& k = base->groups.at("k");
   ASSERT_EQ(k[2], "করে");
-  const std::string moved = base->groups.at("k")[3];
+  const std::string moved(base->groups.at("k")[3]);
   auto d = applied(snapshot({
       entry("bangla", "k|করে", R"({"word":"করঝঝ","bucket":"k"})"),       // in place
       entry("bangla", "k|" + moved, R"({"word":"খঝঝ","bucket":"kh"})"),  // to the end of another group

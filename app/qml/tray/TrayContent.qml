@@ -51,7 +51,7 @@ Item {
             contentHeight: height
             flickableDirection: Flickable.HorizontalFlick
             boundsBehavior: Flickable.StopAtBounds
-            TrayLayer { parts: trayView.strip }
+            TrayLayer { parts: trayView.strip; leanBelow: -Infinity }
             MouseArea {
                 width: trayView.stripWidth
                 height: parent.height
@@ -105,6 +105,7 @@ Item {
                     required property int index
                     required property QtObject modelData
                     parts: modelData
+                    leanBelow: trayView.firstScreen
                     visible: index === trayView.page
                     // A page out of sight keeps its band, so scrolling and
                     // resizing the open one touch only the open one's items.

@@ -6,6 +6,10 @@ import Zarvik.Window 1.0
 Item {
     id: part
     required property QtObject parts
+    // Parts that begin below this give up their drawing while hidden (see
+    // PaintedItem): a page drawn ahead keeps only what its tab opens on, so
+    // that shows at once, and not the pictures of every cell below it.
+    property real leanBelow: Infinity
     // Parts wholly outside this band are not drawn (the scrolled layer sets
     // it to what its viewport shows), so a long tab costs only what shows.
     property real bandTop: -1e9
@@ -56,6 +60,7 @@ Item {
     Repeater {
         model: part.parts.shapes
         ShapeItem {
+            lean: model.y > part.leanBelow
             z: model.z
             visible: part.shows(model.present, model.y, model.height)
             x: model.x - 18
@@ -69,6 +74,7 @@ Item {
     Repeater {
         model: part.parts.glyphs
         TrayIconItem {
+            lean: model.y > part.leanBelow
             z: 3
             visible: part.shows(model.present, model.y, model.height)
             x: model.x
@@ -110,12 +116,14 @@ Item {
             readonly property bool sticker: model.sticker
             readonly property string pictureId: model.id
             StickerItem {
+                lean: model.y > part.leanBelow
                 anchors.fill: parent
                 visible: thumb.sticker
                 stickerId: thumb.sticker ? thumb.pictureId : ""
                 zoom: model.zoom
             }
             GifItem {
+                lean: model.y > part.leanBelow
                 anchors.fill: parent
                 visible: !thumb.sticker
                 gifId: thumb.sticker ? "" : thumb.pictureId
@@ -127,6 +135,7 @@ Item {
     Repeater {
         model: part.parts.clips
         ClipPictureItem {
+            lean: model.y > part.leanBelow
             z: 3
             visible: part.shows(model.present, model.y, model.height)
             x: model.x

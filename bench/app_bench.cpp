@@ -8,21 +8,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-<<<<<<< HEAD
 #include <algorithm>
-=======
 #include <cctype>
->>>>>>> memory
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-<<<<<<< HEAD
 #include <optional>
-=======
 #include <sstream>
->>>>>>> memory
 #include <string>
 #include <thread>
 #include <vector>
@@ -102,64 +96,6 @@ void BM_SettingChangeSavedToDisk(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingChangeSavedToDisk)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-<<<<<<< HEAD
-struct ServerFigures {
-  double readyMs = 0;
-  double idleRssMB = 0;
-};
-
-// A server program from its start until its first launch has written the
-// welcome flag (after the engine is built and has the user's words), then
-// its resident memory once it has been idle for two seconds.
-std::optional<ServerFigures> runServer(std::string exe) {
-  const auto home = freshFolder("home");
-  fs::create_directories(home / "run");
-  fs::permissions(home / "run", fs::perms::owner_all);
-  std::vector<std::string> env = {
-      "ZARVIK_DICTIONARY_SYNC_DISABLED=1", "HOME=" + home.string(),   "XDG_RUNTIME_DIR=" + (home / "run").string(),
-      "QT_QPA_PLATFORM=offscreen",         "ZARVIK_SKIP_INSTALLER=1", "PATH=/usr/bin:/bin",
-      "DBUS_SESSION_BUS_ADDRESS=disabled:"};
-  std::vector<char*> envp;
-  for (auto& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  char* argv[] = {exe.data(), nullptr};
-  const auto flag = home / ".config/zarvik/com.tovarin.inputmethod.Zarvik.json";
-  const auto started = std::chrono::steady_clock::now();
-  pid_t pid = 0;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (spawned != 0) return std::nullopt;
-  ServerFigures figures;
-  while (!fs::exists(flag) && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  figures.readyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string line; std::getline(status, line);)
-    if (line.rfind("VmRSS:", 0) == 0) figures.idleRssMB = std::stod(line.substr(6)) / 1024.0;
-  ::kill(pid, SIGTERM);
-  ::waitpid(pid, nullptr, 0);
-  fs::remove_all(home);
-  return figures;
-}
-
-// The real program as a server.
-void BM_ServerProcess(benchmark::State& state) {
-  ServerFigures figures;
-  for (auto _ : state) {
-    auto run = runServer(ZARVIK_EXECUTABLE);
-    if (!run) {
-      state.SkipWithError("could not start the server");
-      break;
-    }
-    figures = *run;
-  }
-  state.counters["ready_ms"] = figures.readyMs;
-  state.counters["idle_rss_MB"] = figures.idleRssMB;
-=======
 // Resident memory of a process in MB: in all, and by what the pages hold.
 struct Resident {
   double total = 0, anon = 0, program = 0, qt = 0, fonts = 0, libraries = 0, other = 0;
@@ -193,13 +129,73 @@ Resident residentOf(pid_t pid, const std::string& program) {
   return r;
 }
 
-// The real program as a server. Its first launch, from its start until it
-// has written the welcome flag (after the engine is built and has the
-// user's words), gives ready_ms. Then a later launch, as a user's session
-// starts it every day: nothing shown, the tray drawn ahead once the first
-// pause is over; its resident memory 2 s after the start (before the tray)
-// and once idle (idle_*), split by what the pages hold. On the offscreen
-// platform, and on the X server of $DISPLAY (skipped without one).
+struct ServerFigures {
+  double readyMs = 0;
+  double earlyMB = 0;  // 2 s after a later launch, before the tray is drawn ahead
+  Resident idle;
+};
+
+// A server program's first launch, from its start until it has written the
+// welcome flag (after the engine is built and has the user's words): the
+// ready time. Then a later launch, as a user's session starts it every day:
+// nothing shown, the tray drawn ahead once the first pause is over; its
+// resident memory 2 s after the start and once idle. On the offscreen
+// platform, or on the X server of `display`.
+std::optional<ServerFigures> runServer(const std::string& server, const char* display) {
+  const auto home = freshFolder("home");
+  fs::create_directories(home / "run");
+  fs::permissions(home / "run", fs::perms::owner_all);
+  std::vector<std::string> env = {"ZARVIK_DICTIONARY_SYNC_DISABLED=1",
+                                  "HOME=" + home.string(),
+                                  "XDG_RUNTIME_DIR=" + (home / "run").string(),
+                                  display ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen",
+                                  "ZARVIK_SKIP_INSTALLER=1",
+                                  "PATH=/usr/bin:/bin",
+                                  "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+  if (display) env.push_back(std::string("DISPLAY=") + display);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string exe = server;
+  char* argv[] = {exe.data(), nullptr};
+  auto start = [&]() -> pid_t {
+    pid_t pid = 0;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const int failed = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return failed ? 0 : pid;
+  };
+  auto stop = [](pid_t pid) {
+    ::kill(pid, SIGTERM);
+    ::waitpid(pid, nullptr, 0);
+  };
+  const auto flag = home / ".config/zarvik/com.tovarin.inputmethod.Zarvik.json";
+  const auto started = std::chrono::steady_clock::now();
+  pid_t pid = start();
+  if (!pid) return std::nullopt;
+  ServerFigures figures;
+  while (!fs::exists(flag) && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  figures.readyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  std::this_thread::sleep_for(std::chrono::seconds(1));  // the first launch's flag is written whole
+  stop(pid);
+
+  pid = start();
+  if (!pid) return std::nullopt;
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  figures.earlyMB = residentOf(pid, server).total;
+  std::this_thread::sleep_for(std::chrono::seconds(10));
+  figures.idle = residentOf(pid, server);
+  stop(pid);
+  fs::remove_all(home);
+  return figures;
+}
+
+// The real program as a server (ZARVIK_BENCH_SERVER names another build's
+// program instead), offscreen and on the X server of $DISPLAY (skipped
+// without one); the idle figure split by what the pages hold.
 void BM_ServerProcess(benchmark::State& state) {
   const bool x11 = state.range(0) == 1;
   const char* display = std::getenv("DISPLAY");
@@ -208,77 +204,31 @@ void BM_ServerProcess(benchmark::State& state) {
     for (auto _ : state) {}
     return;
   }
-  // ZARVIK_BENCH_SERVER names another build's program, to compare two.
   const char* other = std::getenv("ZARVIK_BENCH_SERVER");
   const std::string server = other ? other : ZARVIK_EXECUTABLE;
-  double readyMs = 0, earlyMB = 0;
-  Resident idle;
+  ServerFigures figures;
   for (auto _ : state) {
-    const auto home = freshFolder("home");
-    fs::create_directories(home / "run");
-    fs::permissions(home / "run", fs::perms::owner_all);
-    std::vector<std::string> env = {"ZARVIK_DICTIONARY_SYNC_DISABLED=1",
-                                    "HOME=" + home.string(),
-                                    "XDG_RUNTIME_DIR=" + (home / "run").string(),
-                                    x11 ? "QT_QPA_PLATFORM=xcb" : "QT_QPA_PLATFORM=offscreen",
-                                    "ZARVIK_SKIP_INSTALLER=1",
-                                    "PATH=/usr/bin:/bin",
-                                    "DBUS_SESSION_BUS_ADDRESS=disabled:"};
-    if (x11) env.push_back(std::string("DISPLAY=") + display);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = server;
-    char* argv[] = {exe.data(), nullptr};
-    auto start = [&]() -> pid_t {
-      pid_t pid = 0;
-      posix_spawn_file_actions_t actions;
-      posix_spawn_file_actions_init(&actions);
-      posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-      const int failed = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, envp.data());
-      posix_spawn_file_actions_destroy(&actions);
-      return failed ? 0 : pid;
-    };
-    auto stop = [](pid_t pid) {
-      ::kill(pid, SIGTERM);
-      ::waitpid(pid, nullptr, 0);
-    };
-    const auto flag = home / ".config/zarvik/com.tovarin.inputmethod.Zarvik.json";
-    const auto started = std::chrono::steady_clock::now();
-    pid_t pid = start();
-    if (!pid) {
+    auto run = runServer(server, x11 ? display : nullptr);
+    if (!run) {
       state.SkipWithError("could not start the server");
       break;
     }
-    while (!fs::exists(flag) && std::chrono::steady_clock::now() - started < std::chrono::seconds(20))
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    readyMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
-    std::this_thread::sleep_for(std::chrono::seconds(1));  // the first launch's flag is written whole
-    stop(pid);
-
-    pid = start();
-    std::this_thread::sleep_for(std::chrono::seconds(2));
-    earlyMB = residentOf(pid, server).total;
-    std::this_thread::sleep_for(std::chrono::seconds(10));
-    idle = residentOf(pid, server);
-    stop(pid);
-    fs::remove_all(home);
+    figures = *run;
   }
-  state.counters["ready_ms"] = readyMs;
-  state.counters["before_tray_rss_MB"] = earlyMB;
-  state.counters["idle_rss_MB"] = idle.total;
-  state.counters["idle_anon_MB"] = idle.anon;
-  state.counters["idle_program_MB"] = idle.program;
-  state.counters["idle_qt_MB"] = idle.qt;
-  state.counters["idle_fonts_MB"] = idle.fonts;
-  state.counters["idle_libraries_MB"] = idle.libraries;
-  state.counters["idle_other_MB"] = idle.other;
->>>>>>> memory
+  state.counters["ready_ms"] = figures.readyMs;
+  state.counters["before_tray_rss_MB"] = figures.earlyMB;
+  state.counters["idle_rss_MB"] = figures.idle.total;
+  state.counters["idle_anon_MB"] = figures.idle.anon;
+  state.counters["idle_program_MB"] = figures.idle.program;
+  state.counters["idle_qt_MB"] = figures.idle.qt;
+  state.counters["idle_fonts_MB"] = figures.idle.fonts;
+  state.counters["idle_libraries_MB"] = figures.idle.libraries;
+  state.counters["idle_other_MB"] = figures.idle.other;
 }
 BENCHMARK(BM_ServerProcess)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The built program against another build of it (ZARVIK_BENCH_OTHER_SERVER),
-// started in turn, with the median of each figure for both.
+// started in turn offscreen, with the median of each figure for both.
 void BM_ServerProcessAgainstOther(benchmark::State& state) {
   const char* other = std::getenv("ZARVIK_BENCH_OTHER_SERVER");
   if (!other) {
@@ -288,8 +238,8 @@ void BM_ServerProcessAgainstOther(benchmark::State& state) {
   }
   std::vector<ServerFigures> built, others;
   for (auto _ : state) {
-    auto a = runServer(ZARVIK_EXECUTABLE);
-    auto b = runServer(other);
+    auto a = runServer(ZARVIK_EXECUTABLE, nullptr);
+    auto b = runServer(other, nullptr);
     if (!a || !b) {
       state.SkipWithError("could not start a server");
       break;
@@ -297,15 +247,17 @@ void BM_ServerProcessAgainstOther(benchmark::State& state) {
     built.push_back(*a);
     others.push_back(*b);
   }
-  auto median = [](std::vector<ServerFigures> runs, double ServerFigures::*figure) {
+  auto median = [](std::vector<ServerFigures> runs, auto figure) {
     if (runs.empty()) return 0.0;
-    std::sort(runs.begin(), runs.end(), [&](auto& x, auto& y) { return x.*figure < y.*figure; });
-    return runs[runs.size() / 2].*figure;
+    std::sort(runs.begin(), runs.end(), [&](auto& x, auto& y) { return figure(x) < figure(y); });
+    return figure(runs[runs.size() / 2]);
   };
-  state.counters["ready_ms"] = median(built, &ServerFigures::readyMs);
-  state.counters["other_ready_ms"] = median(others, &ServerFigures::readyMs);
-  state.counters["idle_rss_MB"] = median(built, &ServerFigures::idleRssMB);
-  state.counters["other_idle_rss_MB"] = median(others, &ServerFigures::idleRssMB);
+  auto ready = [](const ServerFigures& f) { return f.readyMs; };
+  auto idle = [](const ServerFigures& f) { return f.idle.total; };
+  state.counters["ready_ms"] = median(built, ready);
+  state.counters["other_ready_ms"] = median(others, ready);
+  state.counters["idle_rss_MB"] = median(built, idle);
+  state.counters["other_idle_rss_MB"] = median(others, idle);
 }
 BENCHMARK(BM_ServerProcessAgainstOther)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -773,7 +773,7 @@ SpellCheckerCore::Data SpellCheckerCore::data() const {
     b->suffixes.build(suffixes);
     b->suffix_ends.reset(count);
     b->suffix_whole.reset(suffixes.size());
-    for (const auto* s : suffixes) b->suffix_whole.add(b->suffix_ends.add_edges(*s, true));
+    for (std::string_view s : suffixes) b->suffix_whole.add(b->suffix_ends.add_edges(s, true));
     bounds_ = std::move(b);
   }
   d.bounds = bounds_;

@@ -61,7 +61,8 @@ std::shared_ptr<const suggest::DictionaryData> make_data(const Words& words = kD
   for (const auto& w : words) {
     size_t pos = 0;
     auto key = spell::group_key(unicode::next_scalar(w, pos));
-    d->groups[std::string(*key)].push_back(w);
+    // The record's words point into text it keeps itself.
+    d->groups[std::string(*key)].push_back(d->respelled.emplace_back(w));
   }
   suggest::index_groups(*d);
   for (const auto& [roman, bangla] : kSuffixes) {
@@ -602,7 +603,8 @@ TEST_F(SpellCheck, JoinersAreNoPartOfTheSpelling) {
 TEST_F(SpellCheck, AnExcludedWordIsNoCorrection) {
   auto d = std::make_shared<suggest::DictionaryData>();
   auto plain = make_data();
-  d->groups = plain->groups;
+  for (const auto& [key, words] : plain->groups)
+    for (std::string_view w : words) d->groups[key].push_back(d->respelled.emplace_back(w));
   suggest::index_groups(*d);
   d->suffixes = plain->suffixes;
   d->suffix_words = plain->suffix_words;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPointF>
+#include <functional>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -42,6 +43,21 @@ class SettingsWindowRig {
     QTest::mouseClick(window->window(), Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     settle();
+  }
+
+  // What every view test's window starts from: the test's defaults and
+  // input sources (none for pages that need none), the appearance it asks
+  // for on a light system, and its clock.
+  static app::SettingsWindow::Context windowContext(platform::UserDefaults* defaults, platform::InputSources* sources,
+                                                    std::function<app::WindowTheme()> theme,
+                                                    std::function<double()> now) {
+    app::SettingsWindow::Context context;
+    context.defaults = defaults;
+    context.inputSources = sources;
+    context.appTheme = std::move(theme);
+    context.systemPrefersDark = [] { return false; };
+    context.now = std::move(now);
+    return context;
   }
 
   std::unique_ptr<app::SettingsWindow> window;

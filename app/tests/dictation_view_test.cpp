@@ -218,10 +218,8 @@ class DictationPageView : public DictationViews, protected zarvik::testing::Sett
   }
   void open() {
     stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
-    SettingsWindow::Context context;
-    context.defaults = &defaults;
-    context.appTheme = [] { return WindowTheme::light; };
-    context.systemPrefersDark = [] { return false; };
+    auto context = windowContext(
+        &defaults, nullptr, [] { return WindowTheme::light; }, [this] { return clock.now(); });
     context.services = [this] {
       PageServices s;
       s.settings = &settings;
@@ -230,7 +228,6 @@ class DictationPageView : public DictationViews, protected zarvik::testing::Sett
       s.dictationWorker = ZARVIK_DICTATION_WORKER;
       return s;
     };
-    context.now = [this] { return clock.now(); };
     showWindow(std::move(context), ZarvikSection::dictation);
     window->window()->resize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight);
     settle();

@@ -118,11 +118,8 @@ class PagesView : public ::testing::Test,
   }
 
   SettingsWindow& open(ZarvikSection section) {
-    SettingsWindow::Context context;
-    context.defaults = &defaults;
-    context.inputSources = &sources;
-    context.appTheme = [this] { return theme; };
-    context.systemPrefersDark = [] { return false; };
+    auto context = windowContext(
+        &defaults, &sources, [this] { return theme; }, [this] { return clock.now(); });
     context.services = [this] {
       PageServices s;
       s.settings = settings.get();
@@ -131,7 +128,6 @@ class PagesView : public ::testing::Test,
       s.navigation = &Navigation::shared();
       return s;
     };
-    context.now = [this] { return clock.now(); };
     return showWindow(std::move(context), section);
   }
   // Lets the page's background work finish and reach the view.

@@ -114,10 +114,9 @@ class UpdateCardView : public zarvik::testing::PageFixture, protected zarvik::te
  protected:
   void open(bool dark) {
     stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
-    SettingsWindow::Context context;
-    context.defaults = &defaults;
-    context.appTheme = [dark] { return dark ? WindowTheme::dark : WindowTheme::light; };
-    context.systemPrefersDark = [] { return false; };
+    auto context = windowContext(
+        &defaults, nullptr, [dark] { return dark ? WindowTheme::dark : WindowTheme::light; },
+        [this] { return clock.now(); });
     context.services = [this] {
       PageServices s;
       s.settings = &settings;
@@ -134,7 +133,6 @@ class UpdateCardView : public zarvik::testing::PageFixture, protected zarvik::te
       s.updates.unobserve = [this](int) { listener = nullptr; };
       return s;
     };
-    context.now = [this] { return clock.now(); };
     showWindow(std::move(context), ZarvikSection::home);
     window->window()->resize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight);
     settle();

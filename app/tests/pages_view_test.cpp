@@ -51,10 +51,8 @@ class PagesViewTest : public zarvik::testing::PageFixture, protected zarvik::tes
 
   SettingsWindow& open(ZarvikSection section) {
     stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
-    SettingsWindow::Context context;
-    context.defaults = &defaults;
-    context.appTheme = [] { return WindowTheme::light; };
-    context.systemPrefersDark = [] { return false; };
+    auto context = windowContext(
+        &defaults, nullptr, [] { return WindowTheme::light; }, [this] { return clock.now(); });
     context.services = [this] {
       PageServices s;
       s.settings = &settings;
@@ -64,7 +62,6 @@ class PagesViewTest : public zarvik::testing::PageFixture, protected zarvik::tes
       s.spellChecker = [this] { return &checker; };
       return s;
     };
-    context.now = [this] { return clock.now(); };
     showWindow(std::move(context), section);
     window->window()->resize(SettingsWindow::defaultWidth, SettingsWindow::defaultHeight);
     settle();

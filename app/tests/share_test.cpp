@@ -290,11 +290,8 @@ class ShareView : public ShareModel, protected zarvik::testing::SettingsWindowRi
     settleHistory();
   }
   SettingsWindow& open(ZarvikSection section) {
-    SettingsWindow::Context context;
-    context.defaults = &defaults;
-    context.inputSources = &sources;
-    context.appTheme = [this] { return theme; };
-    context.systemPrefersDark = [] { return false; };
+    auto context = windowContext(
+        &defaults, &sources, [this] { return theme; }, [this] { return clock.now(); });
     context.services = [this] {
       PageServices s;
       s.settings = settings.get();
@@ -307,7 +304,6 @@ class ShareView : public ShareModel, protected zarvik::testing::SettingsWindowRi
       s.fontsFolder = (tmp / "share/fonts").string();
       return s;
     };
-    context.now = [this] { return clock.now(); };
     return showWindow(std::move(context), section);
   }
   // The shown item of the name: pages keep hidden copies.

@@ -88,11 +88,8 @@ class TypingPages : public ::testing::Test, protected zarvik::testing::SettingsW
     settings = std::make_unique<ZarvikSettings>(
         ZarvikSettings::Context{tmp.path(), &defaults, &writer, [] { return zarvik::testing::testEngine(); }, {}, {}});
     stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
-    SettingsWindow::Context context;
-    context.defaults = &defaults;
-    context.inputSources = &sources;
-    context.appTheme = [this] { return theme; };
-    context.systemPrefersDark = [] { return false; };
+    auto context = windowContext(
+        &defaults, &sources, [this] { return theme; }, [this] { return clock.now(); });
     context.services = [this] {
       PageServices s;
       s.settings = settings.get();
@@ -101,7 +98,6 @@ class TypingPages : public ::testing::Test, protected zarvik::testing::SettingsW
       s.showOnscreenKeyboard = [this] { ++onscreenShown; };
       return s;
     };
-    context.now = [this] { return clock.now(); };
     return showWindow(std::move(context), section);
   }
 

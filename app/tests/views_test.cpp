@@ -70,10 +70,8 @@ class SettingsWindowTest : public ::testing::Test, protected zarvik::testing::Se
   SettingsWindow& open(std::optional<ZarvikSection> section = std::nullopt) {
     settings = std::make_unique<ZarvikSettings>(ZarvikSettings::Context{tmp.path(), &defaults, &writer, {}, {}, {}});
     stats = std::make_unique<ZarvikStats>(ZarvikStats::Context{tmp.path(), &defaults, &writer, &clock});
-    SettingsWindow::Context context;
-    context.defaults = &defaults;
-    context.inputSources = &sources;
-    context.appTheme = [this] { return theme; };
+    auto context = windowContext(
+        &defaults, &sources, [this] { return theme; }, [this] { return clock.now(); });
     context.systemPrefersDark = [this] { return systemDark; };
     context.services = [this] {
       PageServices s;
@@ -93,7 +91,6 @@ class SettingsWindowTest : public ::testing::Test, protected zarvik::testing::Se
     context.lastUpdateCheck = [this] { return lastCheck; };
     context.checkForUpdates = [this] { ++checks; };
     context.stagedUpdate = [this] { return staged; };
-    context.now = [this] { return clock.now(); };
     return showWindow(std::move(context), section);
   }
 

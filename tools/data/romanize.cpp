@@ -94,6 +94,14 @@ std::string plain_letters(std::string_view roman) {
   return out;
 }
 
+std::string key_letters(std::string_view roman) {
+  std::string out;
+  for (char c : plain_letters(roman)) {
+    if (c >= 'a' && c <= 'z') out += c;
+  }
+  return out;
+}
+
 // One step of a spelling: a roman stretch and a Bangla piece it can give.
 struct Token {
   std::u16string roman;

@@ -60,5 +60,7 @@ class Romanizer {
 // The spelling with capitals lowered and backticks removed: what a typist
 // who ignores case and marks would enter.
 std::string plain_letters(std::string_view roman);
+// Lower-case a-z only: the keys such a typist presses for the spelling.
+std::string key_letters(std::string_view roman);
 
 }  // namespace zarvik::romanizer

@@ -59,14 +59,7 @@ std::optional<std::string> with_sounded_o(const parser::RuleSet& phonetic, const
   return out;
 }
 
-// Lower case a-z only: what a typist who ignores case and marks enters.
-std::string key_letters(std::string_view spelling) {
-  std::string out;
-  for (char c : romanizer::plain_letters(spelling)) {
-    if (c >= 'a' && c <= 'z') out += c;
-  }
-  return out;
-}
+using romanizer::key_letters;
 
 std::string replace_all(std::string_view s, std::string_view from, std::string_view to) {
   std::string out;

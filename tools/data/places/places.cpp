@@ -49,15 +49,6 @@ std::string typed_english(std::string_view word) {
   return out;
 }
 
-// The romanizer's spelling as a typist who ignores case and marks enters it.
-std::string typed_letters(std::string_view spelling) {
-  std::string out;
-  for (char c : romanizer::plain_letters(spelling)) {
-    if (c >= 'a' && c <= 'z') out += c;
-  }
-  return out;
-}
-
 }  // namespace
 
 std::vector<PlaceName> read_iso_3166_2(std::string_view records) {
@@ -121,7 +112,7 @@ Rows gazetteer_rows(const std::vector<PlaceName>& names, const romanizer::Romani
     if (fresh) order.push_back(words);
     auto& per_word = it->second;
     for (size_t i = 0; i < words.size(); ++i) {
-      if (auto r = romanizer.romanize(words[i])) add(per_word[i], typed_letters(*r));
+      if (auto r = romanizer.romanize(words[i])) add(per_word[i], romanizer::key_letters(*r));
     }
     const auto english = words_of(name.english);
     if (english.size() == words.size()) {

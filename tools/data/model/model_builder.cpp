@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "json.h"
+#include "suggest.h"
 #include "text.h"
 #include "unicode.h"
 
@@ -76,17 +77,54 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
 
 std::string loose(std::string_view key) { return replace_all(replace_all(key, "rr", "r"), "ee", "i"); }
 
-// Every "s" that does not start "sh" typed as "sh".
+// Every "s" that does not start "sh" typed as "sh"; the "ssh" of a doubled
+// "sh" stays (nisshash for নিঃশ্বাস).
 std::string s_as_sh(std::string_view key) {
   std::string out;
   for (size_t i = 0; i < key.size(); ++i) {
     out += key[i];
-    if (key[i] == 's' && (i + 1 == key.size() || key[i + 1] != 'h')) out += 'h';
+    if (key[i] == 's' && !key.substr(i + 1).starts_with("h") && !key.substr(i + 1).starts_with("sh")) out += 'h';
   }
   return out;
 }
 
 bool is_roman_consonant(char c) { return is_ascii_consonant(c) && c != 'w' && c != 'y' && c != 'W' && c != 'Y'; }
+
+// How a typist doubles the consonant after a visarga: its first letter
+// (dukkho, nisshesh), the h of a digraph (dukhho) or the whole digraph
+// (nishshash). A স after it, said "sh", doubles as "ssh" in the second way
+// (nissho for নিঃস্ব).
+enum class VisargaStyle { FirstLetter, DoubledH, WholeTwice };
+
+// The romanizer's spelling with each visarga before a consonant typed in
+// `style`; the closing vowel is typed where that consonant (with a ফলা)
+// closes the word (dukkho, nisso), not elsewhere (nisshas for নিঃশ্বাস).
+std::string visarga_doubled(const std::string& x, VisargaStyle style) {
+  std::string o;
+  bool closes = false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (x[i] != ':' || i + 1 == x.size() || !is_roman_consonant(x[i + 1])) {
+      o += x[i];
+      continue;
+    }
+    const char c = x[i + 1];
+    const bool digraph = i + 2 < x.size() && x[i + 2] == 'h' && c != 'h';
+    const size_t after = i + (digraph ? 3 : 2);
+    switch (style) {
+      case VisargaStyle::FirstLetter: o += c; break;
+      case VisargaStyle::DoubledH:
+        o += digraph ? std::string{c, 'h', 'h'} : c == 's' ? "ssh" : std::string{c, c};
+        break;
+      case VisargaStyle::WholeTwice: o += digraph ? std::string{c, 'h', c, 'h'} : std::string{c, c}; break;
+    }
+    if (style != VisargaStyle::FirstLetter) i = after - 1;
+    size_t rest = after;
+    while (rest < x.size() && (x[rest] == 'w' || x[rest] == 'y')) ++rest;
+    closes = rest == x.size();
+  }
+  if (closes) o += 'o';
+  return o;
+}
 
 // The spellings people in Bangladesh commonly type for a word where the
 // rules would want another: each a rewrite of the romanizer's spelling
@@ -134,18 +172,7 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         return x;
       },
       // A visarga typed as the doubled consonant it sounds like (dukkho).
-      [](const std::string& x) {
-        std::string o;
-        for (size_t i = 0; i < x.size(); ++i) {
-          if (x[i] == ':' && i + 1 < x.size() && is_roman_consonant(x[i + 1])) {
-            o += x[i + 1];
-            continue;
-          }
-          o += x[i];
-        }
-        if (o != x && !o.empty() && is_ascii_consonant(o.back())) o += 'o';
-        return o;
-      },
+      [](const std::string& x) { return visarga_doubled(x, VisargaStyle::FirstLetter); },
       // ক্ষ typed "kh" and জ্ঞ "gy", as they are said, or ক্ষ "ksh" as it is
       // transliterated; ভ typed "v" (valo, vai).
       [](const std::string& x) { return replace_all(x, "kkh", "kh"); },
@@ -197,8 +224,12 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         return x;
       },
       // The closing vowel typed after a final consonant, as many words are
-      // said (boro for বড়, porbo for পড়ব).
-      [](const std::string& x) { return !x.empty() && is_roman_consonant(x.back()) ? x + "o" : x; },
+      // said (boro for বড়, porbo for পড়ব), and after the য় that closes ি or
+      // ী (priyo for প্রিয়, jatiyo for জাতীয়).
+      [](const std::string& x) {
+        const bool said_yo = x.ends_with("iy") || x.ends_with("eey");
+        return !x.empty() && (is_roman_consonant(x.back()) || said_yo) ? x + "o" : x;
+      },
       // A ব-ফলা or য-ফলা inside the word typed as the doubled consonant it
       // is said as (bissho for বিশ্ব, nitto for নিত্য, onno for অন্য,
       // sotti for সত্যি), with the closing vowel such a word sounds.
@@ -339,10 +370,24 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
     add(key_letters(t), KeyKind::Typist);
     add(loose(key_letters(t)), KeyKind::Typist);
   }
-  if (!typed.empty()) {
-    std::string all = loose(key_letters(typed.back()));
-    add(replace_all(all, "sh", "s"), KeyKind::Typist);
-    add(s_as_sh(all), KeyKind::Typist);
+  auto sibilants = [&](const std::string& t) {
+    std::string k = loose(key_letters(t));
+    add(replace_all(k, "sh", "s"), KeyKind::Typist);
+    add(s_as_sh(k), KeyKind::Typist);
+  };
+  if (!typed.empty()) sibilants(typed.back());
+  // The visarga's doubled consonant written the other ways, with the habits
+  // and the sibilants of each (dukhho, nissho, nishshash, nisshash): the
+  // doubled sound is the one thing such a spelling must show.
+  for (auto style : {VisargaStyle::FirstLetter, VisargaStyle::DoubledH, VisargaStyle::WholeTwice}) {
+    std::string v = visarga_doubled(*spelling, style);
+    if (v == *spelling) break;
+    auto more = typist_spellings(v);
+    more.push_back(std::move(v));
+    for (const auto& t : more) {
+      add(loose(key_letters(t)), KeyKind::Typist);
+      sibilants(t);
+    }
   }
   return out;
 }
@@ -514,11 +559,15 @@ const std::string_view kEndings[] = {"ের",  "র",   "কে",  "ে",   "�
 // The endings of kEndings that also end a verb's forms (করে, করতে, করেই).
 bool is_verb_ending(std::string_view e) { return e == "ে" || e == "তে" || e == "েই" || e == "েও"; }
 
-// The plain forms `word` may be an inflection of.
+// The plain forms `word` may be an inflection of: only where the ending
+// joins that form (the genitive র follows a vowel, so বছর is no form of বছ,
+// nor আমার of আমা).
 template <class F>
 void each_plain_form(const std::string& word, F&& f) {
   for (std::string_view e : kEndings) {
-    if (word.size() > e.size() + 3 && word.ends_with(e)) f(word.substr(0, word.size() - e.size()));
+    if (word.size() <= e.size() + 3 || !word.ends_with(e)) continue;
+    std::string plain = word.substr(0, word.size() - e.size());
+    if (suggest::suffix_joins(plain, e)) f(std::move(plain));
   }
 }
 

@@ -132,6 +132,26 @@ std::string visarga_doubled(const std::string& x, VisargaStyle style) {
 std::vector<std::string> typist_spellings(const std::string& s) {
   using Rewrite = std::string (*)(const std::string&);
   static const Rewrite rewrites[] = {
+      // ছ typed "s", as much of Bangladesh says it (ase, kisu, silo). First:
+      // once চ is typed "ch" as well, the two are one in the spelling, and the
+      // combination of every rewrite would type চ "s" too (solo for চলো).
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          if (x[i] == 'c' && i + 1 < x.size() && x[i + 1] == 'h') {
+            o += 's';
+            ++i;
+            continue;
+          }
+          if (x[i] == 'c' && i + 2 < x.size() && x[i + 1] == 'c' && x[i + 2] == 'h') {
+            o += 's';
+            i += 2;
+            continue;
+          }
+          o += x[i];
+        }
+        return o;
+      },
       // চ typed "ch", as English writes the sound (cha, chai); "c" alone is rare.
       [](const std::string& x) {
         std::string o;
@@ -185,24 +205,6 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         std::string o;
         for (size_t i = 0; i < x.size(); ++i) {
           if (i > 0 && x[i] == x[i - 1] && is_roman_consonant(x[i]) && x[i] != 'g') continue;
-          o += x[i];
-        }
-        return o;
-      },
-      // ছ typed "s", as much of Bangladesh says it (ase, kisu, silo).
-      [](const std::string& x) {
-        std::string o;
-        for (size_t i = 0; i < x.size(); ++i) {
-          if (x[i] == 'c' && i + 1 < x.size() && x[i + 1] == 'h') {
-            o += 's';
-            ++i;
-            continue;
-          }
-          if (x[i] == 'c' && i + 2 < x.size() && x[i + 1] == 'c' && x[i + 2] == 'h') {
-            o += 's';
-            i += 2;
-            continue;
-          }
           o += x[i];
         }
         return o;
@@ -282,7 +284,7 @@ std::vector<std::string> typist_spellings(const std::string& s) {
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the
   // doubled consonant: shuvechha for শুভেচ্ছা, sovab for স্বভাব), also
   // together; the other rewrites are choices made word by word.
-  static const size_t habits[] = {0, 1, 3, 5, 6, 8, 9, 10};
+  static const size_t habits[] = {1, 2, 4, 6, 7, 9, 10, 11};
   std::vector<std::string> out;
   std::string all = s, habitual = s;
   size_t habits_used = 0;

@@ -126,6 +126,37 @@ std::string visarga_doubled(const std::string& x, VisargaStyle style) {
   return o;
 }
 
+// A ব-ফলা or য-ফলা inside the word typed as the doubled consonant it is
+// said as (bissho for বিশ্ব, nitto for নিত্য, onno for অন্য, sotti for
+// সত্যি), with the closing vowel such a word sounds; with `keep_ya` the
+// য-ফলা is typed as well (onnyo, sottyo).
+std::string phala_doubled(const std::string& x, bool keep_ya) {
+  std::string o;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const bool phala = (x[i] == 'w' || x[i] == 'y') && i >= 2 && is_roman_consonant(x[i - 1]) &&
+                       (i + 1 == x.size() || !is_ascii_consonant(x[i + 1]));
+    if (!phala) {
+      o += x[i];
+      continue;
+    }
+    // sh, ch: the first letter doubles (bissho); an already doubled
+    // consonant stays as it is (ujjol).
+    const bool digraph = x[i - 1] == 'h' && i >= 3 && (x[i - 2] == 's' || x[i - 2] == 'c');
+    const size_t first = digraph ? i - 2 : i - 1;
+    if (first == 0 || !(is_ascii_vowel(x[first - 1]) || x[first - 1] == ':')) {
+      if (!(first > 0 && x[first - 1] == x[first])) {
+        o += x[i];
+        continue;
+      }
+    }
+    if (first > 0 && x[first - 1] == x[first]) continue;
+    o.insert(o.size() - (i - first), 1, x[first]);
+    if (keep_ya && x[i] == 'y') o += 'y';
+  }
+  if (o != x && !o.empty() && (is_roman_consonant(o.back()) || (keep_ya && o.back() == 'y'))) o += 'o';
+  return o;
+}
+
 // The spellings people in Bangladesh commonly type for a word where the
 // rules would want another: each a rewrite of the romanizer's spelling
 // (marks and capitals still in it), applied alone and all together.
@@ -233,33 +264,8 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         return !x.empty() && (is_roman_consonant(x.back()) || said_yo) ? x + "o" : x;
       },
       // A ব-ফলা or য-ফলা inside the word typed as the doubled consonant it
-      // is said as (bissho for বিশ্ব, nitto for নিত্য, onno for অন্য,
-      // sotti for সত্যি), with the closing vowel such a word sounds.
-      [](const std::string& x) {
-        std::string o;
-        for (size_t i = 0; i < x.size(); ++i) {
-          const bool phala = (x[i] == 'w' || x[i] == 'y') && i >= 2 && is_roman_consonant(x[i - 1]) &&
-                             (i + 1 == x.size() || !is_ascii_consonant(x[i + 1]));
-          if (!phala) {
-            o += x[i];
-            continue;
-          }
-          // sh, ch: the first letter doubles (bissho); an already doubled
-          // consonant stays as it is (ujjol).
-          const bool digraph = x[i - 1] == 'h' && i >= 3 && (x[i - 2] == 's' || x[i - 2] == 'c');
-          const size_t first = digraph ? i - 2 : i - 1;
-          if (first == 0 || !(is_ascii_vowel(x[first - 1]) || x[first - 1] == ':')) {
-            if (!(first > 0 && x[first - 1] == x[first])) {
-              o += x[i];
-              continue;
-            }
-          }
-          if (first > 0 && x[first - 1] == x[first]) continue;
-          o.insert(o.size() - (i - first), 1, x[first]);
-        }
-        if (o != x && !o.empty() && is_roman_consonant(o.back())) o += 'o';
-        return o;
-      },
+      // is said as, or the য-ফলা both doubled and typed.
+      [](const std::string& x) { return phala_doubled(x, false); },
       // The য় after ও or ো typed as the w it sounds like (dowa for দোয়া,
       // khaowa for খাওয়া).
       [](const std::string& x) {
@@ -279,6 +285,7 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         }
         return o;
       },
+      [](const std::string& x) { return phala_doubled(x, true); },
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the

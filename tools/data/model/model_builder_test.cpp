@@ -358,6 +358,7 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"নিঃশ্বাস", "nisshash"},   // ... the first letter doubled, স typed sh
       {"প্রিয়", "priyo"},         // the closing য় after ি said yo
       {"তৃতীয়", "tritiyo"},       // ... and after ী, with ৃ typed ri
+      {"অন্য", "onnyo"},          // the য-ফলা both doubled and typed
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);

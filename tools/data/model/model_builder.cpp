@@ -240,10 +240,15 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         }
         return o;
       },
-      // A final য় after a vowel typed "i" (kothai, hoi), and ূ typed "oo".
+      // A য় after a vowel that closes its syllable, at the end or before a
+      // consonant, typed "i" (kothai, hoi, hoito, koita), and ূ typed "oo".
       [](const std::string& x) {
-        if (x.size() >= 2 && x.back() == 'y' && is_ascii_vowel(x[x.size() - 2])) return x.substr(0, x.size() - 1) + "i";
-        return x;
+        std::string o = x;
+        for (size_t i = 1; i < o.size(); ++i) {
+          if (o[i] == 'y' && is_ascii_vowel(o[i - 1]) && (i + 1 == o.size() || is_roman_consonant(o[i + 1])))
+            o[i] = 'i';
+        }
+        return o;
       },
       [](const std::string& x) { return replace_all(x, "U", "oo"); },
       // A verb root's ো or ে typed as the উ or ই of its other forms (bujho for

@@ -343,6 +343,7 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"বিজ্ঞান", "bigyan"},      // জ্ঞ typed gy
       {"আচ্ছা", "acha"},          // one consonant of a double
       {"কোথায়", "kothai"},       // final য় typed i
+      {"হয়তো", "hoito"},         // ... and before a consonant
       {"আছে", "ase"},            // ছ typed s
       {"বড়", "boro"},            // the closing vowel typed
       {"কোনটা", "konta"},        // no "o" between the consonants of two syllables

@@ -160,7 +160,9 @@ std::string phala_doubled(const std::string& x, bool keep_ya) {
 // The spellings people in Bangladesh commonly type for a word where the
 // rules would want another: each a rewrite of the romanizer's spelling
 // (marks and capitals still in it), applied alone and all together.
-std::vector<std::string> typist_spellings(const std::string& s) {
+// With `chh_as_s` false the ছ is not typed "s": the spellings whose
+// sibilants a typist may swap (ashe is no spelling of আছে).
+std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = true) {
   using Rewrite = std::string (*)(const std::string&);
   static const Rewrite rewrites[] = {
       // ছ typed "s", as much of Bangladesh says it (ase, kisu, silo). First:
@@ -300,7 +302,7 @@ std::vector<std::string> typist_spellings(const std::string& s) {
   std::vector<std::string> out;
   std::string all = s, habitual = s;
   size_t habits_used = 0;
-  for (size_t i = 0; i < std::size(rewrites); ++i) {
+  for (size_t i = chh_as_s ? 0 : 1; i < std::size(rewrites); ++i) {
     std::string one = rewrites[i](s);
     if (one != s) {
       out.push_back(std::move(one));
@@ -389,16 +391,19 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
     add(replace_all(k, "sh", "s"), KeyKind::Typist);
     add(s_as_sh(k), KeyKind::Typist);
   };
-  if (!typed.empty()) sibilants(typed.back());
+  // On the combination of every rewrite but ছ typed "s": that "s" is a ছ,
+  // never typed "sh".
+  if (auto plain = typist_spellings(*spelling, false); !plain.empty()) sibilants(plain.back());
   // The visarga's doubled consonant written the other ways, with the habits
   // and the sibilants of each (dukhho, nissho, nishshash, nisshash): the
   // doubled sound is the one thing such a spelling must show.
   for (auto style : {VisargaStyle::FirstLetter, VisargaStyle::DoubledH, VisargaStyle::WholeTwice}) {
     std::string v = visarga_doubled(*spelling, style);
     if (v == *spelling) break;
-    auto more = typist_spellings(v);
-    more.push_back(std::move(v));
-    for (const auto& t : more) {
+    for (const auto& t : typist_spellings(v)) add(loose(key_letters(t)), KeyKind::Typist);
+    auto plain = typist_spellings(v, false);
+    plain.push_back(std::move(v));
+    for (const auto& t : plain) {
       add(loose(key_letters(t)), KeyKind::Typist);
       sibilants(t);
     }

@@ -372,9 +372,12 @@ TEST(ModelBuilder, CommonTypistSpellings) {
   ASSERT_FALSE(keys.empty());
   EXPECT_EQ(keys.front().key, "chai");
   EXPECT_EQ(keys.front().kind, KeyKind::Exact);
-  // Only ছ is typed "s", never a চ typed "ch" (solo is no spelling of চলো).
+  // Only ছ is typed "s", never a চ typed "ch" (solo is no spelling of চলো),
+  // and a ছ typed "s" is no sibilant to type "sh" (ashe is none of আছে).
   keys = roman_keys(romanizer_(), rules(), "চলো");
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key[0] == 's'; }));
+  keys = roman_keys(romanizer_(), rules(), "আছে");
+  EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "ashe"; }));
   // The closing য় is said "yo" only after an i.
   keys = roman_keys(romanizer_(), rules(), "দেয়");
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "deyo"; }));

@@ -415,9 +415,22 @@ std::optional<EnglishResult> english_candidates(Engine& e, std::string_view spel
     }
   }
   if (!found) return std::nullopt;
+  // A join of our own making (an English stem and a Bangla ending) goes
+  // behind a real Bangla word typed with the same letters: one the search
+  // finds close to the conversion, or one whose typists' spellings in the
+  // model's roman list are these letters (tripti for তৃপ্তি, not ট্রিপটি).
   uint64_t limit = chars(spelling) / 3;
   if (limit < 3) limit = 2;
   bool after_first = closest_dictionary_word(e, spelling, words, limit).has_value();
+  if (auto m = model_handle(e); !after_first && m) {
+    for (const auto& r : model::roman_candidates(*m, lower)) {
+      const std::string_view listed = model::word(*m, r.id);
+      if (std::find(words.begin(), words.end(), listed) == words.end()) {
+        after_first = true;
+        break;
+      }
+    }
+  }
   return EnglishResult{std::move(words), after_first};
 }
 

@@ -290,6 +290,19 @@ suggest::Suggestions build(suggest::Engine& e, std::string_view roman, suggest::
   return suggest::build_suggestions(e, roman, o, context);
 }
 
+// A join of an English stem and a Bangla ending goes behind a Bangla word the
+// roman list says is typed with these very letters (tripti: তৃপ্তি before ট্রিপটি).
+TEST(EnglishStep, JoinYieldsToAListedBanglaWord) {
+  auto t = fixture::tables();
+  t.roman.push_back({"schooler", {{fixture::id("দাতা"), 255}}});
+  auto e = fixture::engine({.model = fixture::model(t)});
+  auto joined = suggest::english_candidates(*e, "schooler");
+  ASSERT_TRUE(joined);
+  EXPECT_EQ(joined->words, Words{"স্কুলের"});
+  EXPECT_TRUE(joined->after_first);
+  EXPECT_EQ(build(*e, "schooler").candidates.front(), "দাতা");
+}
+
 TEST(Builder, EmptyRomanGivesTheEmptyRecord) {
   auto e = fixture::engine();
   EXPECT_EQ(build(*e, ""), suggest::Suggestions{});

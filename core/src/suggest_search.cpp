@@ -363,6 +363,21 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
       }
     }
   }
+  // Nor does such a word go ahead of one the roman list holds for these very
+  // letters: the list is what typists were seen to mean by them, the skeleton
+  // and the completions only guesses (ghrina gives ঘৃণা before ঘুরুন, manno
+  // মান্য before মানুষ). A common word put first above stays first.
+  for (size_t k = 0, guess = 0; k < scored.size(); ++k) {
+    while (guess < k && is_primary(scored[guess])) ++guess;
+    auto listed = [&](const Scored& s) {
+      auto id = m->ids.find(*s.word);
+      return id && list_weight.contains(*id);
+    };
+    if (guess < k && is_primary(scored[k]) && listed(scored[k])) {
+      std::rotate(scored.begin() + guess, scored.begin() + k, scored.begin() + k + 1);
+      ++guess;
+    }
+  }
   for (size_t k = 0; k < scored.size(); ++k) {
     if (!is_primary(scored[k]) || !m->ids.contains(*scored[k].word)) continue;
     if (weighted_distance(conv, unicode::to_utf32(*scored[k].word)) != 0.0f) continue;

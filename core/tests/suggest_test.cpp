@@ -214,6 +214,21 @@ TEST(RankedSearch, SourcesOfCandidates) {
   EXPECT_EQ(rank(*e, "kotha"), (Words{"কথা", "কথাটা"}));  // not কথাগুলো, at the gate
 }
 
+// A rare word the roman list holds for the letters typed goes ahead of the
+// completions and skeleton words, which are only guesses.
+TEST(RankedSearch, ListedWordsGoAheadOfGuesses) {
+  auto t = fixture::tables();
+  t.words.push_back("কাকাতো");
+  t.unigrams.push_back(200);  // far below the guesses, and the gate that lets a word lead
+  t.bigrams.resize(t.words.size());
+  t.roman.push_back({"kakat", {{static_cast<uint32_t>(t.words.size() - 1), 255}}});
+  auto e = fixture::engine({.model = fixture::model(t)});
+  const Words ranked = rank(*e, "kakat");
+  ASSERT_GE(ranked.size(), 2u);
+  EXPECT_EQ(ranked[0], "কাকাতো");
+  EXPECT_EQ(ranked[1], "কাকাতু\u09DFা");
+}
+
 TEST(RankedSearch, EnglishWordsDecideOnTheRomanList) {
   auto e = fixture::engine();
   auto has = [](const Words& w, std::string_view x) { return std::find(w.begin(), w.end(), x) != w.end(); };

@@ -94,6 +94,9 @@ struct EngineAccess {
   std::function<std::optional<std::string>(std::string_view)> standard_spelling;
   // Brings in data that dictionary sync has published; may be empty.
   std::function<void()> apply_pending_sync;
+  // How much a word is used (higher is more), which orders corrections
+  // equally like the word; may be empty.
+  std::function<float(std::string_view)> word_use;
 };
 
 class SpellCheckerCore {

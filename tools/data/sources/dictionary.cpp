@@ -20,6 +20,8 @@ constexpr std::string_view kNDda = "\u09A8\u09CD\u09A1";   // ন্ড
 // A slip of the hand is taken for one only when the text never uses it and
 // uses its word this often: two forms a letter apart are often two words.
 constexpr uint64_t kSlipEvidence = 3;
+// Uses in our everyday text that make a reformed spelling the standard one.
+constexpr uint64_t kReformEvidence = 2;
 constexpr std::pair<char32_t, char32_t> kAspirates[] = {{U'ক', U'খ'}, {U'গ', U'ঘ'}, {U'চ', U'ছ'}, {U'জ', U'ঝ'},
                                                         {U'ট', U'ঠ'}, {U'ড', U'ঢ'}, {U'ত', U'থ'}, {U'দ', U'ধ'},
                                                         {U'প', U'ফ'}, {U'ব', U'ভ'}};
@@ -764,6 +766,72 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
     if (stem.size() < word.size() && !(evidence_for(word, stem) && evidence_for(word, modern_stem))) continue;
     std::string m = modern_stem + word.substr(stem.size());
     if (evidence_for(word, m)) return m;
+  }
+  return reformed_spelling(word);
+}
+
+std::optional<std::string> DictionaryBuilder::reformed_spelling(const std::string& word) const {
+  // The spelling reform writes words of Bangla stock and loanwords with ি,
+  // ু and ন where the older spelling has ী, ূ and ণ (গরীব → গরিব, a reph
+  // over ণ as র and ন: ঝর্ণা → ঝরনা), and the numbers and adjectives with
+  // their final ো (এগার → এগারো, ভাল → ভালো). The lists do not say which
+  // words are of that stock; our everyday text, written in the reformed
+  // spelling, does: it uses the reformed form and never the older one, and
+  // the running text does not use the older one more. Learned words that
+  // keep ী or ণ and look-alikes that are words of their own are exempt.
+  auto our = [this](const std::string& w) {
+    auto it = our_counts_.find(w);
+    return it == our_counts_.end() ? uint64_t{0} : it->second;
+  };
+  auto corpus = [this](const std::string& w) {
+    auto it = counts_.find(w);
+    return it == counts_.end() ? uint64_t{0} : it->second;
+  };
+  if (our(word) != 0 || tatsama_.matches(word) || distinct_.matches(word)) return std::nullopt;
+  for (std::string_view e : kNounEndings) {
+    if (word.size() > e.size() && word.ends_with(e) && distinct_.matches(word.substr(0, word.size() - e.size())))
+      return std::nullopt;
+  }
+  const std::u32string u = unicode::to_utf32(word);
+  if (u.size() < 3) return std::nullopt;
+  auto utf8 = [](const std::u32string& x) {
+    std::string out;
+    for (char32_t c : x) unicode::append_utf8(out, c);
+    return out;
+  };
+  auto reform = [](char32_t c) { return c == U'ী' ? U'ি' : c == U'ূ' ? U'ু' : c == U'ণ' ? U'ন' : c; };
+  std::vector<std::u32string> forms;
+  // Every sign reformed, then each alone.
+  std::u32string all = u;
+  for (char32_t& c : all) c = reform(c);
+  forms.push_back(all);
+  for (size_t i = 0; i < u.size(); ++i) {
+    if (reform(u[i]) == u[i]) continue;
+    std::u32string one = u;
+    one[i] = reform(u[i]);
+    forms.push_back(one);
+  }
+  for (size_t i = 2; i < all.size(); ++i) {
+    if (all[i] == U'ন' && u[i] == U'ণ' && all[i - 1] == 0x09CD && all[i - 2] == U'র') {
+      std::u32string apart = all;
+      apart.erase(i - 1, 1);
+      forms.push_back(apart);
+    }
+  }
+  // Not a verb's stem (বোঝ, whose -ে form বোঝে our text uses): its bare
+  // form is the intimate imperative, a word of its own, and one in -ান the
+  // polite present.
+  const char32_t last = u.back();
+  if (((last >= 0x0995 && last <= 0x09B9) || last == 0x09DC || last == 0x09DD || last == 0x09DF) &&
+      !word.ends_with("\u09BE\u09A8") && our(word + "\u09C7") == 0) {
+    forms.push_back(u + U"\u09CB");
+  }
+  for (const auto& f : forms) {
+    if (f == u) continue;
+    const std::string m = utf8(f);
+    // A name's other spelling is someone else's name (রহীম, রহিম).
+    if (sources(m) & (kName | kPlaces)) continue;
+    if (evidence_for(word, m) && our(m) >= kReformEvidence && corpus(word) <= corpus(m)) return m;
   }
   return std::nullopt;
 }

@@ -27,6 +27,7 @@ enum Source : unsigned {
   kFilled = 32,    // in no list: a regular form filled in (fill_regular_forms)
   kStandard = 64,  // ours and standard as it stands: a name of our gazetteer, a word of our everyday text
   kPlaces = 128,   // a word of the place names of iso-codes and CLDR
+  kName = 256,     // a word of a name of our gazetteer
 };
 
 class DictionaryBuilder {
@@ -125,6 +126,9 @@ class DictionaryBuilder {
   // compound whose first part has that pair: বেশীরভাগ → বেশিরভাগ) or ণ্ড written ন্ড (ঠাণ্ডা → ঠান্ডা), in both cases only
   // for words neither the tatsama list nor our everyday list holds.
   std::optional<std::string> modern_spelling(const std::string& word) const;
+  // The reformed spelling of a word our everyday text never writes so (see
+  // the definition); part of modern_spelling.
+  std::optional<std::string> reformed_spelling(const std::string& word) const;
 
   // A sadhu verb form (করিয়াছিল, চুষিতেছিলেন) that only hunspell-bn lists.
   bool is_sadhu_verb(const std::string& word) const;

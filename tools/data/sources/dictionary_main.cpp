@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       for (const auto& w : name.words) words += w + "\n";
     }
     if (!bad.empty()) cli::fail(path + ": " + bad.front());
-    auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard));
+    auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard | kName));
     std::cerr << "dictionary: names " << path << ": " << s.accepted << " words kept\n";
     if (s.rejected + s.blocked + s.misspelt > 0) {
       cli::fail(path + ": a name word that is not standard, is blocked or is a listed misspelling");

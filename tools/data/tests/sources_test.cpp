@@ -236,6 +236,46 @@ TEST(Dictionary, FiltersGroupsAndOrders) {
   EXPECT_TRUE(g["c"].empty());
 }
 
+// The reformed spelling (ি, ু, ন, a final ো) where our everyday text uses it
+// and never the older one; not for learned words, words of their own, verb
+// stems or names.
+TEST(Dictionary, OlderSpellingsByTheReform) {
+  DictionaryBuilder b({}, WordPatterns::parse("-কারী\n"));
+  b.add_list(
+      "গরীব\nগরিব\nঝর্ণা\nঝরনা\nভাল\nভালো\nপূজো\nপুজো\nকোণ\nকোন\nঅধিকারী\nঅধিকারি\n"
+      "বোঝ\nবোঝো\nবাড়ান\nবাড়ানো\nরহীম\nরহিম\nদীনের\nদিনের\nতীর\nতির\n",
+      kHunspell);
+  b.add_list("রহিম\n", static_cast<Source>(kOurs | kStandard | kName));
+  b.set_counts({{"তীর", 40}, {"তির", 3}});
+  b.set_our_counts({{"গরিব", 5},
+                    {"ঝরনা", 2},
+                    {"ভালো", 30},
+                    {"পুজো", 2},
+                    {"কোন", 9},
+                    {"অধিকারি", 2},
+                    {"বোঝো", 2},
+                    {"বোঝে", 4},
+                    {"বাড়ানো", 3},
+                    {"রহিম", 2},
+                    {"দিনের", 9},
+                    {"তির", 2}});
+  b.find_variant_misspellings(WordPatterns::parse("কোণ\nদীন\n"));
+  const struct {
+    const char* word;
+    std::optional<std::string> modern;
+  } cases[] = {
+      {"গরীব", "গরিব"},          {"ঝর্ণা", "ঝরনা"},                         // a reph over ণ: র and ন
+      {"ভাল", "ভালো"},           {"পূজো", "পুজো"},   {"কোণ", std::nullopt},  // a word of its own
+      {"দীনের", std::nullopt},                                             // the form of a word of its own
+      {"অধিকারী", std::nullopt},                                           // a learned word
+      {"বোঝ", std::nullopt},                                               // a verb's intimate imperative
+      {"বাড়ান", std::nullopt},                                             // a polite present
+      {"রহীম", std::nullopt},                                              // someone else's name
+      {"তীর", std::nullopt},                                               // the running text uses it more
+  };
+  for (const auto& c : cases) EXPECT_EQ(b.modern_spelling(c.word), c.modern) << c.word;
+}
+
 TEST(Misspellings, ReadsPairsAndReportsBadLines) {
   std::vector<std::string> errors;
   auto m = Misspellings::parse(

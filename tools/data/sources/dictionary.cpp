@@ -20,6 +20,8 @@ constexpr std::string_view kNDda = "\u09A8\u09CD\u09A1";   // ন্ড
 // A slip of the hand is taken for one only when the text never uses it and
 // uses its word this often: two forms a letter apart are often two words.
 constexpr uint64_t kSlipEvidence = 3;
+// A vowel sign left out needs a common word: a sign less is often a word.
+constexpr uint64_t kOmittedEvidence = 10;
 // Uses in our everyday text that make a reformed spelling the standard one.
 constexpr uint64_t kReformEvidence = 2;
 constexpr std::pair<char32_t, char32_t> kAspirates[] = {{U'ক', U'খ'}, {U'গ', U'ঘ'}, {U'চ', U'ছ'}, {U'জ', U'ঝ'},
@@ -222,6 +224,14 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
            c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
   };
   auto count = [&](const std::string& w) { return uses(w); };
+  auto inflected = [&](const std::string& w) {
+    for (std::string_view e : kNounEndings) {
+      if (w.size() <= e.size() || !w.ends_with(e)) continue;
+      auto it = words_.find(w.substr(0, w.size() - e.size()));
+      if (it != words_.end() && ((it->second & (kHunspell | kOurs | kEveryday)) || count(it->first) > 0)) return true;
+    }
+    return false;
+  };
   std::vector<std::pair<std::string, std::string>> found;
   std::vector<std::string> candidates;
   for (const auto& [w, held] : words_) {
@@ -239,7 +249,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     // web lists hold; kSlip: a conjunct written apart or a double letter
     // written once, judged by use alone, as loanwords (কম্পিউটার) are in no
     // edited list.
-    enum Evidence { kSpelling, kSound, kNasal, kSlip };
+    // kOmitted: a vowel sign left out of a common word, judged by use.
+    enum Evidence { kSpelling, kSound, kNasal, kSlip, kOmitted };
     auto consider = [&](std::u32string b32, Evidence e) {
       if (right) return;
       std::string b;
@@ -251,7 +262,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       const bool ok = e == kSpelling ? count(a) <= count(b)
                       : e == kSound  ? modern && count(b) > 0 && 10 * count(a) <= count(b)
                       : e == kNasal  ? modern && (count(a) == 0 || 10 * count(a) <= count(b))
-                                     : modern && count(a) == 0 && count(b) >= kSlipEvidence;
+                      : e == kSlip   ? modern && count(a) == 0 && count(b) >= kSlipEvidence
+                                     : modern && count(a) == 0 && count(b) >= kOmittedEvidence;
       if (ok) right = std::move(b);
     };
     for (size_t i = 0; i < u.size(); ++i) {
@@ -338,6 +350,20 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
         std::u32string b = u;
         b.insert(i + 1, 1, sign);
         consider(std::move(b), kSlip);
+      }
+    }
+    // A vowel sign left out of a common word (কিন্ত, বাংলদেশ) that both
+    // edited and web lists hold, in a word only the OCR lists give and no
+    // text uses. Not an inflected form of a word of its own (জনের, কথাও),
+    // which the ending explains better than a slip does.
+    if (!right && count(a) == 0 && !inflected(a) && !loanwords_.count(a)) {
+      for (size_t i = 0; !right && i < u.size(); ++i) {
+        if (!is_consonant(u[i]) || (i + 1 < u.size() && !is_consonant(u[i + 1]))) continue;
+        for (char32_t sign : {U'া', U'ি', U'ী', U'ু', U'ূ', U'ে', U'ো'}) {
+          std::u32string b = u;
+          b.insert(i + 1, 1, sign);
+          consider(std::move(b), kOmitted);
+        }
       }
     }
     if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);
@@ -710,6 +736,11 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+void DictionaryBuilder::set_loanwords(const std::vector<std::string>& words) {
+  loanwords_.clear();
+  for (const auto& w : words) loanwords_.insert(normalize_word(w));
 }
 
 uint64_t DictionaryBuilder::uses(const std::string& w) const {

@@ -109,6 +109,9 @@ class DictionaryBuilder {
   // Word counts from our own everyday text: evidence for which of two
   // spellings is standard, nothing else.
   void set_our_counts(std::unordered_map<std::string, uint64_t> counts) { our_counts_ = std::move(counts); }
+  // Our loanwords' Bangla spellings (কমন): never taken for a common word
+  // with a vowel sign left out.
+  void set_loanwords(const std::vector<std::string>& words);
   // Every older spelling the lists hold beside its modern form (see
   // modern_spelling), sorted: the engine marks them as not standard.
   std::vector<std::pair<std::string, std::string>> older_spellings() const;
@@ -177,6 +180,7 @@ class DictionaryBuilder {
   std::unordered_map<std::string, unsigned> words_;
   std::unordered_map<std::string, uint64_t> counts_;
   std::unordered_map<std::string, uint64_t> our_counts_;
+  std::set<std::string, std::less<>> loanwords_;
 };
 
 // dictionary.json: one JSON object without white space, a member per group.

@@ -366,6 +366,23 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   EXPECT_EQ(std::find(weak.begin(), weak.end(), "খুঁজে"), weak.end());
 }
 
+// A vowel sign left out of a common word, in a word only the OCR lists hold
+// and no text uses.
+TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {
+  DictionaryBuilder b({}, {});
+  b.add_list("কিন্তু\nবাংলাদেশ\nজন\nজানের\nকেমন\nমানা\nদেখা\n", kHunspell);
+  b.add_list("কিন্তু\nবাংলাদেশ\nজানের\nকেমন\nমানা\nদেখা\n", kTesseract);
+  b.add_list("কিন্ত\nবাংলদেশ\nজনের\nকমন\nমন\nদখা\n", kTesseract);
+  b.set_counts({{"কিন্তু", 50}, {"বাংলাদেশ", 40}, {"জানের", 30}, {"কেমন", 30}, {"মানা", 2}, {"দেখা", 60}});
+  b.set_our_counts({{"দখা", 1}});
+  b.set_loanwords({"কমন"});
+  auto found = b.find_variant_misspellings({});
+  std::map<std::string, std::string> pairs(found.begin(), found.end());
+  // জনের is জন's form, কমন a loanword, মানা too rare to judge মন by, দখা used.
+  const std::map<std::string, std::string> expected = {{"কিন্ত", "কিন্তু"}, {"বাংলদেশ", "বাংলাদেশ"}};
+  EXPECT_EQ(pairs, expected);
+}
+
 // Slips inside a word: a conjunct written apart, a double letter written
 // once, a plain letter for the aspirate of a cluster (past the first letter),
 // a ফলা swapped or left out after a conjunct.

@@ -334,6 +334,18 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
         inserted(U"\u09CD", kSlip);
         if (next != c) inserted(std::u32string{0x09CD, c}, kSlip);
       }
+      // ে for a য-ফলা, which sounds the same (বেবহার, বেপার), inside a
+      // word that is no inflected form (বেগে, জনেই) nor our loanword (মেক);
+      // and a visarga left out before a consonant (দুখিত).
+      if (c == U'ে' && i > 0 && is_consonant(u[i - 1]) && is_consonant(next) && u.size() >= 4 && !inflected(a) &&
+          !loanwords_.count(a)) {
+        for (std::u32string_view phola : {U"\u09CD\u09AF", U"\u09CD\u09AF\u09BE"}) {
+          std::u32string b = u;
+          b.replace(i, 1, phola);
+          consider(std::move(b), kSlip);
+        }
+      }
+      if (i > 0 && (is_vowel(c) || is_consonant(c)) && is_consonant(next)) inserted(U"ঃ", kSlip);
       if (i > 0 && u[i - 1] == 0x09CD) {
         for (const auto& [plain, aspirate] : kAspirates) {
           if (c == plain) swapped(aspirate, kSound);
@@ -367,6 +379,23 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       }
     }
     if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);
+  }
+  // A word ending in a misspelt word (গুরুত্বপুর্ণ, ending in পুর্ণ) beside
+  // the same word with the end's right form, which the text uses more.
+  for (const auto& a : candidates) {
+    if (misspellings_.right_of(a) || count(a) != 0) continue;
+    const std::u32string u = unicode::to_utf32(a);
+    for (size_t i = 2; i + 2 <= u.size(); ++i) {
+      std::string head, tail;
+      for (size_t k = 0; k < u.size(); ++k) unicode::append_utf8(k < i ? head : tail, u[k]);
+      const std::string* fixed = misspellings_.right_of(tail);
+      if (!fixed) continue;
+      const std::string b = head + *fixed;
+      if (evidence_for(a, b) && count(b) > 0 && misspellings_.add(a, b)) {
+        found.emplace_back(a, b);
+        break;
+      }
+    }
   }
   fold_misspellings();
   return found;
@@ -849,12 +878,14 @@ std::optional<std::string> DictionaryBuilder::reformed_spelling(const std::strin
       forms.push_back(apart);
     }
   }
-  // Not a verb's stem (বোঝ, whose -ে form বোঝে our text uses): its bare
-  // form is the intimate imperative, a word of its own, and one in -ান the
-  // polite present.
+  // Not a verb's stem (বোঝ, whose -ে form our text uses, লেখ, whose
+  // polite present লেখেন a list or our text has): its bare form is the
+  // intimate imperative, a word of its own, and one in -ান the polite
+  // present.
   const char32_t last = u.back();
+  const bool verb = our(word + "\u09C7") != 0 || has(word + "\u09C7\u09A8") || our(word + "\u09C7\u09A8") != 0;
   if (((last >= 0x0995 && last <= 0x09B9) || last == 0x09DC || last == 0x09DD || last == 0x09DF) &&
-      !word.ends_with("\u09BE\u09A8") && our(word + "\u09C7") == 0) {
+      !word.ends_with("\u09BE\u09A8") && !verb) {
     forms.push_back(u + U"\u09CB");
   }
   for (const auto& f : forms) {
@@ -862,7 +893,7 @@ std::optional<std::string> DictionaryBuilder::reformed_spelling(const std::strin
     const std::string m = utf8(f);
     // A name's other spelling is someone else's name (রহীম, রহিম).
     if (sources(m) & (kName | kPlaces)) continue;
-    if (evidence_for(word, m) && our(m) >= kReformEvidence && corpus(word) <= corpus(m)) return m;
+    if (evidence_for(word, m) && our(m) >= kReformEvidence && corpus(word) <= uses(m)) return m;
   }
   return std::nullopt;
 }

@@ -383,6 +383,23 @@ TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {
   EXPECT_EQ(pairs, expected);
 }
 
+// ে for a য-ফলা and a left-out visarga, in words no text uses, and a word
+// ending in a misspelt word beside the same word with the right ending.
+TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
+  DictionaryBuilder b({}, {});
+  b.add_list("ব্যবহার\nদুঃখিত\nবেগ\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\n", kHunspell);
+  b.add_list("ব্যবহার\nদুঃখিত\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nম্যাক\n", kTesseract);
+  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\n", kScript);
+  b.set_counts({{"ব্যবহার", 20}, {"দুঃখিত", 5}, {"ব্যাগে", 9}, {"পূর্ণ", 9}, {"গুরুত্বপূর্ণ", 4}, {"ম্যাক", 4}});
+  b.set_loanwords({"মেক"});
+  auto found = b.find_variant_misspellings({});
+  std::map<std::string, std::string> pairs(found.begin(), found.end());
+  // বেগে is বেগ's form, মেক our loanword.
+  const std::map<std::string, std::string> expected = {
+      {"বেবহার", "ব্যবহার"}, {"দুখিত", "দুঃখিত"}, {"পুর্ণ", "পূর্ণ"}, {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"}};
+  EXPECT_EQ(pairs, expected);
+}
+
 // Slips inside a word: a conjunct written apart, a double letter written
 // once, a plain letter for the aspirate of a cluster (past the first letter),
 // a ফলা swapped or left out after a conjunct.

@@ -1561,8 +1561,13 @@ std::vector<std::string> SpellCheckerCore::rank(std::string_view word, const std
   scored.reserve(candidates.size());
   for (const auto& s : candidates) {
     const uint64_t key_distance = suggest::edit_distance(wkey, unicode::to_utf32(phonetic_key(s)));
-    const uint64_t score = 18 * key_distance + slip_distance(w, unicode::to_utf32(s));
+    uint64_t score = 18 * key_distance + slip_distance(w, unicode::to_utf32(s));
     const float use = engine_.word_use ? engine_.word_use(s) : 0.0f;
+    // A word the model never saw, mostly a stem and a suffix joined that no
+    // text writes, counts as a sound further from the word; the user's own
+    // words are words.
+    if (use <= suggest::kUnseenWord && !(user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(s)))
+      score += 18;
     scored.push_back({score, use, &s});
   }
   // Equal likeness: the more used word first. The set is in byte order

@@ -269,7 +269,8 @@ Affixes split_affixes(std::string_view roman);
 
 std::optional<std::string> standard_spelling(const Engine& e, std::string_view word);
 // The word's unigram score in the current model (a log10 probability);
-// lower than any score for a word the model lacks.
+// kUnseenWord for a word the model lacks, lower than any score.
+inline constexpr float kUnseenWord = -1000.0f;
 float word_use(const Engine& e, std::string_view word);
 void remember_selection(Engine& e, std::string_view word, std::string_view roman);
 

@@ -91,7 +91,7 @@ bool unigram_above(const model::LanguageModel& m, std::string_view word, float g
 float word_use(const Engine& e, std::string_view word) {
   const auto m = model_handle(e);
   const auto id = m ? m->ids.find(word) : std::nullopt;
-  return id ? unigram(*m, *id) : -1000.0f;
+  return id ? unigram(*m, *id) : kUnseenWord;
 }
 
 namespace {

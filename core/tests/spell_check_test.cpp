@@ -7,6 +7,7 @@
 #include <random>
 
 #include "dictionary_data.h"
+#include "suggest.h"
 #include "suggest_patterns.h"
 #include "test_files.h"
 #include "unicode.h"
@@ -463,6 +464,9 @@ TEST_F(SpellCheck, RankingWeighsTheKeySlipsAndUse) {
   // Equally like the word: the more used first.
   engine.uses = {{"কলা", -2.0f}, {"কলম", -3.0f}};
   EXPECT_EQ(checker.rank("কলন", {"কলা", "কলম"}), (Words{"কলা", "কলম"}));
+  // A word the model never saw (a stem and a suffix joined) counts a sound further.
+  engine.uses = {{"পতি", suggest::kUnseenWord}};
+  EXPECT_EQ(checker.rank("পতী", {"পটী", "পতি"}), (Words{"পটী", "পতি"}));
 }
 
 TEST_F(SpellCheck, LongWordsGetNoPatternSearch) {

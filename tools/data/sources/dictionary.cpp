@@ -22,6 +22,8 @@ constexpr std::string_view kNDda = "\u09A8\u09CD\u09A1";   // ন্ড
 constexpr uint64_t kSlipEvidence = 3;
 // A vowel sign left out needs a common word: a sign less is often a word.
 constexpr uint64_t kOmittedEvidence = 10;
+// Uses in our everyday text that make a form it never writes a slip.
+constexpr uint64_t kWrittenSoEvidence = 10;
 // Uses in our everyday text that make a reformed spelling the standard one.
 constexpr uint64_t kReformEvidence = 2;
 constexpr std::pair<char32_t, char32_t> kAspirates[] = {{U'ক', U'খ'}, {U'গ', U'ঘ'}, {U'চ', U'ছ'}, {U'জ', U'ঝ'},
@@ -224,6 +226,16 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
            c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
   };
   auto count = [&](const std::string& w) { return uses(w); };
+  // Our everyday text, written in the standard spelling, uses `b` often
+  // and never `a`, no place name: then the running text's uses of `a` are
+  // its slips (পৌছে beside পৌঁছে).
+  auto written_so = [&](const std::string& a, const std::string& b) {
+    auto ours = [&](const std::string& w) {
+      auto it = our_counts_.find(w);
+      return it == our_counts_.end() ? uint64_t{0} : it->second;
+    };
+    return ours(a) == 0 && ours(b) >= kWrittenSoEvidence && !(sources(a) & kPlaces);
+  };
   auto inflected = [&](const std::string& w) {
     for (std::string_view e : kNounEndings) {
       if (w.size() <= e.size() || !w.ends_with(e)) continue;
@@ -261,7 +273,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       if (!edited && e != kSlip) return;
       const bool ok = e == kSpelling ? count(a) <= count(b)
                       : e == kSound  ? modern && count(b) > 0 && 10 * count(a) <= count(b)
-                      : e == kNasal  ? modern && (count(a) == 0 || 10 * count(a) <= count(b))
+                      : e == kNasal  ? modern && (count(a) == 0 || 10 * count(a) <= count(b) || written_so(a, b))
                       : e == kSlip   ? modern && count(a) == 0 && count(b) >= kSlipEvidence
                                      : modern && count(a) == 0 && count(b) >= kOmittedEvidence;
       if (ok) right = std::move(b);
@@ -302,6 +314,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       if (c == U'খ') {
         std::u32string b = u;
         b.replace(i, 1, U"ক্ষ");
+        consider(std::move(b), kSound);
+      }
+      // গ্য for জ্ঞ, as it is said (গ্যান).
+      if (c == U'গ' && next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'য') {
+        std::u32string b = u;
+        b.replace(i, 3, U"জ্ঞ");
         consider(std::move(b), kSound);
       }
       if (c == U'ং' && next == U'গ') {

@@ -383,20 +383,31 @@ TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {
   EXPECT_EQ(pairs, expected);
 }
 
-// ে for a য-ফলা and a left-out visarga, in words no text uses, and a word
-// ending in a misspelt word beside the same word with the right ending.
+// ে for a য-ফলা, a left-out visarga and গ্য for জ্ঞ, in words no text uses,
+// a left-out chandrabindu our text never writes, and a word ending in a
+// misspelt word beside the same word with the right ending.
 TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
   DictionaryBuilder b({}, {});
-  b.add_list("ব্যবহার\nদুঃখিত\nবেগ\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\n", kHunspell);
-  b.add_list("ব্যবহার\nদুঃখিত\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nম্যাক\n", kTesseract);
-  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\n", kScript);
-  b.set_counts({{"ব্যবহার", 20}, {"দুঃখিত", 5}, {"ব্যাগে", 9}, {"পূর্ণ", 9}, {"গুরুত্বপূর্ণ", 4}, {"ম্যাক", 4}});
+  b.add_list("ব্যবহার\nদুঃখিত\nবেগ\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nজ্ঞান\nপৌঁছে\n", kHunspell);
+  b.add_list("ব্যবহার\nদুঃখিত\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nম্যাক\nজ্ঞান\nপৌঁছে\n", kTesseract);
+  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\nগ্যান\nপৌছে\n", kScript);
+  b.set_counts({{"ব্যবহার", 20},
+                {"দুঃখিত", 5},
+                {"ব্যাগে", 9},
+                {"পূর্ণ", 9},
+                {"গুরুত্বপূর্ণ", 4},
+                {"ম্যাক", 4},
+                {"জ্ঞান", 2},
+                {"পৌছে", 6},
+                {"পৌঁছে", 2}});
+  // The running text uses পৌছে more, but our text, in the standard spelling, never.
+  b.set_our_counts({{"পৌঁছে", 30}});
   b.set_loanwords({"মেক"});
   auto found = b.find_variant_misspellings({});
   std::map<std::string, std::string> pairs(found.begin(), found.end());
   // বেগে is বেগ's form, মেক our loanword.
-  const std::map<std::string, std::string> expected = {
-      {"বেবহার", "ব্যবহার"}, {"দুখিত", "দুঃখিত"}, {"পুর্ণ", "পূর্ণ"}, {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"}};
+  const std::map<std::string, std::string> expected = {{"বেবহার", "ব্যবহার"},   {"দুখিত", "দুঃখিত"}, {"পুর্ণ", "পূর্ণ"},
+                                                       {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"}, {"গ্যান", "জ্ঞান"},  {"পৌছে", "পৌঁছে"}};
   EXPECT_EQ(pairs, expected);
 }
 

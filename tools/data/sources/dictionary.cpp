@@ -262,7 +262,10 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     // written once, judged by use alone, as loanwords (কম্পিউটার) are in no
     // edited list.
     // kOmitted: a vowel sign left out of a common word, judged by use.
-    enum Evidence { kSpelling, kSound, kNasal, kSlip, kOmitted };
+    // kAspirate: a plain letter for an aspirate in a cluster, or the
+    // reverse, a heard difference; in a word only the noisiest list holds,
+    // the edited and web lists' word needs no use in the text.
+    enum Evidence { kSpelling, kSound, kNasal, kSlip, kOmitted, kAspirate };
     auto consider = [&](std::u32string b32, Evidence e) {
       if (right) return;
       std::string b;
@@ -273,9 +276,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       if (!edited && e != kSlip) return;
       const bool ok = e == kSpelling ? count(a) <= count(b)
                       : e == kSound  ? modern && count(b) > 0 && 10 * count(a) <= count(b)
-                      : e == kNasal  ? modern && (count(a) == 0 || 10 * count(a) <= count(b) || written_so(a, b))
-                      : e == kSlip   ? modern && count(a) == 0 && count(b) >= kSlipEvidence
-                                     : modern && count(a) == 0 && count(b) >= kOmittedEvidence;
+                      : e == kAspirate
+                          ? modern && (count(b) > 0 || (script_only && count(a) == 0)) && 10 * count(a) <= count(b)
+                      : e == kNasal ? modern && (count(a) == 0 || 10 * count(a) <= count(b) || written_so(a, b))
+                      : e == kSlip  ? modern && count(a) == 0 && count(b) >= kSlipEvidence
+                                    : modern && count(a) == 0 && count(b) >= kOmittedEvidence;
       if (ok) right = std::move(b);
     };
     for (size_t i = 0; i < u.size(); ++i) {
@@ -366,8 +371,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       if (i > 0 && (is_vowel(c) || is_consonant(c)) && is_consonant(next)) inserted(U"ঃ", kSlip);
       if (i > 0 && u[i - 1] == 0x09CD) {
         for (const auto& [plain, aspirate] : kAspirates) {
-          if (c == plain) swapped(aspirate, kSound);
-          if (c == aspirate) swapped(plain, kSound);
+          if (c == plain) swapped(aspirate, kAspirate);
+          if (c == aspirate) swapped(plain, kAspirate);
         }
       }
     }

@@ -417,9 +417,9 @@ TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
 // Taken only for a form the text never uses beside a word that it does use.
 TEST(Dictionary, FindsSlipsInsideWords) {
   DictionaryBuilder b({}, {});
-  b.add_list("অবস্থা\nইচ্ছা\nস্মরণ\nসন্ধ্যা\n", kHunspell);
-  b.add_list("আহ্বান\nউত্তর\nঅবস্থা\nইচ্ছা\nক্লিক\nকম্পিউটার\nসম্মান\nসন্ধ্যা\nমোবাইল\nকালাম\nকলাম\n", kTesseract);
-  b.add_list("আহবান\nউতর\nঅবস্তা\nইচ্চা\nকলিক\nকমপিউটার\nসমমান\nস্বরণ\nসন্ধা\nমবাইল\nকলাম\n", kScript);
+  b.add_list("অবস্থা\nইচ্ছা\nস্মরণ\nসন্ধ্যা\nকনিষ্ঠ\n", kHunspell);
+  b.add_list("আহ্বান\nউত্তর\nঅবস্থা\nইচ্ছা\nক্লিক\nকম্পিউটার\nসম্মান\nসন্ধ্যা\nমোবাইল\nকালাম\nকলাম\nকনিষ্ঠ\n", kTesseract);
+  b.add_list("আহবান\nউতর\nঅবস্তা\nইচ্চা\nকলিক\nকমপিউটার\nসমমান\nস্বরণ\nসন্ধা\nমবাইল\nকলাম\nকনিষ্ট\n", kScript);
   b.set_counts({{"আহ্বান", 3},
                 {"উত্তর", 36},
                 {"অবস্থা", 12},
@@ -440,6 +440,7 @@ TEST(Dictionary, FindsSlipsInsideWords) {
       {"ইচ্চা", "ইচ্ছা"},    {"স্বরণ", "স্মরণ"},  // a ব-ফলা for the ম-ফলা: both only double the letter
       {"সন্ধা", "সন্ধ্যা"},                      // a য-ফলা left out after a conjunct
       {"মবাইল", "মোবাইল"},                    // a vowel sign left out, in a word only the script list holds
+      {"কনিষ্ট", "কনিষ্ঠ"},                     // only the script list holds it: the text need not use the word
   };
   // কলাম, which tesseract's Bangla list holds too, is no slip for কালাম;
   // কলিক (colic) is a word beside ক্লিক: the first letter is never taken

@@ -236,14 +236,6 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     };
     return ours(a) == 0 && ours(b) >= kWrittenSoEvidence && !(sources(a) & kPlaces);
   };
-  auto inflected = [&](const std::string& w) {
-    for (std::string_view e : kNounEndings) {
-      if (w.size() <= e.size() || !w.ends_with(e)) continue;
-      auto it = words_.find(w.substr(0, w.size() - e.size()));
-      if (it != words_.end() && ((it->second & (kHunspell | kOurs | kEveryday)) || count(it->first) > 0)) return true;
-    }
-    return false;
-  };
   std::vector<std::pair<std::string, std::string>> found;
   std::vector<std::string> candidates;
   for (const auto& [w, held] : words_) {
@@ -360,7 +352,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       // ে for a য-ফলা, which sounds the same (বেবহার, বেপার), inside a
       // word that is no inflected form (বেগে, জনেই) nor our loanword (মেক);
       // and a visarga left out before a consonant (দুখিত).
-      if (c == U'ে' && i > 0 && is_consonant(u[i - 1]) && is_consonant(next) && u.size() >= 4 && !inflected(a) &&
+      if (c == U'ে' && i > 0 && is_consonant(u[i - 1]) && is_consonant(next) && u.size() >= 4 && !inflected_form(a) &&
           !loanwords_.count(a)) {
         for (std::u32string_view phola : {U"\u09CD\u09AF", U"\u09CD\u09AF\u09BE"}) {
           std::u32string b = u;
@@ -391,7 +383,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     // edited and web lists hold, in a word only the OCR lists give and no
     // text uses. Not an inflected form of a word of its own (জনের, কথাও),
     // which the ending explains better than a slip does.
-    if (!right && count(a) == 0 && !inflected(a) && !loanwords_.count(a)) {
+    if (!right && count(a) == 0 && !inflected_form(a) && !loanwords_.count(a)) {
       for (size_t i = 0; !right && i < u.size(); ++i) {
         if (!is_consonant(u[i]) || (i + 1 < u.size() && !is_consonant(u[i + 1]))) continue;
         for (char32_t sign : {U'া', U'ি', U'ী', U'ু', U'ূ', U'ে', U'ো'}) {
@@ -769,10 +761,6 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
     if (auto m = modern_spelling(w)) keep[*m] = true;
   }
   for (const auto& w : loanwords) keep[normalize_word(w)] = true;
-  auto strong = [&](const std::string& w) {
-    auto it = words_.find(w);
-    return (it != words_.end() && (it->second & (kHunspell | kOurs | kEveryday))) || counts_.count(w);
-  };
   std::vector<std::string> out;
   for (const auto& [w, held] : words_) {
     if (held & kFilled) {
@@ -780,11 +768,7 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
       continue;
     }
     if ((held & (kHunspell | kOurs | kEveryday | kPlaces)) || counts_.count(w) || keep.count(w)) continue;
-    bool inflected = false;
-    for (std::string_view e : kNounEndings) {
-      if (w.size() > e.size() + 3 && w.ends_with(e) && strong(w.substr(0, w.size() - e.size()))) inflected = true;
-    }
-    if (!inflected) out.push_back(w);
+    if (!inflected_form(w)) out.push_back(w);
   }
   std::sort(out.begin(), out.end());
   return out;
@@ -793,6 +777,15 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
 void DictionaryBuilder::set_loanwords(const std::vector<std::string>& words) {
   loanwords_.clear();
   for (const auto& w : words) loanwords_.insert(normalize_word(w));
+}
+
+bool DictionaryBuilder::inflected_form(const std::string& w) const {
+  for (std::string_view e : kNounEndings) {
+    if (w.size() <= e.size() + 3 || !w.ends_with(e)) continue;
+    const std::string stem = w.substr(0, w.size() - e.size());
+    if ((sources(stem) & (kHunspell | kOurs | kEveryday)) || uses(stem) > 0) return true;
+  }
+  return false;
 }
 
 uint64_t DictionaryBuilder::uses(const std::string& w) const {

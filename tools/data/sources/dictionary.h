@@ -159,6 +159,9 @@ class DictionaryBuilder {
   void fold_misspellings();
   // Uses in the running text and in our everyday text.
   uint64_t uses(const std::string& w) const;
+  // A noun ending after a word of its own (জনের, কথাও): the well-attested
+  // word's inflected form.
+  bool inflected_form(const std::string& w) const;
   struct Mark {
     std::string joined;  // the word the lookup names
     std::string start;   // the fixed form it read at the start of the word

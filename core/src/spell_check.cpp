@@ -198,32 +198,33 @@ class EdgeBits {
 // The byte scans below work on valid UTF-8, where E0 only ever leads a
 // three-byte character and the Bengali block is E0 A6 xx and E0 A7 xx.
 
-bool has_nukta(std::string_view s) {
-  for (size_t at = s.find('\xBC'); at != std::string_view::npos; at = s.find('\xBC', at + 1)) {
-    if (at >= 2 && s[at - 1] == '\xA6' && s[at - 2] == '\xE0') return true;
-  }
-  return false;
-}
+// What the check asks of a word's bytes before it looks the word up, in one
+// pass: whether it holds a nukta, a joiner (ZWJ, ZWNJ) or a character that
+// `ignored` (indexed by the place in the Bengali block) marks, and how many
+// characters it has.
+struct WordScan {
+  bool nukta = false, joiner = false, ignored = false;
+  size_t scalars = 0;
+};
 
-bool fewer_than_two_scalars(std::string_view s) {
-  int leads = 0;
-  for (char c : s) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++leads == 2) return false;
+WordScan scan_word(std::string_view s, const std::array<bool, 128>& ignored) {
+  WordScan r;
+  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    if (b[i] == 0xE0 && i + 2 < n && (b[i + 1] & 0xFE) == 0xA6) {
+      const size_t at = ((b[i + 1] & 1) << 6) | (b[i + 2] & 0x3F);
+      r.nukta |= at == 0x3C;
+      r.ignored |= ignored[at];
+      ++r.scalars;
+      i += 3;
+      continue;
+    }
+    if (b[i] == 0xE2 && i + 2 < n && b[i + 1] == 0x80 && (b[i + 2] == 0x8C || b[i + 2] == 0x8D)) r.joiner = true;
+    if ((b[i] & 0xC0) != 0x80) ++r.scalars;
+    ++i;
   }
-  return true;
-}
-
-// Whether `f` answers true for a character of the Bengali block in `s`.
-template <class F>
-bool any_bengali_char(std::string_view s, F&& f) {
-  for (size_t i = 0; i + 2 < s.size(); ++i) {
-    if (static_cast<unsigned char>(s[i]) != 0xE0) continue;
-    const auto b1 = static_cast<unsigned char>(s[i + 1]);
-    if (b1 != 0xA6 && b1 != 0xA7) continue;
-    if (f(char32_t(0x0900 + ((b1 & 0x03) << 6) + (static_cast<unsigned char>(s[i + 2]) & 0x3F)))) return true;
-    i += 2;
-  }
-  return false;
+  return r;
 }
 
 constexpr bool is_bengali_digit(char32_t c) { return c >= 0x09E6 && c <= 0x09EF; }
@@ -743,7 +744,75 @@ struct SpellCheckerCore::Data {
   std::shared_ptr<const suggest::GroupIndex> index;
   const suggest::DictionaryData* dict = nullptr;
   std::shared_ptr<const Bounds> bounds;
+  std::shared_ptr<const suggest::FixIndex> fixes;  // none: ask the engine
 };
+
+struct SpellCheckerCore::Snapshot {
+  Data d;
+  uint64_t revision = 0;
+};
+
+// The data one check reads: the snapshot of the engine's revision, or, for
+// an engine access that gives no revision, the data read afresh.
+class SpellCheckerCore::Pinned {
+ public:
+  explicit Pinned(const SpellCheckerCore& c) : c_(c) {
+    if (!c.engine_.revision) {
+      own_ = c.data();
+      return;
+    }
+    c.readers_.fetch_add(1);
+    s_ = c.snapshot_.load();
+    const uint64_t revision = c.engine_.revision();
+    if (s_ == nullptr || s_->revision != revision) s_ = c.refresh_snapshot(revision);
+  }
+  ~Pinned() {
+    if (s_ != nullptr) c_.leave_snapshot();
+  }
+  Pinned(const Pinned&) = delete;
+  Pinned& operator=(const Pinned&) = delete;
+  const Data& data() const { return s_ != nullptr ? s_->d : *own_; }
+
+ private:
+  const SpellCheckerCore& c_;
+  const Snapshot* s_ = nullptr;
+  std::optional<Data> own_;
+};
+
+const SpellCheckerCore::Snapshot* SpellCheckerCore::refresh_snapshot(uint64_t revision) const {
+  std::lock_guard lock(snapshot_mutex_);
+  if (const Snapshot* s = snapshot_.load(); s != nullptr && s->revision == revision) return s;
+  // The revision was read before the data: data newer than it is read
+  // once more at the next check, never kept past a change.
+  auto fresh = std::make_unique<Snapshot>();
+  fresh->revision = revision;
+  fresh->d = data();
+  if (engine_.spelling_fixes) fresh->d.fixes = engine_.spelling_fixes();
+  snapshot_.store(fresh.get());
+  if (snapshot_owned_) {
+    retired_.push_back(std::move(snapshot_owned_));
+    has_retired_ = true;
+  }
+  snapshot_owned_ = std::move(fresh);
+  return snapshot_owned_.get();
+}
+
+void SpellCheckerCore::leave_snapshot() const {
+  // The last check out frees the replaced snapshots: a check that comes in
+  // later reads the current one, which is never among them.
+  if (readers_.fetch_sub(1) == 1 && has_retired_.load()) {
+    std::lock_guard lock(snapshot_mutex_);
+    if (readers_.load() == 0) {
+      retired_.clear();
+      has_retired_ = false;
+    }
+  }
+}
+
+bool SpellCheckerCore::non_standard(const Data& d, std::string_view w) const {
+  if (d.fixes) return suggest::standard_spelling(*d.fixes, *d.dict, w).has_value();
+  return engine_.standard_spelling && engine_.standard_spelling(w).has_value();
+}
 
 SpellCheckerCore::SpellCheckerCore(EngineAccess engine)
     : engine_(std::move(engine)), patterns_(std::make_unique<suggest::PatternCache>(kPatternCacheEntries)) {}
@@ -1047,7 +1116,7 @@ bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p
   if (std::none_of(std::begin(kForms), std::end(kForms), [&](std::string_view e) { return form.ends_with(e); }))
     return false;
   if (p.group == nullptr || !p.group->words.contains(form)) return false;
-  return !(engine_.standard_spelling && engine_.standard_spelling(form));
+  return !non_standard(d, form);
 }
 
 // One edit of the kind slips are made of makes the word a dictionary word:
@@ -1157,7 +1226,7 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
     // A part begins with a letter, not a sign.
     if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer) || !p.group->words.contains(head)) continue;
-    if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
+    if (non_standard(d, head) || non_standard(d, tail)) continue;
     found = true;
     break;
   }
@@ -1178,20 +1247,20 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
                                std::string& buffer) const {
   std::string folded;
   std::string_view w = word;
-  if (has_nukta(w)) {
-    folded = normalize_nukta(word);
-    w = folded;
-  }
-  if (options.ignoreSingle && fewer_than_two_scalars(w)) return true;
   const auto& ignored = kIgnoredChars[size_t{options.ignoreNumbers} | size_t{options.ignoreAssamese} << 1 |
                                       size_t{options.ignoreAncient} << 2];
-  if ((options.ignoreNumbers || options.ignoreAssamese || options.ignoreAncient) &&
-      any_bengali_char(w, [&](char32_t c) { return ignored[c - 0x0980]; }))
-    return true;
+  WordScan scan = scan_word(w, ignored);
+  if (scan.nukta) {
+    folded = normalize_nukta(word);
+    w = folded;
+    scan = scan_word(w, ignored);
+  }
+  if (options.ignoreSingle && scan.scalars < 2) return true;
+  if (scan.ignored) return true;
   if (user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(w)) return true;
   // Joiners choose how a conjunct is drawn (র‍্য beside র্য, an explicit
   // virama), not how the word is spelt; the dictionary holds none.
-  if (w.find("\xE2\x80\x8C") != std::string_view::npos || w.find("\xE2\x80\x8D") != std::string_view::npos) {
+  if (scan.joiner) {
     std::string plain;
     for (size_t i = 0; i < w.size();) {
       const size_t at = i;
@@ -1207,7 +1276,7 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     if (!chained(d, w, p) && !negated(d, w, p) && !compound(d, w, p)) return false;
   }
   // The dictionary also holds spellings the standard rules reject.
-  return !(engine_.standard_spelling && engine_.standard_spelling(w));
+  return !non_standard(d, w);
 }
 
 namespace {
@@ -1219,19 +1288,23 @@ class Verdicts {
  public:
   // Sized for the text: a single word, what an editor asks most, needs a
   // few slots, not a table for a page.
-  explicit Verdicts(std::string_view text) : text_(text) {
-    const size_t n = initial_slots(text.size());
-    if (n > small_.size()) {
-      grown_.resize(n);
-      slots_ = grown_.data();
-    }
-    mask_ = n - 1;
-  }
+  explicit Verdicts(std::string_view text) : text_(text) {}
   Verdicts(const Verdicts&) = delete;
   Verdicts& operator=(const Verdicts&) = delete;
 
-  // The verdict slot of the word at text[offset, offset + length): -1 until set.
+  // The verdict slot of the word at text[offset, offset + length): -1 until
+  // set. The first word gets a slot of its own, unhashed: a text of one
+  // word, what an editor asks most, needs no table.
   int8_t& at(size_t offset, size_t length) {
+    if (!table_) {
+      if (first_.length == 0) {
+        first_ = Slot{0, offset, length, -1};
+        return first_.verdict;
+      }
+      if (first_.length == length && same_bytes(text_.data() + first_.at, text_.data() + offset, length))
+        return first_.verdict;
+      start_table();
+    }
     const std::string_view word = text_.substr(offset, length);
     const uint64_t h = word_hash(word);
     for (size_t i = h & mask_;; i = (i + 1) & mask_) {
@@ -1250,12 +1323,29 @@ class Verdicts {
   }
 
  private:
+  // No member initializers: the small table is filled only when a text
+  // has a second word.
   struct Slot {
-    uint64_t hash = 0;
-    size_t at = 0;
-    size_t length = 0;  // 0: free (no word is empty)
-    int8_t verdict = -1;
+    uint64_t hash;
+    size_t at;
+    size_t length;  // 0: free (no word is empty)
+    int8_t verdict;
   };
+
+  // The table, with the first word in it, once a second word comes.
+  void start_table() {
+    table_ = true;
+    const size_t n = initial_slots(text_.size());
+    if (n > small_.size()) {
+      grown_.resize(n);
+      slots_ = grown_.data();
+    } else {
+      small_.fill(Slot{});
+    }
+    mask_ = n - 1;
+    const Slot first = first_;
+    at(first.at, first.length) = first.verdict;
+  }
 
   // A word and the character after it take at least four bytes; the table
   // grows past that only for texts with many distinct words.
@@ -1281,8 +1371,10 @@ class Verdicts {
   }
 
   std::string_view text_;
-  // A single word, what an editor asks most, fits in `small_`: no allocation.
-  std::array<Slot, 8> small_{};
+  Slot first_{};
+  bool table_ = false;
+  // A text of a few words fits in `small_`: no allocation.
+  std::array<Slot, 8> small_;
   std::vector<Slot> grown_;
   Slot* slots_ = small_.data();
   size_t mask_ = 0;
@@ -1295,7 +1387,8 @@ std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const 
   if (engine_.apply_pending_sync) engine_.apply_pending_sync();
   // One data record for the whole text; running text repeats its words, so
   // each distinct word is tested once.
-  const Data d = data();
+  const Pinned pinned(*this);
+  const Data& d = pinned.data();
   Verdicts verdicts(text);
   std::string buffer;
   std::vector<WordSpan> out;
@@ -1608,7 +1701,9 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
 EngineAccess engine_access(std::shared_ptr<suggest::Engine> engine) {
   return {[engine] { return suggest::search_data(*engine); },
           [engine](std::string_view word) { return suggest::standard_spelling(*engine, word); },
-          [engine] { suggest::apply_pending_sync(*engine); }};
+          [engine] { suggest::apply_pending_sync(*engine); },
+          [engine] { return engine->data_revision.load(std::memory_order_acquire); },
+          [engine] { return suggest::fix_index(*engine); }};
 }
 
 // ---- The process-wide checker -------------------------------------------------

@@ -26,6 +26,7 @@
 namespace zarvik::suggest {
 struct DictionaryData;
 struct Engine;
+struct FixIndex;
 class GroupIndex;
 class PatternCache;
 }  // namespace zarvik::suggest
@@ -94,6 +95,12 @@ struct EngineAccess {
   std::function<std::optional<std::string>(std::string_view)> standard_spelling;
   // Brings in data that dictionary sync has published; may be empty.
   std::function<void()> apply_pending_sync;
+  // Optional, both or neither: a count that changes whenever the data or
+  // the spelling fixes are replaced, and the current fixes. With them a
+  // check keeps what it read from one call to the next instead of asking
+  // the engine (and taking its locks) at every call.
+  std::function<uint64_t()> revision = {};
+  std::function<std::shared_ptr<const suggest::FixIndex>()> spelling_fixes = {};
 };
 
 class SpellCheckerCore {
@@ -138,8 +145,15 @@ class SpellCheckerCore {
  private:
   struct Bounds;
   struct Data;
+  struct Snapshot;
+  class Pinned;
 
   Data data() const;
+  const Snapshot* refresh_snapshot(uint64_t revision) const;
+  void leave_snapshot() const;
+  // Whether the standard rules reject the spelling (a word the dictionary
+  // may hold all the same).
+  bool non_standard(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w, std::string& buffer) const;
   bool known_long(const Data& d, std::string_view w, std::string& buffer) const;
@@ -168,6 +182,16 @@ class SpellCheckerCore {
 
   mutable std::mutex bounds_mutex_;
   mutable std::shared_ptr<const Bounds> bounds_;
+
+  // The data of the engine's current revision, read without a lock or a
+  // reference count: a check counts itself in `readers_` while it uses the
+  // snapshot, and a replaced snapshot is freed only once no check is in.
+  mutable std::atomic<size_t> readers_{0};
+  mutable std::atomic<const Snapshot*> snapshot_{nullptr};
+  mutable std::mutex snapshot_mutex_;
+  mutable std::unique_ptr<const Snapshot> snapshot_owned_;        // under snapshot_mutex_
+  mutable std::vector<std::unique_ptr<const Snapshot>> retired_;  // under snapshot_mutex_
+  mutable std::atomic<bool> has_retired_{false};
 
   std::unique_ptr<suggest::PatternCache> patterns_;
 };

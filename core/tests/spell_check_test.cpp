@@ -7,6 +7,8 @@
 #include <random>
 
 #include "dictionary_data.h"
+#include "dictionary_sync.h"
+#include "suggest.h"
 #include "suggest_patterns.h"
 #include "test_files.h"
 #include "unicode.h"
@@ -225,6 +227,31 @@ TEST_F(SpellCheck, CheckTextTakesInSyncedDataFirst) {
   words.push_back("আর");
   engine.pending = make_data(words);
   EXPECT_EQ(misspelt("আর কলম"), Words{});
+}
+
+// On a real engine the checker keeps the data and the spelling fixes it read
+// from one check to the next; what a sync hands over is read at the next one.
+TEST(SpellCheckEngine, ReadsWhatASyncHandsOver) {
+  auto e = suggest::make_engine({make_data(), nullptr, "[]", {}, std::nullopt, nullptr});
+  SpellCheckerCore checker(spell::engine_access(e));
+  auto misspelt = [&](std::string_view text) {
+    Words out;
+    for (const auto& s : checker.check_text(text, {})) out.push_back(s.word);
+    return out;
+  };
+  EXPECT_EQ(misspelt("আর কলম"), Words{"আর"});
+  EXPECT_EQ(misspelt("আর কলম"), Words{"আর"});
+  auto words = kDictionary;
+  words.push_back("আর");
+  dictionary_sync::SyncData synced;
+  synced.digest = "next";
+  synced.index = std::make_shared<const suggest::GroupIndex>(make_data(words));
+  synced.fixes = suggest::build_fix_index({{"কলম", "কলমা"}});
+  synced.english_table = e->english.table;
+  synced.model = e->model;
+  suggest::take_over(*e, synced);
+  // আর is a word now, and কলম a spelling the new fixes reject.
+  EXPECT_EQ(misspelt("আর কলম"), Words{"কলম"});
 }
 
 TEST_F(SpellCheck, UserWordsAreAccepted) {

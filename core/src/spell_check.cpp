@@ -629,9 +629,9 @@ struct SpellCheckerCore::Bounds {
   // the walk stops at the first tail that ends no suffix. The tables are
   // small enough to stay in the cache, where the suffix table is not.
   EdgeBits suffix_ends, suffix_whole;
-  bool may_be_suffix(std::string_view tail) const {
+  bool may_be_suffix(const char32_t* chars, size_t n) const {
     uint64_t h = EdgeBits::kStart;
-    for (size_t i = tail.size(); i > 0;) h = EdgeBits::step(h, unicode::prev_scalar(tail, i));
+    for (size_t i = n; i > 0; --i) h = EdgeBits::step(h, chars[i - 1]);
     return suffix_whole.may_hold(h);
   }
   // Calls f(k) for each k < n, from the last, where chars[k, n) may be a
@@ -657,6 +657,8 @@ struct SpellCheckerCore::Bounds {
   struct Group {
     std::string_view key;  // empty: the letter begins no group
     std::once_flag made, bits_made;
+    // Set once the tables are made: what every lookup after the first reads.
+    std::atomic<bool> ready{false}, bits_ready{false};
     FlatWords words;
     EdgeBits begins, ends, whole;  // made apart, when a word of the letter is no dictionary word
   };
@@ -668,11 +670,13 @@ struct SpellCheckerCore::Bounds {
     if (letter < 0) return nullptr;
     Group& g = groups[size_t(letter)];
     if (g.key.empty()) return nullptr;
+    if (g.ready.load(std::memory_order_acquire)) return &g;
     std::call_once(g.made, [&] {
       // The table keeps the first of repeated words, as the group's set does.
       std::vector<std::string_view> words;
       each_of_letter(dict, g, letter, [&](std::string_view x) { words.push_back(x); });
       g.words.build(words);
+      g.ready.store(true, std::memory_order_release);
     });
     return &g;
   }
@@ -682,6 +686,7 @@ struct SpellCheckerCore::Bounds {
     const Group* found = group_of(dict, w);
     if (found == nullptr) return nullptr;
     Group& g = groups[size_t(block_letter(w))];
+    if (g.bits_ready.load(std::memory_order_acquire)) return found;
     std::call_once(g.bits_made, [&] {
       size_t words = 0, count = 0;
       each_of_letter(dict, g, block_letter(w), [&](std::string_view x) { ++words, count += x.size() / 3 + 1; });
@@ -692,6 +697,7 @@ struct SpellCheckerCore::Bounds {
         g.whole.add(g.begins.add_edges(x, false));
         g.ends.add_edges(x, true);
       });
+      g.bits_ready.store(true, std::memory_order_release);
     });
     return found;
   }
@@ -874,7 +880,58 @@ bool joins(std::string_view stem, char32_t last, std::string_view suffix) {
 
 }  // namespace
 
+// A word the checker does not know whole, read once for the tests of its
+// parts: its characters and where they begin, the hash of each beginning,
+// how many of its first characters may still begin a dictionary word, and
+// which of those beginnings may be words (the bit test's word: each test
+// asks the table only once its cheaper conditions hold). The storage is
+// kept from word to word.
+struct SpellCheckerCore::Parts {
+  std::vector<size_t> off;               // the byte offset of each character, then the size
+  std::vector<char32_t> chars;           // the characters
+  std::vector<size_t> letters;           // letters among the first i characters
+  std::vector<uint64_t> begin;           // the edge hash of the first i characters
+  size_t reach = 0;                      // no word begins with more of the first characters
+  std::vector<size_t> heads;             // i < m whose first i characters may be a dictionary word
+  std::vector<uint8_t> suffix_at;        // from i on a suffix: 1, none: 2, not looked up: 0
+  std::vector<size_t> suffix_cuts;       // those i, ascending
+  std::vector<uint64_t> from;            // the compound test's: the edge hash of the tail's beginnings
+  std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
+  std::string variant;                   // the slip test's
+  const Bounds::Group* group = nullptr;  // the tables of the word's first letter
+  bool decoded = false;                  // off, chars, begin and suffix_at made by known()
+  size_t m() const { return chars.size(); }
+
+  // The word's characters, where they begin and the hash of each beginning,
+  // with no tail looked up yet.
+  void decode(std::string_view w) {
+    off.clear();
+    chars.clear();
+    for (size_t i = 0; i < w.size();) {
+      off.push_back(i);
+      chars.push_back(unicode::next_scalar(w, i));
+    }
+    off.push_back(w.size());
+    begin.resize(chars.size() + 1);
+    begin[0] = EdgeBits::kStart;
+    for (size_t i = 0; i < chars.size(); ++i) begin[i + 1] = EdgeBits::step(begin[i], chars[i]);
+    suffix_at.assign(chars.size() + 1, 0);
+  }
+  // Whether the characters from k on are a suffix, looked up once.
+  bool suffix_from(const Bounds& b, std::string_view w, size_t k) {
+    uint8_t& s = suffix_at[k];
+    if (s == 0) s = b.suffixes.contains(w.substr(off[k])) ? 1 : 2;
+    return s == 1;
+  }
+};
+
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer) const {
+  thread_local Parts p;
+  return known(d, w, buffer, p);
+}
+
+bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const {
+  p.decoded = false;
   if (w.empty()) return false;
   const auto& b = *d.bounds;
   // A stem begins as the word does: no group, no word and no stem.
@@ -886,21 +943,17 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
   b.with_bits(*d.dict, w);
   // The word's characters and the hash of each of its beginnings, so that
   // the bit test of whole words spares the table lookups of most stems that
-  // are no words; a word of more characters than the arrays hold goes to the
-  // table directly.
+  // are no words; the tests of a word's parts read them again.
+  p.decode(w);
+  p.decoded = true;
+  const size_t n = p.m();
+  // A word of very many characters (pasted text without spaces) goes to
+  // the table directly.
   constexpr size_t kHashed = 48;
-  std::array<char32_t, kHashed> chars;
-  std::array<size_t, kHashed + 1> off;
-  std::array<uint64_t, kHashed + 1> begin;
-  begin[0] = EdgeBits::kStart;
-  size_t n = 0;
-  for (size_t i = 0; i < w.size() && n <= kHashed;) {
-    if (n < kHashed) off[n] = i;
-    const char32_t c = unicode::next_scalar(w, i);
-    if (++n <= kHashed) chars[n - 1] = c, begin[n] = EdgeBits::step(begin[n - 1], c);
-  }
   if (n > kHashed) return known_long(d, w, buffer);
-  off[n] = w.size();
+  const auto& off = p.off;
+  const auto& chars = p.chars;
+  const auto& begin = p.begin;
   // The stem keeps at least one character; `k` is where the suffix begins.
   // The bit tests come first: they are cheaper than the suffix table.
   return b.each_suffix(chars.data() + 1, n - 1, [&](size_t at) {
@@ -913,7 +966,7 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
     const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
     const bool joined =
         (last == U'ঙ' || last == U'ত') && (k == 1 || g->whole.may_hold(EdgeBits::step(begin[k - 1], alone)));
-    if ((!plain && !joined) || !joins(stem, last, tail) || !b.suffixes.contains(tail)) return false;
+    if ((!plain && !joined) || !joins(stem, last, tail) || !p.suffix_from(b, w, k)) return false;
     if (plain && words(stem)) return true;
     if (!joined) return false;
     buffer.assign(w.substr(0, off[k - 1]));
@@ -981,40 +1034,11 @@ constexpr Confusions kConfusions = [] {
 
 }  // namespace
 
-// A word the checker does not know whole, read once for the tests of its
-// parts: its characters and where they begin, the hash of each beginning,
-// how many of its first characters may still begin a dictionary word, and
-// which of those beginnings may be words (the bit test's word: each test
-// asks the table only once its cheaper conditions hold). The storage is
-// kept from word to word.
-struct SpellCheckerCore::Parts {
-  std::vector<size_t> off;               // the byte offset of each character, then the size
-  std::vector<char32_t> chars;           // the characters
-  std::vector<size_t> letters;           // letters among the first i characters
-  std::vector<uint64_t> begin;           // the edge hash of the first i characters, i <= reach
-  size_t reach = 0;                      // no word begins with more of the first characters
-  std::vector<size_t> heads;             // i < m whose first i characters may be a dictionary word
-  std::vector<uint8_t> suffix_at;        // 1 where the characters from i on are a suffix
-  std::vector<size_t> suffix_cuts;       // those i, ascending
-  std::vector<uint64_t> from;            // the compound test's: the edge hash of the tail's beginnings
-  std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
-  std::string variant;                   // the slip test's
-  const Bounds::Group* group = nullptr;  // the tables of the word's first letter
-  size_t m() const { return chars.size(); }
-};
-
 void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const {
-  p.off.clear();
-  p.chars.clear();
-  for (size_t i = 0; i < w.size();) {
-    p.off.push_back(i);
-    p.chars.push_back(unicode::next_scalar(w, i));
-  }
-  p.off.push_back(w.size());
+  if (!p.decoded) p.decode(w);
   const size_t m = p.m();
-  p.letters.assign(m + 1, 0);
-  p.begin.assign(m + 1, 0);
-  p.begin[0] = EdgeBits::kStart;
+  p.letters.resize(m + 1);
+  p.letters[0] = 0;
   p.reach = 0;
   p.heads.clear();
   p.group = d.bounds->with_bits(*d.dict, w);
@@ -1022,7 +1046,6 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
   for (size_t i = 0; i < m; ++i) {
     p.letters[i + 1] = p.letters[i] + is_letter(p.chars[i]);
     if (!reaching) continue;
-    p.begin[i + 1] = EdgeBits::step(p.begin[i], p.chars[i]);
     if (p.group->begins.may_hold(p.begin[i + 1])) {
       p.reach = i + 1;
       if (i + 1 < m && p.group->whole.may_hold(p.begin[i + 1])) p.heads.push_back(i + 1);
@@ -1030,13 +1053,13 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
       reaching = false;  // a longer beginning than one no word has is none either
     }
   }
-  // Which tails are suffixes, looked up once for the chained and compound tests.
+  // Which tails are suffixes, for the chained and compound tests (known()
+  // looked up some of them already).
   const auto& b = *d.bounds;
-  p.suffix_at.assign(m + 1, 0);
   p.suffix_cuts.clear();
   if (m > 1) {
     b.each_suffix(p.chars.data() + 1, m - 1, [&](size_t at) {
-      if (b.suffixes.contains(w.substr(p.off[at + 1]))) p.suffix_at[at + 1] = 1, p.suffix_cuts.push_back(at + 1);
+      if (p.suffix_from(b, w, at + 1)) p.suffix_cuts.push_back(at + 1);
       return false;
     });
     std::reverse(p.suffix_cuts.begin(), p.suffix_cuts.end());
@@ -1063,7 +1086,7 @@ bool SpellCheckerCore::known_from(const Data& d, std::string_view w, Parts& p, s
   if (reach == m && g->whole.may_hold(h[m]) && g->words.contains(tail)) return true;
   const size_t longest = d.bounds->longest_suffix;
   for (size_t k = std::max(i + 1, m > longest ? m - longest : 0); k < m && k <= reach + 1; ++k) {
-    if (!p.suffix_at[k]) continue;
+    if (p.suffix_at[k] != 1) continue;
     const char32_t last = p.chars[k - 1];
     if (!joins(w.substr(0, p.off[k]), last, w.substr(p.off[k]))) continue;
     if (k <= reach && g->whole.may_hold(h[k]) && g->words.contains(w.substr(p.off[i], p.off[k] - p.off[i])))
@@ -1091,7 +1114,7 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
       if (j <= i) continue;
       if (j - i > longest) break;
       const std::string_view first = w.substr(off[i], off[j] - off[i]);
-      if (d.bounds->may_be_suffix(first) && d.bounds->suffixes.contains(first)) {
+      if (d.bounds->may_be_suffix(p.chars.data() + i, j - i) && d.bounds->suffixes.contains(first)) {
         if (joins(w.substr(0, off[i]), p.chars[i - 1], first) && joins(first, p.chars[j - 1], w.substr(off[j])) &&
             p.group->words.contains(w.substr(0, off[i])))
           return true;
@@ -1142,7 +1165,9 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   if (p.group == nullptr) return false;
   const Bounds::Group& b = *p.group;
   auto& end = p.end;
-  end.assign(n + 1, EdgeBits::kStart);
+  // Only end[from] on is read.
+  end.resize(n + 1);
+  end[n] = EdgeBits::kStart;
   size_t from = n;
   while (from > 0) {
     const uint64_t h = EdgeBits::step(end[from], chars[from - 1]);
@@ -1270,8 +1295,8 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     folded = std::move(plain);
     w = folded;
   }
-  if (!known(d, w, buffer)) {
-    thread_local Parts p;
+  thread_local Parts p;
+  if (!known(d, w, buffer, p)) {
     parts(d, w, p);
     if (!chained(d, w, p) && !negated(d, w, p) && !compound(d, w, p)) return false;
   }

@@ -156,10 +156,12 @@ class SpellCheckerCore {
   bool non_standard(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w, std::string& buffer) const;
+  struct Parts;
+  // The same, leaving the word's characters in `p` for the tests of its parts.
+  bool known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const;
   bool known_long(const Data& d, std::string_view w, std::string& buffer) const;
   bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer) const;
   // A stem with two suffixes, or two words written as one (see the definition).
-  struct Parts;
   void parts(const Data& d, std::string_view w, Parts& p) const;
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
   bool negated(const Data& d, std::string_view w, const Parts& p) const;

@@ -168,6 +168,19 @@ void BM_SpellCheckOneWordPerCall(benchmark::State& state) {
 }
 BENCHMARK(BM_SpellCheckOneWordPerCall)->Unit(benchmark::kMillisecond);
 
+// The same with the options as the application sends them at every check
+// (every switch written out).
+void BM_SpellCheckOneWordPerCallAppOptions(benchmark::State& state) {
+  engine();
+  const char* options = R"({"ignoreAncient":true,"ignoreAssamese":true,"ignoreNumbers":true,"ignoreSingle":true})";
+  for (auto _ : state) {
+    for (const auto& w : distinct_words()) core_string_free(core_spell_check(engine(), w.c_str(), options));
+  }
+  state.counters["words_per_s"] =
+      benchmark::Counter(static_cast<double>(distinct_words().size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SpellCheckOneWordPerCallAppOptions)->Unit(benchmark::kMillisecond);
+
 // The same, split by what the check has to do: words the dictionary knows
 // (alone or with a suffix), which one lookup or a few settle, and the rest,
 // which go through the tests of two suffixes, compounds and slips.

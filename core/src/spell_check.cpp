@@ -303,9 +303,75 @@ constexpr size_t kPatternCacheEntries = 32;
 
 // ---- Options and records ------------------------------------------------------
 
+namespace {
+
+// The options as a flat record of the four switches, each true, false or
+// null, as the application writes them at every check; none for anything
+// else (another member, a repeated one, an escape, another value), which
+// the general reader then reads.
+std::optional<SpellOptions> read_flat_options(std::string_view t) {
+  static constexpr std::string_view kNames[] = {"ignoreSingle", "ignoreNumbers", "ignoreAssamese", "ignoreAncient"};
+  SpellOptions o;
+  bool* flags[] = {&o.ignoreSingle, &o.ignoreNumbers, &o.ignoreAssamese, &o.ignoreAncient};
+  unsigned seen = 0;
+  size_t i = 0;
+  auto space = [&] {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+  };
+  auto next_is = [&](char c) {
+    space();
+    if (i >= t.size() || t[i] != c) return false;
+    ++i;
+    return true;
+  };
+  auto end = [&]() -> std::optional<SpellOptions> {
+    space();
+    if (i != t.size()) return std::nullopt;
+    return o;
+  };
+  if (!next_is('{')) return std::nullopt;
+  if (next_is('}')) return end();
+  for (;;) {
+    if (!next_is('"')) return std::nullopt;
+    const size_t close = t.find('"', i);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view name = t.substr(i, close - i);
+    i = close + 1;
+    size_t which = 0;
+    while (which < 4 && name != kNames[which]) ++which;
+    if (which == 4 || (seen >> which & 1)) return std::nullopt;
+    seen |= 1u << which;
+    if (!next_is(':')) return std::nullopt;
+    const std::string_view rest = t.substr(i);
+    if (rest.starts_with("true") || rest.starts_with("null")) {
+      *flags[which] = true;
+      i += 4;
+    } else if (rest.starts_with("false")) {
+      *flags[which] = false;
+      i += 5;
+    } else {
+      return std::nullopt;
+    }
+    if (next_is(',')) continue;
+    if (next_is('}')) return end();
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+SpellOptions read_unchecked_options(std::string_view bytes) {
+  // What nearly every caller sends, read without the general reader: the
+  // flat record is all ASCII, so it is UTF-8 without a look at each byte.
+  if (bytes.empty() || bytes == "{}") return SpellOptions{};
+  if (auto flat = read_flat_options(bytes)) return *flat;
+  return read_options(unicode::valid_utf8(bytes) ? bytes : std::string_view());
+}
+
 SpellOptions read_options(std::string_view json_text) {
   // What nearly every caller sends: all four on, no reader needed.
   if (json_text.empty() || json_text == "{}") return SpellOptions{};
+  if (auto flat = read_flat_options(json_text)) return *flat;
   auto read = json::decode<SpellOptions>(json_text, [](json::Decoder& d, const json::Value& v) {
     auto r = d.record(
         v, "SpellOptions",

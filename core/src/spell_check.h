@@ -44,6 +44,9 @@ struct SpellOptions {
 // The options of a check from JSON: an absent or null member is true; text
 // that does not read as the record turns all four on.
 SpellOptions read_options(std::string_view json_text);
+// The same for bytes not yet known to be UTF-8; bytes that are not read as
+// the empty text.
+SpellOptions read_unchecked_options(std::string_view bytes);
 
 // A word of a text as written, with its place in UTF-16 code units (`end`
 // exclusive), which is how the application's text views count.

@@ -147,6 +147,13 @@ TEST(SpellOptionsText, AbsentNullAndUnreadableMeanOn) {
       {R"({"ignoreSingle":0})", {true, true, true, true}},
       {R"({"ignoreSingle":false} x)", {true, true, true, true}},
       {R"([false])", {true, true, true, true}},
+      // the application's record, read without the general reader, and near misses of it
+      {R"({"ignoreAncient":false,"ignoreAssamese":true,"ignoreNumbers":false,"ignoreSingle":true})",
+       {true, false, true, false}},
+      {" {\n \"ignoreSingle\" : null ,\t\"ignoreNumbers\":false }\r\n", {true, false, true, true}},
+      {R"({"ignoreSingle":falsey})", {true, true, true, true}},
+      {R"({"ignoreSingle":false,})", {true, true, true, true}},
+      {R"({"ignoreSingle":false})", {false, true, true, true}},
   };
   for (const auto& c : cases) {
     auto o = spell::read_options(c.json);

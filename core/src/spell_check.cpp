@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "dictionary_data.h"
 #include "files.h"
@@ -854,12 +855,19 @@ class SpellCheckerCore::Pinned {
 const SpellCheckerCore::Snapshot* SpellCheckerCore::refresh_snapshot(uint64_t revision) const {
   std::lock_guard lock(snapshot_mutex_);
   if (const Snapshot* s = snapshot_.load(); s != nullptr && s->revision == revision) return s;
-  // The revision was read before the data: data newer than it is read
-  // once more at the next check, never kept past a change.
+  // The data and the fixes of one set: read again while the revision is
+  // odd (a hand-over under way) or changes meanwhile.
   auto fresh = std::make_unique<Snapshot>();
+  for (;; revision = engine_.revision()) {
+    if (revision % 2 != 0) {
+      std::this_thread::yield();
+      continue;
+    }
+    fresh->d = data();
+    if (engine_.spelling_fixes) fresh->d.fixes = engine_.spelling_fixes();
+    if (engine_.revision() == revision) break;
+  }
   fresh->revision = revision;
-  fresh->d = data();
-  if (engine_.spelling_fixes) fresh->d.fixes = engine_.spelling_fixes();
   snapshot_.store(fresh.get());
   if (snapshot_owned_) {
     retired_.push_back(std::move(snapshot_owned_));

@@ -98,10 +98,11 @@ struct EngineAccess {
   std::function<std::optional<std::string>(std::string_view)> standard_spelling;
   // Brings in data that dictionary sync has published; may be empty.
   std::function<void()> apply_pending_sync;
-  // Optional, both or neither: a count that changes whenever the data or
-  // the spelling fixes are replaced, and the current fixes. With them a
-  // check keeps what it read from one call to the next instead of asking
-  // the engine (and taking its locks) at every call.
+  // Optional, both or neither: a count that is odd while the data and the
+  // spelling fixes are being replaced and even, and higher, once they are,
+  // and the current fixes. With them a check keeps what it read from one
+  // call to the next instead of asking the engine (and taking its locks) at
+  // every call.
   std::function<uint64_t()> revision = {};
   std::function<std::shared_ptr<const suggest::FixIndex>()> spelling_fixes = {};
 };

@@ -221,6 +221,9 @@ void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
   std::shared_ptr<const FixIndex> fixes = synced.fixes;
   std::shared_ptr<const english::WordTable> table = synced.english_table;
   std::shared_ptr<const model::LanguageModel> model = synced.model;
+  // Odd while the two are replaced, so that a reader of both can tell a
+  // pair read in between from one whole set.
+  e.data_revision.fetch_add(1);
   {
     std::unique_lock lock(e.data_lock);
     e.data.swap(index);
@@ -229,7 +232,7 @@ void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
     std::unique_lock lock(e.fixes_lock);
     e.fixes.swap(fixes);
   }
-  e.data_revision.fetch_add(1, std::memory_order_release);
+  e.data_revision.fetch_add(1);
   {
     std::unique_lock lock(e.english_lock);
     e.english.table.swap(table);

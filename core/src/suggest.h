@@ -182,8 +182,9 @@ struct Engine {
 
   mutable std::shared_mutex fixes_lock;
   std::shared_ptr<const FixIndex> fixes;
-  // Changes after `data` and `fixes` are replaced, so that a reader that
-  // keeps both from call to call knows when to read them again.
+  // Odd while `data` and `fixes` are being replaced, and even again, one
+  // higher, after: a reader that keeps both from call to call knows when to
+  // read them again, and that it read both of one set.
   std::atomic<uint64_t> data_revision{0};
 
   const std::shared_ptr<dictionary_sync::SyncHandle> sync;

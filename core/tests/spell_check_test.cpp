@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "dictionary_data.h"
 #include "dictionary_sync.h"
@@ -259,6 +261,44 @@ TEST(SpellCheckEngine, ReadsWhatASyncHandsOver) {
   suggest::take_over(*e, synced);
   // আর is a word now, and কলম a spelling the new fixes reject.
   EXPECT_EQ(misspelt("আর কলম"), Words{"কলম"});
+}
+
+// Checks on several threads while syncs hand over data: every check reads
+// one whole set (the words and the fixes of one hand-over), never a freed one.
+TEST(SpellCheckEngine, ChecksDuringHandOversReadOneWholeSet) {
+  auto e = suggest::make_engine({make_data(), nullptr, "[]", {}, std::nullopt, nullptr});
+  SpellCheckerCore checker(spell::engine_access(e));
+  auto words = kDictionary;
+  words.push_back("আর");
+  std::vector<dictionary_sync::SyncData> sets(2);
+  for (size_t i = 0; i < sets.size(); ++i) {
+    sets[i].index = std::make_shared<const suggest::GroupIndex>(make_data(i == 0 ? kDictionary : words));
+    sets[i].fixes =
+        suggest::build_fix_index(i == 0 ? std::vector<std::pair<std::string, std::string>>{}
+                                        : std::vector<std::pair<std::string, std::string>>{{"কলম", "কলমা"}});
+    sets[i].english_table = e->english.table;
+    sets[i].model = e->model;
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        Words out;
+        for (const auto& s : checker.check_text("আর কলম", {})) out.push_back(s.word);
+        if (out != Words{"আর"} && out != Words{"কলম"}) ++wrong;
+      }
+    });
+  }
+  for (int round = 0; round < 400; ++round) {
+    auto& set = sets[size_t(round % 2)];
+    set.digest = std::to_string(round);
+    suggest::take_over(*e, set);
+  }
+  done = true;
+  for (auto& r : readers) r.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(SpellCheck, UserWordsAreAccepted) {

@@ -1684,92 +1684,21 @@ std::vector<std::string> SpellCheckerCore::near_words(std::string_view word) con
   return out;
 }
 
-namespace {
-
-// Letters and signs the ear cannot tell apart, or that a hurried hand swaps:
-// one class each. A swap inside a class costs half a swap across classes.
-int slip_class(char32_t c) {
-  switch (c) {
-    case U'ি':
-    case U'ী': return 1;
-    case U'ু':
-    case U'ূ': return 2;
-    case U'ন':
-    case U'ণ': return 3;
-    case U'শ':
-    case U'ষ':
-    case U'স': return 4;
-    case U'জ':
-    case U'য': return 5;
-    case U'ত':
-    case U'ৎ': return 6;
-    case U'র':
-    case U'\u09DC':
-    case U'\u09DD': return 7;
-    case U'ই':
-    case U'ঈ': return 8;
-    case U'উ':
-    case U'ঊ': return 9;
-    case U'ঙ':
-    case U'ং': return 10;
-    default: return 0;
-  }
-}
-
-// Marks that change no sound a typist hears (the virama of a conjunct, the
-// chandrabindu, the nukta): left out or added, they cost half a letter.
-bool silent_mark(char32_t c) { return c == 0x09CD || c == U'ঁ' || c == 0x09BC; }
-
-// The edit distance in half letters, with the slips above at half cost.
-uint64_t slip_distance(std::u32string_view a, std::u32string_view b) {
-  auto indel = [](char32_t c) -> uint64_t { return silent_mark(c) ? 1 : 2; };
-  std::vector<uint64_t> prev(b.size() + 1), cur(b.size() + 1);
-  prev[0] = 0;
-  for (size_t j = 1; j <= b.size(); ++j) prev[j] = prev[j - 1] + indel(b[j - 1]);
-  for (size_t i = 1; i <= a.size(); ++i) {
-    cur[0] = prev[0] + indel(a[i - 1]);
-    for (size_t j = 1; j <= b.size(); ++j) {
-      const char32_t x = a[i - 1], y = b[j - 1];
-      const int cx = slip_class(x);
-      const uint64_t swap = x == y ? 0 : (cx != 0 && cx == slip_class(y)) ? 1 : 2;
-      cur[j] = std::min({prev[j - 1] + swap, prev[j] + indel(x), cur[j - 1] + indel(y)});
-    }
-    std::swap(prev, cur);
-  }
-  return prev[b.size()];
-}
-
-}  // namespace
-
 std::vector<std::string> SpellCheckerCore::rank(std::string_view word, const std::set<std::string>& candidates) const {
   const std::u32string w = unicode::to_utf32(word);
   const std::u32string wkey = unicode::to_utf32(phonetic_key(word));
-  struct Scored {
-    uint64_t score;
-    float use;
-    const std::string* word;
-  };
-  std::vector<Scored> scored;
+  std::vector<std::pair<uint64_t, const std::string*>> scored;
   scored.reserve(candidates.size());
   for (const auto& s : candidates) {
     const uint64_t key_distance = suggest::edit_distance(wkey, unicode::to_utf32(phonetic_key(s)));
-    uint64_t score = 18 * key_distance + slip_distance(w, unicode::to_utf32(s));
-    const float use = engine_.word_use ? engine_.word_use(s) : 0.0f;
-    // A word the model never saw, mostly a stem and a suffix joined that no
-    // text writes, counts as a sound further from the word; the user's own
-    // words are words.
-    if (use <= suggest::kUnseenWord && !(user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(s)))
-      score += 18;
-    scored.push_back({score, use, &s});
+    const uint64_t score = 9 * key_distance + suggest::edit_distance(w, unicode::to_utf32(s));
+    scored.emplace_back(score, &s);
   }
-  // Equal likeness: the more used word first. The set is in byte order
-  // already; a stable sort keeps it for the rest.
-  std::stable_sort(scored.begin(), scored.end(), [](const Scored& a, const Scored& b) {
-    return a.score != b.score ? a.score < b.score : a.use > b.use;
-  });
+  // The set is in byte order already; a stable sort keeps it for equal scores.
+  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::string> out;
   out.reserve(scored.size());
-  for (const auto& s : scored) out.push_back(*s.word);
+  for (const auto& [score, s] : scored) out.push_back(*s);
   return out;
 }
 
@@ -1777,7 +1706,6 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   const std::string w = normalize_nukta(word);
   std::set<std::string> a;     // pattern candidates
   std::vector<std::string> b;  // near words
-  size_t near_whole = 0;       // how many of them are near the whole word
   std::set<std::string> c;     // visarga and split forms
 
   if (!w.empty() && last_scalar(w) == U'ঃ') {
@@ -1800,7 +1728,6 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     }
 
     b = near_words(w);
-    near_whole = b.size();
     const Data d = data();
     const auto off = scalar_offsets(w);
     const size_t m = off.size() - 1;
@@ -1836,11 +1763,8 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     }
   }
 
-  // A word one edit from the one typed is as likely a correction as a
-  // pattern match; near stems with a suffix put back are offered in `all`.
   std::set<std::string> s2 = a;
   s2.insert(c.begin(), c.end());
-  s2.insert(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(near_whole));
   std::set<std::string> s3 = s2;
   s3.insert(b.begin(), b.end());
 
@@ -1878,8 +1802,7 @@ EngineAccess engine_access(std::shared_ptr<suggest::Engine> engine) {
           [engine](std::string_view word) { return suggest::standard_spelling(*engine, word); },
           [engine] { suggest::apply_pending_sync(*engine); },
           [engine] { return engine->data_revision.load(std::memory_order_acquire); },
-          [engine] { return suggest::fix_index(*engine); },
-          [engine](std::string_view word) { return suggest::word_use(*engine, word); }};
+          [engine] { return suggest::fix_index(*engine); }};
 }
 
 // ---- The process-wide checker -------------------------------------------------

@@ -105,9 +105,6 @@ struct EngineAccess {
   // every call.
   std::function<uint64_t()> revision = {};
   std::function<std::shared_ptr<const suggest::FixIndex>()> spelling_fixes = {};
-  // How much a word is used (higher is more), which orders corrections
-  // equally like the word; may be empty.
-  std::function<float(std::string_view)> word_use = {};
 };
 
 class SpellCheckerCore {

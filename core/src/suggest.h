@@ -275,10 +275,6 @@ std::optional<std::string> standard_spelling(const Engine& e, std::string_view w
 // The same with the fixes and the data given.
 std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, std::string_view word);
 std::shared_ptr<const FixIndex> fix_index(const Engine& e);
-// The word's unigram score in the current model (a log10 probability);
-// kUnseenWord for a word the model lacks, lower than any score.
-inline constexpr float kUnseenWord = -1000.0f;
-float word_use(const Engine& e, std::string_view word);
 void remember_selection(Engine& e, std::string_view word, std::string_view roman);
 
 // --- learning and predictions ----------------------------------------------------

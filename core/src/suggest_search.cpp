@@ -86,16 +86,6 @@ bool unigram_above(const model::LanguageModel& m, std::string_view word, float g
   return id && unigram(m, *id) > gate;
 }
 
-}  // namespace
-
-float word_use(const Engine& e, std::string_view word) {
-  const auto m = model_handle(e);
-  const auto id = m ? m->ids.find(word) : std::nullopt;
-  return id ? unigram(*m, *id) : kUnseenWord;
-}
-
-namespace {
-
 const std::string* find_suffix(const DictionaryData& d, const std::string& roman) {
   auto it = d.suffixes.find(roman);
   return it == d.suffixes.end() ? nullptr : &it->second;

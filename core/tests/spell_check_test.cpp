@@ -83,7 +83,6 @@ struct FakeEngine {
   std::shared_ptr<const suggest::DictionaryData> data = make_data();
   std::shared_ptr<const suggest::DictionaryData> pending;
   int syncs = 0;
-  std::map<std::string, float, std::less<>> uses;  // a word's use; absent words 0
 
   spell::EngineAccess access() {
     return {[this] { return std::make_shared<const suggest::GroupIndex>(data); },
@@ -95,12 +94,6 @@ struct FakeEngine {
             [this] {
               ++syncs;
               if (pending) data = std::exchange(pending, nullptr);
-            },
-            {},
-            {},
-            [this](std::string_view w) {
-              auto it = uses.find(w);
-              return it == uses.end() ? 0.0f : it->second;
             }};
   }
 };
@@ -457,13 +450,12 @@ TEST(SpellLetters, ListWithoutItsSingleLetterIsPassedOverNotFatal) {
 
 TEST_F(SpellCheck, PatternAndNearCandidates) {
   checker.add_word("কলমি");
-  // কলন: the pattern finds কলম, then the user word কলমি; one edit away are
-  // কলম and কলা, which are suggested with them.
+  // কলন: the pattern finds কলম, then the user word কলমি; one edit away are কলম and কলা.
   EXPECT_EQ(checker.pattern_candidates("kln"), (Words{"কলম", "কলমি"}));
   EXPECT_EQ(checker.near_words("কলন"), (Words{"কলম", "কলা"}));
   auto s = checker.suggestions("কলন");
-  EXPECT_EQ(s.suggestions, (Words{"কলম", "কলা", "কলমি"}));
-  EXPECT_EQ(s.all, s.suggestions);
+  EXPECT_EQ(s.suggestions, (Words{"কলম", "কলমি"}));
+  EXPECT_EQ(s.all, (Words{"কলম", "কলা", "কলমি"}));
 
   // Only near words: both lists are the same.
   s = checker.suggestions("দব");
@@ -518,30 +510,12 @@ TEST_F(SpellCheck, StandardSpellingComesFirst) {
   EXPECT_EQ(s.suggestions.front(), "কলম");
 }
 
-TEST_F(SpellCheck, RankingWeighsTheKeySlipsAndUse) {
-  const struct {
-    std::string_view typed;
-    std::set<std::string> candidates;
-    Words ranked;
-  } cases[] = {
-      // কলা and কলম are each one letter and one key letter from কলন: with
-      // no word used more, the tie goes by bytes, ম (U+09AE) before া.
-      {"কলন", {"কলা", "কলম"}, {"কলম", "কলা"}},
-      // Two letters that sound the same beat one letter more.
-      {"শহর", {"শহরা", "সহ\u09DC"}, {"সহ\u09DC", "শহরা"}},
-      // Same key: ি for ী is a slip, ট for ত a letter wrong.
-      {"পতী", {"পটী", "পতি"}, {"পতি", "পটী"}},
-      // A chandrabindu or a virama left out is less than a letter swapped.
-      {"কাদা", {"কাডা", "কাঁদা"}, {"কাঁদা", "কাডা"}},
-      {"সপট", {"সপত", "স্পট"}, {"স্পট", "সপত"}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(checker.rank(c.typed, c.candidates), c.ranked) << c.typed;
-  // Equally like the word: the more used first.
-  engine.uses = {{"কলা", -2.0f}, {"কলম", -3.0f}};
-  EXPECT_EQ(checker.rank("কলন", {"কলা", "কলম"}), (Words{"কলা", "কলম"}));
-  // A word the model never saw (a stem and a suffix joined) counts a sound further.
-  engine.uses = {{"পতি", suggest::kUnseenWord}};
-  EXPECT_EQ(checker.rank("পতী", {"পটী", "পতি"}), (Words{"পটী", "পতি"}));
+TEST_F(SpellCheck, RankingWeighsTheKeyAndBreaksTiesByBytes) {
+  // কলা and কলম are each one letter and one key letter from কলন: the tie
+  // goes by bytes, ম (U+09AE) before া (U+09BE).
+  EXPECT_EQ(checker.rank("কলন", {"কলা", "কলম"}), (Words{"কলম", "কলা"}));
+  // Two letters that sound the same beat one letter more.
+  EXPECT_EQ(checker.rank("শহর", {"শহরা", "সহ\u09DC"}), (Words{"সহ\u09DC", "শহরা"}));
 }
 
 TEST_F(SpellCheck, LongWordsGetNoPatternSearch) {

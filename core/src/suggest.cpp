@@ -221,6 +221,9 @@ void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
   std::shared_ptr<const FixIndex> fixes = synced.fixes;
   std::shared_ptr<const english::WordTable> table = synced.english_table;
   std::shared_ptr<const model::LanguageModel> model = synced.model;
+  // Odd while the two are replaced, so that a reader of both can tell a
+  // pair read in between from one whole set.
+  e.data_revision.fetch_add(1);
   {
     std::unique_lock lock(e.data_lock);
     e.data.swap(index);
@@ -229,6 +232,7 @@ void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
     std::unique_lock lock(e.fixes_lock);
     e.fixes.swap(fixes);
   }
+  e.data_revision.fetch_add(1);
   {
     std::unique_lock lock(e.english_lock);
     e.english.table.swap(table);
@@ -311,13 +315,16 @@ void set_user_dictionary(Engine& e, const std::unordered_map<std::string, std::s
   e.caches.user_dictionary.swap(lowered);
 }
 
-std::optional<std::string> standard_spelling(const Engine& e, std::string_view word) {
-  std::shared_ptr<const FixIndex> index;
-  {
-    std::shared_lock lock(e.fixes_lock);
-    index = e.fixes;
-  }
-  const FixIndex& f = *index;
+std::shared_ptr<const FixIndex> fix_index(const Engine& e) {
+  std::shared_lock lock(e.fixes_lock);
+  return e.fixes;
+}
+
+namespace {
+
+// `data()` gives the DictionaryData, asked for only when a split needs it.
+template <class GetData>
+std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_view word, GetData&& data) {
   // The starts of the word that may be keys, shortest first; a start whose
   // bit is clear is no key nor the start of one, which ends the walk. The
   // whole word is the last start: when the walk gets there it may be a key.
@@ -350,24 +357,38 @@ std::optional<std::string> standard_spelling(const Engine& e, std::string_view w
   if (count == 0) return std::nullopt;
   const size_t n = unicode::scalar_count(word);
   if (n < 3) return std::nullopt;
-  std::shared_ptr<const DictionaryData> d;
   // The longest split first.
   while (count > 0) {
     const Split& split = found[--count];
     std::string_view rest = word.substr(split.bytes);
     if (rest.starts_with("\u09DF") || rest.starts_with("\u09AF\u09BC")) continue;
     std::string joined = *split.value + std::string(rest);
-    if (!d) d = phonetic_rules(e);
-    if (d->suffix_words.contains(joined)) return joined;
+    const DictionaryData& d = data();
+    if (d.suffix_words.contains(joined)) return joined;
     if (n - split.chars >= 2 && !joined.empty()) {
       size_t at = 0;
       if (auto group_key = spell::group_key(unicode::next_scalar(joined, at))) {
-        auto group = d->group_sets.find(std::string(*group_key));
-        if (group != d->group_sets.end() && group->second.contains(joined)) return joined;
+        auto group = d.group_sets.find(std::string(*group_key));
+        if (group != d.group_sets.end() && group->second.contains(joined)) return joined;
       }
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> standard_spelling(const Engine& e, std::string_view word) {
+  const std::shared_ptr<const FixIndex> index = fix_index(e);
+  std::shared_ptr<const DictionaryData> d;
+  return standard_spelling_in(*index, word, [&]() -> const DictionaryData& {
+    if (!d) d = phonetic_rules(e);
+    return *d;
+  });
+}
+
+std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, std::string_view word) {
+  return standard_spelling_in(f, word, [&]() -> const DictionaryData& { return d; });
 }
 
 void remember_selection(Engine& e, std::string_view word, std::string_view roman) {

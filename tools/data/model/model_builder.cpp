@@ -27,6 +27,10 @@ bool is_bangla_consonant(char32_t c) {
   return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF;
 }
 
+bool is_bangla_vowel_or_sign(char32_t c) {
+  return (c >= 0x0985 && c <= 0x0994) || c == 0x09E0 || c == 0x09E1 || (c >= 0x09BE && c <= 0x09CC);
+}
+
 // The word ends in a conjunct (বন্ধ, তথ্য), whose closing vowel is always
 // sounded and often typed.
 bool ends_in_conjunct(std::string_view word) {
@@ -157,12 +161,26 @@ std::string phala_doubled(const std::string& x, bool keep_ya) {
   return o;
 }
 
+// A verb root's ো or ে typed as the উ or ই of its other forms (bujho for
+// বোঝো as in বুঝি, chino for চেনো as in চিনি): the first vowel only.
+std::string raised_root_vowel(const std::string& x) {
+  for (size_t i = 0; i < x.size() && i < 4; ++i) {
+    if (x[i] == 'O') return x.substr(0, i) + "u" + x.substr(i + 1);
+    if (x[i] == 'e') return x.substr(0, i) + "i" + x.substr(i + 1);
+    if (is_ascii_vowel(x[i])) break;
+  }
+  return x;
+}
+
 // The spellings people in Bangladesh commonly type for a word where the
 // rules would want another: each a rewrite of the romanizer's spelling
 // (marks and capitals still in it), applied alone and all together.
 // With `chh_as_s` false the ছ is not typed "s": the spellings whose
 // sibilants a typist may swap (ashe is no spelling of আছে).
-std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = true) {
+// With `verb_root` false the word is no verb whose root vowel is raised in
+// its other forms, and its ো or ে is not typed উ or ই (pishi is no spelling
+// of পেশি, nor luk of লোক).
+std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = true, bool verb_root = true) {
   using Rewrite = std::string (*)(const std::string&);
   static const Rewrite rewrites[] = {
       // ছ typed "s", as much of Bangladesh says it (ase, kisu, silo). First:
@@ -253,16 +271,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
         return o;
       },
       [](const std::string& x) { return replace_all(x, "U", "oo"); },
-      // A verb root's ো or ে typed as the উ or ই of its other forms (bujho for
-      // বোঝো as in বুঝি, chino for চেনো as in চিনি): the first vowel only.
-      [](const std::string& x) {
-        for (size_t i = 0; i < x.size() && i < 4; ++i) {
-          if (x[i] == 'O') return x.substr(0, i) + "u" + x.substr(i + 1);
-          if (x[i] == 'e') return x.substr(0, i) + "i" + x.substr(i + 1);
-          if (is_ascii_vowel(x[i])) break;
-        }
-        return x;
-      },
+      raised_root_vowel,
       // The closing vowel typed after a final consonant, as many words are
       // said (boro for বড়, porbo for পড়ব), and after the য় that closes ি or
       // ী (priyo for প্রিয়, jatiyo for জাতীয়).
@@ -303,6 +312,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
   std::string all = s, habitual = s;
   size_t habits_used = 0;
   for (size_t i = chh_as_s ? 0 : 1; i < std::size(rewrites); ++i) {
+    if (!verb_root && rewrites[i] == raised_root_vowel) continue;
     std::string one = rewrites[i](s);
     if (one != s) {
       out.push_back(std::move(one));
@@ -348,7 +358,7 @@ double key_discount(KeyKind kind) {
 }
 
 std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const parser::RuleSet& phonetic,
-                                 std::string_view word) {
+                                 std::string_view word, bool verb_root) {
   std::vector<RomanKey> out;
   auto add = [&out](std::string key, KeyKind kind) {
     if (key.empty()) return;
@@ -369,9 +379,9 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   std::string l = loose(exact.front());
   add(replace_all(l, "sh", "s"), KeyKind::Sibilant);
   add(s_as_sh(l), KeyKind::Sibilant);
-  auto typed = typist_spellings(*spelling);
+  auto typed = typist_spellings(*spelling, true, verb_root);
   if (std::string said = without_unsounded_o(*spelling); said != *spelling) {
-    auto more = typist_spellings(said);
+    auto more = typist_spellings(said, true, verb_root);
     typed.insert(typed.begin(), std::move(said));
     // The combination of every rewrite stays last.
     typed.insert(typed.end() - (typed.size() > 1 ? 1 : 0), more.begin(), more.end());
@@ -379,7 +389,7 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   // The habits on the spelling with its sounded vowel too (kritogyo for
   // কৃতজ্ঞ, whose closing o the typist sounds).
   if (sounded) {
-    auto more = typist_spellings(*sounded);
+    auto more = typist_spellings(*sounded, true, verb_root);
     typed.insert(typed.end() - (typed.size() > 1 ? 1 : 0), more.begin(), more.end());
   }
   for (const auto& t : typed) {
@@ -393,15 +403,15 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   };
   // On the combination of every rewrite but ছ typed "s": that "s" is a ছ,
   // never typed "sh".
-  if (auto plain = typist_spellings(*spelling, false); !plain.empty()) sibilants(plain.back());
+  if (auto plain = typist_spellings(*spelling, false, verb_root); !plain.empty()) sibilants(plain.back());
   // The visarga's doubled consonant written the other ways, with the habits
   // and the sibilants of each (dukhho, nissho, nishshash, nisshash): the
   // doubled sound is the one thing such a spelling must show.
   for (auto style : {VisargaStyle::FirstLetter, VisargaStyle::DoubledH, VisargaStyle::WholeTwice}) {
     std::string v = visarga_doubled(*spelling, style);
     if (v == *spelling) break;
-    for (const auto& t : typist_spellings(v)) add(loose(key_letters(t)), KeyKind::Typist);
-    auto plain = typist_spellings(v, false);
+    for (const auto& t : typist_spellings(v, true, verb_root)) add(loose(key_letters(t)), KeyKind::Typist);
+    auto plain = typist_spellings(v, false, verb_root);
     plain.push_back(std::move(v));
     for (const auto& t : plain) {
       add(loose(key_letters(t)), KeyKind::Typist);
@@ -409,6 +419,28 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
     }
   }
   return out;
+}
+
+bool raised_root_form(std::string_view word, const std::function<bool(const std::string&)>& has_word) {
+  std::u32string raised = unicode::to_utf32(word);
+  size_t at = 0;
+  while (at < raised.size() && !is_bangla_vowel_or_sign(raised[at])) ++at;
+  if (at == raised.size()) return false;
+  switch (raised[at]) {
+    case U'\u09CB': raised[at] = U'\u09C1'; break;  // ো → ু
+    case U'\u09C7': raised[at] = U'\u09BF'; break;  // ে → ি
+    case U'\u0993': raised[at] = U'\u0989'; break;  // ও → উ
+    case U'\u098F': raised[at] = U'\u0987'; break;  // এ → ই
+    default: return false;
+  }
+  // The stem: without a closing vowel sign, after the raised one.
+  if (raised.size() > at + 1 && raised.back() >= U'\u09BE' && raised.back() <= U'\u09CC') raised.pop_back();
+  std::string stem;
+  for (char32_t c : raised) unicode::append_utf8(stem, c);
+  for (const char* ending : {"\u09BF", "\u09C7", "\u09A4\u09C7"}) {  // ি, ে, তে
+    if (has_word(stem + ending)) return true;
+  }
+  return false;
 }
 
 uint8_t score_byte(double p) {
@@ -829,12 +861,15 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
   // the result does not depend on the threads.
   romanizer::Romanizer romanizer(phonetic);
   std::vector<std::vector<RomanKey>> keys(t_.words.size());
+  std::unordered_map<std::string_view, uint32_t> id_of_word;
+  for (uint32_t id = 1; id < t_.words.size(); ++id) id_of_word.emplace(t_.words[id], id);
+  auto has_word = [&](const std::string& w) { return id_of_word.contains(w); };
   constexpr size_t kChunk = 256;
   std::atomic<size_t> next{1};
   auto work = [&] {
     for (size_t from; (from = next.fetch_add(kChunk)) < keys.size();) {
       for (size_t id = from; id < std::min(from + kChunk, keys.size()); ++id) {
-        keys[id] = roman_keys(romanizer, phonetic, t_.words[id]);
+        keys[id] = roman_keys(romanizer, phonetic, t_.words[id], raised_root_form(t_.words[id], has_word));
       }
     }
   };
@@ -853,8 +888,6 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
   // কর; kono: কোনো) when that form is at least as likely: the word keeps
   // its typist's spelling with that "o" only where the ো-form is rarer
   // (boro: বড়, not বড়ো).
-  std::unordered_map<std::string_view, uint32_t> id_of_word;
-  for (uint32_t id = 1; id < t_.words.size(); ++id) id_of_word.emplace(t_.words[id], id);
   auto owned_by_o_form = [&](uint32_t id, const RomanKey& k) {
     if (k.kind != KeyKind::Typist) return false;
     auto it = id_of_word.find(t_.words[id] + "ো");

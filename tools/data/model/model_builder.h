@@ -31,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -74,8 +75,15 @@ struct RomanKey {
 // still convert it back; the loose forms of both; and the two sibilant
 // swaps of the loose romanizer spelling. Empty when the rules cannot
 // produce the word.
+// With `verb_root` false (see `raised_root_form`) the ো or ে of the first
+// syllable is not typed as উ or ই.
 std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const parser::RuleSet& phonetic,
-                                 std::string_view word);
+                                 std::string_view word, bool verb_root = true);
+
+// Whether `word` is a form of a verb whose root vowel ো or ে is raised to
+// উ or ই in its other forms, which `has_word` holds (বোঝো: বুঝি; চেনো:
+// চিনি; not পেশি or লোক).
+bool raised_root_form(std::string_view word, const std::function<bool(const std::string&)>& has_word);
 
 // round(-log10 p / 0.05), clamped to a byte; 255 for p <= 0.
 uint8_t score_byte(double p);

@@ -383,6 +383,25 @@ TEST(ModelBuilder, CommonTypistSpellings) {
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "deyo"; }));
 }
 
+// The ো or ে of a verb root typed as the উ or ই of its other forms, and of
+// no other word.
+TEST(ModelBuilder, RaisedRootVowelOnlyForVerbs) {
+  const std::set<std::string> vocabulary = {"বুঝি", "চিনতে", "উঠে", "পিষি"};
+  auto has = [&](const std::string& w) { return vocabulary.contains(w); };
+  const std::pair<const char*, bool> cases[] = {
+      {"বোঝো", true}, {"বোঝে", true}, {"চেনো", true}, {"ওঠো", true}, {"পেশি", false},  // পিষি is another root
+      {"লোক", false}, {"বই", false},  {"", false},
+  };
+  for (auto [word, verb] : cases) EXPECT_EQ(raised_root_form(word, has), verb) << word;
+  auto typed = [](std::string_view word, bool verb, std::string_view key) {
+    auto keys = roman_keys(romanizer_(), rules(), word, verb);
+    return std::any_of(keys.begin(), keys.end(), [&](const RomanKey& k) { return k.key == key; });
+  };
+  EXPECT_TRUE(typed("বোঝো", true, "bujho"));
+  EXPECT_FALSE(typed("বোঝো", false, "bujho"));
+  EXPECT_FALSE(typed("লোক", false, "luk"));
+}
+
 TEST(ModelBuilder, ScoreBytes) {
   const std::pair<double, int> cases[] = {{1.0, 0},     {0.5, 6},   {0.1, 20}, {1e-3, 60},
                                           {1e-13, 255}, {0.0, 255}, {-1, 255}};

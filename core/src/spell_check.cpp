@@ -930,6 +930,7 @@ struct SpellCheckerCore::Parts {
   std::vector<uint64_t> from;            // the compound test's: the edge hash of the tail's beginnings
   std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
   std::string variant;                   // the slip test's
+  size_t join = 0;                       // the compound test's: where its second part begins, if found plainly
   const Bounds::Group* group = nullptr;  // the tables of the word's first letter
   size_t m() const { return chars.size(); }
 };
@@ -1118,11 +1119,23 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     return b.words.contains(v);
   };
   auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
+  // Many nouns are words with and without a final া (বাস, বাসা; জল,
+  // জলা): a compound of one is no slip for the compound of the other
+  // (বাসাভাড়া beside বাসভাড়া). True when the edit at the join of the
+  // compound found, adding or taking out that া, leaves another first part.
+  constexpr char32_t kAa = 0x09BE;
+  std::string other;
+  auto other_first_part = [&](size_t i, bool adds) {
+    if (p.join == 0 || i + (adds ? 0 : 1) != p.join) return false;
+    other.assign(w.substr(0, off[i]));
+    if (adds) unicode::append_utf8(other, kAa);
+    return p.letters[i] >= 2 && b.words.contains(other);
+  };
   for (size_t i = 0; i <= n && i <= p.reach; ++i) {
     if (i < n && (i == 0 || i + 1 >= from)) {
       const char32_t c = chars[i];
       const bool doubled = (i > 0 && chars[i - 1] == c) || (i + 1 < n && chars[i + 1] == c);
-      if ((!is_letter(c) || doubled) && is_word(i, i + 1, 0)) return true;
+      if ((!is_letter(c) || doubled) && is_word(i, i + 1, 0) && !(c == kAa && other_first_part(i, false))) return true;
       if (c >= 0x0980 && c < 0x0A00) {
         const size_t at = c - 0x0980;
         for (size_t k = 0; k < kConfusions.count[at]; ++k) {
@@ -1134,7 +1147,7 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     // nukta after it.
     if (i >= from && i > 0 && is_consonant(chars[i - 1]) && (i == n || !is_sign_or_mark(chars[i]))) {
       for (char32_t sign : kSigns) {
-        if (is_word(i, i, sign)) return true;
+        if (is_word(i, i, sign) && !(sign == kAa && other_first_part(i, true))) return true;
       }
     }
   }
@@ -1152,6 +1165,7 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
   if (p.letters[m] < 4) return false;
   bool found = false;
   std::string buffer;
+  p.join = 0;
   for (size_t i : p.heads) {
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
@@ -1159,9 +1173,86 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer) || !p.group->words.contains(head)) continue;
     if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
     found = true;
+    p.join = i;
     break;
   }
+  if (!found) found = merged_at_join(d, w, p);
   return found && !one_slip_from_a_word(d, w, p);
+}
+
+namespace {
+
+// How learned compounds merge the vowels that meet at the join (vowel
+// sandhi): the sign written there, the endings of the first part it stands
+// for (0 for the inherent vowel of a final consonant) and the vowels the
+// second part may begin with. বিদ্যা + আলয় = বিদ্যালয়, দ্বিতীয় + অর্ধ =
+// দ্বিতীয়ার্ধ, নর + ইন্দ্র = নরেন্দ্র, সূর্য + উদয় = সূর্যোদয়, রবি + ইন্দ্র =
+// রবীন্দ্র, লঘু + ঊর্মি = লঘূর্মি.
+struct Sandhi {
+  char32_t sign;
+  std::array<char32_t, 2> head_ends;
+  std::array<char32_t, 2> tail_begins;
+};
+constexpr Sandhi kSandhi[] = {
+    {U'\u09BE', {0, U'\u09BE'}, {U'অ', U'আ'}},          // া: অ/আ + অ/আ
+    {U'\u09C7', {0, U'\u09BE'}, {U'ই', U'ঈ'}},          // ে: অ/আ + ই/ঈ
+    {U'\u09CB', {0, U'\u09BE'}, {U'উ', U'ঊ'}},          // ো: অ/আ + উ/ঊ
+    {U'\u09C0', {U'\u09BF', U'\u09C0'}, {U'ই', U'ঈ'}},  // ী: ই/ঈ + ই/ঈ
+    {U'\u09C2', {U'\u09C1', U'\u09C2'}, {U'উ', U'ঊ'}},  // ূ: উ/ঊ + উ/ঊ
+};
+
+}  // namespace
+
+// Two dictionary words joined with their meeting vowels merged into the
+// sign at the join (see kSandhi); the same rules for the parts as for any
+// compound.
+bool SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts& p) const {
+  const size_t m = p.m();
+  if (p.group == nullptr) return false;
+  std::string head, tail, buffer;
+  for (size_t i = 1; i + 1 < m && i <= p.reach; ++i) {
+    const auto rule =
+        std::find_if(std::begin(kSandhi), std::end(kSandhi), [&](const Sandhi& s) { return s.sign == p.chars[i]; });
+    // The first part has two letters, the second (its vowel and a letter on) too.
+    if (rule == std::end(kSandhi) || p.letters[i] < 2 || !is_letter(p.chars[i + 1])) continue;
+    const bool consonant = is_letter(p.chars[i - 1]) && p.chars[i - 1] >= 0x0995;
+    for (const char32_t end : rule->head_ends) {
+      if (end == 0 && !consonant) continue;
+      if (!p.group->whole.may_hold(end ? EdgeBits::step(p.begin[i], end) : p.begin[i])) continue;
+      head.assign(w.substr(0, p.off[i]));
+      if (end) unicode::append_utf8(head, end);
+      if (!p.group->words.contains(head)) continue;
+      for (const char32_t vowel : rule->tail_begins) {
+        tail.clear();
+        unicode::append_utf8(tail, vowel);
+        tail.append(w.substr(p.off[i + 1]));
+        if (!known(d, tail, buffer)) continue;
+        if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
+        return !within_one_edit_of_a_word(d, p);
+      }
+    }
+  }
+  return false;
+}
+
+// Whether a dictionary word of the word's letter is one edit of any kind
+// away. A merged join reads many a misspelling as two words (অন্নান্য as অন্ন
+// + অন্য, বিদ্ধান as বিদ্ধ + আন), so that test asks more than the slips of
+// the plain compound test: asked of the rare word that merges, the scan of
+// the group costs little.
+bool SpellCheckerCore::within_one_edit_of_a_word(const Data& d, const Parts& p) const {
+  auto list = d.dict->groups.find(std::string(p.group->key));
+  if (list == d.dict->groups.end()) return false;
+  const std::u32string_view chars(p.chars.data(), p.chars.size());
+  const size_t bytes = p.off.back();
+  std::u32string other;
+  for (std::string_view x : list->second) {
+    // Every letter and sign is three bytes long.
+    if (x.size() + 3 < bytes || x.size() > bytes + 3) continue;
+    other = unicode::to_utf32(x);
+    if (within_one_edit(chars, other)) return true;
+  }
+  return false;
 }
 
 bool SpellCheckerCore::is_user_word(std::string_view normalized) const {

@@ -351,6 +351,14 @@ std::optional<std::string> standard_spelling(const Engine& e, std::string_view w
   const size_t n = unicode::scalar_count(word);
   if (n < 3) return std::nullopt;
   std::shared_ptr<const DictionaryData> d;
+  auto in_dictionary = [&](const std::string& w) {
+    size_t at = 0;
+    auto group_key = spell::group_key(unicode::next_scalar(w, at));
+    if (!group_key) return false;
+    auto group = d->group_sets.find(std::string(*group_key));
+    return group != d->group_sets.end() && group->second.contains(w);
+  };
+  std::optional<bool> word_listed;
   // The longest split first.
   while (count > 0) {
     const Split& split = found[--count];
@@ -359,12 +367,21 @@ std::optional<std::string> standard_spelling(const Engine& e, std::string_view w
     std::string joined = *split.value + std::string(rest);
     if (!d) d = phonetic_rules(e);
     if (d->suffix_words.contains(joined)) return joined;
-    if (n - split.chars >= 2 && !joined.empty()) {
-      size_t at = 0;
-      if (auto group_key = spell::group_key(unicode::next_scalar(joined, at))) {
-        auto group = d->group_sets.find(std::string(*group_key));
-        if (group != d->group_sets.end() && group->second.contains(joined)) return joined;
+    if (n - split.chars >= 2 && !joined.empty() && in_dictionary(joined)) {
+      // A word the dictionary holds and running text uses (the model's
+      // words; not a form found only in the OCR lists, সন্মুখীন) is read as
+      // a fixed start and the rest only where the rest stands on its own, as
+      // a suffix or a word (বাড়ীতে, শ্রেণীবিভাগ): otherwise the fix cuts the
+      // word where it does not divide, and the word itself wins (সেখান is no
+      // সেখ + ান for শেখান).
+      const std::string r(rest);
+      if (!word_listed) {
+        const std::string whole(word);
+        const auto m = model_handle(e);
+        word_listed = in_dictionary(whole) && m && m->ids.contains(whole);
       }
+      if (*word_listed && !d->suffix_words.contains(r) && !in_dictionary(r)) continue;
+      return joined;
     }
   }
   return std::nullopt;

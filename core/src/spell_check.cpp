@@ -1055,8 +1055,12 @@ bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p
 // a sign too many or a letter typed twice, a sign left out, a confused
 // letter or a sign for another (hunspell checks a compound against its
 // replacement table so). A letter too many is no slip: taking a letter out
-// of a compound often leaves another word (শোকবার্তা, শোকার্তা).
-bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, Parts& p) const {
+// of a compound often leaves another word (শোকবার্তা, শোকার্তা). When the
+// vowels of the parts merge into the sign at `merged` (0: none), any letter
+// for the letter before that sign and any sign for the sign count too: a
+// wrong letter or sign there reads many a misspelling as two words
+// (অন্নান্য as অন্ন + অন্য, বিদ্ধান as বিদ্ধ + আন, শিরেনাম as শির + ইনাম).
+bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, Parts& p, size_t merged) const {
   // The dictionary's own words only: a slip in a suffixed form is rarer,
   // and checking every variant with its suffixes made the check of a text
   // with many unknown words several times slower. A variant keeps the
@@ -1136,7 +1140,15 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
       const char32_t c = chars[i];
       const bool doubled = (i > 0 && chars[i - 1] == c) || (i + 1 < n && chars[i + 1] == c);
       if ((!is_letter(c) || doubled) && is_word(i, i + 1, 0) && !(c == kAa && other_first_part(i, false))) return true;
-      if (c >= 0x0980 && c < 0x0A00) {
+      if (merged != 0 && i + 1 == merged && is_letter(c)) {
+        for (char32_t x = 0x0985; x <= 0x09DF; ++x) {
+          if (x != c && is_letter(x) && kWordChars[x - 0x0980] && is_word(i, i + 1, x)) return true;
+        }
+      } else if (merged != 0 && i == merged) {
+        for (char32_t sign : kSigns) {
+          if (sign != c && is_word(i, i + 1, sign)) return true;
+        }
+      } else if (c >= 0x0980 && c < 0x0A00) {
         const size_t at = c - 0x0980;
         for (size_t k = 0; k < kConfusions.count[at]; ++k) {
           if (is_word(i, i + 1, kConfusions.with[at][k])) return true;
@@ -1176,8 +1188,9 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     p.join = i;
     break;
   }
-  if (!found) found = merged_at_join(d, w, p);
-  return found && !one_slip_from_a_word(d, w, p);
+  if (found) return !one_slip_from_a_word(d, w, p, 0);
+  const size_t merged = merged_at_join(d, w, p);
+  return merged != 0 && !one_slip_from_a_word(d, w, p, merged);
 }
 
 namespace {
@@ -1204,11 +1217,11 @@ constexpr Sandhi kSandhi[] = {
 }  // namespace
 
 // Two dictionary words joined with their meeting vowels merged into the
-// sign at the join (see kSandhi); the same rules for the parts as for any
-// compound.
-bool SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts& p) const {
+// sign at the join (see kSandhi), with the same rules for the parts as for
+// any compound: the place of that sign, else 0.
+size_t SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts& p) const {
   const size_t m = p.m();
-  if (p.group == nullptr) return false;
+  if (p.group == nullptr) return 0;
   std::string head, tail, buffer;
   for (size_t i = 1; i + 1 < m && i <= p.reach; ++i) {
     const auto rule =
@@ -1228,31 +1241,11 @@ bool SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts& 
         tail.append(w.substr(p.off[i + 1]));
         if (!known(d, tail, buffer)) continue;
         if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
-        return !within_one_edit_of_a_word(d, p);
+        return i;
       }
     }
   }
-  return false;
-}
-
-// Whether a dictionary word of the word's letter is one edit of any kind
-// away. A merged join reads many a misspelling as two words (অন্নান্য as অন্ন
-// + অন্য, বিদ্ধান as বিদ্ধ + আন), so that test asks more than the slips of
-// the plain compound test: asked of the rare word that merges, the scan of
-// the group costs little.
-bool SpellCheckerCore::within_one_edit_of_a_word(const Data& d, const Parts& p) const {
-  auto list = d.dict->groups.find(std::string(p.group->key));
-  if (list == d.dict->groups.end()) return false;
-  const std::u32string_view chars(p.chars.data(), p.chars.size());
-  const size_t bytes = p.off.back();
-  std::u32string other;
-  for (std::string_view x : list->second) {
-    // Every letter and sign is three bytes long.
-    if (x.size() + 3 < bytes || x.size() > bytes + 3) continue;
-    other = unicode::to_utf32(x);
-    if (within_one_edit(chars, other)) return true;
-  }
-  return false;
+  return 0;
 }
 
 bool SpellCheckerCore::is_user_word(std::string_view normalized) const {

@@ -150,10 +150,9 @@ class SpellCheckerCore {
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
   bool negated(const Data& d, std::string_view w, const Parts& p) const;
   bool compound(const Data& d, std::string_view w, Parts& p) const;
-  bool merged_at_join(const Data& d, std::string_view w, Parts& p) const;
-  bool within_one_edit_of_a_word(const Data& d, const Parts& p) const;
+  size_t merged_at_join(const Data& d, std::string_view w, Parts& p) const;
   bool known_from(const Data& d, std::string_view w, Parts& p, size_t i, std::string& buffer) const;
-  bool one_slip_from_a_word(const Data& d, std::string_view w, Parts& p) const;
+  bool one_slip_from_a_word(const Data& d, std::string_view w, Parts& p, size_t merged) const;
   void request_save_locked();
   bool save_user_words();  // on the writer's thread
 

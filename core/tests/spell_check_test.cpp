@@ -570,6 +570,7 @@ TEST_F(SpellCheck, CompoundsThatMergeVowelsAtTheJoin) {
       {"রবীন্দ্র", false},            // ই + ই: ী
       {"নরান্দ্র", true},             // no second word
       {"অন্নান্য", true},             // অন্ন + অন্য, but one letter from অন্যান্য
+      {"শিরেনাম", true},            // শির + ইনাম, but one sign from শিরোনাম
       {"বাসাভা\u09DCা", false},     // বাসা + ভাড়া beside বাসভাড়া
       {"জলপথ", false},              // জল + পথ beside জলাপথ
       {"বাসুভা\u09DCা", true},       // a sign that makes no first part

@@ -549,7 +549,8 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
 }
 
 // Learned compounds merge the vowels that meet at the join into one sign;
-// a merged reading one edit from a dictionary word is that word misspelt.
+// a merged reading that another letter before the sign, or another sign,
+// makes a dictionary word is that word misspelt.
 // A first part that is a word with and without its final া gives two
 // compounds, neither a slip of the other.
 TEST_F(SpellCheck, CompoundsThatMergeVowelsAtTheJoin) {

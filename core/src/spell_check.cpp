@@ -1135,6 +1135,13 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     if (adds) unicode::append_utf8(other, kAa);
     return p.letters[i] >= 2 && b.words.contains(other);
   };
+  // A sign added at the end that is a suffix makes the word's own inflected
+  // form, which shows the word right, not misspelt (নদীপথ beside নদীপথে).
+  auto is_suffix = [&](char32_t sign) {
+    other.clear();
+    unicode::append_utf8(other, sign);
+    return d.bounds->suffixes.contains(other);
+  };
   for (size_t i = 0; i <= n && i <= p.reach; ++i) {
     if (i < n && (i == 0 || i + 1 >= from)) {
       const char32_t c = chars[i];
@@ -1159,7 +1166,8 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     // nukta after it.
     if (i >= from && i > 0 && is_consonant(chars[i - 1]) && (i == n || !is_sign_or_mark(chars[i]))) {
       for (char32_t sign : kSigns) {
-        if (is_word(i, i, sign) && !(sign == kAa && other_first_part(i, true))) return true;
+        if (is_word(i, i, sign) && !(sign == kAa && other_first_part(i, true)) && !(i == n && is_suffix(sign)))
+          return true;
       }
     }
   }

@@ -552,12 +552,14 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
 // a merged reading that another letter before the sign, or another sign,
 // makes a dictionary word is that word misspelt.
 // A first part that is a word with and without its final া gives two
-// compounds, neither a slip of the other.
+// compounds, neither a slip of the other; nor is a compound a slip of its
+// own inflected form.
 TEST_F(SpellCheck, CompoundsThatMergeVowelsAtTheJoin) {
   auto words = kDictionary;
-  words.insert(words.end(), {"দ্বিতী\u09DF", "অর্ধ",          "বিদ্যা", "আল\u09DF", "নর",     "ইন্দ্র", "রবি",
-                             "সূর্য",         "উদ\u09DF",     "অন্ন",   "অন্য",      "অন্যান্য", "বাস",  "বাসা",
-                             "ভা\u09DCা",   "বাসভা\u09DCা", "জল",    "জলা",      "পথ",     "জলাপথ"});
+  words.insert(words.end(),
+               {"দ্বিতী\u09DF", "অর্ধ",   "বিদ্যা",  "আল\u09DF", "নর",      "ইন্দ্র",      "রবি",          "সূর্য", "উদ\u09DF",
+                "অন্ন",         "অন্য",   "অন্যান্য", "বাস",      "বাসা",    "ভা\u09DCা", "বাসভা\u09DCা", "জল",  "জলা",
+                "পথ",          "জলাপথ", "শির",    "ইনাম",     "শিরোনাম", "নদী",       "নদীপথে"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -574,6 +576,7 @@ TEST_F(SpellCheck, CompoundsThatMergeVowelsAtTheJoin) {
       {"শিরেনাম", true},            // শির + ইনাম, but one sign from শিরোনাম
       {"বাসাভা\u09DCা", false},     // বাসা + ভাড়া beside বাসভাড়া
       {"জলপথ", false},              // জল + পথ beside জলাপথ
+      {"নদীপথ", false},             // নদী + পথ beside its own inflected form নদীপথে
       {"বাসুভা\u09DCা", true},       // a sign that makes no first part
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;

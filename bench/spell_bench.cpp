@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -166,6 +167,39 @@ void BM_SpellCheckOneWordPerCall(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(distinct_words().size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SpellCheckOneWordPerCall)->Unit(benchmark::kMillisecond);
+
+// The same with the options as the application sends them at every check
+// (every switch written out).
+void BM_SpellCheckOneWordPerCallAppOptions(benchmark::State& state) {
+  engine();
+  const char* options = R"({"ignoreAncient":true,"ignoreAssamese":true,"ignoreNumbers":true,"ignoreSingle":true})";
+  for (auto _ : state) {
+    for (const auto& w : distinct_words()) core_string_free(core_spell_check(engine(), w.c_str(), options));
+  }
+  state.counters["words_per_s"] =
+      benchmark::Counter(static_cast<double>(distinct_words().size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SpellCheckOneWordPerCallAppOptions)->Unit(benchmark::kMillisecond);
+
+// The same, split by what the check has to do: words the dictionary knows
+// (alone or with a suffix), which one lookup or a few settle, and the rest,
+// which go through the tests of two suffixes, compounds and slips.
+void BM_SpellCheckOneWordPerCallSplit(benchmark::State& state) {
+  engine();
+  const bool want_known = state.range(0) == 1;
+  auto* checker = spell::shared_checker([] { return std::nullopt; });
+  std::vector<std::string> some;
+  for (const auto& w : distinct_words()) {
+    if (checker->is_known(w) == want_known) some.push_back(w);
+  }
+  for (auto _ : state) {
+    for (const auto& w : some) core_string_free(core_spell_check(engine(), w.c_str(), "{}"));
+  }
+  state.counters["words"] = static_cast<double>(some.size());
+  state.counters["words_per_s"] =
+      benchmark::Counter(static_cast<double>(some.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_SpellCheckOneWordPerCallSplit)->ArgName("known")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Time per word, over the whole list of misspellings.
 void BM_SpellSuggestions(benchmark::State& state) {

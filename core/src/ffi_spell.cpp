@@ -32,7 +32,8 @@ char* core_spell_check(CoreEngine* engine, const char* text, const char* options
   return ffi_objects::guarded("core_spell_check", [&]() -> char* {
     auto* c = checker(engine);
     if (c == nullptr) return nullptr;
-    const auto options = spell::read_options(ffi_objects::read_text(options_json));
+    const auto options =
+        spell::read_unchecked_options(options_json == nullptr ? std::string_view() : std::string_view(options_json));
     // The check tests the bytes for UTF-8 itself, in the pass that splits them.
     const std::string_view bytes = text == nullptr ? std::string_view() : std::string_view(text);
     return ffi_objects::to_c_text(spell::misspellings_json(c->check_text(bytes, options)));

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "dictionary_data.h"
 #include "files.h"
@@ -198,32 +199,33 @@ class EdgeBits {
 // The byte scans below work on valid UTF-8, where E0 only ever leads a
 // three-byte character and the Bengali block is E0 A6 xx and E0 A7 xx.
 
-bool has_nukta(std::string_view s) {
-  for (size_t at = s.find('\xBC'); at != std::string_view::npos; at = s.find('\xBC', at + 1)) {
-    if (at >= 2 && s[at - 1] == '\xA6' && s[at - 2] == '\xE0') return true;
-  }
-  return false;
-}
+// What the check asks of a word's bytes before it looks the word up, in one
+// pass: whether it holds a nukta, a joiner (ZWJ, ZWNJ) or a character that
+// `ignored` (indexed by the place in the Bengali block) marks, and how many
+// characters it has.
+struct WordScan {
+  bool nukta = false, joiner = false, ignored = false;
+  size_t scalars = 0;
+};
 
-bool fewer_than_two_scalars(std::string_view s) {
-  int leads = 0;
-  for (char c : s) {
-    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80 && ++leads == 2) return false;
+WordScan scan_word(std::string_view s, const std::array<bool, 128>& ignored) {
+  WordScan r;
+  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  const size_t n = s.size();
+  for (size_t i = 0; i < n;) {
+    if (b[i] == 0xE0 && i + 2 < n && (b[i + 1] & 0xFE) == 0xA6) {
+      const size_t at = ((b[i + 1] & 1) << 6) | (b[i + 2] & 0x3F);
+      r.nukta |= at == 0x3C;
+      r.ignored |= ignored[at];
+      ++r.scalars;
+      i += 3;
+      continue;
+    }
+    if (b[i] == 0xE2 && i + 2 < n && b[i + 1] == 0x80 && (b[i + 2] == 0x8C || b[i + 2] == 0x8D)) r.joiner = true;
+    if ((b[i] & 0xC0) != 0x80) ++r.scalars;
+    ++i;
   }
-  return true;
-}
-
-// Whether `f` answers true for a character of the Bengali block in `s`.
-template <class F>
-bool any_bengali_char(std::string_view s, F&& f) {
-  for (size_t i = 0; i + 2 < s.size(); ++i) {
-    if (static_cast<unsigned char>(s[i]) != 0xE0) continue;
-    const auto b1 = static_cast<unsigned char>(s[i + 1]);
-    if (b1 != 0xA6 && b1 != 0xA7) continue;
-    if (f(char32_t(0x0900 + ((b1 & 0x03) << 6) + (static_cast<unsigned char>(s[i + 2]) & 0x3F)))) return true;
-    i += 2;
-  }
-  return false;
+  return r;
 }
 
 constexpr bool is_bengali_digit(char32_t c) { return c >= 0x09E6 && c <= 0x09EF; }
@@ -302,9 +304,75 @@ constexpr size_t kPatternCacheEntries = 32;
 
 // ---- Options and records ------------------------------------------------------
 
+namespace {
+
+// The options as a flat record of the four switches, each true, false or
+// null, as the application writes them at every check; none for anything
+// else (another member, a repeated one, an escape, another value), which
+// the general reader then reads.
+std::optional<SpellOptions> read_flat_options(std::string_view t) {
+  static constexpr std::string_view kNames[] = {"ignoreSingle", "ignoreNumbers", "ignoreAssamese", "ignoreAncient"};
+  SpellOptions o;
+  bool* flags[] = {&o.ignoreSingle, &o.ignoreNumbers, &o.ignoreAssamese, &o.ignoreAncient};
+  unsigned seen = 0;
+  size_t i = 0;
+  auto space = [&] {
+    while (i < t.size() && (t[i] == ' ' || t[i] == '\t' || t[i] == '\n' || t[i] == '\r')) ++i;
+  };
+  auto next_is = [&](char c) {
+    space();
+    if (i >= t.size() || t[i] != c) return false;
+    ++i;
+    return true;
+  };
+  auto end = [&]() -> std::optional<SpellOptions> {
+    space();
+    if (i != t.size()) return std::nullopt;
+    return o;
+  };
+  if (!next_is('{')) return std::nullopt;
+  if (next_is('}')) return end();
+  for (;;) {
+    if (!next_is('"')) return std::nullopt;
+    const size_t close = t.find('"', i);
+    if (close == std::string_view::npos) return std::nullopt;
+    const std::string_view name = t.substr(i, close - i);
+    i = close + 1;
+    size_t which = 0;
+    while (which < 4 && name != kNames[which]) ++which;
+    if (which == 4 || (seen >> which & 1)) return std::nullopt;
+    seen |= 1u << which;
+    if (!next_is(':')) return std::nullopt;
+    const std::string_view rest = t.substr(i);
+    if (rest.starts_with("true") || rest.starts_with("null")) {
+      *flags[which] = true;
+      i += 4;
+    } else if (rest.starts_with("false")) {
+      *flags[which] = false;
+      i += 5;
+    } else {
+      return std::nullopt;
+    }
+    if (next_is(',')) continue;
+    if (next_is('}')) return end();
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+SpellOptions read_unchecked_options(std::string_view bytes) {
+  // What nearly every caller sends, read without the general reader: the
+  // flat record is all ASCII, so it is UTF-8 without a look at each byte.
+  if (bytes.empty() || bytes == "{}") return SpellOptions{};
+  if (auto flat = read_flat_options(bytes)) return *flat;
+  return read_options(unicode::valid_utf8(bytes) ? bytes : std::string_view());
+}
+
 SpellOptions read_options(std::string_view json_text) {
   // What nearly every caller sends: all four on, no reader needed.
   if (json_text.empty() || json_text == "{}") return SpellOptions{};
+  if (auto flat = read_flat_options(json_text)) return *flat;
   auto read = json::decode<SpellOptions>(json_text, [](json::Decoder& d, const json::Value& v) {
     auto r = d.record(
         v, "SpellOptions",
@@ -628,9 +696,9 @@ struct SpellCheckerCore::Bounds {
   // the walk stops at the first tail that ends no suffix. The tables are
   // small enough to stay in the cache, where the suffix table is not.
   EdgeBits suffix_ends, suffix_whole;
-  bool may_be_suffix(std::string_view tail) const {
+  bool may_be_suffix(const char32_t* chars, size_t n) const {
     uint64_t h = EdgeBits::kStart;
-    for (size_t i = tail.size(); i > 0;) h = EdgeBits::step(h, unicode::prev_scalar(tail, i));
+    for (size_t i = n; i > 0; --i) h = EdgeBits::step(h, chars[i - 1]);
     return suffix_whole.may_hold(h);
   }
   // Calls f(k) for each k < n, from the last, where chars[k, n) may be a
@@ -656,6 +724,8 @@ struct SpellCheckerCore::Bounds {
   struct Group {
     std::string_view key;  // empty: the letter begins no group
     std::once_flag made, bits_made;
+    // Set once the tables are made: what every lookup after the first reads.
+    std::atomic<bool> ready{false}, bits_ready{false};
     FlatWords words;
     EdgeBits begins, ends, whole;  // made apart, when a word of the letter is no dictionary word
   };
@@ -667,11 +737,13 @@ struct SpellCheckerCore::Bounds {
     if (letter < 0) return nullptr;
     Group& g = groups[size_t(letter)];
     if (g.key.empty()) return nullptr;
+    if (g.ready.load(std::memory_order_acquire)) return &g;
     std::call_once(g.made, [&] {
       // The table keeps the first of repeated words, as the group's set does.
       std::vector<std::string_view> words;
       each_of_letter(dict, g, letter, [&](std::string_view x) { words.push_back(x); });
       g.words.build(words);
+      g.ready.store(true, std::memory_order_release);
     });
     return &g;
   }
@@ -681,6 +753,7 @@ struct SpellCheckerCore::Bounds {
     const Group* found = group_of(dict, w);
     if (found == nullptr) return nullptr;
     Group& g = groups[size_t(block_letter(w))];
+    if (g.bits_ready.load(std::memory_order_acquire)) return found;
     std::call_once(g.bits_made, [&] {
       size_t words = 0, count = 0;
       each_of_letter(dict, g, block_letter(w), [&](std::string_view x) { ++words, count += x.size() / 3 + 1; });
@@ -691,6 +764,7 @@ struct SpellCheckerCore::Bounds {
         g.whole.add(g.begins.add_edges(x, false));
         g.ends.add_edges(x, true);
       });
+      g.bits_ready.store(true, std::memory_order_release);
     });
     return found;
   }
@@ -743,7 +817,84 @@ struct SpellCheckerCore::Data {
   std::shared_ptr<const suggest::GroupIndex> index;
   const suggest::DictionaryData* dict = nullptr;
   std::shared_ptr<const Bounds> bounds;
+  std::shared_ptr<const suggest::FixIndex> fixes;     // none: ask the engine
+  std::shared_ptr<const model::LanguageModel> model;  // with `fixes`: what running text uses
 };
+
+struct SpellCheckerCore::Snapshot {
+  Data d;
+  uint64_t revision = 0;
+};
+
+// The data one check reads: the snapshot of the engine's revision, or, for
+// an engine access that gives no revision, the data read afresh.
+class SpellCheckerCore::Pinned {
+ public:
+  explicit Pinned(const SpellCheckerCore& c) : c_(c) {
+    if (!c.engine_.revision) {
+      own_ = c.data();
+      return;
+    }
+    c.readers_.fetch_add(1);
+    s_ = c.snapshot_.load();
+    const uint64_t revision = c.engine_.revision();
+    if (s_ == nullptr || s_->revision != revision) s_ = c.refresh_snapshot(revision);
+  }
+  ~Pinned() {
+    if (s_ != nullptr) c_.leave_snapshot();
+  }
+  Pinned(const Pinned&) = delete;
+  Pinned& operator=(const Pinned&) = delete;
+  const Data& data() const { return s_ != nullptr ? s_->d : *own_; }
+
+ private:
+  const SpellCheckerCore& c_;
+  const Snapshot* s_ = nullptr;
+  std::optional<Data> own_;
+};
+
+const SpellCheckerCore::Snapshot* SpellCheckerCore::refresh_snapshot(uint64_t revision) const {
+  std::lock_guard lock(snapshot_mutex_);
+  if (const Snapshot* s = snapshot_.load(); s != nullptr && s->revision == revision) return s;
+  // The data and the fixes of one set: read again while the revision is
+  // odd (a hand-over under way) or changes meanwhile.
+  auto fresh = std::make_unique<Snapshot>();
+  for (;; revision = engine_.revision()) {
+    if (revision % 2 != 0) {
+      std::this_thread::yield();
+      continue;
+    }
+    fresh->d = data();
+    if (engine_.spelling_fixes) fresh->d.fixes = engine_.spelling_fixes();
+    if (engine_.model) fresh->d.model = engine_.model();
+    if (engine_.revision() == revision) break;
+  }
+  fresh->revision = revision;
+  snapshot_.store(fresh.get());
+  if (snapshot_owned_) {
+    retired_.push_back(std::move(snapshot_owned_));
+    has_retired_ = true;
+  }
+  snapshot_owned_ = std::move(fresh);
+  return snapshot_owned_.get();
+}
+
+void SpellCheckerCore::leave_snapshot() const {
+  // The last check out frees the replaced snapshots: a check that comes in
+  // later reads the current one, which is never among them.
+  if (readers_.fetch_sub(1) == 1 && has_retired_.load()) {
+    std::lock_guard lock(snapshot_mutex_);
+    if (readers_.load() == 0) {
+      retired_.clear();
+      has_retired_ = false;
+    }
+  }
+}
+
+bool SpellCheckerCore::non_standard(const Data& d, std::string_view w) const {
+  if (d.fixes) return suggest::standard_spelling(*d.fixes, *d.dict, d.model.get(), w).has_value();
+  return engine_.standard_spelling && engine_.standard_spelling(w).has_value();
+}
 
 SpellCheckerCore::SpellCheckerCore(EngineAccess engine)
     : engine_(std::move(engine)), patterns_(std::make_unique<suggest::PatternCache>(kPatternCacheEntries)) {}
@@ -805,7 +956,59 @@ bool joins(std::string_view stem, char32_t last, std::string_view suffix) {
 
 }  // namespace
 
+// A word the checker does not know whole, read once for the tests of its
+// parts: its characters and where they begin, the hash of each beginning,
+// how many of its first characters may still begin a dictionary word, and
+// which of those beginnings may be words (the bit test's word: each test
+// asks the table only once its cheaper conditions hold). The storage is
+// kept from word to word.
+struct SpellCheckerCore::Parts {
+  std::vector<size_t> off;               // the byte offset of each character, then the size
+  std::vector<char32_t> chars;           // the characters
+  std::vector<size_t> letters;           // letters among the first i characters
+  std::vector<uint64_t> begin;           // the edge hash of the first i characters
+  size_t reach = 0;                      // no word begins with more of the first characters
+  std::vector<size_t> heads;             // i < m whose first i characters may be a dictionary word
+  std::vector<uint8_t> suffix_at;        // from i on a suffix: 1, none: 2, not looked up: 0
+  std::vector<size_t> suffix_cuts;       // those i, ascending
+  std::vector<uint64_t> from;            // the compound test's: the edge hash of the tail's beginnings
+  std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
+  std::string variant;                   // the slip test's
+  size_t join = 0;                       // the compound test's: where its second part begins, if found plainly
+  const Bounds::Group* group = nullptr;  // the tables of the word's first letter
+  bool decoded = false;                  // off, chars, begin and suffix_at made by known()
+  size_t m() const { return chars.size(); }
+
+  // The word's characters, where they begin and the hash of each beginning,
+  // with no tail looked up yet.
+  void decode(std::string_view w) {
+    off.clear();
+    chars.clear();
+    for (size_t i = 0; i < w.size();) {
+      off.push_back(i);
+      chars.push_back(unicode::next_scalar(w, i));
+    }
+    off.push_back(w.size());
+    begin.resize(chars.size() + 1);
+    begin[0] = EdgeBits::kStart;
+    for (size_t i = 0; i < chars.size(); ++i) begin[i + 1] = EdgeBits::step(begin[i], chars[i]);
+    suffix_at.assign(chars.size() + 1, 0);
+  }
+  // Whether the characters from k on are a suffix, looked up once.
+  bool suffix_from(const Bounds& b, std::string_view w, size_t k) {
+    uint8_t& s = suffix_at[k];
+    if (s == 0) s = b.suffixes.contains(w.substr(off[k])) ? 1 : 2;
+    return s == 1;
+  }
+};
+
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer) const {
+  thread_local Parts p;
+  return known(d, w, buffer, p);
+}
+
+bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const {
+  p.decoded = false;
   if (w.empty()) return false;
   const auto& b = *d.bounds;
   // A stem begins as the word does: no group, no word and no stem.
@@ -817,21 +1020,17 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
   b.with_bits(*d.dict, w);
   // The word's characters and the hash of each of its beginnings, so that
   // the bit test of whole words spares the table lookups of most stems that
-  // are no words; a word of more characters than the arrays hold goes to the
-  // table directly.
+  // are no words; the tests of a word's parts read them again.
+  p.decode(w);
+  p.decoded = true;
+  const size_t n = p.m();
+  // A word of very many characters (pasted text without spaces) goes to
+  // the table directly.
   constexpr size_t kHashed = 48;
-  std::array<char32_t, kHashed> chars;
-  std::array<size_t, kHashed + 1> off;
-  std::array<uint64_t, kHashed + 1> begin;
-  begin[0] = EdgeBits::kStart;
-  size_t n = 0;
-  for (size_t i = 0; i < w.size() && n <= kHashed;) {
-    if (n < kHashed) off[n] = i;
-    const char32_t c = unicode::next_scalar(w, i);
-    if (++n <= kHashed) chars[n - 1] = c, begin[n] = EdgeBits::step(begin[n - 1], c);
-  }
   if (n > kHashed) return known_long(d, w, buffer);
-  off[n] = w.size();
+  const auto& off = p.off;
+  const auto& chars = p.chars;
+  const auto& begin = p.begin;
   // The stem keeps at least one character; `k` is where the suffix begins.
   // The bit tests come first: they are cheaper than the suffix table.
   return b.each_suffix(chars.data() + 1, n - 1, [&](size_t at) {
@@ -844,7 +1043,7 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
     const char32_t alone = last == U'ঙ' ? U'ং' : U'ৎ';
     const bool joined =
         (last == U'ঙ' || last == U'ত') && (k == 1 || g->whole.may_hold(EdgeBits::step(begin[k - 1], alone)));
-    if ((!plain && !joined) || !joins(stem, last, tail) || !b.suffixes.contains(tail)) return false;
+    if ((!plain && !joined) || !joins(stem, last, tail) || !p.suffix_from(b, w, k)) return false;
     if (plain && words(stem)) return true;
     if (!joined) return false;
     buffer.assign(w.substr(0, off[k - 1]));
@@ -912,41 +1111,11 @@ constexpr Confusions kConfusions = [] {
 
 }  // namespace
 
-// A word the checker does not know whole, read once for the tests of its
-// parts: its characters and where they begin, the hash of each beginning,
-// how many of its first characters may still begin a dictionary word, and
-// which of those beginnings may be words (the bit test's word: each test
-// asks the table only once its cheaper conditions hold). The storage is
-// kept from word to word.
-struct SpellCheckerCore::Parts {
-  std::vector<size_t> off;               // the byte offset of each character, then the size
-  std::vector<char32_t> chars;           // the characters
-  std::vector<size_t> letters;           // letters among the first i characters
-  std::vector<uint64_t> begin;           // the edge hash of the first i characters, i <= reach
-  size_t reach = 0;                      // no word begins with more of the first characters
-  std::vector<size_t> heads;             // i < m whose first i characters may be a dictionary word
-  std::vector<uint8_t> suffix_at;        // 1 where the characters from i on are a suffix
-  std::vector<size_t> suffix_cuts;       // those i, ascending
-  std::vector<uint64_t> from;            // the compound test's: the edge hash of the tail's beginnings
-  std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
-  std::string variant;                   // the slip test's
-  size_t join = 0;                       // the compound test's: where its second part begins, if found plainly
-  const Bounds::Group* group = nullptr;  // the tables of the word's first letter
-  size_t m() const { return chars.size(); }
-};
-
 void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const {
-  p.off.clear();
-  p.chars.clear();
-  for (size_t i = 0; i < w.size();) {
-    p.off.push_back(i);
-    p.chars.push_back(unicode::next_scalar(w, i));
-  }
-  p.off.push_back(w.size());
+  if (!p.decoded) p.decode(w);
   const size_t m = p.m();
-  p.letters.assign(m + 1, 0);
-  p.begin.assign(m + 1, 0);
-  p.begin[0] = EdgeBits::kStart;
+  p.letters.resize(m + 1);
+  p.letters[0] = 0;
   p.reach = 0;
   p.heads.clear();
   p.group = d.bounds->with_bits(*d.dict, w);
@@ -954,7 +1123,6 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
   for (size_t i = 0; i < m; ++i) {
     p.letters[i + 1] = p.letters[i] + is_letter(p.chars[i]);
     if (!reaching) continue;
-    p.begin[i + 1] = EdgeBits::step(p.begin[i], p.chars[i]);
     if (p.group->begins.may_hold(p.begin[i + 1])) {
       p.reach = i + 1;
       if (i + 1 < m && p.group->whole.may_hold(p.begin[i + 1])) p.heads.push_back(i + 1);
@@ -962,13 +1130,13 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
       reaching = false;  // a longer beginning than one no word has is none either
     }
   }
-  // Which tails are suffixes, looked up once for the chained and compound tests.
+  // Which tails are suffixes, for the chained and compound tests (known()
+  // looked up some of them already).
   const auto& b = *d.bounds;
-  p.suffix_at.assign(m + 1, 0);
   p.suffix_cuts.clear();
   if (m > 1) {
     b.each_suffix(p.chars.data() + 1, m - 1, [&](size_t at) {
-      if (b.suffixes.contains(w.substr(p.off[at + 1]))) p.suffix_at[at + 1] = 1, p.suffix_cuts.push_back(at + 1);
+      if (p.suffix_from(b, w, at + 1)) p.suffix_cuts.push_back(at + 1);
       return false;
     });
     std::reverse(p.suffix_cuts.begin(), p.suffix_cuts.end());
@@ -995,7 +1163,7 @@ bool SpellCheckerCore::known_from(const Data& d, std::string_view w, Parts& p, s
   if (reach == m && g->whole.may_hold(h[m]) && g->words.contains(tail)) return true;
   const size_t longest = d.bounds->longest_suffix;
   for (size_t k = std::max(i + 1, m > longest ? m - longest : 0); k < m && k <= reach + 1; ++k) {
-    if (!p.suffix_at[k]) continue;
+    if (p.suffix_at[k] != 1) continue;
     const char32_t last = p.chars[k - 1];
     if (!joins(w.substr(0, p.off[k]), last, w.substr(p.off[k]))) continue;
     if (k <= reach && g->whole.may_hold(h[k]) && g->words.contains(w.substr(p.off[i], p.off[k] - p.off[i])))
@@ -1023,7 +1191,7 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
       if (j <= i) continue;
       if (j - i > longest) break;
       const std::string_view first = w.substr(off[i], off[j] - off[i]);
-      if (d.bounds->may_be_suffix(first) && d.bounds->suffixes.contains(first)) {
+      if (d.bounds->may_be_suffix(p.chars.data() + i, j - i) && d.bounds->suffixes.contains(first)) {
         if (joins(w.substr(0, off[i]), p.chars[i - 1], first) && joins(first, p.chars[j - 1], w.substr(off[j])) &&
             p.group->words.contains(w.substr(0, off[i])))
           return true;
@@ -1048,7 +1216,7 @@ bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p
   if (std::none_of(std::begin(kForms), std::end(kForms), [&](std::string_view e) { return form.ends_with(e); }))
     return false;
   if (p.group == nullptr || !p.group->words.contains(form)) return false;
-  return !(engine_.standard_spelling && engine_.standard_spelling(form));
+  return !non_standard(d, form);
 }
 
 // One edit of the kind slips are made of makes the word a dictionary word:
@@ -1078,7 +1246,9 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   if (p.group == nullptr) return false;
   const Bounds::Group& b = *p.group;
   auto& end = p.end;
-  end.assign(n + 1, EdgeBits::kStart);
+  // Only end[from] on is read.
+  end.resize(n + 1);
+  end[n] = EdgeBits::kStart;
   size_t from = n;
   while (from > 0) {
     const uint64_t h = EdgeBits::step(end[from], chars[from - 1]);
@@ -1191,7 +1361,7 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
     // A part begins with a letter, not a sign.
     if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer) || !p.group->words.contains(head)) continue;
-    if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
+    if (non_standard(d, head) || non_standard(d, tail)) continue;
     found = true;
     p.join = i;
     break;
@@ -1248,7 +1418,7 @@ size_t SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts
         unicode::append_utf8(tail, vowel);
         tail.append(w.substr(p.off[i + 1]));
         if (!known(d, tail, buffer)) continue;
-        if (engine_.standard_spelling && (engine_.standard_spelling(head) || engine_.standard_spelling(tail))) continue;
+        if (non_standard(d, head) || non_standard(d, tail)) continue;
         return i;
       }
     }
@@ -1270,20 +1440,20 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
                                std::string& buffer) const {
   std::string folded;
   std::string_view w = word;
-  if (has_nukta(w)) {
-    folded = normalize_nukta(word);
-    w = folded;
-  }
-  if (options.ignoreSingle && fewer_than_two_scalars(w)) return true;
   const auto& ignored = kIgnoredChars[size_t{options.ignoreNumbers} | size_t{options.ignoreAssamese} << 1 |
                                       size_t{options.ignoreAncient} << 2];
-  if ((options.ignoreNumbers || options.ignoreAssamese || options.ignoreAncient) &&
-      any_bengali_char(w, [&](char32_t c) { return ignored[c - 0x0980]; }))
-    return true;
+  WordScan scan = scan_word(w, ignored);
+  if (scan.nukta) {
+    folded = normalize_nukta(word);
+    w = folded;
+    scan = scan_word(w, ignored);
+  }
+  if (options.ignoreSingle && scan.scalars < 2) return true;
+  if (scan.ignored) return true;
   if (user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(w)) return true;
   // Joiners choose how a conjunct is drawn (র‍্য beside র্য, an explicit
   // virama), not how the word is spelt; the dictionary holds none.
-  if (w.find("\xE2\x80\x8C") != std::string_view::npos || w.find("\xE2\x80\x8D") != std::string_view::npos) {
+  if (scan.joiner) {
     std::string plain;
     for (size_t i = 0; i < w.size();) {
       const size_t at = i;
@@ -1293,13 +1463,13 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     folded = std::move(plain);
     w = folded;
   }
-  if (!known(d, w, buffer)) {
-    thread_local Parts p;
+  thread_local Parts p;
+  if (!known(d, w, buffer, p)) {
     parts(d, w, p);
     if (!chained(d, w, p) && !negated(d, w, p) && !compound(d, w, p)) return false;
   }
   // The dictionary also holds spellings the standard rules reject.
-  return !(engine_.standard_spelling && engine_.standard_spelling(w));
+  return !non_standard(d, w);
 }
 
 namespace {
@@ -1311,19 +1481,23 @@ class Verdicts {
  public:
   // Sized for the text: a single word, what an editor asks most, needs a
   // few slots, not a table for a page.
-  explicit Verdicts(std::string_view text) : text_(text) {
-    const size_t n = initial_slots(text.size());
-    if (n > small_.size()) {
-      grown_.resize(n);
-      slots_ = grown_.data();
-    }
-    mask_ = n - 1;
-  }
+  explicit Verdicts(std::string_view text) : text_(text) {}
   Verdicts(const Verdicts&) = delete;
   Verdicts& operator=(const Verdicts&) = delete;
 
-  // The verdict slot of the word at text[offset, offset + length): -1 until set.
+  // The verdict slot of the word at text[offset, offset + length): -1 until
+  // set. The first word gets a slot of its own, unhashed: a text of one
+  // word, what an editor asks most, needs no table.
   int8_t& at(size_t offset, size_t length) {
+    if (!table_) {
+      if (first_.length == 0) {
+        first_ = Slot{0, offset, length, -1};
+        return first_.verdict;
+      }
+      if (first_.length == length && same_bytes(text_.data() + first_.at, text_.data() + offset, length))
+        return first_.verdict;
+      start_table();
+    }
     const std::string_view word = text_.substr(offset, length);
     const uint64_t h = word_hash(word);
     for (size_t i = h & mask_;; i = (i + 1) & mask_) {
@@ -1342,12 +1516,29 @@ class Verdicts {
   }
 
  private:
+  // No member initializers: the small table is filled only when a text
+  // has a second word.
   struct Slot {
-    uint64_t hash = 0;
-    size_t at = 0;
-    size_t length = 0;  // 0: free (no word is empty)
-    int8_t verdict = -1;
+    uint64_t hash;
+    size_t at;
+    size_t length;  // 0: free (no word is empty)
+    int8_t verdict;
   };
+
+  // The table, with the first word in it, once a second word comes.
+  void start_table() {
+    table_ = true;
+    const size_t n = initial_slots(text_.size());
+    if (n > small_.size()) {
+      grown_.resize(n);
+      slots_ = grown_.data();
+    } else {
+      small_.fill(Slot{});
+    }
+    mask_ = n - 1;
+    const Slot first = first_;
+    at(first.at, first.length) = first.verdict;
+  }
 
   // A word and the character after it take at least four bytes; the table
   // grows past that only for texts with many distinct words.
@@ -1373,8 +1564,10 @@ class Verdicts {
   }
 
   std::string_view text_;
-  // A single word, what an editor asks most, fits in `small_`: no allocation.
-  std::array<Slot, 8> small_{};
+  Slot first_{};
+  bool table_ = false;
+  // A text of a few words fits in `small_`: no allocation.
+  std::array<Slot, 8> small_;
   std::vector<Slot> grown_;
   Slot* slots_ = small_.data();
   size_t mask_ = 0;
@@ -1387,7 +1580,8 @@ std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const 
   if (engine_.apply_pending_sync) engine_.apply_pending_sync();
   // One data record for the whole text; running text repeats its words, so
   // each distinct word is tested once.
-  const Data d = data();
+  const Pinned pinned(*this);
+  const Data& d = pinned.data();
   Verdicts verdicts(text);
   std::string buffer;
   std::vector<WordSpan> out;
@@ -1700,7 +1894,10 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
 EngineAccess engine_access(std::shared_ptr<suggest::Engine> engine) {
   return {[engine] { return suggest::search_data(*engine); },
           [engine](std::string_view word) { return suggest::standard_spelling(*engine, word); },
-          [engine] { suggest::apply_pending_sync(*engine); }};
+          [engine] { suggest::apply_pending_sync(*engine); },
+          [engine] { return engine->data_revision.load(std::memory_order_acquire); },
+          [engine] { return suggest::fix_index(*engine); },
+          [engine] { return suggest::model_handle(*engine); }};
 }
 
 // ---- The process-wide checker -------------------------------------------------

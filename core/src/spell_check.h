@@ -23,9 +23,14 @@
 #include "files.h"
 #include "spell.h"
 
+namespace zarvik::model {
+struct LanguageModel;
+}  // namespace zarvik::model
+
 namespace zarvik::suggest {
 struct DictionaryData;
 struct Engine;
+struct FixIndex;
 class GroupIndex;
 class PatternCache;
 }  // namespace zarvik::suggest
@@ -43,6 +48,9 @@ struct SpellOptions {
 // The options of a check from JSON: an absent or null member is true; text
 // that does not read as the record turns all four on.
 SpellOptions read_options(std::string_view json_text);
+// The same for bytes not yet known to be UTF-8; bytes that are not read as
+// the empty text.
+SpellOptions read_unchecked_options(std::string_view bytes);
 
 // A word of a text as written, with its place in UTF-16 code units (`end`
 // exclusive), which is how the application's text views count.
@@ -94,6 +102,16 @@ struct EngineAccess {
   std::function<std::optional<std::string>(std::string_view)> standard_spelling;
   // Brings in data that dictionary sync has published; may be empty.
   std::function<void()> apply_pending_sync;
+  // Optional, both or neither: a count that is odd while the data and the
+  // spelling fixes are being replaced and even, and higher, once they are,
+  // and the current fixes. With them a check keeps what it read from one
+  // call to the next instead of asking the engine (and taking its locks) at
+  // every call.
+  std::function<uint64_t()> revision = {};
+  std::function<std::shared_ptr<const suggest::FixIndex>()> spelling_fixes = {};
+  // With them, optional: the engine's language model, whose words the
+  // fixes do not overrule where a fix would cut a word it holds.
+  std::function<std::shared_ptr<const model::LanguageModel>()> model = {};
 };
 
 class SpellCheckerCore {
@@ -138,14 +156,23 @@ class SpellCheckerCore {
  private:
   struct Bounds;
   struct Data;
+  struct Snapshot;
+  class Pinned;
 
   Data data() const;
+  const Snapshot* refresh_snapshot(uint64_t revision) const;
+  void leave_snapshot() const;
+  // Whether the standard rules reject the spelling (a word the dictionary
+  // may hold all the same).
+  bool non_standard(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w, std::string& buffer) const;
+  struct Parts;
+  // The same, leaving the word's characters in `p` for the tests of its parts.
+  bool known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const;
   bool known_long(const Data& d, std::string_view w, std::string& buffer) const;
   bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer) const;
   // A stem with two suffixes, or two words written as one (see the definition).
-  struct Parts;
   void parts(const Data& d, std::string_view w, Parts& p) const;
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
   bool negated(const Data& d, std::string_view w, const Parts& p) const;
@@ -169,6 +196,16 @@ class SpellCheckerCore {
 
   mutable std::mutex bounds_mutex_;
   mutable std::shared_ptr<const Bounds> bounds_;
+
+  // The data of the engine's current revision, read without a lock or a
+  // reference count: a check counts itself in `readers_` while it uses the
+  // snapshot, and a replaced snapshot is freed only once no check is in.
+  mutable std::atomic<size_t> readers_{0};
+  mutable std::atomic<const Snapshot*> snapshot_{nullptr};
+  mutable std::mutex snapshot_mutex_;
+  mutable std::unique_ptr<const Snapshot> snapshot_owned_;        // under snapshot_mutex_
+  mutable std::vector<std::unique_ptr<const Snapshot>> retired_;  // under snapshot_mutex_
+  mutable std::atomic<bool> has_retired_{false};
 
   std::unique_ptr<suggest::PatternCache> patterns_;
 };

@@ -221,6 +221,9 @@ void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
   std::shared_ptr<const FixIndex> fixes = synced.fixes;
   std::shared_ptr<const english::WordTable> table = synced.english_table;
   std::shared_ptr<const model::LanguageModel> model = synced.model;
+  // Odd while the two are replaced, so that a reader of both can tell a
+  // pair read in between from one whole set.
+  e.data_revision.fetch_add(1);
   {
     std::unique_lock lock(e.data_lock);
     e.data.swap(index);
@@ -229,6 +232,7 @@ void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
     std::unique_lock lock(e.fixes_lock);
     e.fixes.swap(fixes);
   }
+  e.data_revision.fetch_add(1);
   {
     std::unique_lock lock(e.english_lock);
     e.english.table.swap(table);
@@ -311,13 +315,19 @@ void set_user_dictionary(Engine& e, const std::unordered_map<std::string, std::s
   e.caches.user_dictionary.swap(lowered);
 }
 
-std::optional<std::string> standard_spelling(const Engine& e, std::string_view word) {
-  std::shared_ptr<const FixIndex> index;
-  {
-    std::shared_lock lock(e.fixes_lock);
-    index = e.fixes;
-  }
-  const FixIndex& f = *index;
+std::shared_ptr<const FixIndex> fix_index(const Engine& e) {
+  std::shared_lock lock(e.fixes_lock);
+  return e.fixes;
+}
+
+namespace {
+
+// `data()` gives the DictionaryData, asked for only when a split needs it;
+// `attested(w)` whether running text uses the dictionary word w (the
+// model holds it).
+template <class GetData, class Attested>
+std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_view word, GetData&& data,
+                                                Attested&& attested) {
   // The starts of the word that may be keys, shortest first; a start whose
   // bit is clear is no key nor the start of one, which ends the walk. The
   // whole word is the last start: when the walk gets there it may be a key.
@@ -350,13 +360,12 @@ std::optional<std::string> standard_spelling(const Engine& e, std::string_view w
   if (count == 0) return std::nullopt;
   const size_t n = unicode::scalar_count(word);
   if (n < 3) return std::nullopt;
-  std::shared_ptr<const DictionaryData> d;
-  auto in_dictionary = [&](const std::string& w) {
+  auto in_dictionary = [](const DictionaryData& d, const std::string& w) {
     size_t at = 0;
     auto group_key = spell::group_key(unicode::next_scalar(w, at));
     if (!group_key) return false;
-    auto group = d->group_sets.find(std::string(*group_key));
-    return group != d->group_sets.end() && group->second.contains(w);
+    auto group = d.group_sets.find(std::string(*group_key));
+    return group != d.group_sets.end() && group->second.contains(w);
   };
   std::optional<bool> word_listed;
   // The longest split first.
@@ -365,26 +374,49 @@ std::optional<std::string> standard_spelling(const Engine& e, std::string_view w
     std::string_view rest = word.substr(split.bytes);
     if (rest.starts_with("\u09DF") || rest.starts_with("\u09AF\u09BC")) continue;
     std::string joined = *split.value + std::string(rest);
-    if (!d) d = phonetic_rules(e);
-    if (d->suffix_words.contains(joined)) return joined;
-    if (n - split.chars >= 2 && !joined.empty() && in_dictionary(joined)) {
-      // A word the dictionary holds and running text uses (the model's
-      // words; not a form found only in the OCR lists, সন্মুখীন) is read as
-      // a fixed start and the rest only where the rest stands on its own, as
-      // a suffix or a word (বাড়ীতে, শ্রেণীবিভাগ): otherwise the fix cuts the
-      // word where it does not divide, and the word itself wins (সেখান is no
-      // সেখ + ান for শেখান).
+    const DictionaryData& d = data();
+    if (d.suffix_words.contains(joined)) return joined;
+    if (n - split.chars >= 2 && !joined.empty() && in_dictionary(d, joined)) {
+      // A word the dictionary holds and running text uses (not a form found
+      // only in the OCR lists, সন্মুখীন) is read as a fixed start and the
+      // rest only where the rest stands on its own, as a suffix or a word
+      // (বাড়ীতে, শ্রেণীবিভাগ): otherwise the fix cuts the word where it
+      // does not divide, and the word itself wins (সেখান is no সেখ + ান for
+      // শেখান).
       const std::string r(rest);
       if (!word_listed) {
         const std::string whole(word);
-        const auto m = model_handle(e);
-        word_listed = in_dictionary(whole) && m && m->ids.contains(whole);
+        word_listed = in_dictionary(d, whole) && attested(whole);
       }
-      if (*word_listed && !d->suffix_words.contains(r) && !in_dictionary(r)) continue;
+      if (*word_listed && !d.suffix_words.contains(r) && !in_dictionary(d, r)) continue;
       return joined;
     }
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> standard_spelling(const Engine& e, std::string_view word) {
+  const std::shared_ptr<const FixIndex> index = fix_index(e);
+  std::shared_ptr<const DictionaryData> d;
+  return standard_spelling_in(
+      *index, word,
+      [&]() -> const DictionaryData& {
+        if (!d) d = phonetic_rules(e);
+        return *d;
+      },
+      [&](const std::string& w) {
+        const auto m = model_handle(e);
+        return m && m->ids.contains(w);
+      });
+}
+
+std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, const model::LanguageModel* m,
+                                             std::string_view word) {
+  return standard_spelling_in(
+      f, word, [&]() -> const DictionaryData& { return d; },
+      [&](const std::string& w) { return m && m->ids.contains(w); });
 }
 
 void remember_selection(Engine& e, std::string_view word, std::string_view roman) {

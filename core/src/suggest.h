@@ -182,6 +182,10 @@ struct Engine {
 
   mutable std::shared_mutex fixes_lock;
   std::shared_ptr<const FixIndex> fixes;
+  // Odd while `data` and `fixes` are being replaced, and even again, one
+  // higher, after: a reader that keeps both from call to call knows when to
+  // read them again, and that it read both of one set.
+  std::atomic<uint64_t> data_revision{0};
 
   const std::shared_ptr<dictionary_sync::SyncHandle> sync;
   std::mutex revision_lock;  // serialises hand-overs and model swaps
@@ -268,6 +272,11 @@ struct Affixes {
 Affixes split_affixes(std::string_view roman);
 
 std::optional<std::string> standard_spelling(const Engine& e, std::string_view word);
+// The same with the fixes, the data and the model given (a dictionary word
+// the model holds wins over a fixed start; see the definition).
+std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, const model::LanguageModel* m,
+                                             std::string_view word);
+std::shared_ptr<const FixIndex> fix_index(const Engine& e);
 void remember_selection(Engine& e, std::string_view word, std::string_view roman);
 
 // --- learning and predictions ----------------------------------------------------

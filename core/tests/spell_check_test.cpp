@@ -3,10 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 #include <random>
+#include <thread>
 
 #include "dictionary_data.h"
+#include "dictionary_sync.h"
+#include "suggest.h"
 #include "suggest_patterns.h"
 #include "test_files.h"
 #include "unicode.h"
@@ -145,6 +149,13 @@ TEST(SpellOptionsText, AbsentNullAndUnreadableMeanOn) {
       {R"({"ignoreSingle":0})", {true, true, true, true}},
       {R"({"ignoreSingle":false} x)", {true, true, true, true}},
       {R"([false])", {true, true, true, true}},
+      // the application's record, read without the general reader, and near misses of it
+      {R"({"ignoreAncient":false,"ignoreAssamese":true,"ignoreNumbers":false,"ignoreSingle":true})",
+       {true, false, true, false}},
+      {" {\n \"ignoreSingle\" : null ,\t\"ignoreNumbers\":false }\r\n", {true, false, true, true}},
+      {R"({"ignoreSingle":falsey})", {true, true, true, true}},
+      {R"({"ignoreSingle":false,})", {true, true, true, true}},
+      {R"({"ignoreSingle":false})", {false, true, true, true}},
   };
   for (const auto& c : cases) {
     auto o = spell::read_options(c.json);
@@ -225,6 +236,69 @@ TEST_F(SpellCheck, CheckTextTakesInSyncedDataFirst) {
   words.push_back("আর");
   engine.pending = make_data(words);
   EXPECT_EQ(misspelt("আর কলম"), Words{});
+}
+
+// On a real engine the checker keeps the data and the spelling fixes it read
+// from one check to the next; what a sync hands over is read at the next one.
+TEST(SpellCheckEngine, ReadsWhatASyncHandsOver) {
+  auto e = suggest::make_engine({make_data(), nullptr, "[]", {}, std::nullopt, nullptr});
+  SpellCheckerCore checker(spell::engine_access(e));
+  auto misspelt = [&](std::string_view text) {
+    Words out;
+    for (const auto& s : checker.check_text(text, {})) out.push_back(s.word);
+    return out;
+  };
+  EXPECT_EQ(misspelt("আর কলম"), Words{"আর"});
+  EXPECT_EQ(misspelt("আর কলম"), Words{"আর"});
+  auto words = kDictionary;
+  words.push_back("আর");
+  dictionary_sync::SyncData synced;
+  synced.digest = "next";
+  synced.index = std::make_shared<const suggest::GroupIndex>(make_data(words));
+  synced.fixes = suggest::build_fix_index({{"কলম", "কলমা"}});
+  synced.english_table = e->english.table;
+  synced.model = e->model;
+  suggest::take_over(*e, synced);
+  // আর is a word now, and কলম a spelling the new fixes reject.
+  EXPECT_EQ(misspelt("আর কলম"), Words{"কলম"});
+}
+
+// Checks on several threads while syncs hand over data: every check reads
+// one whole set (the words and the fixes of one hand-over), never a freed one.
+TEST(SpellCheckEngine, ChecksDuringHandOversReadOneWholeSet) {
+  auto e = suggest::make_engine({make_data(), nullptr, "[]", {}, std::nullopt, nullptr});
+  SpellCheckerCore checker(spell::engine_access(e));
+  auto words = kDictionary;
+  words.push_back("আর");
+  std::vector<dictionary_sync::SyncData> sets(2);
+  for (size_t i = 0; i < sets.size(); ++i) {
+    sets[i].index = std::make_shared<const suggest::GroupIndex>(make_data(i == 0 ? kDictionary : words));
+    sets[i].fixes =
+        suggest::build_fix_index(i == 0 ? std::vector<std::pair<std::string, std::string>>{}
+                                        : std::vector<std::pair<std::string, std::string>>{{"কলম", "কলমা"}});
+    sets[i].english_table = e->english.table;
+    sets[i].model = e->model;
+  }
+  std::atomic<bool> done{false};
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&] {
+      while (!done.load()) {
+        Words out;
+        for (const auto& s : checker.check_text("আর কলম", {})) out.push_back(s.word);
+        if (out != Words{"আর"} && out != Words{"কলম"}) ++wrong;
+      }
+    });
+  }
+  for (int round = 0; round < 400; ++round) {
+    auto& set = sets[size_t(round % 2)];
+    set.digest = std::to_string(round);
+    suggest::take_over(*e, set);
+  }
+  done = true;
+  for (auto& r : readers) r.join();
+  EXPECT_EQ(wrong.load(), 0);
 }
 
 TEST_F(SpellCheck, UserWordsAreAccepted) {

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "json.h"
+#include "suggest.h"
 #include "text.h"
 #include "unicode.h"
 
@@ -76,24 +77,114 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
 
 std::string loose(std::string_view key) { return replace_all(replace_all(key, "rr", "r"), "ee", "i"); }
 
-// Every "s" that does not start "sh" typed as "sh".
+// Every "s" that does not start "sh" typed as "sh"; the "ssh" of a doubled
+// "sh" stays (nisshash for নিঃশ্বাস).
 std::string s_as_sh(std::string_view key) {
   std::string out;
   for (size_t i = 0; i < key.size(); ++i) {
     out += key[i];
-    if (key[i] == 's' && (i + 1 == key.size() || key[i + 1] != 'h')) out += 'h';
+    if (key[i] == 's' && !key.substr(i + 1).starts_with("h") && !key.substr(i + 1).starts_with("sh")) out += 'h';
   }
   return out;
 }
 
 bool is_roman_consonant(char c) { return is_ascii_consonant(c) && c != 'w' && c != 'y' && c != 'W' && c != 'Y'; }
 
+// How a typist doubles the consonant after a visarga: its first letter
+// (dukkho, nisshesh), the h of a digraph (dukhho) or the whole digraph
+// (nishshash). A স after it, said "sh", doubles as "ssh" in the second way
+// (nissho for নিঃস্ব).
+enum class VisargaStyle { FirstLetter, DoubledH, WholeTwice };
+
+// The romanizer's spelling with each visarga before a consonant typed in
+// `style`; the closing vowel is typed where that consonant (with a ফলা)
+// closes the word (dukkho, nisso), not elsewhere (nisshas for নিঃশ্বাস).
+std::string visarga_doubled(const std::string& x, VisargaStyle style) {
+  std::string o;
+  bool closes = false;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (x[i] != ':' || i + 1 == x.size() || !is_roman_consonant(x[i + 1])) {
+      o += x[i];
+      continue;
+    }
+    const char c = x[i + 1];
+    const bool digraph = i + 2 < x.size() && x[i + 2] == 'h' && c != 'h';
+    const size_t after = i + (digraph ? 3 : 2);
+    switch (style) {
+      case VisargaStyle::FirstLetter: o += c; break;
+      case VisargaStyle::DoubledH:
+        o += digraph ? std::string{c, 'h', 'h'} : c == 's' ? "ssh" : std::string{c, c};
+        break;
+      case VisargaStyle::WholeTwice: o += digraph ? std::string{c, 'h', c, 'h'} : std::string{c, c}; break;
+    }
+    if (style != VisargaStyle::FirstLetter) i = after - 1;
+    size_t rest = after;
+    while (rest < x.size() && (x[rest] == 'w' || x[rest] == 'y')) ++rest;
+    closes = rest == x.size();
+  }
+  if (closes) o += 'o';
+  return o;
+}
+
+// A ব-ফলা or য-ফলা inside the word typed as the doubled consonant it is
+// said as (bissho for বিশ্ব, nitto for নিত্য, onno for অন্য, sotti for
+// সত্যি), with the closing vowel such a word sounds; with `keep_ya` the
+// য-ফলা is typed as well (onnyo, sottyo).
+std::string phala_doubled(const std::string& x, bool keep_ya) {
+  std::string o;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const bool phala = (x[i] == 'w' || x[i] == 'y') && i >= 2 && is_roman_consonant(x[i - 1]) &&
+                       (i + 1 == x.size() || !is_ascii_consonant(x[i + 1]));
+    if (!phala) {
+      o += x[i];
+      continue;
+    }
+    // sh, ch: the first letter doubles (bissho); an already doubled
+    // consonant stays as it is (ujjol).
+    const bool digraph = x[i - 1] == 'h' && i >= 3 && (x[i - 2] == 's' || x[i - 2] == 'c');
+    const size_t first = digraph ? i - 2 : i - 1;
+    if (first == 0 || !(is_ascii_vowel(x[first - 1]) || x[first - 1] == ':')) {
+      if (!(first > 0 && x[first - 1] == x[first])) {
+        o += x[i];
+        continue;
+      }
+    }
+    if (first > 0 && x[first - 1] == x[first]) continue;
+    o.insert(o.size() - (i - first), 1, x[first]);
+    if (keep_ya && x[i] == 'y') o += 'y';
+  }
+  if (o != x && !o.empty() && (is_roman_consonant(o.back()) || (keep_ya && o.back() == 'y'))) o += 'o';
+  return o;
+}
+
 // The spellings people in Bangladesh commonly type for a word where the
 // rules would want another: each a rewrite of the romanizer's spelling
 // (marks and capitals still in it), applied alone and all together.
-std::vector<std::string> typist_spellings(const std::string& s) {
+// With `chh_as_s` false the ছ is not typed "s": the spellings whose
+// sibilants a typist may swap (ashe is no spelling of আছে).
+std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = true) {
   using Rewrite = std::string (*)(const std::string&);
   static const Rewrite rewrites[] = {
+      // ছ typed "s", as much of Bangladesh says it (ase, kisu, silo). First:
+      // once চ is typed "ch" as well, the two are one in the spelling, and the
+      // combination of every rewrite would type চ "s" too (solo for চলো).
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          if (x[i] == 'c' && i + 1 < x.size() && x[i + 1] == 'h') {
+            o += 's';
+            ++i;
+            continue;
+          }
+          if (x[i] == 'c' && i + 2 < x.size() && x[i + 1] == 'c' && x[i + 2] == 'h') {
+            o += 's';
+            i += 2;
+            continue;
+          }
+          o += x[i];
+        }
+        return o;
+      },
       // চ typed "ch", as English writes the sound (cha, chai); "c" alone is rare.
       [](const std::string& x) {
         std::string o;
@@ -134,18 +225,7 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         return x;
       },
       // A visarga typed as the doubled consonant it sounds like (dukkho).
-      [](const std::string& x) {
-        std::string o;
-        for (size_t i = 0; i < x.size(); ++i) {
-          if (x[i] == ':' && i + 1 < x.size() && is_roman_consonant(x[i + 1])) {
-            o += x[i + 1];
-            continue;
-          }
-          o += x[i];
-        }
-        if (o != x && !o.empty() && is_ascii_consonant(o.back())) o += 'o';
-        return o;
-      },
+      [](const std::string& x) { return visarga_doubled(x, VisargaStyle::FirstLetter); },
       // ক্ষ typed "kh" and জ্ঞ "gy", as they are said, or ক্ষ "ksh" as it is
       // transliterated; ভ typed "v" (valo, vai).
       [](const std::string& x) { return replace_all(x, "kkh", "kh"); },
@@ -162,28 +242,15 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         }
         return o;
       },
-      // ছ typed "s", as much of Bangladesh says it (ase, kisu, silo).
+      // A য় after a vowel that closes its syllable, at the end or before a
+      // consonant, typed "i" (kothai, hoi, hoito, koita), and ূ typed "oo".
       [](const std::string& x) {
-        std::string o;
-        for (size_t i = 0; i < x.size(); ++i) {
-          if (x[i] == 'c' && i + 1 < x.size() && x[i + 1] == 'h') {
-            o += 's';
-            ++i;
-            continue;
-          }
-          if (x[i] == 'c' && i + 2 < x.size() && x[i + 1] == 'c' && x[i + 2] == 'h') {
-            o += 's';
-            i += 2;
-            continue;
-          }
-          o += x[i];
+        std::string o = x;
+        for (size_t i = 1; i < o.size(); ++i) {
+          if (o[i] == 'y' && is_ascii_vowel(o[i - 1]) && (i + 1 == o.size() || is_roman_consonant(o[i + 1])))
+            o[i] = 'i';
         }
         return o;
-      },
-      // A final য় after a vowel typed "i" (kothai, hoi), and ূ typed "oo".
-      [](const std::string& x) {
-        if (x.size() >= 2 && x.back() == 'y' && is_ascii_vowel(x[x.size() - 2])) return x.substr(0, x.size() - 1) + "i";
-        return x;
       },
       [](const std::string& x) { return replace_all(x, "U", "oo"); },
       // A verb root's ো or ে typed as the উ or ই of its other forms (bujho for
@@ -197,36 +264,15 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         return x;
       },
       // The closing vowel typed after a final consonant, as many words are
-      // said (boro for বড়, porbo for পড়ব).
-      [](const std::string& x) { return !x.empty() && is_roman_consonant(x.back()) ? x + "o" : x; },
-      // A ব-ফলা or য-ফলা inside the word typed as the doubled consonant it
-      // is said as (bissho for বিশ্ব, nitto for নিত্য, onno for অন্য,
-      // sotti for সত্যি), with the closing vowel such a word sounds.
+      // said (boro for বড়, porbo for পড়ব), and after the য় that closes ি or
+      // ী (priyo for প্রিয়, jatiyo for জাতীয়).
       [](const std::string& x) {
-        std::string o;
-        for (size_t i = 0; i < x.size(); ++i) {
-          const bool phala = (x[i] == 'w' || x[i] == 'y') && i >= 2 && is_roman_consonant(x[i - 1]) &&
-                             (i + 1 == x.size() || !is_ascii_consonant(x[i + 1]));
-          if (!phala) {
-            o += x[i];
-            continue;
-          }
-          // sh, ch: the first letter doubles (bissho); an already doubled
-          // consonant stays as it is (ujjol).
-          const bool digraph = x[i - 1] == 'h' && i >= 3 && (x[i - 2] == 's' || x[i - 2] == 'c');
-          const size_t first = digraph ? i - 2 : i - 1;
-          if (first == 0 || !(is_ascii_vowel(x[first - 1]) || x[first - 1] == ':')) {
-            if (!(first > 0 && x[first - 1] == x[first])) {
-              o += x[i];
-              continue;
-            }
-          }
-          if (first > 0 && x[first - 1] == x[first]) continue;
-          o.insert(o.size() - (i - first), 1, x[first]);
-        }
-        if (o != x && !o.empty() && is_roman_consonant(o.back())) o += 'o';
-        return o;
+        const bool said_yo = x.ends_with("iy") || x.ends_with("eey");
+        return !x.empty() && (is_roman_consonant(x.back()) || said_yo) ? x + "o" : x;
       },
+      // A ব-ফলা or য-ফলা inside the word typed as the doubled consonant it
+      // is said as, or the য-ফলা both doubled and typed.
+      [](const std::string& x) { return phala_doubled(x, false); },
       // The য় after ও or ো typed as the w it sounds like (dowa for দোয়া,
       // khaowa for খাওয়া).
       [](const std::string& x) {
@@ -246,16 +292,17 @@ std::vector<std::string> typist_spellings(const std::string& s) {
         }
         return o;
       },
+      [](const std::string& x) { return phala_doubled(x, true); },
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the
   // doubled consonant: shuvechha for শুভেচ্ছা, sovab for স্বভাব), also
   // together; the other rewrites are choices made word by word.
-  static const size_t habits[] = {0, 1, 3, 5, 6, 8, 9, 10};
+  static const size_t habits[] = {1, 2, 4, 6, 7, 9, 10, 11};
   std::vector<std::string> out;
   std::string all = s, habitual = s;
   size_t habits_used = 0;
-  for (size_t i = 0; i < std::size(rewrites); ++i) {
+  for (size_t i = chh_as_s ? 0 : 1; i < std::size(rewrites); ++i) {
     std::string one = rewrites[i](s);
     if (one != s) {
       out.push_back(std::move(one));
@@ -339,10 +386,27 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
     add(key_letters(t), KeyKind::Typist);
     add(loose(key_letters(t)), KeyKind::Typist);
   }
-  if (!typed.empty()) {
-    std::string all = loose(key_letters(typed.back()));
-    add(replace_all(all, "sh", "s"), KeyKind::Typist);
-    add(s_as_sh(all), KeyKind::Typist);
+  auto sibilants = [&](const std::string& t) {
+    std::string k = loose(key_letters(t));
+    add(replace_all(k, "sh", "s"), KeyKind::Typist);
+    add(s_as_sh(k), KeyKind::Typist);
+  };
+  // On the combination of every rewrite but ছ typed "s": that "s" is a ছ,
+  // never typed "sh".
+  if (auto plain = typist_spellings(*spelling, false); !plain.empty()) sibilants(plain.back());
+  // The visarga's doubled consonant written the other ways, with the habits
+  // and the sibilants of each (dukhho, nissho, nishshash, nisshash): the
+  // doubled sound is the one thing such a spelling must show.
+  for (auto style : {VisargaStyle::FirstLetter, VisargaStyle::DoubledH, VisargaStyle::WholeTwice}) {
+    std::string v = visarga_doubled(*spelling, style);
+    if (v == *spelling) break;
+    for (const auto& t : typist_spellings(v)) add(loose(key_letters(t)), KeyKind::Typist);
+    auto plain = typist_spellings(v, false);
+    plain.push_back(std::move(v));
+    for (const auto& t : plain) {
+      add(loose(key_letters(t)), KeyKind::Typist);
+      sibilants(t);
+    }
   }
   return out;
 }
@@ -514,11 +578,15 @@ const std::string_view kEndings[] = {"ের",  "র",   "কে",  "ে",   "�
 // The endings of kEndings that also end a verb's forms (করে, করতে, করেই).
 bool is_verb_ending(std::string_view e) { return e == "ে" || e == "তে" || e == "েই" || e == "েও"; }
 
-// The plain forms `word` may be an inflection of.
+// The plain forms `word` may be an inflection of: only where the ending
+// joins that form (the genitive র follows a vowel, so বছর is no form of বছ,
+// nor আমার of আমা).
 template <class F>
 void each_plain_form(const std::string& word, F&& f) {
   for (std::string_view e : kEndings) {
-    if (word.size() > e.size() + 3 && word.ends_with(e)) f(word.substr(0, word.size() - e.size()));
+    if (word.size() <= e.size() + 3 || !word.ends_with(e)) continue;
+    std::string plain = word.substr(0, word.size() - e.size());
+    if (suggest::suffix_joins(plain, e)) f(std::move(plain));
   }
 }
 

@@ -170,6 +170,20 @@ TEST(ModelBuilder, EverydayLanguageAndWeakWords) {
   EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](auto e) { return model::word(*m, e.id) == "কথা"; }));
 }
 
+// The genitive র follows a vowel: বছর is no form of বছ, which no text
+// shows (and stays out, a weak word) and which gets no share of বছর's count.
+TEST(ModelBuilder, PlainFormsOnlyWhereTheEndingJoins) {
+  Inputs in = fixture_inputs("");
+  in.dictionary = R"({"b":["বছর","বছ","বই"],"p":["পাথ"]})";
+  in.everyday_text = "এক বছর\nদুই বছর\nতিন বছর\nবই পড়ি\nসেই পাথর\nএই পাথর\nকোন পাথর\n";
+  in.weak = {"বছ"};
+  auto m = open(build(in));
+  ASSERT_TRUE(m);
+  EXPECT_FALSE(m->ids.contains("বছ"));
+  auto unigram = [&](std::string_view w) { return model::score(*m, {}, id(*m, w)); };
+  EXPECT_LT(unigram("পাথ"), unigram("বই"));
+}
+
 // A verb's bare stem (কর) is not the plain form of its conjunctive and
 // infinitive (করে, করতে), and "koro" with its typed closing "o" is the
 // ো-form করো, not the stem; a noun (মসজিদ) is still seen in its forms.
@@ -318,26 +332,34 @@ TEST(ModelBuilder, TypistSpellings) {
 
 TEST(ModelBuilder, CommonTypistSpellings) {
   const std::pair<const char*, const char*> cases[] = {
-      {"চাই", "chai"},          // চ typed ch
-      {"যাই", "jai"},           // য typed j
-      {"কাঁদি", "kandi"},        // chandrabindu typed n
-      {"স্বামী", "sami"},        // silent ব-ফলা, long ী typed i
-      {"সন্ধ্যা", "sondha"},      // silent য-ফলা
-      {"ব্যাপার", "bepar"},      // first-syllable য-ফলা typed e
-      {"দুঃখ", "dukkho"},        // visarga typed as a doubled consonant
-      {"ক্ষতি", "khoti"},        // ক্ষ typed kh
-      {"বিজ্ঞান", "bigyan"},     // জ্ঞ typed gy
-      {"আচ্ছা", "acha"},         // one consonant of a double
-      {"কোথায়", "kothai"},      // final য় typed i
-      {"আছে", "ase"},           // ছ typed s
-      {"বড়", "boro"},           // the closing vowel typed
-      {"কোনটা", "konta"},       // no "o" between the consonants of two syllables
-      {"চিনতে", "chinte"},      // ... and with চ typed ch
-      {"শুভেচ্ছা", "shuvechha"},  // habits together: ভ typed v, the doubled ছ typed chh
-      {"স্বভাব", "sovab"},       // ... a silent ব-ফলা left out and ভ typed v
-      {"বিজ্ঞান", "biggyan"},    // জ্ঞ typed ggy
-      {"কৃতজ্ঞ", "kritogyo"},     // ... gy with the closing vowel a final conjunct sounds
-      {"দোয়া", "dowa"},         // য় after ো typed w
+      {"চাই", "chai"},           // চ typed ch
+      {"যাই", "jai"},            // য typed j
+      {"কাঁদি", "kandi"},         // chandrabindu typed n
+      {"স্বামী", "sami"},         // silent ব-ফলা, long ী typed i
+      {"সন্ধ্যা", "sondha"},       // silent য-ফলা
+      {"ব্যাপার", "bepar"},       // first-syllable য-ফলা typed e
+      {"দুঃখ", "dukkho"},         // visarga typed as a doubled consonant
+      {"ক্ষতি", "khoti"},         // ক্ষ typed kh
+      {"বিজ্ঞান", "bigyan"},      // জ্ঞ typed gy
+      {"আচ্ছা", "acha"},          // one consonant of a double
+      {"কোথায়", "kothai"},       // final য় typed i
+      {"হয়তো", "hoito"},         // ... and before a consonant
+      {"আছে", "ase"},            // ছ typed s
+      {"বড়", "boro"},            // the closing vowel typed
+      {"কোনটা", "konta"},        // no "o" between the consonants of two syllables
+      {"চিনতে", "chinte"},       // ... and with চ typed ch
+      {"শুভেচ্ছা", "shuvechha"},   // habits together: ভ typed v, the doubled ছ typed chh
+      {"স্বভাব", "sovab"},        // ... a silent ব-ফলা left out and ভ typed v
+      {"বিজ্ঞান", "biggyan"},     // জ্ঞ typed ggy
+      {"কৃতজ্ঞ", "kritogyo"},      // ... gy with the closing vowel a final conjunct sounds
+      {"দোয়া", "dowa"},          // য় after ো typed w
+      {"দুঃখ", "dukhho"},         // the visarga's doubled kh written with its h doubled
+      {"নিঃস্ব", "nissho"},       // ... a স said sh doubled as ssh, the silent ব-ফলা left out
+      {"নিঃশ্বাস", "nishshash"},  // ... the whole digraph twice, স typed sh
+      {"নিঃশ্বাস", "nisshash"},   // ... the first letter doubled, স typed sh
+      {"প্রিয়", "priyo"},         // the closing য় after ি said yo
+      {"তৃতীয়", "tritiyo"},       // ... and after ী, with ৃ typed ri
+      {"অন্য", "onnyo"},          // the য-ফলা both doubled and typed
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);
@@ -350,6 +372,15 @@ TEST(ModelBuilder, CommonTypistSpellings) {
   ASSERT_FALSE(keys.empty());
   EXPECT_EQ(keys.front().key, "chai");
   EXPECT_EQ(keys.front().kind, KeyKind::Exact);
+  // Only ছ is typed "s", never a চ typed "ch" (solo is no spelling of চলো),
+  // and a ছ typed "s" is no sibilant to type "sh" (ashe is none of আছে).
+  keys = roman_keys(romanizer_(), rules(), "চলো");
+  EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key[0] == 's'; }));
+  keys = roman_keys(romanizer_(), rules(), "আছে");
+  EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "ashe"; }));
+  // The closing য় is said "yo" only after an i.
+  keys = roman_keys(romanizer_(), rules(), "দেয়");
+  EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "deyo"; }));
 }
 
 TEST(ModelBuilder, ScoreBytes) {

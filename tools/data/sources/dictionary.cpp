@@ -688,15 +688,17 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
   // Modern spellings of the older forms hunspell-bn keeps (দরকারি beside
   // দরকারী), our loanword spellings, and the inflected forms of words the
   // text or our lists show (তুমিও, বাংলাদেশি) are words in their own right.
-  std::unordered_map<std::string, bool> keep;
-  for (const auto& [w, held] : words_) {
-    if (auto m = modern_spelling(w)) keep[*m] = true;
-  }
-  for (const auto& w : loanwords) keep[normalize_word(w)] = true;
+  // The modern spelling of a form only the OCR lists hold is no better
+  // attested than that form (কারিম from কারীম).
   auto strong = [&](const std::string& w) {
     auto it = words_.find(w);
     return (it != words_.end() && (it->second & (kHunspell | kOurs | kEveryday))) || counts_.count(w);
   };
+  std::unordered_map<std::string, bool> keep;
+  for (const auto& [w, held] : words_) {
+    if (auto m = modern_spelling(w); m && strong(w)) keep[*m] = true;
+  }
+  for (const auto& w : loanwords) keep[normalize_word(w)] = true;
   std::vector<std::string> out;
   for (const auto& [w, held] : words_) {
     if (held & kFilled) {

@@ -300,7 +300,7 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   DictionaryBuilder b({}, WordPatterns::parse("-কারী\n"));
   b.add_list("কারণ\nখুঁজে\nকাঁদা\nঅধিকারী\nব্যাপার\nজগৎ\nবেশি\nবেশী\nপড়া\nপরা\nশহর\nদিন\n", kHunspell);
   b.add_list("কারণ\nখুঁজে\nকাঁদা\nব্যাপার\nশহর\n", kTesseract);
-  b.add_list("কারন\nখুজে\nকাদা\nঅধিকারি\nবেপার\nজগত\nবেশী\nপরা\nসহর\nদীন\nকিছুমিছু\n", kScript);
+  b.add_list("কারন\nখুজে\nকাদা\nঅধিকারি\nবেপার\nজগত\nবেশী\nপরা\nসহর\nদীন\nকিছুমিছু\nপাখী\nপাখি\n", kScript);
   b.set_counts({{"খুঁজে", 40}, {"খুজে", 2}, {"কাঁদা", 3}, {"কাদা", 1}, {"শহর", 5}});
   auto found = b.find_variant_misspellings(WordPatterns::parse("দীন\n"));
   std::map<std::string, std::string> pairs(found.begin(), found.end());
@@ -324,6 +324,8 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   const auto weak = b.weak_words({});
   EXPECT_NE(std::find(weak.begin(), weak.end(), "কিছুমিছু"), weak.end());
   EXPECT_EQ(std::find(weak.begin(), weak.end(), "খুঁজে"), weak.end());
+  // ... but not the modern form of an older spelling only the web lists hold.
+  EXPECT_NE(std::find(weak.begin(), weak.end(), "পাখি"), weak.end());
 }
 
 // Slips inside a word: a conjunct written apart, a double letter written

@@ -1401,24 +1401,48 @@ size_t SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts
   const size_t m = p.m();
   if (p.group == nullptr) return 0;
   std::string head, tail, buffer;
+  // Whether the second part may begin with `vowel` and the characters from
+  // i + 1 on: some word of the vowel's letter begins with them as far as k,
+  // and what follows k ends a suffix. The vowels' tables are small, so this
+  // goes first.
+  auto may_be_second = [&](size_t i, char32_t vowel) {
+    tail.clear();
+    unicode::append_utf8(tail, vowel);
+    const Bounds::Group* g = d.bounds->with_bits(*d.dict, tail);
+    if (g == nullptr) return false;
+    uint64_t h = EdgeBits::step(EdgeBits::kStart, vowel);
+    size_t k = i + 1;
+    for (; k < m && g->begins.may_hold(EdgeBits::step(h, p.chars[k])); ++k) h = EdgeBits::step(h, p.chars[k]);
+    if (k < i + 2) return false;
+    uint64_t ending = EdgeBits::kStart;
+    for (size_t j = m; j > k; --j) ending = EdgeBits::step(ending, p.chars[j - 1]);
+    return k == m || d.bounds->suffix_ends.may_hold(ending);
+  };
   for (size_t i = 1; i + 1 < m && i <= p.reach; ++i) {
     const auto rule =
         std::find_if(std::begin(kSandhi), std::end(kSandhi), [&](const Sandhi& s) { return s.sign == p.chars[i]; });
     // The first part has two letters, the second (its vowel and a letter on) too.
     if (rule == std::end(kSandhi) || p.letters[i] < 2 || !is_letter(p.chars[i + 1])) continue;
+    const std::array<bool, 2> second = {may_be_second(i, rule->tail_begins[0]), may_be_second(i, rule->tail_begins[1])};
+    if (!second[0] && !second[1]) continue;
     const bool consonant = is_letter(p.chars[i - 1]) && p.chars[i - 1] >= 0x0995;
     for (const char32_t end : rule->head_ends) {
       if (end == 0 && !consonant) continue;
-      if (!p.group->whole.may_hold(end ? EdgeBits::step(p.begin[i], end) : p.begin[i])) continue;
+      // The word's own beginnings that may be words are known already.
+      if (end == 0 || end == p.chars[i]) {
+        if (!std::binary_search(p.heads.begin(), p.heads.end(), end ? i + 1 : i)) continue;
+      } else if (!p.group->whole.may_hold(EdgeBits::step(p.begin[i], end))) {
+        continue;
+      }
       head.assign(w.substr(0, p.off[i]));
       if (end) unicode::append_utf8(head, end);
       if (!p.group->words.contains(head)) continue;
-      for (const char32_t vowel : rule->tail_begins) {
+      for (size_t v = 0; v < 2; ++v) {
+        if (!second[v]) continue;
         tail.clear();
-        unicode::append_utf8(tail, vowel);
+        unicode::append_utf8(tail, rule->tail_begins[v]);
         tail.append(w.substr(p.off[i + 1]));
-        if (!known(d, tail, buffer)) continue;
-        if (non_standard(d, head) || non_standard(d, tail)) continue;
+        if (!known(d, tail, buffer) || non_standard(d, head) || non_standard(d, tail)) continue;
         return i;
       }
     }

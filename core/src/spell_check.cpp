@@ -1083,9 +1083,9 @@ bool is_letter(char32_t c) { return (c >= 0x0985 && c <= 0x09B9) || c == 0x09CE 
 bool is_sign_or_mark(char32_t c) { return c >= 0x09BC && c <= 0x09CD && c != 0x09BD; }
 
 // The letters and signs people confuse in writing (the checker's equivalent
-// of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়, ত/ৎ.
+// of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়, ত/ৎ, ঙ/ং.
 constexpr std::u32string_view kConfusable[] = {U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8",
-                                               U"\u099C\u09AF", U"\u09B0\u09DC", U"\u09A4\u09CE",
+                                               U"\u099C\u09AF", U"\u09B0\u09DC", U"\u09A4\u09CE", U"\u0999\u0982",
                                                // a letter for its aspirate (ত for থ, দ for ধ, ব for ভ ...)
                                                U"\u0995\u0996", U"\u0997\u0998", U"\u099A\u099B", U"\u099C\u099D",
                                                U"\u099F\u09A0", U"\u09A1\u09A2", U"\u09A4\u09A5", U"\u09A6\u09A7",

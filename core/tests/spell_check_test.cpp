@@ -601,7 +601,7 @@ TEST_F(SpellCheck, AnyTextGivesWellFormedMisspellings) {
 TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
   auto words = kDictionary;
   // নদীথ: a letter less than নদীপথ, which a letter too many does not make a misspelling of.
-  words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার", "নদীথ"});
+  words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার", "নদীথ", "বাঙলা", "দেশ", "বাংলাদেশ"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -615,6 +615,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"নাবই", true},         // না is one letter
       {"বা\u09DCীবই", true},  // a rejected spelling as a part
       {"পরিক্ষার", true},      // পরি + ক্ষার, but ি for ী makes পরীক্ষার
+      {"বাঙলাদেশ", true},     // বাঙলা + দেশ, but ং for ঙ makes বাংলাদেশ
       {"বইঝঝ", true},         // no second word
       {"কলমটার", false},      // a genitive after a suffix ending in a vowel
       {"দলেরর", true},        // but not after one ending in a consonant

@@ -20,6 +20,12 @@ constexpr std::string_view kNDda = "\u09A8\u09CD\u09A1";   // ন্ড
 // A slip of the hand is taken for one only when the text never uses it and
 // uses its word this often: two forms a letter apart are often two words.
 constexpr uint64_t kSlipEvidence = 3;
+// A vowel sign left out needs a common word: a sign less is often a word.
+constexpr uint64_t kOmittedEvidence = 10;
+// Uses in our everyday text that make a form it never writes a slip.
+constexpr uint64_t kWrittenSoEvidence = 10;
+// Uses in our everyday text that make a reformed spelling the standard one.
+constexpr uint64_t kReformEvidence = 2;
 constexpr std::pair<char32_t, char32_t> kAspirates[] = {{U'ক', U'খ'}, {U'গ', U'ঘ'}, {U'চ', U'ছ'}, {U'জ', U'ঝ'},
                                                         {U'ট', U'ঠ'}, {U'ড', U'ঢ'}, {U'ত', U'থ'}, {U'দ', U'ধ'},
                                                         {U'প', U'ফ'}, {U'ব', U'ভ'}};
@@ -220,6 +226,16 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
            c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
   };
   auto count = [&](const std::string& w) { return uses(w); };
+  // Our everyday text, written in the standard spelling, uses `b` often
+  // and never `a`, no place name: then the running text's uses of `a` are
+  // its slips (পৌছে beside পৌঁছে).
+  auto written_so = [&](const std::string& a, const std::string& b) {
+    auto ours = [&](const std::string& w) {
+      auto it = our_counts_.find(w);
+      return it == our_counts_.end() ? uint64_t{0} : it->second;
+    };
+    return ours(a) == 0 && ours(b) >= kWrittenSoEvidence && !(sources(a) & kPlaces);
+  };
   std::vector<std::pair<std::string, std::string>> found;
   std::vector<std::string> candidates;
   for (const auto& [w, held] : words_) {
@@ -237,7 +253,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     // web lists hold; kSlip: a conjunct written apart or a double letter
     // written once, judged by use alone, as loanwords (কম্পিউটার) are in no
     // edited list.
-    enum Evidence { kSpelling, kSound, kNasal, kSlip };
+    // kOmitted: a vowel sign left out of a common word, judged by use.
+    // kAspirate: a plain letter for an aspirate in a cluster, or the
+    // reverse, a heard difference; in a word only the noisiest list holds,
+    // the edited and web lists' word needs no use in the text.
+    enum Evidence { kSpelling, kSound, kNasal, kSlip, kOmitted, kAspirate };
     auto consider = [&](std::u32string b32, Evidence e) {
       if (right) return;
       std::string b;
@@ -248,8 +268,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       if (!edited && e != kSlip) return;
       const bool ok = e == kSpelling ? count(a) <= count(b)
                       : e == kSound  ? modern && count(b) > 0 && 10 * count(a) <= count(b)
-                      : e == kNasal  ? modern && (count(a) == 0 || 10 * count(a) <= count(b))
-                                     : modern && count(a) == 0 && count(b) >= kSlipEvidence;
+                      : e == kAspirate
+                          ? modern && (count(b) > 0 || (script_only && count(a) == 0)) && 10 * count(a) <= count(b)
+                      : e == kNasal ? modern && (count(a) == 0 || 10 * count(a) <= count(b) || written_so(a, b))
+                      : e == kSlip  ? modern && count(a) == 0 && count(b) >= kSlipEvidence
+                                    : modern && count(a) == 0 && count(b) >= kOmittedEvidence;
       if (ok) right = std::move(b);
     };
     for (size_t i = 0; i < u.size(); ++i) {
@@ -290,6 +313,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
         b.replace(i, 1, U"ক্ষ");
         consider(std::move(b), kSound);
       }
+      // গ্য for জ্ঞ, as it is said (গ্যান).
+      if (c == U'গ' && next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'য') {
+        std::u32string b = u;
+        b.replace(i, 3, U"জ্ঞ");
+        consider(std::move(b), kSound);
+      }
       if (c == U'ং' && next == U'গ') {
         std::u32string b = u;
         b.replace(i, 1, U"ঙ\u09CD");
@@ -320,10 +349,22 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
         inserted(U"\u09CD", kSlip);
         if (next != c) inserted(std::u32string{0x09CD, c}, kSlip);
       }
+      // ে for a য-ফলা, which sounds the same (বেবহার, বেপার), inside a
+      // word that is no inflected form (বেগে, জনেই) nor our loanword (মেক);
+      // and a visarga left out before a consonant (দুখিত).
+      if (c == U'ে' && i > 0 && is_consonant(u[i - 1]) && is_consonant(next) && u.size() >= 4 && !inflected_form(a) &&
+          !loanwords_.count(a)) {
+        for (std::u32string_view phola : {U"\u09CD\u09AF", U"\u09CD\u09AF\u09BE"}) {
+          std::u32string b = u;
+          b.replace(i, 1, phola);
+          consider(std::move(b), kSlip);
+        }
+      }
+      if (i > 0 && (is_vowel(c) || is_consonant(c)) && is_consonant(next)) inserted(U"ঃ", kSlip);
       if (i > 0 && u[i - 1] == 0x09CD) {
         for (const auto& [plain, aspirate] : kAspirates) {
-          if (c == plain) swapped(aspirate, kSound);
-          if (c == aspirate) swapped(plain, kSound);
+          if (c == plain) swapped(aspirate, kAspirate);
+          if (c == aspirate) swapped(plain, kAspirate);
         }
       }
     }
@@ -338,7 +379,38 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
         consider(std::move(b), kSlip);
       }
     }
+    // A vowel sign left out of a common word (কিন্ত, বাংলদেশ) that both
+    // edited and web lists hold, in a word only the OCR lists give and no
+    // text uses. Not an inflected form of a word of its own (জনের, কথাও),
+    // which the ending explains better than a slip does.
+    if (!right && count(a) == 0 && !inflected_form(a) && !loanwords_.count(a)) {
+      for (size_t i = 0; !right && i < u.size(); ++i) {
+        if (!is_consonant(u[i]) || (i + 1 < u.size() && !is_consonant(u[i + 1]))) continue;
+        for (char32_t sign : {U'া', U'ি', U'ী', U'ু', U'ূ', U'ে', U'ো'}) {
+          std::u32string b = u;
+          b.insert(i + 1, 1, sign);
+          consider(std::move(b), kOmitted);
+        }
+      }
+    }
     if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);
+  }
+  // A word ending in a misspelt word (গুরুত্বপুর্ণ, ending in পুর্ণ) beside
+  // the same word with the end's right form, which the text uses more.
+  for (const auto& a : candidates) {
+    if (misspellings_.right_of(a) || count(a) != 0) continue;
+    const std::u32string u = unicode::to_utf32(a);
+    for (size_t i = 2; i + 2 <= u.size(); ++i) {
+      std::string head, tail;
+      for (size_t k = 0; k < u.size(); ++k) unicode::append_utf8(k < i ? head : tail, u[k]);
+      const std::string* fixed = misspellings_.right_of(tail);
+      if (!fixed) continue;
+      const std::string b = head + *fixed;
+      if (evidence_for(a, b) && count(b) > 0 && misspellings_.add(a, b)) {
+        found.emplace_back(a, b);
+        break;
+      }
+    }
   }
   fold_misspellings();
   return found;
@@ -706,14 +778,24 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
       continue;
     }
     if ((held & (kHunspell | kOurs | kEveryday | kPlaces)) || counts_.count(w) || keep.count(w)) continue;
-    bool inflected = false;
-    for (std::string_view e : kNounEndings) {
-      if (w.size() > e.size() + 3 && w.ends_with(e) && strong(w.substr(0, w.size() - e.size()))) inflected = true;
-    }
-    if (!inflected) out.push_back(w);
+    if (!inflected_form(w)) out.push_back(w);
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+void DictionaryBuilder::set_loanwords(const std::vector<std::string>& words) {
+  loanwords_.clear();
+  for (const auto& w : words) loanwords_.insert(normalize_word(w));
+}
+
+bool DictionaryBuilder::inflected_form(const std::string& w) const {
+  for (std::string_view e : kNounEndings) {
+    if (w.size() <= e.size() + 3 || !w.ends_with(e)) continue;
+    const std::string stem = w.substr(0, w.size() - e.size());
+    if ((sources(stem) & (kHunspell | kOurs | kEveryday)) || uses(stem) > 0) return true;
+  }
+  return false;
 }
 
 uint64_t DictionaryBuilder::uses(const std::string& w) const {
@@ -770,6 +852,74 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
     if (stem.size() < word.size() && !(evidence_for(word, stem) && evidence_for(word, modern_stem))) continue;
     std::string m = modern_stem + word.substr(stem.size());
     if (evidence_for(word, m)) return m;
+  }
+  return reformed_spelling(word);
+}
+
+std::optional<std::string> DictionaryBuilder::reformed_spelling(const std::string& word) const {
+  // The spelling reform writes words of Bangla stock and loanwords with ি,
+  // ু and ন where the older spelling has ী, ূ and ণ (গরীব → গরিব, a reph
+  // over ণ as র and ন: ঝর্ণা → ঝরনা), and the numbers and adjectives with
+  // their final ো (এগার → এগারো, ভাল → ভালো). The lists do not say which
+  // words are of that stock; our everyday text, written in the reformed
+  // spelling, does: it uses the reformed form and never the older one, and
+  // the running text does not use the older one more. Learned words that
+  // keep ী or ণ and look-alikes that are words of their own are exempt.
+  auto our = [this](const std::string& w) {
+    auto it = our_counts_.find(w);
+    return it == our_counts_.end() ? uint64_t{0} : it->second;
+  };
+  auto corpus = [this](const std::string& w) {
+    auto it = counts_.find(w);
+    return it == counts_.end() ? uint64_t{0} : it->second;
+  };
+  if (our(word) != 0 || tatsama_.matches(word) || distinct_.matches(word)) return std::nullopt;
+  for (std::string_view e : kNounEndings) {
+    if (word.size() > e.size() && word.ends_with(e) && distinct_.matches(word.substr(0, word.size() - e.size())))
+      return std::nullopt;
+  }
+  const std::u32string u = unicode::to_utf32(word);
+  if (u.size() < 3) return std::nullopt;
+  auto utf8 = [](const std::u32string& x) {
+    std::string out;
+    for (char32_t c : x) unicode::append_utf8(out, c);
+    return out;
+  };
+  auto reform = [](char32_t c) { return c == U'ী' ? U'ি' : c == U'ূ' ? U'ু' : c == U'ণ' ? U'ন' : c; };
+  std::vector<std::u32string> forms;
+  // Every sign reformed, then each alone.
+  std::u32string all = u;
+  for (char32_t& c : all) c = reform(c);
+  forms.push_back(all);
+  for (size_t i = 0; i < u.size(); ++i) {
+    if (reform(u[i]) == u[i]) continue;
+    std::u32string one = u;
+    one[i] = reform(u[i]);
+    forms.push_back(one);
+  }
+  for (size_t i = 2; i < all.size(); ++i) {
+    if (all[i] == U'ন' && u[i] == U'ণ' && all[i - 1] == 0x09CD && all[i - 2] == U'র') {
+      std::u32string apart = all;
+      apart.erase(i - 1, 1);
+      forms.push_back(apart);
+    }
+  }
+  // Not a verb's stem (বোঝ, whose -ে form our text uses, লেখ, whose
+  // polite present লেখেন a list or our text has): its bare form is the
+  // intimate imperative, a word of its own, and one in -ান the polite
+  // present.
+  const char32_t last = u.back();
+  const bool verb = our(word + "\u09C7") != 0 || has(word + "\u09C7\u09A8") || our(word + "\u09C7\u09A8") != 0;
+  if (((last >= 0x0995 && last <= 0x09B9) || last == 0x09DC || last == 0x09DD || last == 0x09DF) &&
+      !word.ends_with("\u09BE\u09A8") && !verb) {
+    forms.push_back(u + U"\u09CB");
+  }
+  for (const auto& f : forms) {
+    if (f == u) continue;
+    const std::string m = utf8(f);
+    // A name's other spelling is someone else's name (রহীম, রহিম).
+    if (sources(m) & (kName | kPlaces)) continue;
+    if (evidence_for(word, m) && our(m) >= kReformEvidence && corpus(word) <= uses(m)) return m;
   }
   return std::nullopt;
 }

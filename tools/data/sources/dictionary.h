@@ -27,6 +27,7 @@ enum Source : unsigned {
   kFilled = 32,    // in no list: a regular form filled in (fill_regular_forms)
   kStandard = 64,  // ours and standard as it stands: a name of our gazetteer, a word of our everyday text
   kPlaces = 128,   // a word of the place names of iso-codes and CLDR
+  kName = 256,     // a word of a name of our gazetteer
 };
 
 class DictionaryBuilder {
@@ -108,6 +109,9 @@ class DictionaryBuilder {
   // Word counts from our own everyday text: evidence for which of two
   // spellings is standard, nothing else.
   void set_our_counts(std::unordered_map<std::string, uint64_t> counts) { our_counts_ = std::move(counts); }
+  // Our loanwords' Bangla spellings (কমন): never taken for a common word
+  // with a vowel sign left out.
+  void set_loanwords(const std::vector<std::string>& words);
   // Every older spelling the lists hold beside its modern form (see
   // modern_spelling), sorted: the engine marks them as not standard.
   std::vector<std::pair<std::string, std::string>> older_spellings() const;
@@ -125,6 +129,9 @@ class DictionaryBuilder {
   // compound whose first part has that pair: বেশীরভাগ → বেশিরভাগ) or ণ্ড written ন্ড (ঠাণ্ডা → ঠান্ডা), in both cases only
   // for words neither the tatsama list nor our everyday list holds.
   std::optional<std::string> modern_spelling(const std::string& word) const;
+  // The reformed spelling of a word our everyday text never writes so (see
+  // the definition); part of modern_spelling.
+  std::optional<std::string> reformed_spelling(const std::string& word) const;
 
   // A sadhu verb form (করিয়াছিল, চুষিতেছিলেন) that only hunspell-bn lists.
   bool is_sadhu_verb(const std::string& word) const;
@@ -152,6 +159,9 @@ class DictionaryBuilder {
   void fold_misspellings();
   // Uses in the running text and in our everyday text.
   uint64_t uses(const std::string& w) const;
+  // A noun ending after a word of its own (জনের, কথাও): the well-attested
+  // word's inflected form.
+  bool inflected_form(const std::string& w) const;
   struct Mark {
     std::string joined;  // the word the lookup names
     std::string start;   // the fixed form it read at the start of the word
@@ -173,6 +183,7 @@ class DictionaryBuilder {
   std::unordered_map<std::string, unsigned> words_;
   std::unordered_map<std::string, uint64_t> counts_;
   std::unordered_map<std::string, uint64_t> our_counts_;
+  std::set<std::string, std::less<>> loanwords_;
 };
 
 // dictionary.json: one JSON object without white space, a member per group.

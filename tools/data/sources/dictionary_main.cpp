@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
       for (const auto& w : name.words) words += w + "\n";
     }
     if (!bad.empty()) cli::fail(path + ": " + bad.front());
-    auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard));
+    auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard | kName));
     std::cerr << "dictionary: names " << path << ": " << s.accepted << " words kept\n";
     if (s.rejected + s.blocked + s.misspelt > 0) {
       cli::fail(path + ": a name word that is not standard, is blocked or is a listed misspelling");
@@ -97,6 +97,19 @@ int main(int argc, char** argv) {
     std::cerr << "dictionary: everyday text: " << s.accepted << " words kept, " << s.rejected << " rejected, "
               << s.blocked << " blocked, " << s.misspelt << " listed misspellings\n";
   }
+  // Our loanword list: English word, tab, its Bangla spellings separated by tabs or commas.
+  std::vector<std::string> loanwords;
+  for (const auto& line : list_lines(cli::read_file(o.one("loanwords")))) {
+    size_t at = line.find('\t');
+    while (at != std::string::npos) {
+      size_t end = line.find_first_of("\t,", at + 1);
+      std::string w = line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
+      while (!w.empty() && w.front() == ' ') w.erase(0, 1);
+      if (!w.empty()) loanwords.push_back(w);
+      at = end;
+    }
+  }
+  b.set_loanwords(loanwords);
   const auto variants = b.find_variant_misspellings(WordPatterns::parse(cli::read_file(o.one("distinct"))));
   std::cerr << "dictionary: misspelt forms found beside their standard words: " << variants.size() << "\n";
   const auto crossed = b.fold_crossed_inflections();
@@ -138,18 +151,6 @@ int main(int argc, char** argv) {
     // Words only the OCR lists give and the text never shows, for the model.
     std::string text = "# Words only the OCR word lists hold and the running text never shows.\n";
     size_t n = 0;
-    // Our loanword list: English word, tab, its Bangla spellings separated by tabs or commas.
-    std::vector<std::string> loanwords;
-    for (const auto& line : list_lines(cli::read_file(o.one("loanwords")))) {
-      size_t at = line.find('\t');
-      while (at != std::string::npos) {
-        size_t end = line.find_first_of("\t,", at + 1);
-        std::string w = line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
-        while (!w.empty() && w.front() == ' ') w.erase(0, 1);
-        if (!w.empty()) loanwords.push_back(w);
-        at = end;
-      }
-    }
     for (const auto& w : b.weak_words(loanwords)) text += w + "\n", ++n;
     cli::write_file(o.one("weak-out"), text);
     std::cerr << "dictionary: words only the OCR lists hold, never in the text: " << n << "\n";

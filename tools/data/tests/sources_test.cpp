@@ -236,6 +236,46 @@ TEST(Dictionary, FiltersGroupsAndOrders) {
   EXPECT_TRUE(g["c"].empty());
 }
 
+// The reformed spelling (ি, ু, ন, a final ো) where our everyday text uses it
+// and never the older one; not for learned words, words of their own, verb
+// stems or names.
+TEST(Dictionary, OlderSpellingsByTheReform) {
+  DictionaryBuilder b({}, WordPatterns::parse("-কারী\n"));
+  b.add_list(
+      "গরীব\nগরিব\nঝর্ণা\nঝরনা\nভাল\nভালো\nপূজো\nপুজো\nকোণ\nকোন\nঅধিকারী\nঅধিকারি\n"
+      "বোঝ\nবোঝো\nবাড়ান\nবাড়ানো\nরহীম\nরহিম\nদীনের\nদিনের\nতীর\nতির\n",
+      kHunspell);
+  b.add_list("রহিম\n", static_cast<Source>(kOurs | kStandard | kName));
+  b.set_counts({{"তীর", 40}, {"তির", 3}});
+  b.set_our_counts({{"গরিব", 5},
+                    {"ঝরনা", 2},
+                    {"ভালো", 30},
+                    {"পুজো", 2},
+                    {"কোন", 9},
+                    {"অধিকারি", 2},
+                    {"বোঝো", 2},
+                    {"বোঝে", 4},
+                    {"বাড়ানো", 3},
+                    {"রহিম", 2},
+                    {"দিনের", 9},
+                    {"তির", 2}});
+  b.find_variant_misspellings(WordPatterns::parse("কোণ\nদীন\n"));
+  const struct {
+    const char* word;
+    std::optional<std::string> modern;
+  } cases[] = {
+      {"গরীব", "গরিব"},          {"ঝর্ণা", "ঝরনা"},                         // a reph over ণ: র and ন
+      {"ভাল", "ভালো"},           {"পূজো", "পুজো"},   {"কোণ", std::nullopt},  // a word of its own
+      {"দীনের", std::nullopt},                                             // the form of a word of its own
+      {"অধিকারী", std::nullopt},                                           // a learned word
+      {"বোঝ", std::nullopt},                                               // a verb's intimate imperative
+      {"বাড়ান", std::nullopt},                                             // a polite present
+      {"রহীম", std::nullopt},                                              // someone else's name
+      {"তীর", std::nullopt},                                               // the running text uses it more
+  };
+  for (const auto& c : cases) EXPECT_EQ(b.modern_spelling(c.word), c.modern) << c.word;
+}
+
 TEST(Misspellings, ReadsPairsAndReportsBadLines) {
   std::vector<std::string> errors;
   auto m = Misspellings::parse(
@@ -328,15 +368,60 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   EXPECT_NE(std::find(weak.begin(), weak.end(), "পাখি"), weak.end());
 }
 
+// A vowel sign left out of a common word, in a word only the OCR lists hold
+// and no text uses.
+TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {
+  DictionaryBuilder b({}, {});
+  b.add_list("কিন্তু\nবাংলাদেশ\nজন\nজানের\nকেমন\nমানা\nদেখা\n", kHunspell);
+  b.add_list("কিন্তু\nবাংলাদেশ\nজানের\nকেমন\nমানা\nদেখা\n", kTesseract);
+  b.add_list("কিন্ত\nবাংলদেশ\nজনের\nকমন\nমন\nদখা\n", kTesseract);
+  b.set_counts({{"কিন্তু", 50}, {"বাংলাদেশ", 40}, {"জানের", 30}, {"কেমন", 30}, {"মানা", 2}, {"দেখা", 60}});
+  b.set_our_counts({{"দখা", 1}});
+  b.set_loanwords({"কমন"});
+  auto found = b.find_variant_misspellings({});
+  std::map<std::string, std::string> pairs(found.begin(), found.end());
+  // জনের is জন's form, কমন a loanword, মানা too rare to judge মন by, দখা used.
+  const std::map<std::string, std::string> expected = {{"কিন্ত", "কিন্তু"}, {"বাংলদেশ", "বাংলাদেশ"}};
+  EXPECT_EQ(pairs, expected);
+}
+
+// ে for a য-ফলা, a left-out visarga and গ্য for জ্ঞ, in words no text uses,
+// a left-out chandrabindu our text never writes, and a word ending in a
+// misspelt word beside the same word with the right ending.
+TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
+  DictionaryBuilder b({}, {});
+  b.add_list("ব্যবহার\nদুঃখিত\nবেগ\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nজ্ঞান\nপৌঁছে\n", kHunspell);
+  b.add_list("ব্যবহার\nদুঃখিত\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nম্যাক\nজ্ঞান\nপৌঁছে\n", kTesseract);
+  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\nগ্যান\nপৌছে\n", kScript);
+  b.set_counts({{"ব্যবহার", 20},
+                {"দুঃখিত", 5},
+                {"ব্যাগে", 9},
+                {"পূর্ণ", 9},
+                {"গুরুত্বপূর্ণ", 4},
+                {"ম্যাক", 4},
+                {"জ্ঞান", 2},
+                {"পৌছে", 6},
+                {"পৌঁছে", 2}});
+  // The running text uses পৌছে more, but our text, in the standard spelling, never.
+  b.set_our_counts({{"পৌঁছে", 30}});
+  b.set_loanwords({"মেক"});
+  auto found = b.find_variant_misspellings({});
+  std::map<std::string, std::string> pairs(found.begin(), found.end());
+  // বেগে is বেগ's form, মেক our loanword.
+  const std::map<std::string, std::string> expected = {{"বেবহার", "ব্যবহার"},   {"দুখিত", "দুঃখিত"}, {"পুর্ণ", "পূর্ণ"},
+                                                       {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"}, {"গ্যান", "জ্ঞান"},  {"পৌছে", "পৌঁছে"}};
+  EXPECT_EQ(pairs, expected);
+}
+
 // Slips inside a word: a conjunct written apart, a double letter written
 // once, a plain letter for the aspirate of a cluster (past the first letter),
 // a ফলা swapped or left out after a conjunct.
 // Taken only for a form the text never uses beside a word that it does use.
 TEST(Dictionary, FindsSlipsInsideWords) {
   DictionaryBuilder b({}, {});
-  b.add_list("অবস্থা\nইচ্ছা\nস্মরণ\nসন্ধ্যা\n", kHunspell);
-  b.add_list("আহ্বান\nউত্তর\nঅবস্থা\nইচ্ছা\nক্লিক\nকম্পিউটার\nসম্মান\nসন্ধ্যা\nমোবাইল\nকালাম\nকলাম\n", kTesseract);
-  b.add_list("আহবান\nউতর\nঅবস্তা\nইচ্চা\nকলিক\nকমপিউটার\nসমমান\nস্বরণ\nসন্ধা\nমবাইল\nকলাম\n", kScript);
+  b.add_list("অবস্থা\nইচ্ছা\nস্মরণ\nসন্ধ্যা\nকনিষ্ঠ\n", kHunspell);
+  b.add_list("আহ্বান\nউত্তর\nঅবস্থা\nইচ্ছা\nক্লিক\nকম্পিউটার\nসম্মান\nসন্ধ্যা\nমোবাইল\nকালাম\nকলাম\nকনিষ্ঠ\n", kTesseract);
+  b.add_list("আহবান\nউতর\nঅবস্তা\nইচ্চা\nকলিক\nকমপিউটার\nসমমান\nস্বরণ\nসন্ধা\nমবাইল\nকলাম\nকনিষ্ট\n", kScript);
   b.set_counts({{"আহ্বান", 3},
                 {"উত্তর", 36},
                 {"অবস্থা", 12},
@@ -357,6 +442,7 @@ TEST(Dictionary, FindsSlipsInsideWords) {
       {"ইচ্চা", "ইচ্ছা"},    {"স্বরণ", "স্মরণ"},  // a ব-ফলা for the ম-ফলা: both only double the letter
       {"সন্ধা", "সন্ধ্যা"},                      // a য-ফলা left out after a conjunct
       {"মবাইল", "মোবাইল"},                    // a vowel sign left out, in a word only the script list holds
+      {"কনিষ্ট", "কনিষ্ঠ"},                     // only the script list holds it: the text need not use the word
   };
   // কলাম, which tesseract's Bangla list holds too, is no slip for কালাম;
   // কলিক (colic) is a word beside ক্লিক: the first letter is never taken

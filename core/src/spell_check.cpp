@@ -817,7 +817,8 @@ struct SpellCheckerCore::Data {
   std::shared_ptr<const suggest::GroupIndex> index;
   const suggest::DictionaryData* dict = nullptr;
   std::shared_ptr<const Bounds> bounds;
-  std::shared_ptr<const suggest::FixIndex> fixes;  // none: ask the engine
+  std::shared_ptr<const suggest::FixIndex> fixes;     // none: ask the engine
+  std::shared_ptr<const model::LanguageModel> model;  // with `fixes`: what running text uses
 };
 
 struct SpellCheckerCore::Snapshot {
@@ -865,6 +866,7 @@ const SpellCheckerCore::Snapshot* SpellCheckerCore::refresh_snapshot(uint64_t re
     }
     fresh->d = data();
     if (engine_.spelling_fixes) fresh->d.fixes = engine_.spelling_fixes();
+    if (engine_.model) fresh->d.model = engine_.model();
     if (engine_.revision() == revision) break;
   }
   fresh->revision = revision;
@@ -890,7 +892,7 @@ void SpellCheckerCore::leave_snapshot() const {
 }
 
 bool SpellCheckerCore::non_standard(const Data& d, std::string_view w) const {
-  if (d.fixes) return suggest::standard_spelling(*d.fixes, *d.dict, w).has_value();
+  if (d.fixes) return suggest::standard_spelling(*d.fixes, *d.dict, d.model.get(), w).has_value();
   return engine_.standard_spelling && engine_.standard_spelling(w).has_value();
 }
 
@@ -972,6 +974,7 @@ struct SpellCheckerCore::Parts {
   std::vector<uint64_t> from;            // the compound test's: the edge hash of the tail's beginnings
   std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
   std::string variant;                   // the slip test's
+  size_t join = 0;                       // the compound test's: where its second part begins, if found plainly
   const Bounds::Group* group = nullptr;  // the tables of the word's first letter
   bool decoded = false;                  // off, chars, begin and suffix_at made by known()
   size_t m() const { return chars.size(); }
@@ -1220,8 +1223,12 @@ bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p
 // a sign too many or a letter typed twice, a sign left out, a confused
 // letter or a sign for another (hunspell checks a compound against its
 // replacement table so). A letter too many is no slip: taking a letter out
-// of a compound often leaves another word (শোকবার্তা, শোকার্তা).
-bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, Parts& p) const {
+// of a compound often leaves another word (শোকবার্তা, শোকার্তা). When the
+// vowels of the parts merge into the sign at `merged` (0: none), any letter
+// for the letter before that sign and any sign for the sign count too: a
+// wrong letter or sign there reads many a misspelling as two words
+// (অন্নান্য as অন্ন + অন্য, বিদ্ধান as বিদ্ধ + আন, শিরেনাম as শির + ইনাম).
+bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, Parts& p, size_t merged) const {
   // The dictionary's own words only: a slip in a suffixed form is rarer,
   // and checking every variant with its suffixes made the check of a text
   // with many unknown words several times slower. A variant keeps the
@@ -1286,12 +1293,39 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     return b.words.contains(v);
   };
   auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
+  // Many nouns are words with and without a final া (বাস, বাসা; জল,
+  // জলা): a compound of one is no slip for the compound of the other
+  // (বাসাভাড়া beside বাসভাড়া). True when the edit at the join of the
+  // compound found, adding or taking out that া, leaves another first part.
+  constexpr char32_t kAa = 0x09BE;
+  std::string other;
+  auto other_first_part = [&](size_t i, bool adds) {
+    if (p.join == 0 || i + (adds ? 0 : 1) != p.join) return false;
+    other.assign(w.substr(0, off[i]));
+    if (adds) unicode::append_utf8(other, kAa);
+    return p.letters[i] >= 2 && b.words.contains(other);
+  };
+  // A sign added at the end that is a suffix makes the word's own inflected
+  // form, which shows the word right, not misspelt (নদীপথ beside নদীপথে).
+  auto is_suffix = [&](char32_t sign) {
+    other.clear();
+    unicode::append_utf8(other, sign);
+    return d.bounds->suffixes.contains(other);
+  };
   for (size_t i = 0; i <= n && i <= p.reach; ++i) {
     if (i < n && (i == 0 || i + 1 >= from)) {
       const char32_t c = chars[i];
       const bool doubled = (i > 0 && chars[i - 1] == c) || (i + 1 < n && chars[i + 1] == c);
-      if ((!is_letter(c) || doubled) && is_word(i, i + 1, 0)) return true;
-      if (c >= 0x0980 && c < 0x0A00) {
+      if ((!is_letter(c) || doubled) && is_word(i, i + 1, 0) && !(c == kAa && other_first_part(i, false))) return true;
+      if (merged != 0 && i + 1 == merged && is_letter(c)) {
+        for (char32_t x = 0x0985; x <= 0x09DF; ++x) {
+          if (x != c && is_letter(x) && kWordChars[x - 0x0980] && is_word(i, i + 1, x)) return true;
+        }
+      } else if (merged != 0 && i == merged) {
+        for (char32_t sign : kSigns) {
+          if (sign != c && is_word(i, i + 1, sign)) return true;
+        }
+      } else if (c >= 0x0980 && c < 0x0A00) {
         const size_t at = c - 0x0980;
         for (size_t k = 0; k < kConfusions.count[at]; ++k) {
           if (is_word(i, i + 1, kConfusions.with[at][k])) return true;
@@ -1302,7 +1336,8 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     // nukta after it.
     if (i >= from && i > 0 && is_consonant(chars[i - 1]) && (i == n || !is_sign_or_mark(chars[i]))) {
       for (char32_t sign : kSigns) {
-        if (is_word(i, i, sign)) return true;
+        if (is_word(i, i, sign) && !(sign == kAa && other_first_part(i, true)) && !(i == n && is_suffix(sign)))
+          return true;
       }
     }
   }
@@ -1320,6 +1355,7 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
   if (p.letters[m] < 4) return false;
   bool found = false;
   std::string buffer;
+  p.join = 0;
   for (size_t i : p.heads) {
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
@@ -1327,9 +1363,91 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer) || !p.group->words.contains(head)) continue;
     if (non_standard(d, head) || non_standard(d, tail)) continue;
     found = true;
+    p.join = i;
     break;
   }
-  return found && !one_slip_from_a_word(d, w, p);
+  if (found) return !one_slip_from_a_word(d, w, p, 0);
+  const size_t merged = merged_at_join(d, w, p);
+  return merged != 0 && !one_slip_from_a_word(d, w, p, merged);
+}
+
+namespace {
+
+// How learned compounds merge the vowels that meet at the join (vowel
+// sandhi): the sign written there, the endings of the first part it stands
+// for (0 for the inherent vowel of a final consonant) and the vowels the
+// second part may begin with. বিদ্যা + আলয় = বিদ্যালয়, দ্বিতীয় + অর্ধ =
+// দ্বিতীয়ার্ধ, নর + ইন্দ্র = নরেন্দ্র, সূর্য + উদয় = সূর্যোদয়, রবি + ইন্দ্র =
+// রবীন্দ্র, লঘু + ঊর্মি = লঘূর্মি.
+struct Sandhi {
+  char32_t sign;
+  std::array<char32_t, 2> head_ends;
+  std::array<char32_t, 2> tail_begins;
+};
+constexpr Sandhi kSandhi[] = {
+    {U'\u09BE', {0, U'\u09BE'}, {U'অ', U'আ'}},          // া: অ/আ + অ/আ
+    {U'\u09C7', {0, U'\u09BE'}, {U'ই', U'ঈ'}},          // ে: অ/আ + ই/ঈ
+    {U'\u09CB', {0, U'\u09BE'}, {U'উ', U'ঊ'}},          // ো: অ/আ + উ/ঊ
+    {U'\u09C0', {U'\u09BF', U'\u09C0'}, {U'ই', U'ঈ'}},  // ী: ই/ঈ + ই/ঈ
+    {U'\u09C2', {U'\u09C1', U'\u09C2'}, {U'উ', U'ঊ'}},  // ূ: উ/ঊ + উ/ঊ
+};
+
+}  // namespace
+
+// Two dictionary words joined with their meeting vowels merged into the
+// sign at the join (see kSandhi), with the same rules for the parts as for
+// any compound: the place of that sign, else 0.
+size_t SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts& p) const {
+  const size_t m = p.m();
+  if (p.group == nullptr) return 0;
+  std::string head, tail, buffer;
+  // Whether the second part may begin with `vowel` and the characters from
+  // i + 1 on: some word of the vowel's letter begins with them as far as k,
+  // and what follows k ends a suffix. The vowels' tables are small, so this
+  // goes first.
+  auto may_be_second = [&](size_t i, char32_t vowel) {
+    tail.clear();
+    unicode::append_utf8(tail, vowel);
+    const Bounds::Group* g = d.bounds->with_bits(*d.dict, tail);
+    if (g == nullptr) return false;
+    uint64_t h = EdgeBits::step(EdgeBits::kStart, vowel);
+    size_t k = i + 1;
+    for (; k < m && g->begins.may_hold(EdgeBits::step(h, p.chars[k])); ++k) h = EdgeBits::step(h, p.chars[k]);
+    if (k < i + 2) return false;
+    uint64_t ending = EdgeBits::kStart;
+    for (size_t j = m; j > k; --j) ending = EdgeBits::step(ending, p.chars[j - 1]);
+    return k == m || d.bounds->suffix_ends.may_hold(ending);
+  };
+  for (size_t i = 1; i + 1 < m && i <= p.reach; ++i) {
+    const auto rule =
+        std::find_if(std::begin(kSandhi), std::end(kSandhi), [&](const Sandhi& s) { return s.sign == p.chars[i]; });
+    // The first part has two letters, the second (its vowel and a letter on) too.
+    if (rule == std::end(kSandhi) || p.letters[i] < 2 || !is_letter(p.chars[i + 1])) continue;
+    const std::array<bool, 2> second = {may_be_second(i, rule->tail_begins[0]), may_be_second(i, rule->tail_begins[1])};
+    if (!second[0] && !second[1]) continue;
+    const bool consonant = is_letter(p.chars[i - 1]) && p.chars[i - 1] >= 0x0995;
+    for (const char32_t end : rule->head_ends) {
+      if (end == 0 && !consonant) continue;
+      // The word's own beginnings that may be words are known already.
+      if (end == 0 || end == p.chars[i]) {
+        if (!std::binary_search(p.heads.begin(), p.heads.end(), end ? i + 1 : i)) continue;
+      } else if (!p.group->whole.may_hold(EdgeBits::step(p.begin[i], end))) {
+        continue;
+      }
+      head.assign(w.substr(0, p.off[i]));
+      if (end) unicode::append_utf8(head, end);
+      if (!p.group->words.contains(head)) continue;
+      for (size_t v = 0; v < 2; ++v) {
+        if (!second[v]) continue;
+        tail.clear();
+        unicode::append_utf8(tail, rule->tail_begins[v]);
+        tail.append(w.substr(p.off[i + 1]));
+        if (!known(d, tail, buffer) || non_standard(d, head) || non_standard(d, tail)) continue;
+        return i;
+      }
+    }
+  }
+  return 0;
 }
 
 bool SpellCheckerCore::is_user_word(std::string_view normalized) const {
@@ -1802,7 +1920,8 @@ EngineAccess engine_access(std::shared_ptr<suggest::Engine> engine) {
           [engine](std::string_view word) { return suggest::standard_spelling(*engine, word); },
           [engine] { suggest::apply_pending_sync(*engine); },
           [engine] { return engine->data_revision.load(std::memory_order_acquire); },
-          [engine] { return suggest::fix_index(*engine); }};
+          [engine] { return suggest::fix_index(*engine); },
+          [engine] { return suggest::model_handle(*engine); }};
 }
 
 // ---- The process-wide checker -------------------------------------------------

@@ -23,6 +23,10 @@
 #include "files.h"
 #include "spell.h"
 
+namespace zarvik::model {
+struct LanguageModel;
+}  // namespace zarvik::model
+
 namespace zarvik::suggest {
 struct DictionaryData;
 struct Engine;
@@ -105,6 +109,9 @@ struct EngineAccess {
   // every call.
   std::function<uint64_t()> revision = {};
   std::function<std::shared_ptr<const suggest::FixIndex>()> spelling_fixes = {};
+  // With them, optional: the engine's language model, whose words the
+  // fixes do not overrule where a fix would cut a word it holds.
+  std::function<std::shared_ptr<const model::LanguageModel>()> model = {};
 };
 
 class SpellCheckerCore {
@@ -170,8 +177,9 @@ class SpellCheckerCore {
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
   bool negated(const Data& d, std::string_view w, const Parts& p) const;
   bool compound(const Data& d, std::string_view w, Parts& p) const;
+  size_t merged_at_join(const Data& d, std::string_view w, Parts& p) const;
   bool known_from(const Data& d, std::string_view w, Parts& p, size_t i, std::string& buffer) const;
-  bool one_slip_from_a_word(const Data& d, std::string_view w, Parts& p) const;
+  bool one_slip_from_a_word(const Data& d, std::string_view w, Parts& p, size_t merged) const;
   void request_save_locked();
   bool save_user_words();  // on the writer's thread
 

@@ -322,9 +322,12 @@ std::shared_ptr<const FixIndex> fix_index(const Engine& e) {
 
 namespace {
 
-// `data()` gives the DictionaryData, asked for only when a split needs it.
-template <class GetData>
-std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_view word, GetData&& data) {
+// `data()` gives the DictionaryData, asked for only when a split needs it;
+// `attested(w)` whether running text uses the dictionary word w (the
+// model holds it).
+template <class GetData, class Attested>
+std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_view word, GetData&& data,
+                                                Attested&& attested) {
   // The starts of the word that may be keys, shortest first; a start whose
   // bit is clear is no key nor the start of one, which ends the walk. The
   // whole word is the last start: when the walk gets there it may be a key.
@@ -357,6 +360,14 @@ std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_v
   if (count == 0) return std::nullopt;
   const size_t n = unicode::scalar_count(word);
   if (n < 3) return std::nullopt;
+  auto in_dictionary = [](const DictionaryData& d, const std::string& w) {
+    size_t at = 0;
+    auto group_key = spell::group_key(unicode::next_scalar(w, at));
+    if (!group_key) return false;
+    auto group = d.group_sets.find(std::string(*group_key));
+    return group != d.group_sets.end() && group->second.contains(w);
+  };
+  std::optional<bool> word_listed;
   // The longest split first.
   while (count > 0) {
     const Split& split = found[--count];
@@ -365,12 +376,20 @@ std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_v
     std::string joined = *split.value + std::string(rest);
     const DictionaryData& d = data();
     if (d.suffix_words.contains(joined)) return joined;
-    if (n - split.chars >= 2 && !joined.empty()) {
-      size_t at = 0;
-      if (auto group_key = spell::group_key(unicode::next_scalar(joined, at))) {
-        auto group = d.group_sets.find(std::string(*group_key));
-        if (group != d.group_sets.end() && group->second.contains(joined)) return joined;
+    if (n - split.chars >= 2 && !joined.empty() && in_dictionary(d, joined)) {
+      // A word the dictionary holds and running text uses (not a form found
+      // only in the OCR lists, সন্মুখীন) is read as a fixed start and the
+      // rest only where the rest stands on its own, as a suffix or a word
+      // (বাড়ীতে, শ্রেণীবিভাগ): otherwise the fix cuts the word where it
+      // does not divide, and the word itself wins (সেখান is no সেখ + ান for
+      // শেখান).
+      const std::string r(rest);
+      if (!word_listed) {
+        const std::string whole(word);
+        word_listed = in_dictionary(d, whole) && attested(whole);
       }
+      if (*word_listed && !d.suffix_words.contains(r) && !in_dictionary(d, r)) continue;
+      return joined;
     }
   }
   return std::nullopt;
@@ -381,14 +400,23 @@ std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_v
 std::optional<std::string> standard_spelling(const Engine& e, std::string_view word) {
   const std::shared_ptr<const FixIndex> index = fix_index(e);
   std::shared_ptr<const DictionaryData> d;
-  return standard_spelling_in(*index, word, [&]() -> const DictionaryData& {
-    if (!d) d = phonetic_rules(e);
-    return *d;
-  });
+  return standard_spelling_in(
+      *index, word,
+      [&]() -> const DictionaryData& {
+        if (!d) d = phonetic_rules(e);
+        return *d;
+      },
+      [&](const std::string& w) {
+        const auto m = model_handle(e);
+        return m && m->ids.contains(w);
+      });
 }
 
-std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, std::string_view word) {
-  return standard_spelling_in(f, word, [&]() -> const DictionaryData& { return d; });
+std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, const model::LanguageModel* m,
+                                             std::string_view word) {
+  return standard_spelling_in(
+      f, word, [&]() -> const DictionaryData& { return d; },
+      [&](const std::string& w) { return m && m->ids.contains(w); });
 }
 
 void remember_selection(Engine& e, std::string_view word, std::string_view roman) {

@@ -272,8 +272,10 @@ struct Affixes {
 Affixes split_affixes(std::string_view roman);
 
 std::optional<std::string> standard_spelling(const Engine& e, std::string_view word);
-// The same with the fixes and the data given.
-std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, std::string_view word);
+// The same with the fixes, the data and the model given (a dictionary word
+// the model holds wins over a fixed start; see the definition).
+std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, const model::LanguageModel* m,
+                                             std::string_view word);
 std::shared_ptr<const FixIndex> fix_index(const Engine& e);
 void remember_selection(Engine& e, std::string_view word, std::string_view roman);
 

@@ -623,6 +623,40 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }
 
+// Learned compounds merge the vowels that meet at the join into one sign;
+// a merged reading that another letter before the sign, or another sign,
+// makes a dictionary word is that word misspelt.
+// A first part that is a word with and without its final া gives two
+// compounds, neither a slip of the other; nor is a compound a slip of its
+// own inflected form.
+TEST_F(SpellCheck, CompoundsThatMergeVowelsAtTheJoin) {
+  auto words = kDictionary;
+  words.insert(words.end(),
+               {"দ্বিতী\u09DF", "অর্ধ",   "বিদ্যা",  "আল\u09DF", "নর",      "ইন্দ্র",      "রবি",          "সূর্য", "উদ\u09DF",
+                "অন্ন",         "অন্য",   "অন্যান্য", "বাস",      "বাসা",    "ভা\u09DCা", "বাসভা\u09DCা", "জল",  "জলা",
+                "পথ",          "জলাপথ", "শির",    "ইনাম",     "শিরোনাম", "নদী",       "নদীপথে"});
+  engine.data = make_data(words);
+  struct Case {
+    const char* word;
+    bool flagged;
+  } cases[] = {
+      {"দ্বিতী\u09DFার্ধ", false},    // অ + অ: া
+      {"দ্বিতী\u09DFার্ধের", false},  // with a suffix
+      {"বিদ্যাল\u09DF", false},      // আ + আ: া
+      {"নরেন্দ্র", false},            // অ + ই: ে
+      {"সূর্যোদ\u09DF", false},       // অ + উ: ো
+      {"রবীন্দ্র", false},            // ই + ই: ী
+      {"নরান্দ্র", true},             // no second word
+      {"অন্নান্য", true},             // অন্ন + অন্য, but one letter from অন্যান্য
+      {"শিরেনাম", true},            // শির + ইনাম, but one sign from শিরোনাম
+      {"বাসাভা\u09DCা", false},     // বাসা + ভাড়া beside বাসভাড়া
+      {"জলপথ", false},              // জল + পথ beside জলাপথ
+      {"নদীপথ", false},             // নদী + পথ beside its own inflected form নদীপথে
+      {"বাসুভা\u09DCা", true},       // a sign that makes no first part
+  };
+  for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
+}
+
 // A suffix is accepted only where it joins its stem as written Bangla joins
 // it: a vowel sign after a consonant, the possessive র alone after a vowel.
 TEST_F(SpellCheck, SuffixesJoinTheirStems) {

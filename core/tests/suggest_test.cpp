@@ -417,6 +417,21 @@ TEST(Builder, StandardSpellings) {
   EXPECT_EQ(suggest::standard_spelling(*e, "কে"), "ে");
 }
 
+// A fixed start does not overrule a word that the dictionary holds and the
+// model knows, unless the rest is a suffix or a word of its own; a
+// dictionary word the model lacks is fixed as before.
+TEST(Builder, AnAttestedWordWinsOverAFixedStart) {
+  std::string words(fixture::kDictionary);
+  auto add = [&](std::string_view after, std::string_view more) {
+    words.insert(words.find(after) + after.size(), more);
+  };
+  add("\"দাতা\"", ", \"দালা\", \"দালি\"");
+  add("\"বাংলাদেশ\"", ", \"বাংলি\"");
+  auto e = fixture::engine({.data = fixture::data(words), .fixes = {{"বাং", "দা"}}});
+  EXPECT_EQ(suggest::standard_spelling(*e, "বাংলা"), std::nullopt);  // in the model: the word wins
+  EXPECT_EQ(suggest::standard_spelling(*e, "বাংলি"), "দালি");        // in the dictionary only
+}
+
 TEST(Builder, SpellingsBeyondTheSearchLengthGetOnlyTheirConversion) {
   auto e = fixture::engine();
   std::string at_limit(suggest::kMaxSearchLength, 'k'), beyond(suggest::kMaxSearchLength + 1, 'k');

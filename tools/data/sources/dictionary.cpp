@@ -583,7 +583,11 @@ size_t DictionaryBuilder::fill_regular_forms() {
     }
   }
   for (const auto& [w, lists] : pasts) add(w, lists);
-  for (std::string_view h : kHundreds) add(normalize_word(h), 0);
+  // Each also without its closing ো, as much of the press writes them (আটশ, আড়াইশ).
+  for (std::string_view h : kHundreds) {
+    add(normalize_word(h), 0);
+    add(normalize_word(h.substr(0, h.size() - std::string_view("ো").size())), 0);
+  }
   // An English -ing joins a case ending with য় after its ং (কোচিংয়ে,
   // মিটিংয়ের), which the suffix list, joining after a vowel only, cannot.
   std::vector<std::pair<std::string, unsigned>> ing;

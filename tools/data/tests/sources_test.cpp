@@ -579,6 +579,7 @@ TEST(Dictionary, FillsInVerbFormsOfStemsTheListsConjugate) {
       {"ইসছি", false},                         // ইসলাম is no verb
       {"খাওয়াবে", true},   {"খাওয়িয়ে", false},  {"দাঁড়িয়েছিলাম", true},
       {"আড়াইশো", true},    {"বারোশো", true},  // hundreds are written as one word
+      {"আড়াইশ", true},     {"বারোশ", true},   // also without their closing ো
       {"মিটিংয়ে", true},   {"মিটিংয়ের", true},  {"রংয়ে", false},
   };
   for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.made) << c.word;

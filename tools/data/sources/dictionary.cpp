@@ -675,6 +675,30 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::fold_crossed
   return found;
 }
 
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_sound_spelled_conjuncts() {
+  // ক্ষ is heard as a doubled খ, ধ্য as a doubled দ and ধ (with the য-ফলা
+  // kept or not), and হ্ন as ন then হ. Each alone and all of them at once
+  // (মধ্যান্হ, মদ্ধান্হ). Only words hunspell-bn, our lists or the text
+  // attest: a form only the OCR lists hold is no safe target.
+  static const std::pair<std::string_view, std::string_view> kHeard[] = {
+      {"ক্ষ", "খ্খ"}, {"ধ্য", "দ্ধ"}, {"ধ্য", "দ্ধ্য"}, {"হ্ন", "ন্হ"}};
+  std::vector<std::pair<std::string, std::string>> found;
+  auto add = [&](const std::string& heard, const std::string& w) {
+    if (heard == w || has(heard) || counts_.count(heard) || distinct_.matches(heard)) return;
+    if (misspellings_.add(heard, w)) found.emplace_back(heard, w);
+  };
+  for (const auto& [w, held] : words_) {
+    if (!(held & (kHunspell | kOurs | kEveryday)) && !counts_.count(w)) continue;
+    std::string all = w;
+    for (const auto& [written, sound] : kHeard) {
+      add(replace_all(w, written, sound), w);
+      all = replace_all(all, written, sound);
+    }
+    add(all, w);
+  }
+  return found;
+}
+
 DictionaryBuilder::GuardStats DictionaryBuilder::guard_standard_words(
     const std::vector<std::pair<std::string, std::string>>& kept) {
   constexpr unsigned kLists = kHunspell | kTesseract | kScript;

@@ -478,6 +478,23 @@ TEST(Dictionary, FoldsInflectedMisspeltFormsThatRejectTheirStandardWords) {
   for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.kept) << c.word;
 }
 
+// Conjuncts written as heard, from the attested words only, never over a word.
+TEST(Dictionary, SpellsConjunctsAsHeard) {
+  DictionaryBuilder b({}, {});
+  b.add_list("শিক্ষা\nমধ্যে\nচিহ্ন\nমধ্যাহ্ন\nবধ্য\nবদ্ধ\n", kHunspell);
+  b.add_list("রক্ষী\n", kScript);
+  b.set_counts({{"মধ্যে", 90}});
+  auto found = b.add_sound_spelled_conjuncts();
+  std::map<std::string, std::string> pairs(found.begin(), found.end());
+  const std::map<std::string, std::string> expected = {
+      {"শিখ্খা", "শিক্ষা"},    {"মদ্ধে", "মধ্যে"},     {"মদ্ধ্যে", "মধ্যে"},    {"চিন্হ", "চিহ্ন"}, {"মদ্ধাহ্ন", "মধ্যাহ্ন"},
+      {"মদ্ধ্যাহ্ন", "মধ্যাহ্ন"}, {"মধ্যান্হ", "মধ্যাহ্ন"}, {"মদ্ধান্হ", "মধ্যাহ্ন"}, {"বদ্ধ্য", "বধ্য"},  // বদ্ধ is a word of its own;
+                                                                                           // রক্ষী only the OCR lists
+                                                                                           // hold
+  };
+  EXPECT_EQ(pairs, expected);
+}
+
 // A fixed form that merely begins a standard word must not make the engine's
 // lookup mark that word: a found slip gives way (withdrawn, or the weaker
 // look-alike it names becomes the misspelling), a filled form of a misspelt

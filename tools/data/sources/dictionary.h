@@ -78,11 +78,11 @@ class DictionaryBuilder {
   // to the misspellings and folded into the other. Call after
   // find_variant_misspellings. Returns the pairs added.
   std::vector<std::pair<std::string, std::string>> fold_crossed_inflections();
-  // Conjuncts people write as they hear them (শিখ্খা for শিক্ষা, মদ্ধে
-  // for মধ্যে, চিন্হ for চিহ্ন): for every well-attested word holding one,
-  // the heard form when it is no word of the lists or the text. Call after
-  // set_counts. Returns the pairs added.
-  std::vector<std::pair<std::string, std::string>> add_sound_spelled_conjuncts();
+  // Conjuncts and signs people write as they hear them (শিখ্খা for শিক্ষা,
+  // মদ্ধে for মধ্যে, চিন্হ for চিহ্ন, গ্রিহ for গৃহ, গোরব for গৌরব): for
+  // every well-attested word holding one, the heard form when it is no word
+  // of the lists or the text. Call after set_counts. Returns the pairs added.
+  std::vector<std::pair<std::string, std::string>> add_heard_spellings();
   // The engine's lookup of a standard spelling also reads a word as a fixed
   // form followed by at least two more letters, and takes the fixed joining
   // when it is a word. So a slip this builder found can mark a standard word

@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
   const auto crossed = b.fold_crossed_inflections();
   std::cerr << "dictionary: inflected misspelt forms that would reject their standard words: " << crossed.size()
             << "\n";
-  const auto heard = b.add_sound_spelled_conjuncts();
-  std::cerr << "dictionary: conjuncts spelled as heard: " << heard.size() << "\n";
+  const auto heard = b.add_heard_spellings();
+  std::cerr << "dictionary: conjuncts and signs spelled as heard: " << heard.size() << "\n";
   // Our hand-kept fixes: wrong, tab, right a line; they come first.
   std::vector<std::pair<std::string, std::string>> kept;
   for (const auto& line : list_lines(cli::read_file(o.one("fixes")))) {

@@ -769,6 +769,13 @@ struct SpellCheckerCore::Bounds {
     return found;
   }
 
+  // with_bits() of the words beginning with a vowel letter.
+  const Group* vowel_group(const suggest::DictionaryData& dict, char32_t vowel) const {
+    const std::array<char, 3> utf8 = {char(0xE0 | (vowel >> 12)), char(0x80 | ((vowel >> 6) & 0x3F)),
+                                      char(0x80 | (vowel & 0x3F))};
+    return with_bits(dict, std::string_view(utf8.data(), utf8.size()));
+  }
+
   bool contains_word(const suggest::DictionaryData& dict, std::string_view w) const {
     const Group* g = group_of(dict, w);
     return g != nullptr && g->words.contains(w);
@@ -973,7 +980,8 @@ struct SpellCheckerCore::Parts {
   std::vector<size_t> suffix_cuts;       // those i, ascending
   std::vector<uint64_t> from;            // the compound test's: the edge hash of the tail's beginnings
   std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
-  std::string variant;                   // the slip test's
+  std::string variant;                   // the slip test's, the merged-join test's first part
+  std::string tail, buffer;              // the merged-join test's second part, and known()'s
   size_t join = 0;                       // the compound test's: where its second part begins, if found plainly
   const Bounds::Group* group = nullptr;  // the tables of the word's first letter
   bool decoded = false;                  // off, chars, begin and suffix_at made by known()
@@ -1400,40 +1408,55 @@ constexpr Sandhi kSandhi[] = {
 size_t SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts& p) const {
   const size_t m = p.m();
   if (p.group == nullptr) return 0;
-  std::string head, tail, buffer;
+  std::string& head = p.variant;
+  std::string& tail = p.tail;
+  // ending[k]: the edge hash of the word's characters from k on, read
+  // backwards (what the suffix-ending bits hold), made once for the word.
+  auto& ending = p.end;
+  bool endings_made = false;
   // Whether the second part may begin with `vowel` and the characters from
   // i + 1 on: some word of the vowel's letter begins with them as far as k,
-  // and what follows k ends a suffix. The vowels' tables are small, so this
-  // goes first.
+  // and what follows k ends a suffix. The vowels' tables are small.
   auto may_be_second = [&](size_t i, char32_t vowel) {
-    tail.clear();
-    unicode::append_utf8(tail, vowel);
-    const Bounds::Group* g = d.bounds->with_bits(*d.dict, tail);
+    const Bounds::Group* g = d.bounds->vowel_group(*d.dict, vowel);
     if (g == nullptr) return false;
     uint64_t h = EdgeBits::step(EdgeBits::kStart, vowel);
     size_t k = i + 1;
     for (; k < m && g->begins.may_hold(EdgeBits::step(h, p.chars[k])); ++k) h = EdgeBits::step(h, p.chars[k]);
     if (k < i + 2) return false;
-    uint64_t ending = EdgeBits::kStart;
-    for (size_t j = m; j > k; --j) ending = EdgeBits::step(ending, p.chars[j - 1]);
-    return k == m || d.bounds->suffix_ends.may_hold(ending);
+    if (k == m) return true;
+    if (!endings_made) {
+      ending.resize(m + 1);
+      ending[m] = EdgeBits::kStart;
+      for (size_t j = m; j > 0; --j) ending[j - 1] = EdgeBits::step(ending[j], p.chars[j - 1]);
+      endings_made = true;
+    }
+    return d.bounds->suffix_ends.may_hold(ending[k]);
   };
   for (size_t i = 1; i + 1 < m && i <= p.reach; ++i) {
     const auto rule =
         std::find_if(std::begin(kSandhi), std::end(kSandhi), [&](const Sandhi& s) { return s.sign == p.chars[i]; });
     // The first part has two letters, the second (its vowel and a letter on) too.
     if (rule == std::end(kSandhi) || p.letters[i] < 2 || !is_letter(p.chars[i + 1])) continue;
+    // The first part's possible endings by the bit tests and the word's own
+    // beginnings known already (cheaper than the second part's tables).
+    const bool consonant = is_letter(p.chars[i - 1]) && p.chars[i - 1] >= 0x0995;
+    std::array<bool, 2> first{};
+    for (size_t e = 0; e < 2; ++e) {
+      const char32_t end = rule->head_ends[e];
+      if (end == 0 && !consonant) continue;
+      if (end == 0 || end == p.chars[i]) {
+        first[e] = std::binary_search(p.heads.begin(), p.heads.end(), end ? i + 1 : i);
+      } else {
+        first[e] = p.group->whole.may_hold(EdgeBits::step(p.begin[i], end));
+      }
+    }
+    if (!first[0] && !first[1]) continue;
     const std::array<bool, 2> second = {may_be_second(i, rule->tail_begins[0]), may_be_second(i, rule->tail_begins[1])};
     if (!second[0] && !second[1]) continue;
-    const bool consonant = is_letter(p.chars[i - 1]) && p.chars[i - 1] >= 0x0995;
-    for (const char32_t end : rule->head_ends) {
-      if (end == 0 && !consonant) continue;
-      // The word's own beginnings that may be words are known already.
-      if (end == 0 || end == p.chars[i]) {
-        if (!std::binary_search(p.heads.begin(), p.heads.end(), end ? i + 1 : i)) continue;
-      } else if (!p.group->whole.may_hold(EdgeBits::step(p.begin[i], end))) {
-        continue;
-      }
+    for (size_t e = 0; e < 2; ++e) {
+      if (!first[e]) continue;
+      const char32_t end = rule->head_ends[e];
       head.assign(w.substr(0, p.off[i]));
       if (end) unicode::append_utf8(head, end);
       if (!p.group->words.contains(head)) continue;
@@ -1442,7 +1465,7 @@ size_t SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts
         tail.clear();
         unicode::append_utf8(tail, rule->tail_begins[v]);
         tail.append(w.substr(p.off[i + 1]));
-        if (!known(d, tail, buffer) || non_standard(d, head) || non_standard(d, tail)) continue;
+        if (!known(d, tail, p.buffer) || non_standard(d, head) || non_standard(d, tail)) continue;
         return i;
       }
     }

@@ -252,6 +252,12 @@ std::unordered_set<std::string> read_excluded_words(std::string_view text) {
   return out;
 }
 
+bool unoffered_word(std::string_view word) {
+  static const std::unordered_set<std::string> words =
+      read_excluded_words(embedded::text(embedded::Blob::UnofferedWords));
+  return words.count(std::string(word)) != 0;
+}
+
 std::vector<std::pair<std::string, std::string>> load_spelling_fixes(std::string_view text) {
   std::vector<std::pair<std::string, std::string>> out;
   each_line(text, [&](std::string_view line) {

@@ -118,6 +118,11 @@ std::string_view spelling_fixes_text();
 // The excluded-word list: one word a line, "#" lines are comments.
 std::unordered_set<std::string> read_excluded_words(std::string_view text);
 
+// Whether the compiled-in list holds `word`: a word the spell checker
+// accepts that no suggestion, prediction or correction offers (a blocked
+// word the word lists hold, a reformed spelling of a listed word).
+bool unoffered_word(std::string_view word);
+
 // (non-standard, standard) pairs in line order.
 std::vector<std::pair<std::string, std::string>> load_spelling_fixes(std::string_view text);
 

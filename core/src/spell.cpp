@@ -45,6 +45,39 @@ const std::vector<std::string_view>& group_keys() {
   return keys;
 }
 
+std::string fold_joiners(std::string_view text) {
+  static constexpr std::string_view kZwnj = "\u200C", kZwj = "\u200D", kHasant = "\u09CD", kTa = "\u09A4";
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const std::string_view rest = text.substr(i);
+    if (rest.starts_with(kZwj)) {
+      i += kZwj.size();
+      continue;
+    }
+    if (rest.starts_with(kZwnj)) {
+      i += kZwnj.size();
+      if (out.ends_with(kHasant)) {
+        out.resize(out.size() - kHasant.size());
+        if (out.ends_with(kTa)) {
+          out.resize(out.size() - kTa.size());
+          out += "\u09CE";
+        }
+      }
+      continue;
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+std::string checked_spelling(std::string_view word) {
+  std::string out = fold_joiners(word);
+  static constexpr std::string_view kHasant = "\u09CD";
+  if (out.ends_with(kHasant) && out.size() > kHasant.size()) out = fold_joiners(out + "\u200C");
+  return out;
+}
+
 std::string normalize_nukta(std::string_view text) {
   // ব ড ঢ য followed by the nukta, in that order of replacement. The four
   // sequences cannot overlap, so one pass gives the same result.

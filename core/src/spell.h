@@ -35,4 +35,18 @@ const std::vector<std::string_view>& group_keys();
 // Folds consonant + nukta into the single letters (ব + nukta into র).
 std::string normalize_nukta(std::string_view text);
 
+// A word's spelling without its joiners, as the word lists write it.
+// Joiners choose how a conjunct is drawn, not the letters: ZWJ goes (র‍্য
+// is র্য drawn with a য-ফলা). A ZWNJ after a hasanta shows the hasanta
+// instead of a conjunct, which the lists write as the letters apart
+// (উদ্‌যাপন: উদযাপন); after ত it is the খণ্ড-ত as written before it had a
+// letter of its own (জগত্‌: জগৎ). Any other ZWNJ goes.
+std::string fold_joiners(std::string_view text);
+
+// A word as the spell checker looks it up: fold_joiners(), and a hasanta
+// at its end dropped, which older text writes to show a consonant said
+// without its vowel and the word lists leave unwritten (কোন্: কোন); after ত
+// it is the খণ্ড-ত (বিদ্যুত্: বিদ্যুৎ), as after a ZWNJ.
+std::string checked_spelling(std::string_view word);
+
 }  // namespace zarvik::spell

@@ -1499,21 +1499,17 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
   if (scan.ignored) return true;
   if (user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(w)) return true;
   // Joiners choose how a conjunct is drawn (র‍্য beside র্য, an explicit
-  // virama), not how the word is spelt; the dictionary holds none.
-  if (scan.joiner) {
-    std::string plain;
-    for (size_t i = 0; i < w.size();) {
-      const size_t at = i;
-      const char32_t c = unicode::next_scalar(w, i);
-      if (c != 0x200C && c != 0x200D) plain.append(w.substr(at, i - at));
-    }
-    folded = std::move(plain);
+  // virama), not how the word is spelt: folded as the dictionary's words
+  // are, and so is a hasanta at the end.
+  if (scan.joiner || w.ends_with("\u09CD")) {
+    folded = checked_spelling(w);
     w = folded;
   }
   thread_local Parts p;
   if (!known(d, w, buffer, p)) {
     parts(d, w, p);
-    if (!chained(d, w, p) && !negated(d, w, p) && !compound(d, w, p)) return false;
+    // Last, the words accepted though nothing offers them.
+    if (!chained(d, w, p) && !negated(d, w, p) && !compound(d, w, p) && !suggest::unoffered_word(w)) return false;
   }
   // The dictionary also holds spellings the standard rules reject.
   return !non_standard(d, w);

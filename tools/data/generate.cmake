@@ -73,6 +73,7 @@ zarvik_data_step(places PROGRAM zarvik-gen-places
 
 zarvik_data_step(dictionary PROGRAM zarvik-dictionary
   OUTPUTS dictionary.json misspellings.tsv weak-words.txt older-spellings.tsv spelling-fixes.txt
+          unoffered-words.txt
   INPUTS ${_src}/hunspell-bn.txt ${_src}/tesseract-ocr-ben.txt ${_src}/tesseract-ocr-script-beng.txt
          ${_ours}/extra-words.txt ${_ours}/everyday-words.txt ${_ours}/blocked-words.txt
          ${_ours}/tatsama-spellings.txt ${_ours}/misspellings.tsv ${_ours}/distinct-words.txt
@@ -97,6 +98,7 @@ zarvik_data_step(dictionary PROGRAM zarvik-dictionary
        --fixes ${_ours}/spelling-fixes.txt
        --fixes-out @OUT@/spelling-fixes.txt
        --places @OUT@/places.tsv
+       --unoffered-out @OUT@/unoffered-words.txt
        ${_names})
 
 zarvik_data_step(english-words PROGRAM zarvik-english-words

@@ -163,6 +163,7 @@ DictionaryBuilder::Stats DictionaryBuilder::add_list(std::string_view text, Sour
       ++stats.rejected;
     } else if (blocked_.matches(w)) {
       ++stats.blocked;
+      if (source & (kHunspell | kTesseract | kScript)) blocked_listed_.insert(w);
     } else if (const std::string* right = misspellings_.right_of(w)) {
       words_[*right] |= source;
       if (seen.emplace(w, true).second) ++stats.misspelt;
@@ -743,10 +744,15 @@ DictionaryBuilder::GuardStats DictionaryBuilder::guard_standard_words(
       // A pair we chose marks what it marks; an older spelling, which
       // stands for a rule, gives way only to a word of our everyday list
       // (টাঙ্গাইল, the district's own spelling, read as টাঙ্গা + ইল).
+      // A word of our everyday text or gazetteer, or such a word with a noun
+      // ending, is standard as written too (টাঙ্গাইলে, মুন্সীগঞ্জে: a name
+      // with its case ending), but no evidence that the other is misspelt.
       const std::string& start = marked->start;
-      const bool everyday = sources(x) & kEveryday;
-      if (chosen.count(start) || !better(x, y) || (older.count(start) && !everyday)) continue;
-      if (!(sources(y) & (kHunspell | kOurs | kEveryday)) && !distinct_.matches(y) && misspellings_.add(y, x)) {
+      const bool better_attested = better(x, y);
+      const bool standard = (sources(x) & kEveryday) || written_standard(x);
+      if (chosen.count(start) || !(better_attested || standard) || (older.count(start) && !standard)) continue;
+      if (better_attested && !(sources(y) & (kHunspell | kOurs | kEveryday)) && !distinct_.matches(y) &&
+          misspellings_.add(y, x)) {
         fold_misspellings();
         stats.folded.emplace_back(y, x);
         changed = true;
@@ -816,6 +822,15 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
 void DictionaryBuilder::set_loanwords(const std::vector<std::string>& words) {
   loanwords_.clear();
   for (const auto& w : words) loanwords_.insert(normalize_word(w));
+}
+
+bool DictionaryBuilder::written_standard(const std::string& w) const {
+  if (sources(w) & (kEveryday | kStandard)) return true;
+  for (std::string_view e : kNounEndings) {
+    if (w.size() > e.size() && w.ends_with(e) && (sources(w.substr(0, w.size() - e.size())) & (kEveryday | kStandard)))
+      return true;
+  }
+  return false;
 }
 
 bool DictionaryBuilder::inflected_form(const std::string& w) const {
@@ -951,6 +966,59 @@ std::optional<std::string> DictionaryBuilder::reformed_spelling(const std::strin
     if (evidence_for(word, m) && our(m) >= kReformEvidence && corpus(word) <= uses(m)) return m;
   }
   return std::nullopt;
+}
+
+std::vector<std::string> DictionaryBuilder::unoffered_words() const {
+  std::set<std::string> out(blocked_listed_.begin(), blocked_listed_.end());
+  for (const auto& [w, held] : words_) {
+    if (auto r = reformed_final_i(w)) out.insert(std::move(*r));
+  }
+  return {out.begin(), out.end()};
+}
+
+std::optional<std::string> DictionaryBuilder::reformed_final_i(const std::string& word) const {
+  // The spelling rules write ি for the final ী of words of Bangla stock and
+  // loanwords and for their suffix (জাপানি, সরকারি); the lists keep many in
+  // the older spelling only. Learned (tatsama) words keep their ী, and the
+  // lists do not say which words are learned: the same suffix after a
+  // learned stem is the learned -ী (অনুরাগী, অপরাধী), whose ি is a
+  // misspelling. So only where the stem tells its stock: a place name (the
+  // adjective of a country, a language, a place: ইরানী → ইরানি) or one of
+  // our loanwords (থিয়েটারী → থিয়েটারি). Words of the tatsama list and
+  // look-alike words of their own are exempt; only words an edited list, our
+  // lists or the running text attest, never sadhu verb forms or filled forms.
+  const unsigned held = sources(word);
+  const bool attested = (held & (kHunspell | kOurs | kEveryday)) || counts_.count(word);
+  if (!attested || (held & kFilled) || is_sadhu_verb(word)) return std::nullopt;
+  std::string base = word, ending;
+  if (!word.ends_with(kLongI)) {
+    for (std::string_view e : kNounEndings) {
+      // ীয় is the learned suffix -ীয় (ভারতীয়), not ী and an ending.
+      if (e == "\u09DF" || e == kShortI) continue;
+      if (word.size() > e.size() && word.ends_with(e) &&
+          std::string_view(word).substr(0, word.size() - e.size()).ends_with(kLongI)) {
+        base = word.substr(0, word.size() - e.size());
+        ending = e;
+        break;
+      }
+    }
+  }
+  if (!base.ends_with(kLongI) || unicode::scalar_count(base) < 3) return std::nullopt;
+  // A stem of two letters with ী is as often a word of its own (কেক, কেকী).
+  const std::string stem = base.substr(0, base.size() - kLongI.size());
+  size_t letters = 0;
+  for (size_t at = 0; at < stem.size();) {
+    const char32_t c = unicode::next_scalar(stem, at);
+    letters += (c >= 0x0985 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF);
+  }
+  if (letters < 3 || (!(sources(stem) & kPlaces) && !loanwords_.count(stem))) return std::nullopt;
+  // A name keeps its own spelling (ভারতী).
+  if (!has(base) || (sources(base) & (kName | kPlaces)) || tatsama_.matches(base) || distinct_.matches(base))
+    return std::nullopt;
+  std::string reformed = stem + std::string(kShortI) + ending;
+  if (has(reformed) || blocked_.matches(reformed) || misspellings_.right_of(reformed) || distinct_.matches(reformed))
+    return std::nullopt;
+  return reformed;
 }
 
 bool DictionaryBuilder::is_sadhu_verb(const std::string& word) const {

@@ -138,6 +138,20 @@ class DictionaryBuilder {
   // the definition); part of modern_spelling.
   std::optional<std::string> reformed_spelling(const std::string& word) const;
 
+  // The words the spell checker accepts though the dictionary leaves them
+  // out, sorted; nothing offers them (hunspell's NOSUGGEST):
+  // - blocked words the word lists hold: an obscene word that is also an
+  //   everyday word of the same spelling (ধোন, the polite present of ধোয়া);
+  // - the reformed spelling of a word of Bangla stock or a loanword whose
+  //   final ী the lists keep (দপ্তরী: দপ্তরি), and of its listed inflected
+  //   forms (দপ্তরীর: দপ্তরির); see reformed_final_i.
+  // Call after every list, the counts and the misspellings are in.
+  std::vector<std::string> unoffered_words() const;
+  // The reformed spelling of `word` when it is a dictionary word of Bangla
+  // stock or a loanword (no tatsama spelling, name or distinct word) whose
+  // final ী, or that of its stem before a noun ending, the lists keep.
+  std::optional<std::string> reformed_final_i(const std::string& word) const;
+
   // A sadhu verb form (করিয়াছিল, চুষিতেছিলেন) that only hunspell-bn lists.
   bool is_sadhu_verb(const std::string& word) const;
 
@@ -164,6 +178,9 @@ class DictionaryBuilder {
   void fold_misspellings();
   // Uses in the running text and in our everyday text.
   uint64_t uses(const std::string& w) const;
+  // A word of our everyday list, text or gazetteer (standard as it stands),
+  // or one with a noun ending after such a word.
+  bool written_standard(const std::string& w) const;
   // A noun ending after a word of its own (জনের, কথাও): the well-attested
   // word's inflected form.
   bool inflected_form(const std::string& w) const;
@@ -181,6 +198,7 @@ class DictionaryBuilder {
       const std::vector<std::pair<std::string, std::string>>& kept) const;
 
   WordPatterns blocked_, tatsama_;
+  std::set<std::string> blocked_listed_;  // blocked words the word lists hold
   Misspellings misspellings_;
   std::vector<std::string> given_misspellings_;  // the wrong forms of our list
   WordPatterns distinct_;

@@ -10,18 +10,18 @@
 using namespace zarvik::sources;
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> names{"hunspell", "tesseract", "script",        "ours",
-                                       "everyday", "blocked",   "tatsama",       "misspellings",
-                                       "corpus",   "out",       "distinct",      "misspellings-out",
-                                       "weak-out", "loanwords", "everyday-text", "older-out",
-                                       "fixes",    "fixes-out", "places"};
+  const std::vector<std::string> names{
+      "hunspell",      "tesseract", "script", "ours",      "everyday",         "blocked",      "tatsama",
+      "misspellings",  "corpus",    "out",    "distinct",  "misspellings-out", "weak-out",     "loanwords",
+      "everyday-text", "older-out", "fixes",  "fixes-out", "places",           "unoffered-out"};
   std::vector<std::string> options = names;
   options.push_back("names");
   auto o = cli::parse(
       argc, argv,
       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
       "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
-      "--everyday-text F --older-out F --fixes F --fixes-out F --places F [--names gazetteer.tsv ...]",
+      "--everyday-text F --older-out F --fixes F --fixes-out F --places F --unoffered-out F "
+      "[--names gazetteer.tsv ...]",
       options, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
                       WordPatterns::parse(cli::read_file(o.one("tatsama"))));
@@ -163,6 +163,15 @@ int main(int argc, char** argv) {
     for (const auto& [w, m] : older) text += w + "\t" + m + "\n";
     cli::write_file(o.one("older-out"), text);
     std::cerr << "dictionary: older spellings beside their modern forms: " << older.size() << "\n";
+  }
+  {
+    std::string text =
+        "# Words the spell checker accepts and nothing offers, made by zarvik-dictionary:\n"
+        "# blocked words the word lists hold and reformed spellings of listed words.\n";
+    const auto unoffered = b.unoffered_words();
+    for (const auto& w : unoffered) text += w + "\n";
+    cli::write_file(o.one("unoffered-out"), text);
+    std::cerr << "dictionary: words accepted but never offered: " << unoffered.size() << "\n";
   }
   auto groups = b.groups();
   size_t total = 0;

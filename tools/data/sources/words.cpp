@@ -24,13 +24,6 @@ Kind kind(char32_t c) {
   return Kind::Other;
 }
 
-constexpr std::string_view kHasantZwnj = "\u09CD\u200C";
-constexpr std::string_view kZwnj = "\u200C";
-
-void erase_all(std::string& s, std::string_view what) {
-  for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at)) s.erase(at, what.size());
-}
-
 }  // namespace
 
 std::string normalize_text(std::string_view text) {
@@ -44,15 +37,8 @@ std::string normalize_text(std::string_view text) {
 }
 
 std::string normalize_word(std::string_view word) {
-  std::string s = normalize_text(word);
-  // ত with a shown hasant is how the খণ্ড-ত was written before it had a
-  // letter of its own (উত্‌পাদন): dropping the hasant would leave a plain ত.
-  static constexpr std::string_view kOldKhandaTa = "\u09A4\u09CD\u200C";
-  for (size_t at = s.find(kOldKhandaTa); at != std::string::npos; at = s.find(kOldKhandaTa, at))
-    s.replace(at, kOldKhandaTa.size(), "\u09CE");
-  erase_all(s, kHasantZwnj);
-  erase_all(s, kZwnj);
-  return s;
+  // The spell checker folds the joiners of the words it checks the same way.
+  return spell::fold_joiners(normalize_text(word));
 }
 
 bool is_standard_word(std::string_view word) {

@@ -700,11 +700,23 @@ TEST_F(SpellCheck, NegativeOfAVerbForm) {
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }
 
-// Joiners change how a word is drawn, not how it is spelt.
+// Joiners change how a word is drawn, not how it is spelt: the checker
+// folds them as the word lists do. A ZWNJ after a hasanta keeps the letters
+// apart (no conjunct), after ত it is the খণ্ড-ত; a hasanta at the end is
+// read the same way.
 TEST_F(SpellCheck, JoinersAreNoPartOfTheSpelling) {
-  engine.data = make_data({"র\u09CD\u09AF\u09BE\u09AC", "কলম"});  // র্যাব
-  EXPECT_EQ(misspelt("র\u200D\u09CD\u09AF\u09BE\u09AC র\u200D\u09CD\u09AF\u09BE\u09AC\u09C7\u09B0 কল\u200Cম"), Words{});
-  EXPECT_EQ(misspelt("র\u200D\u09CD\u09AF\u09BE\u09AE"), Words{"র\u200D\u09CD\u09AF\u09BE\u09AE"});
+  engine.data = make_data({"র\u09CD\u09AF\u09BE\u09AC", "কলম", "উদযাপন", "জগৎ", "ধিক"});  // র্যাব
+  const struct {
+    const char* text;
+    Words flagged;
+  } cases[] = {
+      {"র\u200D\u09CD\u09AF\u09BE\u09AC র\u200D\u09CD\u09AF\u09BE\u09AC\u09C7\u09B0 কল\u200Cম", {}},
+      {"র\u200D\u09CD\u09AF\u09BE\u09AE", {"র\u200D\u09CD\u09AF\u09BE\u09AE"}},
+      {"উদ\u09CD\u200Cযাপন জগত\u09CD\u200C জগত\u09CD ধিক\u09CD\u200C ধিক\u09CD কলম\u09CD", {}},
+      // Without the ZWNJ the hasanta makes a conjunct: another spelling.
+      {"উদ\u09CD\u09AF\u09BE\u09AA\u09A8", {"উদ\u09CD\u09AF\u09BE\u09AA\u09A8"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(misspelt(c.text), c.flagged) << c.text;
 }
 
 // A word taken out of the dictionary is no correction, even where a

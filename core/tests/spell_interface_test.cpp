@@ -103,6 +103,50 @@ TEST(SpellInterface, Suggestions) {
   }
 }
 
+// Correct words the dictionary leaves out or lists otherwise pass; the
+// misspellings beside them stay flagged.
+TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
+  Engine e;
+  const struct {
+    const char* text;
+    std::vector<std::string> flagged;
+  } cases[] = {
+      // A blocked word that is also an everyday word (the polite present of ধোয়া).
+      {"তিনি কাপড় ধোন", {}},
+      // A hasanta shown by a ZWNJ or at the end, the খণ্ড-ত written so.
+      {"উদ্\u200Cযাপিত কোন্ জগত্\u200C বিদ্যুত্", {}},
+      // Our loanwords, also with a case ending.
+      {"অ্যাকশনে র\u200D্যামের অ্যাকাউন্ট্যান্ট", {}},
+      // Names of our text with a case ending, against the older-spelling fixes of their starts.
+      {"টাঙ্গাইলে মুন্সীগঞ্জে", {}},
+      // The reformed -ি of a loanword's adjective.
+      {"থিয়েটারি অর্ডারি", {}},
+      // ি for the ী of a learned word stays a misspelling.
+      {"ছাত্রি প্রতিযোগি মন্ত্রি", {"ছাত্রি", "প্রতিযোগি", "মন্ত্রি"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(words_of(check(e.handle, c.text)), c.flagged) << c.text;
+}
+
+// A word accepted that way is offered by nothing: no correction of a word
+// near it, no typed spelling.
+TEST(SpellInterface, ABlockedWordIsAcceptedButNeverOffered) {
+  Engine e;
+  const std::string blocked = "ধোন";
+  EXPECT_TRUE(check(e.handle, blocked).empty());
+  for (const char* near : {"ধোণ", "ঢোন", "ধোনও", "ধোন্\u200C"}) {
+    auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, near)));
+    for (const char* list : {"suggestions", "all"}) {
+      for (const auto& w : r[list]) EXPECT_NE(w, blocked) << near << " " << list;
+    }
+  }
+  // The letters typed, converted as they are, can always be committed; no
+  // other candidate is the word.
+  for (const char* roman : {"dhon", "dhOn", "dhone", "dhonta"}) {
+    auto r = nlohmann::json::parse(*take(core_engine_suggest(e.handle, roman, 0, 9, 1, 1, 1, "[\"কাপড়\"]")));
+    for (const auto& w : r["candidates"]) EXPECT_TRUE(w == r["phonetic"] || w != blocked) << roman;
+  }
+}
+
 TEST(SpellInterface, UserWordsFile) {
   Engine e;
   TempFolder tmp;

@@ -744,9 +744,9 @@ DictionaryBuilder::GuardStats DictionaryBuilder::guard_standard_words(
       // A pair we chose marks what it marks; an older spelling, which
       // stands for a rule, gives way only to a word of our everyday list
       // (টাঙ্গাইল, the district's own spelling, read as টাঙ্গা + ইল).
-      // A word of our everyday text or gazetteer, or such a word with a noun
-      // ending, is standard as written too (টাঙ্গাইলে, মুন্সীগঞ্জে: a name
-      // with its case ending), but no evidence that the other is misspelt.
+      // A word written standard by our lists (written_standard: টাঙ্গাইলে,
+      // মুন্সীগঞ্জে, a name with its case ending) is so too, but no evidence
+      // that the other is misspelt.
       const std::string& start = marked->start;
       const bool better_attested = better(x, y);
       const bool standard = (sources(x) & kEveryday) || written_standard(x);
@@ -827,7 +827,7 @@ void DictionaryBuilder::set_loanwords(const std::vector<std::string>& words) {
 bool DictionaryBuilder::written_standard(const std::string& w) const {
   if (sources(w) & (kEveryday | kStandard)) return true;
   for (std::string_view e : kNounEndings) {
-    if (w.size() > e.size() && w.ends_with(e) && (sources(w.substr(0, w.size() - e.size())) & (kEveryday | kStandard)))
+    if (w.size() > e.size() && w.ends_with(e) && (sources(w.substr(0, w.size() - e.size())) & (kEveryday | kName)))
       return true;
   }
   return false;
@@ -862,7 +862,8 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
   // Our everyday words are standard as they stand (রাজবাড়ী, the district's
   // own spelling).
   // Names of our gazetteer and words of our everyday text are too (চৌধুরী, মধুমতী).
-  if (sources(word) & (kEveryday | kStandard)) return std::nullopt;
+  // So are their forms with a noun ending (টাঙ্গাইলে).
+  if (written_standard(word)) return std::nullopt;
   // The য doubled after a reph (কার্য্য, সূর্য্য) is the older spelling.
   if (word.find("র্য্য") != std::string::npos) {
     std::string m = replace_all(word, "র্য্য", "র্য");

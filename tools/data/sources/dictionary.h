@@ -179,7 +179,9 @@ class DictionaryBuilder {
   // Uses in the running text and in our everyday text.
   uint64_t uses(const std::string& w) const;
   // A word of our everyday list, text or gazetteer (standard as it stands),
-  // or one with a noun ending after such a word.
+  // or one with a noun ending after an everyday word or a name of our
+  // gazetteer (a name with its case ending: টাঙ্গাইলে). Not after any word
+  // of our text, which quotes older spellings in titles (পথের দাবী).
   bool written_standard(const std::string& w) const;
   // A noun ending after a word of its own (জনের, কথাও): the well-attested
   // word's inflected form.

@@ -117,6 +117,18 @@ int main(int argc, char** argv) {
             << "\n";
   const auto heard = b.add_heard_spellings();
   std::cerr << "dictionary: conjuncts and signs spelled as heard: " << heard.size() << "\n";
+  {
+    // Our loanwords' Bangla spellings are words of ours, as Bangla writes
+    // them today: the checker takes them and their inflected forms
+    // (অ্যাকশনে). Added once the misspelt forms are found, so that a
+    // spelling the evidence shows to be a common word's slip (কস্ট for কষ্ট)
+    // stays one.
+    std::string words;
+    for (const auto& w : loanwords) words += w + "\n";
+    auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard));
+    std::cerr << "dictionary: loanwords: " << s.accepted << " words kept, " << s.rejected + s.blocked + s.misspelt
+              << " left out\n";
+  }
   // Our hand-kept fixes: wrong, tab, right a line; they come first.
   std::vector<std::pair<std::string, std::string>> kept;
   for (const auto& line : list_lines(cli::read_file(o.one("fixes")))) {

@@ -539,6 +539,44 @@ TEST(Dictionary, FixedFormsDoNotMarkTheWordsTheyBegin) {
   for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.kept) << c.word;
 }
 
+// A name of our lists with a case ending keeps its spelling against the
+// older-spelling fix of its start (টাঙ্গা → টাঙা would mark টাঙ্গাইলে as
+// টাঙাইলে): the start is withdrawn, and the other spelling, as well
+// attested, is no misspelling.
+TEST(Dictionary, ANameWithItsCaseEndingIsNotMarked) {
+  DictionaryBuilder b({}, {});
+  b.add_list("টাঙ্গা\nটাঙা\nটাঙাইলে\n", kHunspell);
+  b.add_list("টাঙ্গাইল\n", static_cast<Source>(kOurs | kStandard | kName));
+  b.add_list("টাঙ্গাইলে\n", kScript);
+  ASSERT_EQ(b.modern_spelling("টাঙ্গা"), "টাঙা");
+  const auto guard = b.guard_standard_words({});
+  EXPECT_EQ(guard.withdrawn, std::vector<std::string>{"টাঙ্গা"});
+  EXPECT_TRUE(guard.folded.empty());
+  EXPECT_TRUE(b.sources("টাঙাইলে") != 0 && b.sources("টাঙ্গাইলে") != 0);
+}
+
+// The words the checker accepts and nothing offers: blocked words the word
+// lists hold (not those only our lists name), and the reformed final ি of
+// an adjective of a place or one of our loanwords, with its listed inflected
+// forms; not of a learned word, a name, the -ীয় suffix, a short stem or a
+// word no edited list or text attests.
+TEST(Dictionary, WordsAcceptedButNeverOffered) {
+  DictionaryBuilder b(WordPatterns::parse("ধোন\nগালি\n"), WordPatterns::parse("মন্ত্রী\n"));
+  b.add_list(
+      "ধোন\nইরান\nইরানী\nইরানীদের\nভারত\nভারতী\nভারতীয়\nমন্ত্র\nমন্ত্রী\nকেক\nকেকী\n"
+      "থিয়েটার\nথিয়েটারী\n",
+      kHunspell);
+  b.add_list("গালি\n", kOurs);
+  b.add_list("ইরান\nভারত\nমন্ত্র\n", kPlaces);
+  b.add_list("ভারতী\n", static_cast<Source>(kOurs | kStandard | kName));
+  b.add_list("জাপান\nজাপানী\n", kScript);
+  b.add_list("জাপান\n", kPlaces);
+  b.set_loanwords({"থিয়েটার", "কেক"});
+  b.find_variant_misspellings({});
+  EXPECT_EQ(b.unoffered_words(), (std::vector<std::string>{"ইরানি", "ইরানিদের", normalize_word("থিয়েটারি"), "ধোন"}));
+  EXPECT_EQ(b.sources("ধোন"), 0u);  // still out of the dictionary
+}
+
 // The verbs the lists hardly conjugate: a root in অ known by its verbal noun,
 // conjunctive, infinitive and causative; the unraised stem of a raised root
 // known by its verbal noun; the -লো spelling of a listed past in -ল. Not a

@@ -861,9 +861,16 @@ unsigned DictionaryBuilder::sources(const std::string& word) const {
 std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string& word) const {
   // Our everyday words are standard as they stand (রাজবাড়ী, the district's
   // own spelling).
-  // Names of our gazetteer and words of our everyday text are too (চৌধুরী, মধুমতী).
-  // So are their forms with a noun ending (টাঙ্গাইলে).
-  if (written_standard(word)) return std::nullopt;
+  // Names of our gazetteer and words of our everyday text are too (চৌধুরী, মধুমতী),
+  // and so are the forms of some with a noun ending (written_standard:
+  // টাঙ্গাইলে), looked up only for a word a rule rewrites.
+  if (sources(word) & (kEveryday | kStandard)) return std::nullopt;
+  auto m = modern_spelling_by_rule(word);
+  if (m && written_standard(word)) return std::nullopt;
+  return m;
+}
+
+std::optional<std::string> DictionaryBuilder::modern_spelling_by_rule(const std::string& word) const {
   // The য doubled after a reph (কার্য্য, সূর্য্য) is the older spelling.
   if (word.find("র্য্য") != std::string::npos) {
     std::string m = replace_all(word, "র্য্য", "র্য");

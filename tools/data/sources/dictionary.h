@@ -178,6 +178,8 @@ class DictionaryBuilder {
   void fold_misspellings();
   // Uses in the running text and in our everyday text.
   uint64_t uses(const std::string& w) const;
+  // modern_spelling() by its rules alone, for any word.
+  std::optional<std::string> modern_spelling_by_rule(const std::string& word) const;
   // A word of our everyday list, text or gazetteer (standard as it stands),
   // or one with a noun ending after an everyday word or a name of our
   // gazetteer (a name with its case ending: টাঙ্গাইলে). Not after any word

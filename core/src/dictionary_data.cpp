@@ -253,9 +253,16 @@ std::unordered_set<std::string> read_excluded_words(std::string_view text) {
 }
 
 bool unoffered_word(std::string_view word) {
-  static const std::unordered_set<std::string> words =
-      read_excluded_words(embedded::text(embedded::Blob::UnofferedWords));
-  return words.count(std::string(word)) != 0;
+  // Views into the compiled-in text, which lives as long as the process: a
+  // lookup, made for every word the checker would flag, allocates nothing.
+  static const std::unordered_set<std::string_view> words = [] {
+    std::unordered_set<std::string_view> out;
+    each_line(embedded::text(embedded::Blob::UnofferedWords), [&](std::string_view line) {
+      if (!line.empty() && line.front() != '#') out.insert(line);
+    });
+    return out;
+  }();
+  return words.count(word) != 0;
 }
 
 std::vector<std::pair<std::string, std::string>> load_spelling_fixes(std::string_view text) {

@@ -469,7 +469,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     // rarely by the running text.
     const bool weak = !((held & kHunspell) && (held & (kTesseract | kScript)));
     if (!weak || (held & kOwn) || our(w) != 0 || corpus(w) > kWeakFormUses || distinct_.matches(w) ||
-        tatsama_.matches(w) || loanwords_.count(w) || misspellings_.right_of(w) || inflected_form(w))
+        tatsama_.matches(w) || loanwords_.count(w) || misspellings_.right_of(w))
       continue;
     candidates.push_back(w);
   }
@@ -493,7 +493,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     };
     // Hunspell-bn is edited: a form it holds alone is most often a rare
     // word (চালন, হলকা, লম্ব, খুলত), so of it only ো for ৌ is taken.
-    const bool edited = sources(a) & kHunspell;
+    // An inflected form of a word of its own (জনের) is explained by its
+    // ending better than by a slip, but for a slip inside its stem.
+    const bool edited = sources(a) & kHunspell, inflected = inflected_form(a);
     for (size_t i = 0; i < u.size() && !right; ++i) {
       const char32_t c = u[i];
       // ো for ৌ (পোঁছে).
@@ -502,8 +504,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         b[i] = U'ৌ';
         consider(b);
       }
-      if (edited) continue;
       const char32_t next = i + 1 < u.size() ? u[i + 1] : 0;
+      if (edited || inflected) continue;
       // A vowel sign left out after a consonant (মনযোগ), at the end only
       // as া (এলাক) and not of a verb's root, whose forms the lists hold
       // (খুঁজ, খুঁজতে): a form in ে or তে is a word's inflection or a verb's.
@@ -544,7 +546,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
       }
     }
     // A final হ left out (ময়মনসিং).
-    if (!right && !edited) consider(u + U"হ");
+    if (!right && !edited && !inflected) consider(u + U"হ");
     if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);
   }
   fold_misspellings();

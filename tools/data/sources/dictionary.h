@@ -71,13 +71,15 @@ class DictionaryBuilder {
   // of their own. Call after set_counts. Returns the pairs found.
   std::vector<std::pair<std::string, std::string>> find_variant_misspellings(const WordPatterns& distinct);
   // A form that only weak evidence supports (one list, or only the OCR
-  // lists; our text never uses it and the running text hardly) and that is
-  // one typical slip from a well-attested word the texts use many times as
-  // often: a vowel sign left out or added (দুপর, ইতিমধ্য, যেনো), ো for ৌ or
-  // ে for ৈ (পোঁছে), a ফলা left out (জলন্ত), ং for ঙ or ঙ্গ, a final হ left
-  // out (ময়মনসিং). Not an inflected form, a verb's imperative beside its
-  // verbal noun (কেনো, কেনা), a look-alike of `distinct` or a loanword. Call
-  // after find_variant_misspellings. Returns the pairs found.
+  // lists; our text never uses it, the running text at most once) and that
+  // is one typical slip from a well-attested word (held by hunspell-bn and
+  // an OCR list, or our everyday word) the texts use many times as often:
+  // ো for ৌ (পোঁছে); and in a form no edited list holds, a vowel sign left
+  // out (মনযোগ, at the end only া), a ফলা left out inside the word, a final
+  // ো added (not the particle ও nor a verb's ending), ংগ for ঙ or ঙ্গ, a
+  // final হ left out (ময়মনসিং). Not an inflected form but for ো for ৌ, a
+  // look-alike of `distinct`, a loanword or a hundred (সাতশ). Call after
+  // find_variant_misspellings. Returns the pairs found.
   std::vector<std::pair<std::string, std::string>> find_weakly_attested_misspellings();
   // A misspelt form's inflection that the lists hold (দূর্ঘটনার, from
   // দূর্ঘটনা) can make the engine reject the right word: its lookup of a

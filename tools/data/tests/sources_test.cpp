@@ -496,6 +496,68 @@ TEST(Dictionary, SpellsConjunctsAndSignsAsHeard) {
   EXPECT_EQ(pairs, expected);
 }
 
+// More heard spellings: ঋ-কার as a র-ফলা alone, জ্ঞ as গ্গ/ঘ্গ/গ্য, শ্ব as
+// a doubled sibilant, ঙ as ংগ, and a heard form with a vowel's length or ণ/ন
+// slipped too; only for well-attested words, never over a word.
+TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
+  DictionaryBuilder b({}, {});
+  const char* words = "হৃদয়\nহৃদ\nহ্রদ\nবিজ্ঞান\nবিশ্বাস\nবাঙালি\nপরীক্ষা\nগৃহিণী\n";
+  b.add_list(words, kHunspell);
+  b.add_list(words, kTesseract);
+  b.add_list("জ্ঞাপক\n", kHunspell);
+  b.set_counts(
+      {{"হৃদয়", 9}, {"হৃদ", 2}, {"হ্রদ", 3}, {"বিজ্ঞান", 9}, {"বিশ্বাস", 9}, {"বাঙালি", 9}, {"পরীক্ষা", 9}, {"গৃহিণী", 2}});
+  b.find_variant_misspellings({});
+  b.add_heard_spellings();
+  auto found = b.add_more_heard_spellings();
+  const std::map<std::string, std::string> pairs(found.begin(), found.end());
+  const struct {
+    const char* heard;
+    const char* right;  // "" when it must stay no misspelling
+  } cases[] = {
+      {"হ্রদয়", "হৃদয়"},      {"বিগ্গান", "বিজ্ঞান"}, {"বিঘ্গান", "বিজ্ঞান"},  {"বিগ্যান", "বিজ্ঞান"},
+      {"বিশশাস", "বিশ্বাস"}, {"বিসসাস", "বিশ্বাস"}, {"বাংগালি", "বাঙালি"}, {"পরিখ্খা", "পরীক্ষা"},
+      {"গ্রিহিনী", "গৃহিণী"}, {"বিজ্ঞাণ", ""},  // a swap alone is no heard form
+      {"হ্রদ", ""},                           // a word of its own
+      {"গ্গাপক", ""},                         // জ্ঞাপক: no list but hunspell-bn, no use
+  };
+  for (const auto& c : cases) {
+    auto it = pairs.find(c.heard);
+    EXPECT_EQ(it == pairs.end() ? std::string() : it->second, c.right) << c.heard;
+  }
+  EXPECT_NE(b.sources("হ্রদ"), 0u);
+}
+
+// Forms only one list or the OCR lists hold, one typical slip from a word
+// both kinds of list hold and the texts use many times as often; words of
+// their own stay.
+TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
+  DictionaryBuilder b({}, {});
+  b.add_list("পৌঁছে\nপোঁছে\nমনোযোগ\nময়মনসিংহ\nজাহাজ\nআবার\nআবারও\nখোঁজ\nখোঁজা\nচলো\nচুলো\nলম্বা\nলম্ব\n", kHunspell);
+  b.add_list("পৌঁছে\nমনোযোগ\nমনযোগ\nময়মনসিংহ\nময়মনসিং\nজাহাজ\nজাহাজো\nআবার\nআবারো\nখোঁজ\nখোঁজো\nচলো\nলম্বা\n", kTesseract);
+  b.set_counts({{"পৌঁছে", 30},
+                {"মনোযোগ", 5},
+                {"ময়মনসিংহ", 5},
+                {"জাহাজ", 10},
+                {"আবার", 40},
+                {"খোঁজ", 20},
+                {"চলো", 30},
+                {"লম্বা", 9}});
+  b.find_variant_misspellings({});
+  auto found = b.find_weakly_attested_misspellings();
+  const std::map<std::string, std::string> pairs(found.begin(), found.end());
+  const std::map<std::string, std::string> expected = {
+      {"পোঁছে", "পৌঁছে"},         // ো for ৌ, though hunspell-bn holds it
+      {"মনযোগ", "মনোযোগ"},      // a vowel sign left out
+      {"ময়মনসিং", "ময়মনসিংহ"},  // a final হ left out
+      {"জাহাজো", "জাহাজ"},      // a final ো added
+  };
+  // আবারো is আবারও's ো, খোঁজো the imperative of খোঁজা, and চুলো and লম্ব,
+  // which hunspell-bn holds, words of their own.
+  EXPECT_EQ(pairs, expected);
+  for (const char* kept : {"আবারো", "খোঁজো", "চুলো", "লম্ব"}) EXPECT_NE(b.sources(kept), 0u) << kept;
+}
+
 // A fixed form that merely begins a standard word must not make the engine's
 // lookup mark that word: a found slip gives way (withdrawn, or the weaker
 // look-alike it names becomes the misspelling), a filled form of a misspelt

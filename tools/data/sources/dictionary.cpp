@@ -442,6 +442,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
 
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_attested_misspellings() {
   constexpr unsigned kOwn = kOurs | kEveryday | kStandard | kPlaces | kName | kFilled;
+  constexpr unsigned kLists = kHunspell | kTesseract | kScript;
   auto our = [this](const std::string& w) {
     auto it = our_counts_.find(w);
     return it == our_counts_.end() ? uint64_t{0} : it->second;
@@ -485,10 +486,17 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     const std::u32string u = unicode::to_utf32(a);
     if (u.size() < 4) continue;
     std::optional<std::string> right;
-    auto consider = [&](const std::u32string& b32) {
+    // A ফলা left out needs no use of its word where every list holds that
+    // word and no text the form, which is no short one (পিয়া beside প্রিয়া):
+    // জলন্ত beside জ্বলন্ত.
+    auto consider = [&](const std::u32string& b32, bool phola = false) {
       if (right) return;
       const std::string b = utf8(b32);
-      if (b == a || distinct_.matches(b) || !well_attested(b) || uses(b) < kWeakSlipRatio * uses(a)) return;
+      const bool every_list =
+          u.size() >= 5 && (sources(b) & kLists) == kLists && !(sources(b) & kFilled) && uses(a) == 0;
+      if (b == a || distinct_.matches(b) || !(well_attested(b) || (phola && every_list)) ||
+          uses(b) < kWeakSlipRatio * uses(a))
+        return;
       right = b;
     };
     // Hunspell-bn is edited: a form it holds alone is most often a rare
@@ -519,11 +527,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         }
       }
       // A ফলা left out inside the word (জলন্ত).
-      if (i > 0 && is_consonant(c) && next != 0 && next != 0x09CD && u[i - 1] != 0x09CD) {
+      if (is_consonant(c) && next != 0 && next != 0x09CD && (i == 0 || u[i - 1] != 0x09CD)) {
         for (char32_t phola : {U'ব', U'য', U'র'}) {
           std::u32string b = u;
           b.insert(i + 1, {0x09CD, phola});
-          consider(b);
+          consider(b, true);
         }
       }
       // A final ো added (যেনো): not the particle ও written as a sign

@@ -535,6 +535,10 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
   DictionaryBuilder b({}, {});
   b.add_list("পৌঁছে\nপোঁছে\nমনোযোগ\nময়মনসিংহ\nজাহাজ\nআবার\nআবারও\nখোঁজ\nখোঁজা\nচলো\nচুলো\nলম্বা\nলম্ব\n", kHunspell);
   b.add_list("পৌঁছে\nমনোযোগ\nমনযোগ\nময়মনসিংহ\nময়মনসিং\nজাহাজ\nজাহাজো\nআবার\nআবারো\nখোঁজ\nখোঁজো\nচলো\nলম্বা\n", kTesseract);
+  // Every list holds জ্বলন্ত and প্রিয়া, though no text uses them.
+  b.add_list("জ্বলন্ত\nপ্রিয়া\n", kHunspell);
+  b.add_list("জ্বলন্ত\nপ্রিয়া\nজলন্ত\nপিয়া\n", kTesseract);
+  b.add_list("জ্বলন্ত\nপ্রিয়া\nজলন্ত\nপিয়া\n", kScript);
   b.set_counts({{"পৌঁছে", 30},
                 {"মনোযোগ", 5},
                 {"ময়মনসিংহ", 5},
@@ -551,11 +555,12 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
       {"মনযোগ", "মনোযোগ"},      // a vowel sign left out
       {"ময়মনসিং", "ময়মনসিংহ"},  // a final হ left out
       {"জাহাজো", "জাহাজ"},      // a final ো added
+      {"জলন্ত", "জ্বলন্ত"},        // a ফলা left out
   };
   // আবারো is আবারও's ো, খোঁজো the imperative of খোঁজা, and চুলো and লম্ব,
-  // which hunspell-bn holds, words of their own.
+  // which hunspell-bn holds, and the short পিয়া words of their own.
   EXPECT_EQ(pairs, expected);
-  for (const char* kept : {"আবারো", "খোঁজো", "চুলো", "লম্ব"}) EXPECT_NE(b.sources(kept), 0u) << kept;
+  for (const char* kept : {"আবারো", "খোঁজো", "চুলো", "লম্ব", "পিয়া"}) EXPECT_NE(b.sources(kept), 0u) << kept;
 }
 
 // A fixed form that merely begins a standard word must not make the engine's

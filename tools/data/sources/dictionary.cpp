@@ -469,8 +469,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     // Weak: one list, or the OCR lists only; never used by our text and
     // rarely by the running text.
     const bool weak = !((held & kHunspell) && (held & (kTesseract | kScript)));
-    if (!weak || (held & kOwn) || our(w) != 0 || corpus(w) > kWeakFormUses || distinct_.matches(w) ||
-        tatsama_.matches(w) || loanwords_.count(w) || misspellings_.right_of(w))
+    // The look-alike patterns, tested one by one, are tested on a pair found.
+    if (!weak || (held & kOwn) || our(w) != 0 || corpus(w) > kWeakFormUses || loanwords_.count(w) ||
+        misspellings_.right_of(w) || unicode::scalar_count(w) < 4)
       continue;
     candidates.push_back(w);
   }
@@ -482,9 +483,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
   std::sort(candidates.begin(), candidates.end());
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& a : candidates) {
-    // Short forms are too often words of their own or loanwords (ফেম, মেন).
+    // Short forms (left out above) are too often words of their own or
+    // loanwords (ফেম, মেন).
     const std::u32string u = unicode::to_utf32(a);
-    if (u.size() < 4) continue;
     std::optional<std::string> right;
     // A ফলা left out needs no use of its word where every list holds that
     // word and no text the form, which is no short one (পিয়া beside প্রিয়া):
@@ -492,6 +493,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     auto consider = [&](const std::u32string& b32, bool phola = false) {
       if (right) return;
       const std::string b = utf8(b32);
+      if (!has(b)) return;  // most edits make no word: the cheap test first
       const bool every_list =
           u.size() >= 5 && (sources(b) & kLists) == kLists && !(sources(b) & kFilled) && uses(a) == 0;
       if (b == a || distinct_.matches(b) || !(well_attested(b) || (phola && every_list)) ||
@@ -503,7 +505,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     // word (চালন, হলকা, লম্ব, খুলত), so of it only ো for ৌ is taken.
     // An inflected form of a word of its own (জনের) is explained by its
     // ending better than by a slip, but for a slip inside its stem.
-    const bool edited = sources(a) & kHunspell, inflected = inflected_form(a);
+    const bool edited = sources(a) & kHunspell, inflected = !edited && inflected_form(a);
+    const bool root = !edited && (has(a + "তে") || has(a + "ছে") || has(a + "বে"));
     for (size_t i = 0; i < u.size() && !right; ++i) {
       const char32_t c = u[i];
       // ো for ৌ (পোঁছে).
@@ -517,7 +520,6 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
       // A vowel sign left out after a consonant (মনযোগ), at the end only
       // as া (এলাক) and not of a verb's root, whose forms the lists hold
       // (খুঁজ, খুঁজতে): a form in ে or তে is a word's inflection or a verb's.
-      const bool root = has(a + "তে") || has(a + "ছে") || has(a + "বে");
       if (is_consonant(c) && next != 0x09CD && !is_sign(next) && next != U'ঁ' && next != U'ং' && (next != 0 || !root)) {
         for (char32_t sign : {U'া', U'ি', U'ী', U'ু', U'ূ', U'ে', U'ো'}) {
           if (next == 0 && sign != U'া') continue;
@@ -555,7 +557,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     }
     // A final হ left out (ময়মনসিং).
     if (!right && !edited && !inflected) consider(u + U"হ");
-    if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);
+    if (right && !distinct_.matches(a) && !tatsama_.matches(a) && misspellings_.add(a, *right))
+      found.emplace_back(a, *right);
   }
   fold_misspellings();
   return found;

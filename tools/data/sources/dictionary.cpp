@@ -130,6 +130,11 @@ std::string utf8(const std::u32string& u) {
   return out;
 }
 
+uint64_t count_in(const std::unordered_map<std::string, uint64_t>& counts, const std::string& w) {
+  auto it = counts.find(w);
+  return it == counts.end() ? 0 : it->second;
+}
+
 std::string replace_all(std::string s, std::string_view from, std::string_view to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
     s.replace(at, from.size(), to);
@@ -443,14 +448,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_attested_misspellings() {
   constexpr unsigned kOwn = kOurs | kEveryday | kStandard | kPlaces | kName | kFilled;
   constexpr unsigned kLists = kHunspell | kTesseract | kScript;
-  auto our = [this](const std::string& w) {
-    auto it = our_counts_.find(w);
-    return it == our_counts_.end() ? uint64_t{0} : it->second;
-  };
-  auto corpus = [this](const std::string& w) {
-    auto it = counts_.find(w);
-    return it == counts_.end() ? uint64_t{0} : it->second;
-  };
+  auto our = [this](const std::string& w) { return count_in(our_counts_, w); };
+  auto corpus = [this](const std::string& w) { return count_in(counts_, w); };
   // Held by the edited list and a web list, or our everyday word, and used.
   auto well_attested = [&](const std::string& w) {
     const unsigned held = sources(w);

@@ -850,11 +850,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_heard_sp
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_heard_spellings() {
   // ঋ-কার heard as a র-ফলা alone (হ্রদয়), জ্ঞ as গ্গ, ঘ্গ or গ্য (বিগ্গান),
   // শ্ব and স্ব as a doubled sibilant (বিশশাস: the ব-ফলা only doubles the
-  // letter before it), and ঙ (or ঙ্গ) as ং then গ (বাংগালি), for every
-  // attested word. A heard form is also written with a short vowel for a
-  // long one or the reverse, or ন for ণ (পরিখ্খা for পরীক্ষা, গ্রিহিনী for
-  // গৃহিণী); those, many more, only for the well-attested words: the ones
-  // both the edited and the modern web list hold and a text uses.
+  // letter before it), ঙ (or ঙ্গ) as ং then গ (বাংগালি) and the য-ফলা of
+  // the first letter as a vowel sign; and these and the conjuncts and signs
+  // of add_heard_spellings written with a short vowel for a long one or the
+  // reverse, or ন for ণ (পরিখ্খা for পরীক্ষা, গ্রিহিনী for গৃহিণী). Only for
+  // the well-attested words, to keep the list small: our everyday words and
+  // the words both the edited and the modern web list hold and a text uses.
   std::vector<std::pair<std::string, std::string>> found;
   auto add = [&](const std::string& heard, const std::string& w) {
     if (heard == w || has(heard) || counts_.count(heard) || distinct_.matches(heard)) return;
@@ -896,11 +897,27 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_hea
     if (!well_attested) continue;
     std::vector<std::string> heard;
     for (const auto& [written, sound] : kHeardMore) {
-      // ঙ before a ফলা or গ is the ঙ্গ rule's.
       if (w.find(written) == std::string::npos) continue;
+      // ঙ before a ফলা or গ is the ঙ্গ rule's.
       if (written == "ঙ" && w.find("ঙ\u09CD") != std::string::npos) continue;
       heard.push_back(replace_all(w, written, sound));
       add(heard.back(), w);
+    }
+    // The য-ফলা of the first letter heard as the vowel it sounds: ে for
+    // ্যা and ে or া for ্য before a consonant (বেবসা, বেক্তি, বাক্তি); not
+    // in short words, where the heard form is too often another's (গেস).
+    const std::u32string u = unicode::to_utf32(w);
+    if (u.size() >= 6 && u[1] == 0x09CD && u[2] == U'য' && u[0] >= 0x0995 && u[0] <= 0x09B9) {
+      const std::string first = utf8(u.substr(0, 1));
+      if (u[3] == U'া') {
+        heard.push_back(first + "ে" + utf8(u.substr(4)));
+        add(heard.back(), w);
+      } else if (u[3] >= 0x0995 && u[3] <= 0x09B9) {
+        for (std::string_view sign : {"ে", "া"}) {
+          heard.push_back(first + std::string(sign) + utf8(u.substr(3)));
+          add(heard.back(), w);
+        }
+      }
     }
     for (const auto& [written, sound] : kHeard) {
       if (w.find(written) != std::string::npos) heard.push_back(replace_all(w, written, sound));

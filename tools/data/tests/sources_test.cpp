@@ -497,16 +497,25 @@ TEST(Dictionary, SpellsConjunctsAndSignsAsHeard) {
 }
 
 // More heard spellings: ঋ-কার as a র-ফলা alone, জ্ঞ as গ্গ/ঘ্গ/গ্য, শ্ব as
-// a doubled sibilant, ঙ as ংগ, and a heard form with a vowel's length or ণ/ন
-// slipped too; only for well-attested words, never over a word.
+// a doubled sibilant, ঙ as ংগ, the first letter's য-ফলা as a vowel sign, and
+// heard forms with a vowel's length or ণ/ন slipped too; only for
+// well-attested words, never over a word.
 TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
   DictionaryBuilder b({}, {});
-  const char* words = "হৃদয়\nহৃদ\nহ্রদ\nবিজ্ঞান\nবিশ্বাস\nবাঙালি\nপরীক্ষা\nগৃহিণী\n";
+  const char* words = "কৃষক\nহৃদ\nহ্রদ\nবিজ্ঞপ্তি\nঈশ্বর\nআঙুল\nসমীক্ষা\nতৃণ\nব্যবস্থা\nগ্যাস\n";
   b.add_list(words, kHunspell);
   b.add_list(words, kTesseract);
   b.add_list("জ্ঞাপক\n", kHunspell);
-  b.set_counts(
-      {{"হৃদয়", 9}, {"হৃদ", 2}, {"হ্রদ", 3}, {"বিজ্ঞান", 9}, {"বিশ্বাস", 9}, {"বাঙালি", 9}, {"পরীক্ষা", 9}, {"গৃহিণী", 2}});
+  b.set_counts({{"কৃষক", 9},
+                {"হৃদ", 2},
+                {"হ্রদ", 3},
+                {"বিজ্ঞপ্তি", 9},
+                {"ঈশ্বর", 9},
+                {"আঙুল", 9},
+                {"সমীক্ষা", 9},
+                {"তৃণ", 2},
+                {"ব্যবস্থা", 9},
+                {"গ্যাস", 9}});
   b.find_variant_misspellings({});
   b.add_heard_spellings();
   auto found = b.add_more_heard_spellings();
@@ -515,11 +524,21 @@ TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
     const char* heard;
     const char* right;  // "" when it must stay no misspelling
   } cases[] = {
-      {"হ্রদয়", "হৃদয়"},      {"বিগ্গান", "বিজ্ঞান"}, {"বিঘ্গান", "বিজ্ঞান"},  {"বিগ্যান", "বিজ্ঞান"},
-      {"বিশশাস", "বিশ্বাস"}, {"বিসসাস", "বিশ্বাস"}, {"বাংগালি", "বাঙালি"}, {"পরিখ্খা", "পরীক্ষা"},
-      {"গ্রিহিনী", "গৃহিণী"}, {"বিজ্ঞাণ", ""},  // a swap alone is no heard form
-      {"হ্রদ", ""},                           // a word of its own
-      {"গ্গাপক", ""},                         // জ্ঞাপক: no list but hunspell-bn, no use
+      {"ক্রষক", "কৃষক"},
+      {"বিগ্গপ্তি", "বিজ্ঞপ্তি"},
+      {"বিঘ্গপ্তি", "বিজ্ঞপ্তি"},
+      {"বিগ্যপ্তি", "বিজ্ঞপ্তি"},
+      {"ঈশশর", "ঈশ্বর"},
+      {"ঈসসর", "ঈশ্বর"},
+      {"আংগুল", "আঙুল"},
+      {"সমিখ্খা", "সমীক্ষা"},
+      {"ত্রিন", "তৃণ"},
+      {"বেবস্থা", "ব্যবস্থা"},
+      {"বাবস্থা", "ব্যবস্থা"},
+      {"বিজ্ঞপ্তী", ""},  // a swap alone is no heard form
+      {"হ্রদ", ""},      // a word of its own
+      {"গেস", ""},      // too short a word for its য-ফলা
+      {"গ্গাপক", ""},    // জ্ঞাপক: no list but hunspell-bn, no use
   };
   for (const auto& c : cases) {
     auto it = pairs.find(c.heard);
@@ -533,29 +552,23 @@ TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
 // their own stay.
 TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
   DictionaryBuilder b({}, {});
-  b.add_list("পৌঁছে\nপোঁছে\nমনোযোগ\nময়মনসিংহ\nজাহাজ\nআবার\nআবারও\nখোঁজ\nখোঁজা\nচলো\nচুলো\nলম্বা\nলম্ব\n", kHunspell);
-  b.add_list("পৌঁছে\nমনোযোগ\nমনযোগ\nময়মনসিংহ\nময়মনসিং\nজাহাজ\nজাহাজো\nআবার\nআবারো\nখোঁজ\nখোঁজো\nচলো\nলম্বা\n", kTesseract);
-  // Every list holds জ্বলন্ত and প্রিয়া, though no text uses them.
-  b.add_list("জ্বলন্ত\nপ্রিয়া\n", kHunspell);
-  b.add_list("জ্বলন্ত\nপ্রিয়া\nজলন্ত\nপিয়া\n", kTesseract);
-  b.add_list("জ্বলন্ত\nপ্রিয়া\nজলন্ত\nপিয়া\n", kScript);
-  b.set_counts({{"পৌঁছে", 30},
-                {"মনোযোগ", 5},
-                {"ময়মনসিংহ", 5},
-                {"জাহাজ", 10},
-                {"আবার", 40},
-                {"খোঁজ", 20},
-                {"চলো", 30},
-                {"লম্বা", 9}});
+  b.add_list("মৌসুম\nমোসুম\nসামাজিক\nসপ্তাহ\nজাহাজ\nআবার\nআবারও\nখোঁজ\nখোঁজা\nচলো\nচুলো\nলম্বা\nলম্ব\n", kHunspell);
+  b.add_list("মৌসুম\nসামাজিক\nসামজিক\nসপ্তাহ\nসপ্তা\nজাহাজ\nজাহাজো\nআবার\nআবারো\nখোঁজ\nখোঁজো\nচলো\nলম্বা\n", kTesseract);
+  // Every list holds ভ্রাতৃত্ব and প্রিয়া, though no text uses them.
+  b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\n", kHunspell);
+  b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\nভাতৃত্ব\nপিয়া\n", kTesseract);
+  b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\nভাতৃত্ব\nপিয়া\n", kScript);
+  b.set_counts(
+      {{"মৌসুম", 30}, {"সামাজিক", 5}, {"সপ্তাহ", 5}, {"জাহাজ", 10}, {"আবার", 40}, {"খোঁজ", 20}, {"চলো", 30}, {"লম্বা", 9}});
   b.find_variant_misspellings({});
   auto found = b.find_weakly_attested_misspellings();
   const std::map<std::string, std::string> pairs(found.begin(), found.end());
   const std::map<std::string, std::string> expected = {
-      {"পোঁছে", "পৌঁছে"},         // ো for ৌ, though hunspell-bn holds it
-      {"মনযোগ", "মনোযোগ"},      // a vowel sign left out
-      {"ময়মনসিং", "ময়মনসিংহ"},  // a final হ left out
-      {"জাহাজো", "জাহাজ"},      // a final ো added
-      {"জলন্ত", "জ্বলন্ত"},        // a ফলা left out
+      {"মোসুম", "মৌসুম"},       // ো for ৌ, though hunspell-bn holds it
+      {"সামজিক", "সামাজিক"},  // a vowel sign left out
+      {"সপ্তা", "সপ্তাহ"},      // a final হ left out
+      {"জাহাজো", "জাহাজ"},    // a final ো added
+      {"ভাতৃত্ব", "ভ্রাতৃত্ব"},    // a ফলা left out
   };
   // আবারো is আবারও's ো, খোঁজো the imperative of খোঁজা, and চুলো and লম্ব,
   // which hunspell-bn holds, and the short পিয়া words of their own.

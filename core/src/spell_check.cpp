@@ -97,11 +97,15 @@ bool same_bytes(const char* a, const char* b, size_t n) {
 
 // The dictionary words as one open-addressing table whose slots point into
 // one buffer of all the words' bytes: a lookup that finds its word touches
-// one slot and one run of bytes; one that does not, only slots. Offsets are
-// 32 bits (a dictionary is a few megabytes), which keeps a slot at 16 bytes.
+// one slot and one run of bytes; one that does not, only slots. A slot is 8
+// bytes (where the word begins, its length and 16 bits of its hash), so that
+// more of a table stays in the cache; a word too long for the length field
+// (none in a real dictionary) is kept apart and looked for there.
 // No caller asks about the empty word, so it is never stored.
 class FlatWords {
  public:
+  static constexpr size_t kNone = SIZE_MAX;
+
   void build(const std::vector<std::string_view>& words) {
     size_t size = 16;
     while (size * 5 < words.size() * 8) size *= 2;  // at most 5/8 full
@@ -110,39 +114,57 @@ class FlatWords {
     for (std::string_view w : words) total += w.size();
     bytes_.clear();
     bytes_.reserve(total);
+    long_.clear();
     for (std::string_view w : words) {
-      if (w.empty() || bytes_.size() + w.size() > UINT32_MAX) continue;
+      if (w.empty()) continue;
+      if (w.size() > kLongest) {
+        if (std::find(long_.begin(), long_.end(), w) == long_.end()) long_.emplace_back(w);
+        continue;
+      }
+      if (bytes_.size() + w.size() > UINT32_MAX) continue;
+      if (find(w) != kNone) continue;
       const uint64_t h = word_hash(w);
       size_t i = h & (size - 1);
-      for (; slots_[i].length != 0; i = (i + 1) & (size - 1)) {
-        if (slots_[i].hash == h && view(slots_[i]) == w) break;
-      }
-      if (slots_[i].length != 0) continue;
-      slots_[i] = Slot{h, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(w.size())};
+      while (slots_[i].length != 0) i = (i + 1) & (size - 1);
+      slots_[i] = Slot{static_cast<uint32_t>(bytes_.size()), static_cast<uint16_t>(w.size()), tag(h)};
       bytes_ += w;
     }
   }
 
-  bool contains(std::string_view w) const {
-    if (slots_.empty()) return false;
+  // The slot holding the word, else kNone; a slot of the table's own
+  // words, below slot_count(), for the marks kept beside the table.
+  size_t find(std::string_view w) const {
+    if (slots_.empty()) return kNone;
+    if (w.size() > kLongest) {
+      for (size_t i = 0; i < long_.size(); ++i) {
+        if (long_[i] == w) return slots_.size() + i;
+      }
+      return kNone;
+    }
     const uint64_t h = word_hash(w);
-    for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+    const uint16_t t = tag(h);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
-      if (s.length == 0) return false;
-      if (s.hash == h && s.length == w.size() && same_bytes(bytes_.data() + s.at, w.data(), w.size())) return true;
+      if (s.length == 0) return kNone;
+      if (s.tag == t && s.length == w.size() && same_bytes(bytes_.data() + s.at, w.data(), w.size())) return i;
     }
   }
+  bool contains(std::string_view w) const { return find(w) != kNone; }
+  size_t slot_count() const { return slots_.size() + long_.size(); }
 
  private:
+  static constexpr size_t kLongest = UINT16_MAX;
   struct Slot {
-    uint64_t hash = 0;
     uint32_t at = 0;
-    uint32_t length = 0;  // 0: free
+    uint16_t length = 0;  // 0: free
+    uint16_t tag = 0;     // the hash's top bits (its low bits choose the slot)
   };
-  std::string_view view(const Slot& s) const { return std::string_view(bytes_).substr(s.at, s.length); }
+  static uint16_t tag(uint64_t h) { return static_cast<uint16_t>(h >> 48); }
 
   std::vector<Slot> slots_;
   std::string bytes_;
+  std::vector<std::string> long_;
 };
 
 // The beginnings (or endings) of the dictionary's words, each a run of whole
@@ -683,6 +705,17 @@ std::string without_last_char(std::string_view text) {
 
 // ---- The checker --------------------------------------------------------------
 
+// One letter's words and bit tests (see Bounds::group_of).
+struct SpellCheckerCore::Group {
+  std::string_view key;  // empty: the letter begins no group
+  size_t letter = 0;     // its place in the Bengali block
+  std::once_flag made, bits_made;
+  // Set once the tables are made: what every lookup after the first reads.
+  std::atomic<bool> ready{false}, bits_ready{false};
+  FlatWords words;
+  EdgeBits begins, ends, whole;  // made apart, when a word of the letter is no dictionary word
+};
+
 // What the checker derives once from each DictionaryData. The lengths bound
 // the stem and split tests without changing their answers: no suffix is
 // longer than `longest_suffix` scalars and no dictionary word longer than
@@ -721,14 +754,7 @@ struct SpellCheckerCore::Bounds {
   // compound and slip tests. Each letter's tables are made the first time a
   // word of that letter is looked up: one word waits for its own letter,
   // never for the whole dictionary, and a test touches one letter's bits.
-  struct Group {
-    std::string_view key;  // empty: the letter begins no group
-    std::once_flag made, bits_made;
-    // Set once the tables are made: what every lookup after the first reads.
-    std::atomic<bool> ready{false}, bits_ready{false};
-    FlatWords words;
-    EdgeBits begins, ends, whole;  // made apart, when a word of the letter is no dictionary word
-  };
+  using Group = SpellCheckerCore::Group;
 
   // The word table of the letter `w` begins with, made if need be; none when
   // no group begins with it.
@@ -794,6 +820,7 @@ struct SpellCheckerCore::Bounds {
 
   Bounds() {
     for (char32_t c = 0x0980; c < 0x0A00; ++c) {
+      groups[c - 0x0980].letter = c - 0x0980;
       if (auto key = group_key(c)) groups[c - 0x0980].key = *key;
     }
   }
@@ -820,12 +847,59 @@ struct SpellCheckerCore::Bounds {
   mutable size_t longest = 0;
 };
 
+// Whether each dictionary word is a spelling the standard rules reject, for
+// one set of data, fixes and model: two bits beside each slot of a letter's
+// word table (found, rejected). A word's bits are set the first time a check
+// asks, so a word known whole costs one table lookup, not the walk over the
+// spelling fixes too; checks on other threads that ask at the same time find
+// the same answer. A letter's bits are made when a word of it is first asked
+// about: a quarter of a byte per slot.
+class SpellCheckerCore::Marks {
+ public:
+  Marks() = default;
+  Marks(const Marks&) = delete;
+  Marks& operator=(const Marks&) = delete;
+  ~Marks() {
+    for (auto& l : letters_) delete[] l.load(std::memory_order_relaxed);
+  }
+
+  // The answer for the word at `slot` of the letter's table, found by `ask`
+  // when no check has asked before.
+  template <class Ask>
+  bool rejected(const Group& g, size_t slot, Ask&& ask) {
+    std::atomic<uint64_t>* bits = letter_bits(g);
+    std::atomic<uint64_t>& cell = bits[slot / 32];
+    const unsigned shift = 2 * (slot % 32);
+    const uint64_t have = cell.load(std::memory_order_relaxed) >> shift;
+    if (have & 1) return (have >> 1) & 1;
+    const bool answer = ask();
+    cell.fetch_or((uint64_t{1} | uint64_t{answer} << 1) << shift, std::memory_order_relaxed);
+    return answer;
+  }
+
+ private:
+  std::atomic<uint64_t>* letter_bits(const Group& g) {
+    std::atomic<std::atomic<uint64_t>*>& l = letters_[g.letter];
+    if (auto* bits = l.load(std::memory_order_acquire)) return bits;
+    const size_t cells = (g.words.slot_count() + 31) / 32;
+    auto* made = new std::atomic<uint64_t>[cells];
+    for (size_t i = 0; i < cells; ++i) made[i].store(0, std::memory_order_relaxed);
+    std::atomic<uint64_t>* none = nullptr;
+    if (l.compare_exchange_strong(none, made, std::memory_order_acq_rel)) return made;
+    delete[] made;
+    return none;
+  }
+
+  std::array<std::atomic<std::atomic<uint64_t>*>, 128> letters_{};
+};
+
 struct SpellCheckerCore::Data {
   std::shared_ptr<const suggest::GroupIndex> index;
   const suggest::DictionaryData* dict = nullptr;
   std::shared_ptr<const Bounds> bounds;
   std::shared_ptr<const suggest::FixIndex> fixes;     // none: ask the engine
   std::shared_ptr<const model::LanguageModel> model;  // with `fixes`: what running text uses
+  std::shared_ptr<Marks> marks;                       // with `fixes`: their answers on dictionary words
 };
 
 struct SpellCheckerCore::Snapshot {
@@ -876,6 +950,7 @@ const SpellCheckerCore::Snapshot* SpellCheckerCore::refresh_snapshot(uint64_t re
     if (engine_.model) fresh->d.model = engine_.model();
     if (engine_.revision() == revision) break;
   }
+  if (fresh->d.fixes) fresh->d.marks = std::make_shared<Marks>();
   fresh->revision = revision;
   snapshot_.store(fresh.get());
   if (snapshot_owned_) {
@@ -901,6 +976,11 @@ void SpellCheckerCore::leave_snapshot() const {
 bool SpellCheckerCore::non_standard(const Data& d, std::string_view w) const {
   if (d.fixes) return suggest::standard_spelling(*d.fixes, *d.dict, d.model.get(), w).has_value();
   return engine_.standard_spelling && engine_.standard_spelling(w).has_value();
+}
+
+bool SpellCheckerCore::non_standard(const Data& d, const Group& g, size_t slot, std::string_view w) const {
+  if (!d.marks) return non_standard(d, w);
+  return d.marks->rejected(g, slot, [&] { return non_standard(d, w); });
 }
 
 SpellCheckerCore::SpellCheckerCore(EngineAccess engine)
@@ -985,6 +1065,7 @@ struct SpellCheckerCore::Parts {
   size_t join = 0;                       // the compound test's: where its second part begins, if found plainly
   const Bounds::Group* group = nullptr;  // the tables of the word's first letter
   bool decoded = false;                  // off, chars, begin and suffix_at made by known()
+  size_t slot = FlatWords::kNone;        // known() found the word whole: its slot in `group`'s table
   size_t m() const { return chars.size(); }
 
   // The word's characters, where they begin and the hash of each beginning,
@@ -1017,14 +1098,16 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
 
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const {
   p.decoded = false;
+  p.slot = FlatWords::kNone;
   if (w.empty()) return false;
   const auto& b = *d.bounds;
   // A stem begins as the word does: no group, no word and no stem.
   const Bounds::Group* g = b.group_of(*d.dict, w);
   if (g == nullptr) return false;
+  p.group = g;
   // Most words of a text are dictionary words.
   auto words = [&](std::string_view x) { return g->words.contains(x); };
-  if (words(w)) return true;
+  if ((p.slot = g->words.find(w)) != FlatWords::kNone) return true;
   b.with_bits(*d.dict, w);
   // The word's characters and the hash of each of its beginnings, so that
   // the bit test of whole words spares the table lookups of most stems that
@@ -1223,8 +1306,9 @@ bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p
   const std::string_view form = w.substr(0, w.size() - kNegative.size());
   if (std::none_of(std::begin(kForms), std::end(kForms), [&](std::string_view e) { return form.ends_with(e); }))
     return false;
-  if (p.group == nullptr || !p.group->words.contains(form)) return false;
-  return !non_standard(d, form);
+  if (p.group == nullptr) return false;
+  const size_t slot = p.group->words.find(form);
+  return slot != FlatWords::kNone && !non_standard(d, *p.group, slot, form);
 }
 
 // One edit of the kind slips are made of makes the word a dictionary word:
@@ -1368,8 +1452,9 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
     // A part begins with a letter, not a sign.
-    if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer) || !p.group->words.contains(head)) continue;
-    if (non_standard(d, head) || non_standard(d, tail)) continue;
+    if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer)) continue;
+    const size_t slot = p.group->words.find(head);
+    if (slot == FlatWords::kNone || non_standard(d, *p.group, slot, head) || non_standard(d, tail)) continue;
     found = true;
     p.join = i;
     break;
@@ -1459,13 +1544,14 @@ size_t SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts
       const char32_t end = rule->head_ends[e];
       head.assign(w.substr(0, p.off[i]));
       if (end) unicode::append_utf8(head, end);
-      if (!p.group->words.contains(head)) continue;
+      const size_t slot = p.group->words.find(head);
+      if (slot == FlatWords::kNone) continue;
       for (size_t v = 0; v < 2; ++v) {
         if (!second[v]) continue;
         tail.clear();
         unicode::append_utf8(tail, rule->tail_begins[v]);
         tail.append(w.substr(p.off[i + 1]));
-        if (!known(d, tail, p.buffer) || non_standard(d, head) || non_standard(d, tail)) continue;
+        if (!known(d, tail, p.buffer) || non_standard(d, *p.group, slot, head) || non_standard(d, tail)) continue;
         return i;
       }
     }
@@ -1514,6 +1600,8 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
   if (!known(d, w, buffer, p)) {
     parts(d, w, p);
     if (!chained(d, w, p) && !negated(d, w, p) && !compound(d, w, p)) return false;
+  } else if (p.slot != FlatWords::kNone) {
+    return !non_standard(d, *p.group, p.slot, w);
   }
   // The dictionary also holds spellings the standard rules reject.
   return !non_standard(d, w);

@@ -154,8 +154,10 @@ class SpellCheckerCore {
   std::vector<std::string> rank(std::string_view word, const std::set<std::string>& candidates) const;
 
  private:
+  struct Group;
   struct Bounds;
   struct Data;
+  class Marks;
   struct Snapshot;
   class Pinned;
 
@@ -165,6 +167,8 @@ class SpellCheckerCore {
   // Whether the standard rules reject the spelling (a word the dictionary
   // may hold all the same).
   bool non_standard(const Data& d, std::string_view w) const;
+  // The same for a dictionary word found at `slot` of its letter's table.
+  bool non_standard(const Data& d, const Group& g, size_t slot, std::string_view w) const;
   bool known(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w, std::string& buffer) const;
   struct Parts;

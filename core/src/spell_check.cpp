@@ -189,7 +189,7 @@ class EdgeBits {
     h = spread(h);
     bits_[h >> 6] |= uint64_t{1} << (h & 63);
   }
-  bool may_hold(uint64_t h) const {
+  [[gnu::always_inline]] bool may_hold(uint64_t h) const {
     if (bits_.empty()) return false;
     h = spread(h);
     return (bits_[h >> 6] >> (h & 63)) & 1;
@@ -208,7 +208,7 @@ class EdgeBits {
   }
 
  private:
-  uint64_t spread(uint64_t h) const {
+  [[gnu::always_inline]] uint64_t spread(uint64_t h) const {
     h ^= h >> 32;
     h *= 0x9E3779B97F4A7C15ull;
     h ^= h >> 29;
@@ -758,12 +758,27 @@ struct SpellCheckerCore::Bounds {
 
   // The word table of the letter `w` begins with, made if need be; none when
   // no group begins with it.
-  const Group* group_of(const suggest::DictionaryData& dict, std::string_view w) const {
+  [[gnu::always_inline]] const Group* group_of(const suggest::DictionaryData& dict, std::string_view w) const {
     const int letter = block_letter(w);
     if (letter < 0) return nullptr;
     Group& g = groups[size_t(letter)];
-    if (g.key.empty()) return nullptr;
+    // Only a letter that begins a group is ever made ready.
     if (g.ready.load(std::memory_order_acquire)) return &g;
+    if (g.key.empty()) return nullptr;
+    return make_words(dict, g, letter);
+  }
+
+  // The same with its bit tests made too.
+  [[gnu::always_inline]] const Group* with_bits(const suggest::DictionaryData& dict, std::string_view w) const {
+    const int letter = block_letter(w);
+    // The bits are made only after the words.
+    if (letter >= 0 && groups[size_t(letter)].bits_ready.load(std::memory_order_acquire))
+      return &groups[size_t(letter)];
+    return make_bits(dict, w);
+  }
+
+ private:
+  [[gnu::noinline]] const Group* make_words(const suggest::DictionaryData& dict, Group& g, int letter) const {
     std::call_once(g.made, [&] {
       // The table keeps the first of repeated words, as the group's set does.
       std::vector<std::string_view> words;
@@ -774,8 +789,7 @@ struct SpellCheckerCore::Bounds {
     return &g;
   }
 
-  // The same with its bit tests made too.
-  const Group* with_bits(const suggest::DictionaryData& dict, std::string_view w) const {
+  [[gnu::noinline]] const Group* make_bits(const suggest::DictionaryData& dict, std::string_view w) const {
     const Group* found = group_of(dict, w);
     if (found == nullptr) return nullptr;
     Group& g = groups[size_t(block_letter(w))];
@@ -795,6 +809,7 @@ struct SpellCheckerCore::Bounds {
     return found;
   }
 
+ public:
   // with_bits() of the words beginning with a vowel letter.
   const Group* vowel_group(const suggest::DictionaryData& dict, char32_t vowel) const {
     const std::array<char, 3> utf8 = {char(0xE0 | (vowel >> 12)), char(0x80 | ((vowel >> 6) & 0x3F)),

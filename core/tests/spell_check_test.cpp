@@ -263,6 +263,34 @@ TEST(SpellCheckEngine, ReadsWhatASyncHandsOver) {
   EXPECT_EQ(misspelt("আর কলম"), Words{"কলম"});
 }
 
+// A hand-over that keeps the words and changes only the fixes: what the
+// checker keeps about a dictionary word's spelling follows the fixes, both
+// ways, and is not kept with the word tables of the unchanged data.
+TEST(SpellCheckEngine, NewFixesOnTheSameWordsAreFollowed) {
+  auto e = suggest::make_engine({make_data(), nullptr, "[]", {}, std::nullopt, nullptr});
+  SpellCheckerCore checker(spell::engine_access(e));
+  auto misspelt = [&](std::string_view text) {
+    Words out;
+    for (const auto& s : checker.check_text(text, {})) out.push_back(s.word);
+    return out;
+  };
+  const auto same_words = suggest::search_data(*e);
+  auto hand_over = [&](std::string digest, std::vector<std::pair<std::string, std::string>> fixes) {
+    dictionary_sync::SyncData synced;
+    synced.digest = std::move(digest);
+    synced.index = same_words;
+    synced.fixes = suggest::build_fix_index(fixes);
+    synced.english_table = e->english.table;
+    synced.model = e->model;
+    suggest::take_over(*e, synced);
+  };
+  EXPECT_EQ(misspelt("কলম কলমে দল"), Words{});
+  hand_over("reject", {{"কলম", "কলমা"}, {"দল", "দলা"}});
+  EXPECT_EQ(misspelt("কলম কলমে দল"), (Words{"কলম", "দল"}));
+  hand_over("accept", {});
+  EXPECT_EQ(misspelt("কলম দল"), Words{});
+}
+
 // Checks on several threads while syncs hand over data: every check reads
 // one whole set (the words and the fixes of one hand-over), never a freed one.
 TEST(SpellCheckEngine, ChecksDuringHandOversReadOneWholeSet) {

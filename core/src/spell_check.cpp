@@ -1081,6 +1081,8 @@ struct SpellCheckerCore::Parts {
   const Bounds::Group* group = nullptr;  // the tables of the word's first letter
   bool decoded = false;                  // off, chars, begin and suffix_at made by known()
   size_t slot = FlatWords::kNone;        // known() found the word whole: its slot in `group`'s table
+  const Group* tail_group = nullptr;     // known_from()'s: the table of the tail's letter,
+  size_t tail_slot = FlatWords::kNone;   // and the tail's slot there when it is a word whole
   size_t m() const { return chars.size(); }
 
   // The word's characters, where they begin and the hash of each beginning,
@@ -1266,7 +1268,9 @@ bool SpellCheckerCore::known_from(const Data& d, std::string_view w, Parts& p, s
     h[reach + 1] = EdgeBits::step(h[reach], p.chars[reach]);
     if (!g->begins.may_hold(h[reach + 1])) break;
   }
-  if (reach == m && g->whole.may_hold(h[m]) && g->words.contains(tail)) return true;
+  p.tail_group = g;
+  p.tail_slot = FlatWords::kNone;
+  if (reach == m && g->whole.may_hold(h[m]) && (p.tail_slot = g->words.find(tail)) != FlatWords::kNone) return true;
   const size_t longest = d.bounds->longest_suffix;
   for (size_t k = std::max(i + 1, m > longest ? m - longest : 0); k < m && k <= reach + 1; ++k) {
     if (p.suffix_at[k] != 1) continue;
@@ -1469,7 +1473,9 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     // A part begins with a letter, not a sign.
     if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer)) continue;
     const size_t slot = p.group->words.find(head);
-    if (slot == FlatWords::kNone || non_standard(d, *p.group, slot, head) || non_standard(d, tail)) continue;
+    if (slot == FlatWords::kNone || non_standard(d, *p.group, slot, head)) continue;
+    if (p.tail_slot != FlatWords::kNone ? non_standard(d, *p.tail_group, p.tail_slot, tail) : non_standard(d, tail))
+      continue;
     found = true;
     p.join = i;
     break;

@@ -225,11 +225,6 @@ class EdgeBits {
 // pass: whether it holds a nukta, a joiner (ZWJ, ZWNJ) or a character that
 // `ignored` (indexed by the place in the Bengali block) marks, and how many
 // characters it has.
-struct WordScan {
-  bool nukta = false, joiner = false, ignored = false;
-  size_t scalars = 0;
-};
-
 WordScan scan_word(std::string_view s, const std::array<bool, 128>& ignored) {
   WordScan r;
   const auto* b = reinterpret_cast<const unsigned char*>(s.data());
@@ -269,6 +264,41 @@ constexpr std::array<std::array<bool, 128>, 8> kIgnoredChars = [] {
   }
   return t;
 }();
+
+// The kinds of character a check asks about, as bits: the three that the
+// switches may ignore (in the switches' order), the nukta and a joiner.
+enum CharKind : uint8_t { kDigit = 1, kAssamese = 2, kArchaic = 4, kNuktaSign = 8, kJoiner = 16 };
+constexpr std::array<uint8_t, 128> kCharKinds = [] {
+  std::array<uint8_t, 128> t{};
+  for (char32_t c = 0x0980; c < 0x0A00; ++c) {
+    t[c - 0x0980] = (is_bengali_digit(c) ? kDigit : 0) | (is_assamese(c) ? kAssamese : 0) |
+                    (is_archaic(c) ? kArchaic : 0) | (c == 0x09BC ? kNuktaSign : 0);
+  }
+  return t;
+}();
+
+size_t ignored_choice(const SpellOptions& o) {
+  return size_t{o.ignoreNumbers} | size_t{o.ignoreAssamese} << 1 | size_t{o.ignoreAncient} << 2;
+}
+
+// The characters of one word as each_word() read them: which of the kinds
+// the check asks about it holds, and how many characters it has. The check reads from it what it
+// would otherwise scan the word's bytes for again.
+struct CharsSeen {
+  uint8_t kinds = 0;  // the CharKind bits of its characters
+  size_t count = 0;
+};
+
+// What scan_word() finds in a word, from what each_word() saw of it.
+// `ignored` is ignored_choice(): the CharKind bits the options ignore.
+WordScan scan_of(const CharsSeen& seen, size_t ignored) {
+  WordScan r;
+  r.nukta = seen.kinds & kNuktaSign;
+  r.joiner = seen.kinds & kJoiner;
+  r.ignored = seen.kinds & ignored;
+  r.scalars = seen.count;
+  return r;
+}
 
 bool is_ascii_alnum(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -414,10 +444,11 @@ SpellOptions read_options(std::string_view json_text) {
 
 namespace {
 
-// Calls f(byte offset, byte length, UTF-16 start, UTF-16 end) for every word
+// Calls f(byte offset, byte length, UTF-16 start, UTF-16 end, characters) for every word
 // of the text, checking the text as it goes: false, with no more calls, at
 // the first byte that is not strict UTF-8. Checking and splitting in one pass
-// reads a long text once instead of twice.
+// reads a long text once instead of twice. f also gets what the word's
+// characters are (see CharsSeen).
 template <class F>
 bool each_word(std::string_view text, F&& f) {
   const auto* b = reinterpret_cast<const unsigned char*>(text.data());
@@ -426,13 +457,16 @@ bool each_word(std::string_view text, F&& f) {
   uint64_t start = 0;
   size_t open_at = 0;
   bool open = false;
+  CharsSeen seen;
   for (size_t i = 0; i < n;) {
     size_t length = 3;
     bool word = false;
+    size_t at = 0;
     if (b[i] == 0xE0 && i + 2 < n && (b[i + 1] & 0xFE) == 0xA6 && (b[i + 2] & 0xC0) == 0x80) {
       // E0 A6 xx and E0 A7 xx, the Bengali block and most of a Bangla text,
       // are valid as they stand.
-      word = kWordChars[((b[i + 1] & 1) << 6) | (b[i + 2] & 0x3F)];
+      at = ((b[i + 1] & 1) << 6) | (b[i + 2] & 0x3F);
+      word = kWordChars[at];
     } else {
       length = unicode::utf8_sequence_length(b + i, b + n);
       if (length == 0) return false;
@@ -440,6 +474,8 @@ bool each_word(std::string_view text, F&& f) {
       if (length == 3) {
         const char32_t c = (char32_t(b[i] & 0x0F) << 12) | (char32_t(b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F);
         word = is_word_char(c);
+        if (c >= 0x0980 && c < 0x0A00) at = c - 0x0980;
+        else at = SIZE_MAX;  // a joiner
       }
     }
     if (word) {
@@ -447,15 +483,18 @@ bool each_word(std::string_view text, F&& f) {
         open = true;
         open_at = i;
         start = position;
+        seen = CharsSeen{};
       }
+      ++seen.count;
+      seen.kinds |= at == SIZE_MAX ? uint8_t{kJoiner} : kCharKinds[at];
     } else if (open) {
       open = false;
-      f(open_at, i - open_at, start, position);
+      f(open_at, i - open_at, start, position, seen);
     }
     position += length == 4 ? 2 : 1;
     i += length;
   }
-  if (open) f(open_at, n - open_at, start, position);
+  if (open) f(open_at, n - open_at, start, position, seen);
   return true;
 }
 
@@ -463,7 +502,7 @@ bool each_word(std::string_view text, F&& f) {
 
 std::vector<WordSpan> split_words(std::string_view text) {
   std::vector<WordSpan> out;
-  each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end) {
+  each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end, const CharsSeen&) {
     out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
   });
   return out;
@@ -1090,14 +1129,24 @@ struct SpellCheckerCore::Parts {
   void decode(std::string_view w) {
     off.clear();
     chars.clear();
+    begin.clear();
+    const auto* b = reinterpret_cast<const unsigned char*>(w.data());
+    uint64_t h = EdgeBits::kStart;
+    begin.push_back(h);
     for (size_t i = 0; i < w.size();) {
       off.push_back(i);
-      chars.push_back(unicode::next_scalar(w, i));
+      char32_t c;
+      // The Bengali block (E0 A6 xx, E0 A7 xx), nearly every character here.
+      if (b[i] == 0xE0 && i + 2 < w.size() && (b[i + 1] & 0xFE) == 0xA6 && (b[i + 2] & 0xC0) == 0x80) {
+        c = 0x0980 | ((b[i + 1] & 1) << 6) | (b[i + 2] & 0x3F);
+        i += 3;
+      } else {
+        c = unicode::next_scalar(w, i);
+      }
+      chars.push_back(c);
+      begin.push_back(h = EdgeBits::step(h, c));
     }
     off.push_back(w.size());
-    begin.resize(chars.size() + 1);
-    begin[0] = EdgeBits::kStart;
-    for (size_t i = 0; i < chars.size(); ++i) begin[i + 1] = EdgeBits::step(begin[i], chars[i]);
     suffix_at.assign(chars.size() + 1, 0);
   }
   // Whether the characters from k on are a suffix, looked up once.
@@ -1592,11 +1641,14 @@ bool SpellCheckerCore::is_correct(std::string_view word, const SpellOptions& opt
 
 bool SpellCheckerCore::correct(const Data& d, std::string_view word, const SpellOptions& options,
                                std::string& buffer) const {
+  return correct(d, word, options, buffer, scan_word(word, kIgnoredChars[ignored_choice(options)]));
+}
+
+bool SpellCheckerCore::correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer,
+                               WordScan scan) const {
   std::string folded;
   std::string_view w = word;
-  const auto& ignored = kIgnoredChars[size_t{options.ignoreNumbers} | size_t{options.ignoreAssamese} << 1 |
-                                      size_t{options.ignoreAncient} << 2];
-  WordScan scan = scan_word(w, ignored);
+  const auto& ignored = kIgnoredChars[ignored_choice(options)];
   if (scan.nukta) {
     folded = normalize_nukta(word);
     w = folded;
@@ -1741,11 +1793,13 @@ std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const 
   Verdicts verdicts(text);
   std::string buffer;
   std::vector<WordSpan> out;
-  const bool valid = each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end) {
-    int8_t& verdict = verdicts.at(at, length);
-    if (verdict < 0) verdict = correct(d, text.substr(at, length), options, buffer) ? 1 : 0;
-    if (verdict == 0) out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
-  });
+  const size_t ignored = ignored_choice(options);
+  const bool valid =
+      each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end, const CharsSeen& seen) {
+        int8_t& verdict = verdicts.at(at, length);
+        if (verdict < 0) verdict = correct(d, text.substr(at, length), options, buffer, scan_of(seen, ignored)) ? 1 : 0;
+        if (verdict == 0) out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
+      });
   if (!valid) out.clear();
   return out;
 }

@@ -94,6 +94,14 @@ std::string without_last_char(std::string_view text);
 // would otherwise build patterns of unbounded size.
 inline constexpr size_t kMaxPatternWord = 40;
 
+// What a check finds in a word's characters before it looks the word up:
+// a nukta, a joiner (ZWJ, ZWNJ), a character the options ignore, and how
+// many characters the word has.
+struct WordScan {
+  bool nukta = false, joiner = false, ignored = false;
+  size_t scalars = 0;
+};
+
 // How the checker reaches the suggestion engine.
 struct EngineAccess {
   // The engine's current data with its search order, as a counted reference.
@@ -176,6 +184,9 @@ class SpellCheckerCore {
   bool known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const;
   bool known_long(const Data& d, std::string_view w, std::string& buffer) const;
   bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer) const;
+  // The same with what the word's characters hold found already.
+  bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer,
+               WordScan scan) const;
   // A stem with two suffixes, or two words written as one (see the definition).
   void parts(const Data& d, std::string_view w, Parts& p) const;
   bool chained(const Data& d, std::string_view w, const Parts& p) const;

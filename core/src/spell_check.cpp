@@ -411,12 +411,39 @@ std::optional<SpellOptions> read_flat_options(std::string_view t) {
   }
 }
 
+// The record as the application writes it at every check: the four
+// switches true or false, the members in byte order, no spaces. Read by
+// comparing with that layout; none for anything else, which the flat
+// reader then reads.
+std::optional<SpellOptions> read_written_options(std::string_view t) {
+  static constexpr std::string_view kMembers[] = {
+      "{\"ignoreAncient\":", ",\"ignoreAssamese\":", ",\"ignoreNumbers\":", ",\"ignoreSingle\":"};
+  SpellOptions o;
+  bool* flags[] = {&o.ignoreAncient, &o.ignoreAssamese, &o.ignoreNumbers, &o.ignoreSingle};
+  for (size_t k = 0; k < 4; ++k) {
+    if (!t.starts_with(kMembers[k])) return std::nullopt;
+    t.remove_prefix(kMembers[k].size());
+    if (t.starts_with("true")) {
+      *flags[k] = true;
+      t.remove_prefix(4);
+    } else if (t.starts_with("false")) {
+      *flags[k] = false;
+      t.remove_prefix(5);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (t != "}") return std::nullopt;
+  return o;
+}
+
 }  // namespace
 
 SpellOptions read_unchecked_options(std::string_view bytes) {
   // What nearly every caller sends, read without the general reader: the
   // flat record is all ASCII, so it is UTF-8 without a look at each byte.
   if (bytes.empty() || bytes == "{}") return SpellOptions{};
+  if (auto written = read_written_options(bytes)) return *written;
   if (auto flat = read_flat_options(bytes)) return *flat;
   return read_options(unicode::valid_utf8(bytes) ? bytes : std::string_view());
 }
@@ -424,6 +451,7 @@ SpellOptions read_unchecked_options(std::string_view bytes) {
 SpellOptions read_options(std::string_view json_text) {
   // What nearly every caller sends: all four on, no reader needed.
   if (json_text.empty() || json_text == "{}") return SpellOptions{};
+  if (auto written = read_written_options(json_text)) return *written;
   if (auto flat = read_flat_options(json_text)) return *flat;
   auto read = json::decode<SpellOptions>(json_text, [](json::Decoder& d, const json::Value& v) {
     auto r = d.record(

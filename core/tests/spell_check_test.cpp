@@ -156,12 +156,21 @@ TEST(SpellOptionsText, AbsentNullAndUnreadableMeanOn) {
       {R"({"ignoreSingle":falsey})", {true, true, true, true}},
       {R"({"ignoreSingle":false,})", {true, true, true, true}},
       {R"({"ignoreSingle":false})", {false, true, true, true}},
+      {R"({"ignoreAncient":false,"ignoreAssamese":false,"ignoreNumbers":false,"ignoreSingle":false})",
+       {false, false, false, false}},
+      {R"({"ignoreAncient":false,"ignoreAssamese":false,"ignoreNumbers":false,"ignoreSingle":false)",
+       {true, true, true, true}},
+      {R"({"ignoreAncient":false,"ignoreAssamese":false,"ignoreNumbers":false,"ignoreSingle":false}})",
+       {true, true, true, true}},
+      {R"({"ignoreAncient":false,"ignoreAssamese":false,"ignoreNumbers":null,"ignoreSingle":false})",
+       {false, true, false, false}},
   };
   for (const auto& c : cases) {
-    auto o = spell::read_options(c.json);
-    EXPECT_EQ(std::tie(o.ignoreSingle, o.ignoreNumbers, o.ignoreAssamese, o.ignoreAncient),
-              std::tie(c.want.ignoreSingle, c.want.ignoreNumbers, c.want.ignoreAssamese, c.want.ignoreAncient))
-        << c.json;
+    for (auto o : {spell::read_options(c.json), spell::read_unchecked_options(c.json)}) {
+      EXPECT_EQ(std::tie(o.ignoreSingle, o.ignoreNumbers, o.ignoreAssamese, o.ignoreAncient),
+                std::tie(c.want.ignoreSingle, c.want.ignoreNumbers, c.want.ignoreAssamese, c.want.ignoreAncient))
+          << c.json;
+    }
   }
 }
 

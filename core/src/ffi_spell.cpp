@@ -14,6 +14,8 @@ using namespace zarvik;
 namespace {
 
 spell::SpellCheckerCore* checker(CoreEngine* engine) {
+  // Built at the first call: every later one takes it as it is.
+  if (auto* c = spell::built_checker()) return c;
   return spell::shared_checker([engine]() -> std::optional<spell::EngineAccess> {
     if (engine == nullptr || !engine->engine) return std::nullopt;
     return spell::engine_access(engine->engine);

@@ -2140,8 +2140,13 @@ EngineAccess engine_access(std::shared_ptr<suggest::Engine> engine) {
 
 // ---- The process-wide checker -------------------------------------------------
 
+namespace {
+std::atomic<SpellCheckerCore*> checker{nullptr};
+}  // namespace
+
+SpellCheckerCore* built_checker() { return checker.load(std::memory_order_acquire); }
+
 SpellCheckerCore* shared_checker(const std::function<std::optional<EngineAccess>()>& make) {
-  static std::atomic<SpellCheckerCore*> checker{nullptr};
   static std::mutex building;
   if (auto* c = checker.load(std::memory_order_acquire)) return c;
   std::lock_guard lock(building);

@@ -233,5 +233,7 @@ EngineAccess engine_access(std::shared_ptr<suggest::Engine> engine);
 // otherwise the checker is built once, from the first engine, and kept to
 // the end of the process.
 SpellCheckerCore* shared_checker(const std::function<std::optional<EngineAccess>()>& make);
+// The one checker once it is built, else null; nothing is asked or built.
+SpellCheckerCore* built_checker();
 
 }  // namespace zarvik::spell

@@ -1150,19 +1150,25 @@ struct SpellCheckerCore::Parts {
   size_t slot = FlatWords::kNone;        // known() found the word whole: its slot in `group`'s table
   const Group* tail_group = nullptr;     // known_from()'s: the table of the tail's letter,
   size_t tail_slot = FlatWords::kNone;   // and the tail's slot there when it is a word whole
-  size_t m() const { return chars.size(); }
+  size_t count = 0;                      // characters of the word decoded last
+  size_t m() const { return count; }
 
   // The word's characters, where they begin and the hash of each beginning,
-  // with no tail looked up yet.
+  // with no tail looked up yet. The arrays keep the size of the longest
+  // word so far (a word has at most a character per byte) and are written
+  // in place: only their first m() + 1 entries are the word's.
   void decode(std::string_view w) {
-    off.clear();
-    chars.clear();
-    begin.clear();
+    if (off.size() < w.size() + 1) {
+      off.resize(w.size() + 1);
+      chars.resize(w.size() + 1);
+      begin.resize(w.size() + 1);
+    }
     const auto* b = reinterpret_cast<const unsigned char*>(w.data());
     uint64_t h = EdgeBits::kStart;
-    begin.push_back(h);
-    for (size_t i = 0; i < w.size();) {
-      off.push_back(i);
+    begin[0] = h;
+    size_t n = 0;
+    for (size_t i = 0; i < w.size(); ++n) {
+      off[n] = i;
       char32_t c;
       // The Bengali block (E0 A6 xx, E0 A7 xx), nearly every character here.
       if (b[i] == 0xE0 && i + 2 < w.size() && (b[i + 1] & 0xFE) == 0xA6 && (b[i + 2] & 0xC0) == 0x80) {
@@ -1171,11 +1177,12 @@ struct SpellCheckerCore::Parts {
       } else {
         c = unicode::next_scalar(w, i);
       }
-      chars.push_back(c);
-      begin.push_back(h = EdgeBits::step(h, c));
+      chars[n] = c;
+      begin[n + 1] = h = EdgeBits::step(h, c);
     }
-    off.push_back(w.size());
-    suffix_at.assign(chars.size() + 1, 0);
+    off[n] = w.size();
+    count = n;
+    suffix_at.assign(n + 1, 0);
   }
   // Whether the characters from k on are a suffix, looked up once.
   bool suffix_from(const Bounds& b, std::string_view w, size_t k) {

@@ -9,6 +9,13 @@
 
 using namespace zarvik::sources;
 
+// The commonest words whose typing slips become spelling fixes. A word gives
+// about seven such forms, each compiled into the program and held in the
+// engine's fix table (some 180 bytes of the idle server's memory a pair), so
+// the bound keeps the table to a few thousand pairs: twice as many words
+// doubles the memory and corrects hardly more of the slips people make.
+constexpr size_t kTypingSlipWords = 1000;
+
 int main(int argc, char** argv) {
   const std::vector<std::string> names{"hunspell", "tesseract", "script",        "ours",
                                        "everyday", "blocked",   "tatsama",       "misspellings",
@@ -117,6 +124,8 @@ int main(int argc, char** argv) {
             << "\n";
   const auto heard = b.add_heard_spellings();
   std::cerr << "dictionary: conjuncts and signs spelled as heard: " << heard.size() << "\n";
+  const auto slips = b.add_typing_slips(kTypingSlipWords);
+  std::cerr << "dictionary: typing slips of the " << kTypingSlipWords << " commonest words: " << slips.size() << "\n";
   // Our hand-kept fixes: wrong, tab, right a line; they come first.
   std::vector<std::pair<std::string, std::string>> kept;
   for (const auto& line : list_lines(cli::read_file(o.one("fixes")))) {

@@ -13,7 +13,7 @@ using namespace zarvik::sources;
 // about seven such forms, each compiled into the program and held in the
 // engine's fix table (some 180 bytes of the idle server's memory a pair), so
 // the bound keeps the table to a few thousand pairs: twice as many words
-// doubles the memory and corrects hardly more of the slips people make.
+// doubles the memory and corrects hardly more of the misspellings people make.
 constexpr size_t kTypingSlipWords = 1000;
 
 int main(int argc, char** argv) {

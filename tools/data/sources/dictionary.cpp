@@ -23,6 +23,12 @@ constexpr std::string_view kNDda = "\u09A8\u09CD\u09A1";   // ন্ড
 constexpr uint64_t kSlipEvidence = 3;
 // A vowel sign left out needs a common word: a sign less is often a word.
 constexpr uint64_t kOmittedEvidence = 10;
+// A form one list or only the OCR lists hold, used this often at most in the
+// running text, is a slip beside a well-attested word used this much, and
+// this many times as often.
+constexpr uint64_t kWeakFormUses = 1;
+constexpr uint64_t kWeakSlipEvidence = 3;
+constexpr uint64_t kWeakSlipRatio = 20;
 // Uses in our everyday text that make a form it never writes a slip.
 constexpr uint64_t kWrittenSoEvidence = 10;
 // Uses in our everyday text that make a reformed spelling the standard one.
@@ -125,11 +131,34 @@ std::string utf8(const std::u32string& u) {
   return out;
 }
 
+uint64_t count_in(const std::unordered_map<std::string, uint64_t>& counts, const std::string& w) {
+  auto it = counts.find(w);
+  return it == counts.end() ? 0 : it->second;
+}
+
 std::string replace_all(std::string s, std::string_view from, std::string_view to) {
   for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
     s.replace(at, from.size(), to);
   return s;
 }
+
+// Conjuncts and signs as they are heard (see add_heard_spellings).
+constexpr std::pair<std::string_view, std::string_view> kHeard[] = {
+    {"ক্ষ", "খ্খ"},         {"ধ্য", "দ্ধ"},        {"ধ্য", "দ্ধ্য"}, {"হ্ন", "ন্হ"},
+    {"ত্য", "ত্ত"},         {"ত্ব", "ত্ত"},        {"ন্য", "ন্ন"},  {"\u09C3", "\u09CD\u09B0\u09BF"},
+    {"\u09CC", "\u09CB"}, {"\u09C8", "\u09C7"}};
+// More of them (see add_more_heard_spellings).
+constexpr std::pair<std::string_view, std::string_view> kHeardMore[] = {{"\u09C3", "\u09CD\u09B0"},
+                                                                        {"জ্ঞ", "গ্গ"},
+                                                                        {"জ্ঞ", "ঘ্গ"},
+                                                                        {"জ্ঞ", "গ্য"},
+                                                                        {"শ্ব", "শশ"},
+                                                                        {"শ্ব", "সস"},
+                                                                        {"শ্ব", "সশ"},
+                                                                        {"স্ব", "সস"},
+                                                                        {"স্ব", "শশ"},
+                                                                        {"ঙ্গ", "ংগ"},
+                                                                        {"ঙ", "ংগ"}};
 
 }  // namespace
 
@@ -417,6 +446,124 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
   return found;
 }
 
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_attested_misspellings() {
+  constexpr unsigned kOwn = kOurs | kEveryday | kStandard | kPlaces | kName | kFilled;
+  constexpr unsigned kLists = kHunspell | kTesseract | kScript;
+  auto our = [this](const std::string& w) { return count_in(our_counts_, w); };
+  auto corpus = [this](const std::string& w) { return count_in(counts_, w); };
+  // Held by the edited list and a web list, or our everyday word, and used.
+  auto well_attested = [&](const std::string& w) {
+    const unsigned held = sources(w);
+    return !(held & kFilled) && ((held & kEveryday) || ((held & kHunspell) && (held & (kTesseract | kScript)))) &&
+           uses(w) >= kWeakSlipEvidence;
+  };
+  auto is_consonant = [](char32_t c) {
+    return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF || c == 0x09CE;
+  };
+  auto is_sign = [](char32_t c) {
+    return c == U'া' || c == U'ি' || c == U'ী' || c == U'ু' || c == U'ূ' || c == U'ে' || c == U'ৈ' || c == U'ো' ||
+           c == U'ৌ';
+  };
+  std::vector<std::string> candidates;
+  for (const auto& [w, held] : words_) {
+    // Weak: one list, or the OCR lists only; never used by our text and
+    // rarely by the running text.
+    const bool weak = !((held & kHunspell) && (held & (kTesseract | kScript)));
+    // The look-alike patterns, tested one by one, are tested on a pair found.
+    if (!weak || (held & kOwn) || our(w) != 0 || corpus(w) > kWeakFormUses || loanwords_.count(w) ||
+        misspellings_.right_of(w) || unicode::scalar_count(w) < 4)
+      continue;
+    candidates.push_back(w);
+  }
+  // The hundreds written as one word, with or without their ো (সাতশ).
+  for (std::string_view h : kHundreds) {
+    std::erase(candidates, normalize_word(h));
+    std::erase(candidates, normalize_word(h.substr(0, h.size() - std::string_view("ো").size())));
+  }
+  std::sort(candidates.begin(), candidates.end());
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& a : candidates) {
+    // Short forms (left out above) are too often words of their own or
+    // loanwords (ফেম, মেন).
+    const std::u32string u = unicode::to_utf32(a);
+    std::optional<std::string> right;
+    // A ফলা left out needs no use of its word where every list holds that
+    // word and no text the form, which is no short one (পিয়া beside প্রিয়া):
+    // জলন্ত beside জ্বলন্ত.
+    auto consider = [&](const std::u32string& b32, bool phola = false) {
+      if (right) return;
+      const std::string b = utf8(b32);
+      if (!has(b)) return;  // most edits make no word: the cheap test first
+      const bool every_list =
+          u.size() >= 5 && (sources(b) & kLists) == kLists && !(sources(b) & kFilled) && uses(a) == 0;
+      if (b == a || distinct_.matches(b) || !(well_attested(b) || (phola && every_list)) ||
+          uses(b) < kWeakSlipRatio * uses(a))
+        return;
+      right = b;
+    };
+    // Hunspell-bn is edited: a form it holds alone is most often a rare
+    // word (চালন, হলকা, লম্ব, খুলত), so of it only ো for ৌ is taken.
+    // An inflected form of a word of its own (জনের) is explained by its
+    // ending better than by a slip, but for a slip inside its stem.
+    const bool edited = sources(a) & kHunspell, inflected = !edited && inflected_form(a);
+    const bool root = !edited && (has(a + "তে") || has(a + "ছে") || has(a + "বে"));
+    for (size_t i = 0; i < u.size() && !right; ++i) {
+      const char32_t c = u[i];
+      // ো for ৌ (পোঁছে).
+      if (c == U'ো') {
+        std::u32string b = u;
+        b[i] = U'ৌ';
+        consider(b);
+      }
+      const char32_t next = i + 1 < u.size() ? u[i + 1] : 0;
+      if (edited || inflected) continue;
+      // A vowel sign left out after a consonant (মনযোগ), at the end only
+      // as া (এলাক) and not of a verb's root, whose forms the lists hold
+      // (খুঁজ, খুঁজতে): a form in ে or তে is a word's inflection or a verb's.
+      if (is_consonant(c) && next != 0x09CD && !is_sign(next) && next != U'ঁ' && next != U'ং' && (next != 0 || !root)) {
+        for (char32_t sign : {U'া', U'ি', U'ী', U'ু', U'ূ', U'ে', U'ো'}) {
+          if (next == 0 && sign != U'া') continue;
+          std::u32string b = u;
+          b.insert(i + 1, 1, sign);
+          consider(b);
+        }
+      }
+      // A ফলা left out inside the word (জলন্ত).
+      if (is_consonant(c) && next != 0 && next != 0x09CD && (i == 0 || u[i - 1] != 0x09CD)) {
+        for (char32_t phola : {U'ব', U'য', U'র'}) {
+          std::u32string b = u;
+          b.insert(i + 1, {0x09CD, phola});
+          consider(b, true);
+        }
+      }
+      // A final ো added (যেনো): not the particle ও written as a sign
+      // (আবারো, আবারও), a verb's ending in -লো, -তো, -বো, -ছো, or the
+      // imperative of a verb whose verbal noun the lists hold (কেনো, কেনা).
+      // A sign added elsewhere, or a final ী, makes too many words of their
+      // own (আকাশী, একেক) and loanwords.
+      if (c == U'ো' && next == 0 && u.size() >= 5 && u[i - 1] != U'ল' && u[i - 1] != U'ত' && u[i - 1] != U'ব' &&
+          u[i - 1] != U'ছ') {
+        const std::string b = utf8(u.substr(0, i));
+        if (!has(b + "া") && !has(b + "ও")) consider(u.substr(0, i));
+      }
+      // ংগ for ঙ্গ or ঙ.
+      if (c == U'ং' && next == U'গ') {
+        for (std::u32string_view to : {U"ঙ", U"ঙ্গ"}) {
+          std::u32string b = u;
+          b.replace(i, 2, to);
+          consider(b);
+        }
+      }
+    }
+    // A final হ left out (ময়মনসিং).
+    if (!right && !edited && !inflected) consider(u + U"হ");
+    if (right && !distinct_.matches(a) && !tatsama_.matches(a) && misspellings_.add(a, *right))
+      found.emplace_back(a, *right);
+  }
+  fold_misspellings();
+  return found;
+}
+
 // The lists conjugate many verbs only in part (তুলছে but not তুলছিলেন,
 // দৌড়াবে but not দৌড়াচ্ছে). A stem is a verb's where the lists show it with
 // kStemEvidence of the endings only verbs take; each such stem gets the
@@ -685,10 +832,6 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_heard_sp
   // all of them at once (মধ্যান্হ, মদ্ধান্হ). Only words hunspell-bn, our
   // lists or the text attest: a form only the OCR lists hold is no safe
   // target.
-  static const std::pair<std::string_view, std::string_view> kHeard[] = {
-      {"ক্ষ", "খ্খ"},         {"ধ্য", "দ্ধ"},        {"ধ্য", "দ্ধ্য"}, {"হ্ন", "ন্হ"},
-      {"ত্য", "ত্ত"},         {"ত্ব", "ত্ত"},        {"ন্য", "ন্ন"},  {"\u09C3", "\u09CD\u09B0\u09BF"},
-      {"\u09CC", "\u09CB"}, {"\u09C8", "\u09C7"}};
   std::vector<std::pair<std::string, std::string>> found;
   auto add = [&](const std::string& heard, const std::string& w) {
     if (heard == w || known_form(heard)) return;
@@ -702,6 +845,88 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_heard_sp
       all = replace_all(all, written, sound);
     }
     add(all, w);
+  }
+  return found;
+}
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_heard_spellings() {
+  // ঋ-কার heard as a র-ফলা alone (হ্রদয়), জ্ঞ as গ্গ, ঘ্গ or গ্য (বিগ্গান),
+  // শ্ব and স্ব as a doubled sibilant (বিশশাস: the ব-ফলা only doubles the
+  // letter before it), ঙ (or ঙ্গ) as ং then গ (বাংগালি) and the য-ফলা of
+  // the first letter as a vowel sign; and these and the conjuncts and signs
+  // of add_heard_spellings written with a short vowel for a long one or the
+  // reverse, or ন for ণ (পরিখ্খা for পরীক্ষা, গ্রিহিনী for গৃহিণী). Only for
+  // the well-attested words, to keep the list small: our everyday words and
+  // the words both the edited and the modern web list hold and a text uses.
+  std::vector<std::pair<std::string, std::string>> found;
+  auto add = [&](const std::string& heard, const std::string& w) {
+    if (heard == w || known_form(heard)) return;
+    if (misspellings_.add(heard, w)) found.emplace_back(heard, w);
+  };
+  // The word with one ি/ী, ু/ূ or ণ/ন swapped, and with all of ী, ূ and ণ
+  // written ি, ু and ন.
+  auto swapped = [](const std::string& h) {
+    std::vector<std::string> out;
+    std::u32string u = unicode::to_utf32(h), all = u;
+    auto other = [](char32_t c) -> char32_t {
+      switch (c) {
+        case U'ি': return U'ী';
+        case U'ী': return U'ি';
+        case U'ু': return U'ূ';
+        case U'ূ': return U'ু';
+        case U'ণ': return U'ন';
+        default: return 0;
+      }
+    };
+    for (size_t i = 0; i < u.size(); ++i) {
+      if (!other(u[i])) continue;
+      std::u32string one = u;
+      one[i] = other(u[i]);
+      out.push_back(utf8(one));
+      if (u[i] == U'ী' || u[i] == U'ূ' || u[i] == U'ণ') all[i] = other(u[i]);
+    }
+    out.push_back(utf8(all));
+    return out;
+  };
+  std::vector<std::string> words;
+  for (const auto& [w, held] : words_) {
+    if ((held & (kHunspell | kOurs | kEveryday)) || counts_.count(w)) words.push_back(w);
+  }
+  std::sort(words.begin(), words.end());
+  for (const auto& w : words) {
+    const unsigned held = sources(w);
+    const bool well_attested = (held & kEveryday) || ((held & kHunspell) && (held & kTesseract) && uses(w) > 0);
+    if (!well_attested) continue;
+    std::vector<std::string> heard;
+    for (const auto& [written, sound] : kHeardMore) {
+      if (w.find(written) == std::string::npos) continue;
+      // ঙ before a ফলা or গ is the ঙ্গ rule's.
+      if (written == "ঙ" && w.find("ঙ\u09CD") != std::string::npos) continue;
+      heard.push_back(replace_all(w, written, sound));
+      add(heard.back(), w);
+    }
+    // The য-ফলা of the first letter heard as the vowel it sounds: ে for
+    // ্যা and ে or া for ্য before a consonant (বেবসা, বেক্তি, বাক্তি); not
+    // in short words, where the heard form is too often another's (গেস).
+    const std::u32string u = unicode::to_utf32(w);
+    if (u.size() >= 6 && u[1] == 0x09CD && u[2] == U'য' && u[0] >= 0x0995 && u[0] <= 0x09B9) {
+      const std::string first = utf8(u.substr(0, 1));
+      if (u[3] == U'া') {
+        heard.push_back(first + "ে" + utf8(u.substr(4)));
+        add(heard.back(), w);
+      } else if (u[3] >= 0x0995 && u[3] <= 0x09B9) {
+        for (std::string_view sign : {"ে", "া"}) {
+          heard.push_back(first + std::string(sign) + utf8(u.substr(3)));
+          add(heard.back(), w);
+        }
+      }
+    }
+    for (const auto& [written, sound] : kHeard) {
+      if (w.find(written) != std::string::npos) heard.push_back(replace_all(w, written, sound));
+    }
+    for (const auto& h : heard) {
+      for (const auto& s : swapped(h)) add(s, w);
+    }
   }
   return found;
 }

@@ -70,6 +70,17 @@ class DictionaryBuilder {
   // folds them like ours; `distinct` lists look-alike words that are words
   // of their own. Call after set_counts. Returns the pairs found.
   std::vector<std::pair<std::string, std::string>> find_variant_misspellings(const WordPatterns& distinct);
+  // A form that only weak evidence supports (one list, or only the OCR
+  // lists; our text never uses it, the running text at most once) and that
+  // is one typical slip from a well-attested word (held by hunspell-bn and
+  // an OCR list, or our everyday word) the texts use many times as often:
+  // ো for ৌ (পোঁছে); and in a form no edited list holds, a vowel sign left
+  // out (মনযোগ, at the end only া), a ফলা left out inside the word, a final
+  // ো added (not the particle ও nor a verb's ending), ংগ for ঙ or ঙ্গ, a
+  // final হ left out (ময়মনসিং). Not an inflected form but for ো for ৌ, a
+  // look-alike of `distinct`, a loanword or a hundred (সাতশ). Call after
+  // find_variant_misspellings. Returns the pairs found.
+  std::vector<std::pair<std::string, std::string>> find_weakly_attested_misspellings();
   // A misspelt form's inflection that the lists hold (দূর্ঘটনার, from
   // দূর্ঘটনা) can make the engine reject the right word: its lookup of a
   // standard spelling reads দুর্ঘটনার as দুর + ্ঘটনার and, দুর being a fixed
@@ -83,13 +94,18 @@ class DictionaryBuilder {
   // every well-attested word holding one, the heard form when it is no word
   // of the lists or the text. Call after set_counts. Returns the pairs added.
   std::vector<std::pair<std::string, std::string>> add_heard_spellings();
+  // More conjuncts and signs written as heard (হ্রদয় for হৃদয়, বিগ্গান for
+  // বিজ্ঞান, বাংগালি for বাঙালি), and the heard forms of the well-attested
+  // words with a vowel's length or ণ/ন slipped as well (পরিখ্খা for
+  // পরীক্ষা). Call after add_heard_spellings. Returns the pairs added.
+  std::vector<std::pair<std::string, std::string>> add_more_heard_spellings();
   // Typing slips of the `common` words the running text and our everyday
   // text use most (see dictionary.cpp): a letter or sign typed twice (আমমি,
   // ছেলেে), a vowel sign left out inside the word (স্কলে), two neighbouring
   // letters swapped, a plain letter for its aspirate or the reverse past the
   // first letter (তিস্থা). A form becomes a spelling fix of its word only
   // when it is no word anywhere, begins no word and no other common word
-  // gives it. Call after add_heard_spellings, before guard_standard_words.
+  // gives it. Call after add_more_heard_spellings, before guard_standard_words.
   // Returns the pairs added.
   std::vector<std::pair<std::string, std::string>> add_typing_slips(size_t common);
   // The engine's lookup of a standard spelling also reads a word as a fixed

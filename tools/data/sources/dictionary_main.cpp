@@ -119,11 +119,16 @@ int main(int argc, char** argv) {
   b.set_loanwords(loanwords);
   const auto variants = b.find_variant_misspellings(WordPatterns::parse(cli::read_file(o.one("distinct"))));
   std::cerr << "dictionary: misspelt forms found beside their standard words: " << variants.size() << "\n";
+  const auto weak_slips = b.find_weakly_attested_misspellings();
+  std::cerr << "dictionary: weakly attested forms a slip from a well-attested word: " << weak_slips.size() << "\n";
   const auto crossed = b.fold_crossed_inflections();
   std::cerr << "dictionary: inflected misspelt forms that would reject their standard words: " << crossed.size()
             << "\n";
   const auto heard = b.add_heard_spellings();
   std::cerr << "dictionary: conjuncts and signs spelled as heard: " << heard.size() << "\n";
+  const auto heard_more = b.add_more_heard_spellings();
+  std::cerr << "dictionary: more heard spellings, with a vowel's length or ণ/ন slipped too: " << heard_more.size()
+            << "\n";
   const auto slips = b.add_typing_slips(kTypingSlipWords);
   std::cerr << "dictionary: typing slips of the " << kTypingSlipWords << " commonest words: " << slips.size() << "\n";
   // Our hand-kept fixes: wrong, tab, right a line; they come first.

@@ -496,6 +496,86 @@ TEST(Dictionary, SpellsConjunctsAndSignsAsHeard) {
   EXPECT_EQ(pairs, expected);
 }
 
+// More heard spellings: ঋ-কার as a র-ফলা alone, জ্ঞ as গ্গ/ঘ্গ/গ্য, শ্ব as
+// a doubled sibilant, ঙ as ংগ, the first letter's য-ফলা as a vowel sign, and
+// heard forms with a vowel's length or ণ/ন slipped too; only for
+// well-attested words, never over a word.
+TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
+  DictionaryBuilder b({}, {});
+  const char* words = "কৃষক\nহৃদ\nহ্রদ\nবিজ্ঞপ্তি\nঈশ্বর\nআঙুল\nসমীক্ষা\nতৃণ\nব্যবস্থা\nগ্যাস\n";
+  b.add_list(words, kHunspell);
+  b.add_list(words, kTesseract);
+  b.add_list("জ্ঞাপক\n", kHunspell);
+  b.set_counts({{"কৃষক", 9},
+                {"হৃদ", 2},
+                {"হ্রদ", 3},
+                {"বিজ্ঞপ্তি", 9},
+                {"ঈশ্বর", 9},
+                {"আঙুল", 9},
+                {"সমীক্ষা", 9},
+                {"তৃণ", 2},
+                {"ব্যবস্থা", 9},
+                {"গ্যাস", 9}});
+  b.find_variant_misspellings({});
+  b.add_heard_spellings();
+  auto found = b.add_more_heard_spellings();
+  const std::map<std::string, std::string> pairs(found.begin(), found.end());
+  const struct {
+    const char* heard;
+    const char* right;  // "" when it must stay no misspelling
+  } cases[] = {
+      {"ক্রষক", "কৃষক"},
+      {"বিগ্গপ্তি", "বিজ্ঞপ্তি"},
+      {"বিঘ্গপ্তি", "বিজ্ঞপ্তি"},
+      {"বিগ্যপ্তি", "বিজ্ঞপ্তি"},
+      {"ঈশশর", "ঈশ্বর"},
+      {"ঈসসর", "ঈশ্বর"},
+      {"আংগুল", "আঙুল"},
+      {"সমিখ্খা", "সমীক্ষা"},
+      {"ত্রিন", "তৃণ"},
+      {"বেবস্থা", "ব্যবস্থা"},
+      {"বাবস্থা", "ব্যবস্থা"},
+      {"বিজ্ঞপ্তী", ""},  // a swap alone is no heard form
+      {"হ্রদ", ""},      // a word of its own
+      {"গেস", ""},      // too short a word for its য-ফলা
+      {"গ্গাপক", ""},    // জ্ঞাপক: no list but hunspell-bn, no use
+  };
+  for (const auto& c : cases) {
+    auto it = pairs.find(c.heard);
+    EXPECT_EQ(it == pairs.end() ? std::string() : it->second, c.right) << c.heard;
+  }
+  EXPECT_NE(b.sources("হ্রদ"), 0u);
+}
+
+// Forms only one list or the OCR lists hold, one typical slip from a word
+// both kinds of list hold and the texts use many times as often; words of
+// their own stay.
+TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
+  DictionaryBuilder b({}, {});
+  b.add_list("মৌসুম\nমোসুম\nসামাজিক\nসপ্তাহ\nজাহাজ\nআবার\nআবারও\nখোঁজ\nখোঁজা\nচলো\nচুলো\nলম্বা\nলম্ব\n", kHunspell);
+  b.add_list("মৌসুম\nসামাজিক\nসামজিক\nসপ্তাহ\nসপ্তা\nজাহাজ\nজাহাজো\nআবার\nআবারো\nখোঁজ\nখোঁজো\nচলো\nলম্বা\n", kTesseract);
+  // Every list holds ভ্রাতৃত্ব and প্রিয়া, though no text uses them.
+  b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\n", kHunspell);
+  b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\nভাতৃত্ব\nপিয়া\n", kTesseract);
+  b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\nভাতৃত্ব\nপিয়া\n", kScript);
+  b.set_counts(
+      {{"মৌসুম", 30}, {"সামাজিক", 5}, {"সপ্তাহ", 5}, {"জাহাজ", 10}, {"আবার", 40}, {"খোঁজ", 20}, {"চলো", 30}, {"লম্বা", 9}});
+  b.find_variant_misspellings({});
+  auto found = b.find_weakly_attested_misspellings();
+  const std::map<std::string, std::string> pairs(found.begin(), found.end());
+  const std::map<std::string, std::string> expected = {
+      {"মোসুম", "মৌসুম"},       // ো for ৌ, though hunspell-bn holds it
+      {"সামজিক", "সামাজিক"},  // a vowel sign left out
+      {"সপ্তা", "সপ্তাহ"},      // a final হ left out
+      {"জাহাজো", "জাহাজ"},    // a final ো added
+      {"ভাতৃত্ব", "ভ্রাতৃত্ব"},    // a ফলা left out
+  };
+  // আবারো is আবারও's ো, খোঁজো the imperative of খোঁজা, and চুলো and লম্ব,
+  // which hunspell-bn holds, and the short পিয়া words of their own.
+  EXPECT_EQ(pairs, expected);
+  for (const char* kept : {"আবারো", "খোঁজো", "চুলো", "লম্ব", "পিয়া"}) EXPECT_NE(b.sources(kept), 0u) << kept;
+}
+
 // Typing slips of the commonest words become fixes of their words: a key
 // typed twice (in a conjunct too), a vowel sign left out inside the word,
 // neighbouring letters swapped, a letter for its aspirate past the first.

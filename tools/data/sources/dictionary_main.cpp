@@ -9,6 +9,13 @@
 
 using namespace zarvik::sources;
 
+// The commonest words whose typing slips become spelling fixes. A word gives
+// about seven such forms, each compiled into the program and held in the
+// engine's fix table (some 180 bytes of the idle server's memory a pair), so
+// the bound keeps the table to a few thousand pairs: twice as many words
+// doubles the memory and corrects hardly more of the misspellings people make.
+constexpr size_t kTypingSlipWords = 1000;
+
 int main(int argc, char** argv) {
   const std::vector<std::string> names{"hunspell", "tesseract", "script",        "ours",
                                        "everyday", "blocked",   "tatsama",       "misspellings",
@@ -122,6 +129,8 @@ int main(int argc, char** argv) {
   const auto heard_more = b.add_more_heard_spellings();
   std::cerr << "dictionary: more heard spellings, with a vowel's length or ণ/ন slipped too: " << heard_more.size()
             << "\n";
+  const auto slips = b.add_typing_slips(kTypingSlipWords);
+  std::cerr << "dictionary: typing slips of the " << kTypingSlipWords << " commonest words: " << slips.size() << "\n";
   // Our hand-kept fixes: wrong, tab, right a line; they come first.
   std::vector<std::pair<std::string, std::string>> kept;
   for (const auto& line : list_lines(cli::read_file(o.one("fixes")))) {

@@ -1,5 +1,7 @@
 // The spell checker's functions of the C interface. They all work on the one
 // checker of the process, built from the first engine handed to any of them.
+#include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +14,8 @@ using namespace zarvik;
 namespace {
 
 spell::SpellCheckerCore* checker(CoreEngine* engine) {
+  // Built at the first call: every later one takes it as it is.
+  if (auto* c = spell::built_checker()) return c;
   return spell::shared_checker([engine]() -> std::optional<spell::EngineAccess> {
     if (engine == nullptr || !engine->engine) return std::nullopt;
     return spell::engine_access(engine->engine);
@@ -36,7 +40,16 @@ char* core_spell_check(CoreEngine* engine, const char* text, const char* options
         spell::read_unchecked_options(options_json == nullptr ? std::string_view() : std::string_view(options_json));
     // The check tests the bytes for UTF-8 itself, in the pass that splits them.
     const std::string_view bytes = text == nullptr ? std::string_view() : std::string_view(text);
-    return ffi_objects::to_c_text(spell::misspellings_json(c->check_text(bytes, options)));
+    const auto misspelt = c->check_text(bytes, options);
+    if (misspelt.empty()) {
+      // What nearly every check of a word answers, copied as it stands.
+      static constexpr std::string_view kNone = "[]";
+      auto* out = static_cast<char*>(std::malloc(kNone.size() + 1));
+      if (out == nullptr) std::abort();
+      std::memcpy(out, kNone.data(), kNone.size() + 1);
+      return out;
+    }
+    return ffi_objects::to_c_text(spell::misspellings_json(misspelt));
   });
 }
 

@@ -97,11 +97,15 @@ bool same_bytes(const char* a, const char* b, size_t n) {
 
 // The dictionary words as one open-addressing table whose slots point into
 // one buffer of all the words' bytes: a lookup that finds its word touches
-// one slot and one run of bytes; one that does not, only slots. Offsets are
-// 32 bits (a dictionary is a few megabytes), which keeps a slot at 16 bytes.
+// one slot and one run of bytes; one that does not, only slots. A slot is 8
+// bytes (where the word begins, its length and 16 bits of its hash), so that
+// more of a table stays in the cache; a word too long for the length field
+// (none in a real dictionary) is kept apart and looked for there.
 // No caller asks about the empty word, so it is never stored.
 class FlatWords {
  public:
+  static constexpr size_t kNone = SIZE_MAX;
+
   void build(const std::vector<std::string_view>& words) {
     size_t size = 16;
     while (size * 5 < words.size() * 8) size *= 2;  // at most 5/8 full
@@ -110,39 +114,57 @@ class FlatWords {
     for (std::string_view w : words) total += w.size();
     bytes_.clear();
     bytes_.reserve(total);
+    long_.clear();
     for (std::string_view w : words) {
-      if (w.empty() || bytes_.size() + w.size() > UINT32_MAX) continue;
+      if (w.empty()) continue;
+      if (w.size() > kLongest) {
+        if (std::find(long_.begin(), long_.end(), w) == long_.end()) long_.emplace_back(w);
+        continue;
+      }
+      if (bytes_.size() + w.size() > UINT32_MAX) continue;
+      if (find(w) != kNone) continue;
       const uint64_t h = word_hash(w);
       size_t i = h & (size - 1);
-      for (; slots_[i].length != 0; i = (i + 1) & (size - 1)) {
-        if (slots_[i].hash == h && view(slots_[i]) == w) break;
-      }
-      if (slots_[i].length != 0) continue;
-      slots_[i] = Slot{h, static_cast<uint32_t>(bytes_.size()), static_cast<uint32_t>(w.size())};
+      while (slots_[i].length != 0) i = (i + 1) & (size - 1);
+      slots_[i] = Slot{static_cast<uint32_t>(bytes_.size()), static_cast<uint16_t>(w.size()), tag(h)};
       bytes_ += w;
     }
   }
 
-  bool contains(std::string_view w) const {
-    if (slots_.empty()) return false;
+  // The slot holding the word, else kNone; a slot of the table's own
+  // words, below slot_count(), for the marks kept beside the table.
+  size_t find(std::string_view w) const {
+    if (slots_.empty()) return kNone;
+    if (w.size() > kLongest) {
+      for (size_t i = 0; i < long_.size(); ++i) {
+        if (long_[i] == w) return slots_.size() + i;
+      }
+      return kNone;
+    }
     const uint64_t h = word_hash(w);
-    for (size_t i = h & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+    const uint16_t t = tag(h);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
       const Slot& s = slots_[i];
-      if (s.length == 0) return false;
-      if (s.hash == h && s.length == w.size() && same_bytes(bytes_.data() + s.at, w.data(), w.size())) return true;
+      if (s.length == 0) return kNone;
+      if (s.tag == t && s.length == w.size() && same_bytes(bytes_.data() + s.at, w.data(), w.size())) return i;
     }
   }
+  bool contains(std::string_view w) const { return find(w) != kNone; }
+  size_t slot_count() const { return slots_.size() + long_.size(); }
 
  private:
+  static constexpr size_t kLongest = UINT16_MAX;
   struct Slot {
-    uint64_t hash = 0;
     uint32_t at = 0;
-    uint32_t length = 0;  // 0: free
+    uint16_t length = 0;  // 0: free
+    uint16_t tag = 0;     // the hash's top bits (its low bits choose the slot)
   };
-  std::string_view view(const Slot& s) const { return std::string_view(bytes_).substr(s.at, s.length); }
+  static uint16_t tag(uint64_t h) { return static_cast<uint16_t>(h >> 48); }
 
   std::vector<Slot> slots_;
   std::string bytes_;
+  std::vector<std::string> long_;
 };
 
 // The beginnings (or endings) of the dictionary's words, each a run of whole
@@ -167,7 +189,7 @@ class EdgeBits {
     h = spread(h);
     bits_[h >> 6] |= uint64_t{1} << (h & 63);
   }
-  bool may_hold(uint64_t h) const {
+  [[gnu::always_inline]] bool may_hold(uint64_t h) const {
     if (bits_.empty()) return false;
     h = spread(h);
     return (bits_[h >> 6] >> (h & 63)) & 1;
@@ -186,7 +208,7 @@ class EdgeBits {
   }
 
  private:
-  uint64_t spread(uint64_t h) const {
+  [[gnu::always_inline]] uint64_t spread(uint64_t h) const {
     h ^= h >> 32;
     h *= 0x9E3779B97F4A7C15ull;
     h ^= h >> 29;
@@ -203,11 +225,6 @@ class EdgeBits {
 // pass: whether it holds a nukta, a joiner (ZWJ, ZWNJ) or a character that
 // `ignored` (indexed by the place in the Bengali block) marks, and how many
 // characters it has.
-struct WordScan {
-  bool nukta = false, joiner = false, ignored = false;
-  size_t scalars = 0;
-};
-
 WordScan scan_word(std::string_view s, const std::array<bool, 128>& ignored) {
   WordScan r;
   const auto* b = reinterpret_cast<const unsigned char*>(s.data());
@@ -247,6 +264,41 @@ constexpr std::array<std::array<bool, 128>, 8> kIgnoredChars = [] {
   }
   return t;
 }();
+
+// The kinds of character a check asks about, as bits: the three that the
+// switches may ignore (in the switches' order), the nukta and a joiner.
+enum CharKind : uint8_t { kDigit = 1, kAssamese = 2, kArchaic = 4, kNuktaSign = 8, kJoiner = 16 };
+constexpr std::array<uint8_t, 128> kCharKinds = [] {
+  std::array<uint8_t, 128> t{};
+  for (char32_t c = 0x0980; c < 0x0A00; ++c) {
+    t[c - 0x0980] = (is_bengali_digit(c) ? kDigit : 0) | (is_assamese(c) ? kAssamese : 0) |
+                    (is_archaic(c) ? kArchaic : 0) | (c == 0x09BC ? kNuktaSign : 0);
+  }
+  return t;
+}();
+
+size_t ignored_choice(const SpellOptions& o) {
+  return size_t{o.ignoreNumbers} | size_t{o.ignoreAssamese} << 1 | size_t{o.ignoreAncient} << 2;
+}
+
+// The characters of one word as each_word() read them: which of the kinds
+// the check asks about it holds, and how many characters it has. The check reads from it what it
+// would otherwise scan the word's bytes for again.
+struct CharsSeen {
+  uint8_t kinds = 0;  // the CharKind bits of its characters
+  size_t count = 0;
+};
+
+// What scan_word() finds in a word, from what each_word() saw of it.
+// `ignored` is ignored_choice(): the CharKind bits the options ignore.
+WordScan scan_of(const CharsSeen& seen, size_t ignored) {
+  WordScan r;
+  r.nukta = seen.kinds & kNuktaSign;
+  r.joiner = seen.kinds & kJoiner;
+  r.ignored = seen.kinds & ignored;
+  r.scalars = seen.count;
+  return r;
+}
 
 bool is_ascii_alnum(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
 
@@ -359,12 +411,39 @@ std::optional<SpellOptions> read_flat_options(std::string_view t) {
   }
 }
 
+// The record as the application writes it at every check: the four
+// switches true or false, the members in byte order, no spaces. Read by
+// comparing with that layout; none for anything else, which the flat
+// reader then reads.
+std::optional<SpellOptions> read_written_options(std::string_view t) {
+  static constexpr std::string_view kMembers[] = {
+      "{\"ignoreAncient\":", ",\"ignoreAssamese\":", ",\"ignoreNumbers\":", ",\"ignoreSingle\":"};
+  SpellOptions o;
+  bool* flags[] = {&o.ignoreAncient, &o.ignoreAssamese, &o.ignoreNumbers, &o.ignoreSingle};
+  for (size_t k = 0; k < 4; ++k) {
+    if (!t.starts_with(kMembers[k])) return std::nullopt;
+    t.remove_prefix(kMembers[k].size());
+    if (t.starts_with("true")) {
+      *flags[k] = true;
+      t.remove_prefix(4);
+    } else if (t.starts_with("false")) {
+      *flags[k] = false;
+      t.remove_prefix(5);
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (t != "}") return std::nullopt;
+  return o;
+}
+
 }  // namespace
 
 SpellOptions read_unchecked_options(std::string_view bytes) {
   // What nearly every caller sends, read without the general reader: the
   // flat record is all ASCII, so it is UTF-8 without a look at each byte.
   if (bytes.empty() || bytes == "{}") return SpellOptions{};
+  if (auto written = read_written_options(bytes)) return *written;
   if (auto flat = read_flat_options(bytes)) return *flat;
   return read_options(unicode::valid_utf8(bytes) ? bytes : std::string_view());
 }
@@ -372,6 +451,7 @@ SpellOptions read_unchecked_options(std::string_view bytes) {
 SpellOptions read_options(std::string_view json_text) {
   // What nearly every caller sends: all four on, no reader needed.
   if (json_text.empty() || json_text == "{}") return SpellOptions{};
+  if (auto written = read_written_options(json_text)) return *written;
   if (auto flat = read_flat_options(json_text)) return *flat;
   auto read = json::decode<SpellOptions>(json_text, [](json::Decoder& d, const json::Value& v) {
     auto r = d.record(
@@ -392,10 +472,11 @@ SpellOptions read_options(std::string_view json_text) {
 
 namespace {
 
-// Calls f(byte offset, byte length, UTF-16 start, UTF-16 end) for every word
+// Calls f(byte offset, byte length, UTF-16 start, UTF-16 end, characters) for every word
 // of the text, checking the text as it goes: false, with no more calls, at
 // the first byte that is not strict UTF-8. Checking and splitting in one pass
-// reads a long text once instead of twice.
+// reads a long text once instead of twice. f also gets what the word's
+// characters are (see CharsSeen).
 template <class F>
 bool each_word(std::string_view text, F&& f) {
   const auto* b = reinterpret_cast<const unsigned char*>(text.data());
@@ -404,13 +485,16 @@ bool each_word(std::string_view text, F&& f) {
   uint64_t start = 0;
   size_t open_at = 0;
   bool open = false;
+  CharsSeen seen;
   for (size_t i = 0; i < n;) {
     size_t length = 3;
     bool word = false;
+    size_t at = 0;
     if (b[i] == 0xE0 && i + 2 < n && (b[i + 1] & 0xFE) == 0xA6 && (b[i + 2] & 0xC0) == 0x80) {
       // E0 A6 xx and E0 A7 xx, the Bengali block and most of a Bangla text,
       // are valid as they stand.
-      word = kWordChars[((b[i + 1] & 1) << 6) | (b[i + 2] & 0x3F)];
+      at = ((b[i + 1] & 1) << 6) | (b[i + 2] & 0x3F);
+      word = kWordChars[at];
     } else {
       length = unicode::utf8_sequence_length(b + i, b + n);
       if (length == 0) return false;
@@ -418,6 +502,8 @@ bool each_word(std::string_view text, F&& f) {
       if (length == 3) {
         const char32_t c = (char32_t(b[i] & 0x0F) << 12) | (char32_t(b[i + 1] & 0x3F) << 6) | (b[i + 2] & 0x3F);
         word = is_word_char(c);
+        if (c >= 0x0980 && c < 0x0A00) at = c - 0x0980;
+        else at = SIZE_MAX;  // a joiner
       }
     }
     if (word) {
@@ -425,15 +511,18 @@ bool each_word(std::string_view text, F&& f) {
         open = true;
         open_at = i;
         start = position;
+        seen = CharsSeen{};
       }
+      ++seen.count;
+      seen.kinds |= at == SIZE_MAX ? uint8_t{kJoiner} : kCharKinds[at];
     } else if (open) {
       open = false;
-      f(open_at, i - open_at, start, position);
+      f(open_at, i - open_at, start, position, seen);
     }
     position += length == 4 ? 2 : 1;
     i += length;
   }
-  if (open) f(open_at, n - open_at, start, position);
+  if (open) f(open_at, n - open_at, start, position, seen);
   return true;
 }
 
@@ -441,7 +530,7 @@ bool each_word(std::string_view text, F&& f) {
 
 std::vector<WordSpan> split_words(std::string_view text) {
   std::vector<WordSpan> out;
-  each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end) {
+  each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end, const CharsSeen&) {
     out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
   });
   return out;
@@ -683,6 +772,17 @@ std::string without_last_char(std::string_view text) {
 
 // ---- The checker --------------------------------------------------------------
 
+// One letter's words and bit tests (see Bounds::group_of).
+struct SpellCheckerCore::Group {
+  std::string_view key;  // empty: the letter begins no group
+  size_t letter = 0;     // its place in the Bengali block
+  std::once_flag made, bits_made;
+  // Set once the tables are made: what every lookup after the first reads.
+  std::atomic<bool> ready{false}, bits_ready{false};
+  FlatWords words;
+  EdgeBits begins, ends, whole;  // made apart, when a word of the letter is no dictionary word
+};
+
 // What the checker derives once from each DictionaryData. The lengths bound
 // the stem and split tests without changing their answers: no suffix is
 // longer than `longest_suffix` scalars and no dictionary word longer than
@@ -721,23 +821,31 @@ struct SpellCheckerCore::Bounds {
   // compound and slip tests. Each letter's tables are made the first time a
   // word of that letter is looked up: one word waits for its own letter,
   // never for the whole dictionary, and a test touches one letter's bits.
-  struct Group {
-    std::string_view key;  // empty: the letter begins no group
-    std::once_flag made, bits_made;
-    // Set once the tables are made: what every lookup after the first reads.
-    std::atomic<bool> ready{false}, bits_ready{false};
-    FlatWords words;
-    EdgeBits begins, ends, whole;  // made apart, when a word of the letter is no dictionary word
-  };
+  using Group = SpellCheckerCore::Group;
 
   // The word table of the letter `w` begins with, made if need be; none when
   // no group begins with it.
-  const Group* group_of(const suggest::DictionaryData& dict, std::string_view w) const {
+  [[gnu::always_inline]] const Group* group_of(const suggest::DictionaryData& dict, std::string_view w) const {
     const int letter = block_letter(w);
     if (letter < 0) return nullptr;
     Group& g = groups[size_t(letter)];
-    if (g.key.empty()) return nullptr;
+    // Only a letter that begins a group is ever made ready.
     if (g.ready.load(std::memory_order_acquire)) return &g;
+    if (g.key.empty()) return nullptr;
+    return make_words(dict, g, letter);
+  }
+
+  // The same with its bit tests made too.
+  [[gnu::always_inline]] const Group* with_bits(const suggest::DictionaryData& dict, std::string_view w) const {
+    const int letter = block_letter(w);
+    // The bits are made only after the words.
+    if (letter >= 0 && groups[size_t(letter)].bits_ready.load(std::memory_order_acquire))
+      return &groups[size_t(letter)];
+    return make_bits(dict, w);
+  }
+
+ private:
+  [[gnu::noinline]] const Group* make_words(const suggest::DictionaryData& dict, Group& g, int letter) const {
     std::call_once(g.made, [&] {
       // The table keeps the first of repeated words, as the group's set does.
       std::vector<std::string_view> words;
@@ -748,8 +856,7 @@ struct SpellCheckerCore::Bounds {
     return &g;
   }
 
-  // The same with its bit tests made too.
-  const Group* with_bits(const suggest::DictionaryData& dict, std::string_view w) const {
+  [[gnu::noinline]] const Group* make_bits(const suggest::DictionaryData& dict, std::string_view w) const {
     const Group* found = group_of(dict, w);
     if (found == nullptr) return nullptr;
     Group& g = groups[size_t(block_letter(w))];
@@ -769,6 +876,7 @@ struct SpellCheckerCore::Bounds {
     return found;
   }
 
+ public:
   // with_bits() of the words beginning with a vowel letter.
   const Group* vowel_group(const suggest::DictionaryData& dict, char32_t vowel) const {
     const std::array<char, 3> utf8 = {char(0xE0 | (vowel >> 12)), char(0x80 | ((vowel >> 6) & 0x3F)),
@@ -794,6 +902,7 @@ struct SpellCheckerCore::Bounds {
 
   Bounds() {
     for (char32_t c = 0x0980; c < 0x0A00; ++c) {
+      groups[c - 0x0980].letter = c - 0x0980;
       if (auto key = group_key(c)) groups[c - 0x0980].key = *key;
     }
   }
@@ -820,12 +929,59 @@ struct SpellCheckerCore::Bounds {
   mutable size_t longest = 0;
 };
 
+// Whether each dictionary word is a spelling the standard rules reject, for
+// one set of data, fixes and model: two bits beside each slot of a letter's
+// word table (found, rejected). A word's bits are set the first time a check
+// asks, so a word known whole costs one table lookup, not the walk over the
+// spelling fixes too; checks on other threads that ask at the same time find
+// the same answer. A letter's bits are made when a word of it is first asked
+// about: a quarter of a byte per slot.
+class SpellCheckerCore::Marks {
+ public:
+  Marks() = default;
+  Marks(const Marks&) = delete;
+  Marks& operator=(const Marks&) = delete;
+  ~Marks() {
+    for (auto& l : letters_) delete[] l.load(std::memory_order_relaxed);
+  }
+
+  // The answer for the word at `slot` of the letter's table, found by `ask`
+  // when no check has asked before.
+  template <class Ask>
+  bool rejected(const Group& g, size_t slot, Ask&& ask) {
+    std::atomic<uint64_t>* bits = letter_bits(g);
+    std::atomic<uint64_t>& cell = bits[slot / 32];
+    const unsigned shift = 2 * (slot % 32);
+    const uint64_t have = cell.load(std::memory_order_relaxed) >> shift;
+    if (have & 1) return (have >> 1) & 1;
+    const bool answer = ask();
+    cell.fetch_or((uint64_t{1} | uint64_t{answer} << 1) << shift, std::memory_order_relaxed);
+    return answer;
+  }
+
+ private:
+  std::atomic<uint64_t>* letter_bits(const Group& g) {
+    std::atomic<std::atomic<uint64_t>*>& l = letters_[g.letter];
+    if (auto* bits = l.load(std::memory_order_acquire)) return bits;
+    const size_t cells = (g.words.slot_count() + 31) / 32;
+    auto* made = new std::atomic<uint64_t>[cells];
+    for (size_t i = 0; i < cells; ++i) made[i].store(0, std::memory_order_relaxed);
+    std::atomic<uint64_t>* none = nullptr;
+    if (l.compare_exchange_strong(none, made, std::memory_order_acq_rel)) return made;
+    delete[] made;
+    return none;
+  }
+
+  std::array<std::atomic<std::atomic<uint64_t>*>, 128> letters_{};
+};
+
 struct SpellCheckerCore::Data {
   std::shared_ptr<const suggest::GroupIndex> index;
   const suggest::DictionaryData* dict = nullptr;
   std::shared_ptr<const Bounds> bounds;
   std::shared_ptr<const suggest::FixIndex> fixes;     // none: ask the engine
   std::shared_ptr<const model::LanguageModel> model;  // with `fixes`: what running text uses
+  std::shared_ptr<Marks> marks;                       // with `fixes`: their answers on dictionary words
 };
 
 struct SpellCheckerCore::Snapshot {
@@ -876,6 +1032,7 @@ const SpellCheckerCore::Snapshot* SpellCheckerCore::refresh_snapshot(uint64_t re
     if (engine_.model) fresh->d.model = engine_.model();
     if (engine_.revision() == revision) break;
   }
+  if (fresh->d.fixes) fresh->d.marks = std::make_shared<Marks>();
   fresh->revision = revision;
   snapshot_.store(fresh.get());
   if (snapshot_owned_) {
@@ -901,6 +1058,11 @@ void SpellCheckerCore::leave_snapshot() const {
 bool SpellCheckerCore::non_standard(const Data& d, std::string_view w) const {
   if (d.fixes) return suggest::standard_spelling(*d.fixes, *d.dict, d.model.get(), w).has_value();
   return engine_.standard_spelling && engine_.standard_spelling(w).has_value();
+}
+
+bool SpellCheckerCore::non_standard(const Data& d, const Group& g, size_t slot, std::string_view w) const {
+  if (!d.marks) return non_standard(d, w);
+  return d.marks->rejected(g, slot, [&] { return non_standard(d, w); });
 }
 
 SpellCheckerCore::SpellCheckerCore(EngineAccess engine)
@@ -985,22 +1147,42 @@ struct SpellCheckerCore::Parts {
   size_t join = 0;                       // the compound test's: where its second part begins, if found plainly
   const Bounds::Group* group = nullptr;  // the tables of the word's first letter
   bool decoded = false;                  // off, chars, begin and suffix_at made by known()
-  size_t m() const { return chars.size(); }
+  size_t slot = FlatWords::kNone;        // known() found the word whole: its slot in `group`'s table
+  const Group* tail_group = nullptr;     // known_from()'s: the table of the tail's letter,
+  size_t tail_slot = FlatWords::kNone;   // and the tail's slot there when it is a word whole
+  size_t count = 0;                      // characters of the word decoded last
+  size_t m() const { return count; }
 
   // The word's characters, where they begin and the hash of each beginning,
-  // with no tail looked up yet.
+  // with no tail looked up yet. The arrays keep the size of the longest
+  // word so far (a word has at most a character per byte) and are written
+  // in place: only their first m() + 1 entries are the word's.
   void decode(std::string_view w) {
-    off.clear();
-    chars.clear();
-    for (size_t i = 0; i < w.size();) {
-      off.push_back(i);
-      chars.push_back(unicode::next_scalar(w, i));
+    if (off.size() < w.size() + 1) {
+      off.resize(w.size() + 1);
+      chars.resize(w.size() + 1);
+      begin.resize(w.size() + 1);
     }
-    off.push_back(w.size());
-    begin.resize(chars.size() + 1);
-    begin[0] = EdgeBits::kStart;
-    for (size_t i = 0; i < chars.size(); ++i) begin[i + 1] = EdgeBits::step(begin[i], chars[i]);
-    suffix_at.assign(chars.size() + 1, 0);
+    const auto* b = reinterpret_cast<const unsigned char*>(w.data());
+    uint64_t h = EdgeBits::kStart;
+    begin[0] = h;
+    size_t n = 0;
+    for (size_t i = 0; i < w.size(); ++n) {
+      off[n] = i;
+      char32_t c;
+      // The Bengali block (E0 A6 xx, E0 A7 xx), nearly every character here.
+      if (b[i] == 0xE0 && i + 2 < w.size() && (b[i + 1] & 0xFE) == 0xA6 && (b[i + 2] & 0xC0) == 0x80) {
+        c = 0x0980 | ((b[i + 1] & 1) << 6) | (b[i + 2] & 0x3F);
+        i += 3;
+      } else {
+        c = unicode::next_scalar(w, i);
+      }
+      chars[n] = c;
+      begin[n + 1] = h = EdgeBits::step(h, c);
+    }
+    off[n] = w.size();
+    count = n;
+    suffix_at.assign(n + 1, 0);
   }
   // Whether the characters from k on are a suffix, looked up once.
   bool suffix_from(const Bounds& b, std::string_view w, size_t k) {
@@ -1017,14 +1199,16 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
 
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const {
   p.decoded = false;
+  p.slot = FlatWords::kNone;
   if (w.empty()) return false;
   const auto& b = *d.bounds;
   // A stem begins as the word does: no group, no word and no stem.
   const Bounds::Group* g = b.group_of(*d.dict, w);
   if (g == nullptr) return false;
+  p.group = g;
   // Most words of a text are dictionary words.
   auto words = [&](std::string_view x) { return g->words.contains(x); };
-  if (words(w)) return true;
+  if ((p.slot = g->words.find(w)) != FlatWords::kNone) return true;
   b.with_bits(*d.dict, w);
   // The word's characters and the hash of each of its beginnings, so that
   // the bit test of whole words spares the table lookups of most stems that
@@ -1168,7 +1352,9 @@ bool SpellCheckerCore::known_from(const Data& d, std::string_view w, Parts& p, s
     h[reach + 1] = EdgeBits::step(h[reach], p.chars[reach]);
     if (!g->begins.may_hold(h[reach + 1])) break;
   }
-  if (reach == m && g->whole.may_hold(h[m]) && g->words.contains(tail)) return true;
+  p.tail_group = g;
+  p.tail_slot = FlatWords::kNone;
+  if (reach == m && g->whole.may_hold(h[m]) && (p.tail_slot = g->words.find(tail)) != FlatWords::kNone) return true;
   const size_t longest = d.bounds->longest_suffix;
   for (size_t k = std::max(i + 1, m > longest ? m - longest : 0); k < m && k <= reach + 1; ++k) {
     if (p.suffix_at[k] != 1) continue;
@@ -1223,8 +1409,9 @@ bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p
   const std::string_view form = w.substr(0, w.size() - kNegative.size());
   if (std::none_of(std::begin(kForms), std::end(kForms), [&](std::string_view e) { return form.ends_with(e); }))
     return false;
-  if (p.group == nullptr || !p.group->words.contains(form)) return false;
-  return !non_standard(d, form);
+  if (p.group == nullptr) return false;
+  const size_t slot = p.group->words.find(form);
+  return slot != FlatWords::kNone && !non_standard(d, *p.group, slot, form);
 }
 
 // One edit of the kind slips are made of makes the word a dictionary word:
@@ -1368,8 +1555,11 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
     // A part begins with a letter, not a sign.
-    if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer) || !p.group->words.contains(head)) continue;
-    if (non_standard(d, head) || non_standard(d, tail)) continue;
+    if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer)) continue;
+    const size_t slot = p.group->words.find(head);
+    if (slot == FlatWords::kNone || non_standard(d, *p.group, slot, head)) continue;
+    if (p.tail_slot != FlatWords::kNone ? non_standard(d, *p.tail_group, p.tail_slot, tail) : non_standard(d, tail))
+      continue;
     found = true;
     p.join = i;
     break;
@@ -1459,13 +1649,14 @@ size_t SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts
       const char32_t end = rule->head_ends[e];
       head.assign(w.substr(0, p.off[i]));
       if (end) unicode::append_utf8(head, end);
-      if (!p.group->words.contains(head)) continue;
+      const size_t slot = p.group->words.find(head);
+      if (slot == FlatWords::kNone) continue;
       for (size_t v = 0; v < 2; ++v) {
         if (!second[v]) continue;
         tail.clear();
         unicode::append_utf8(tail, rule->tail_begins[v]);
         tail.append(w.substr(p.off[i + 1]));
-        if (!known(d, tail, p.buffer) || non_standard(d, head) || non_standard(d, tail)) continue;
+        if (!known(d, tail, p.buffer) || non_standard(d, *p.group, slot, head) || non_standard(d, tail)) continue;
         return i;
       }
     }
@@ -1485,11 +1676,14 @@ bool SpellCheckerCore::is_correct(std::string_view word, const SpellOptions& opt
 
 bool SpellCheckerCore::correct(const Data& d, std::string_view word, const SpellOptions& options,
                                std::string& buffer) const {
+  return correct(d, word, options, buffer, scan_word(word, kIgnoredChars[ignored_choice(options)]));
+}
+
+bool SpellCheckerCore::correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer,
+                               WordScan scan) const {
   std::string folded;
   std::string_view w = word;
-  const auto& ignored = kIgnoredChars[size_t{options.ignoreNumbers} | size_t{options.ignoreAssamese} << 1 |
-                                      size_t{options.ignoreAncient} << 2];
-  WordScan scan = scan_word(w, ignored);
+  const auto& ignored = kIgnoredChars[ignored_choice(options)];
   if (scan.nukta) {
     folded = normalize_nukta(word);
     w = folded;
@@ -1510,6 +1704,8 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     parts(d, w, p);
     // Last, the words accepted though nothing offers them.
     if (!chained(d, w, p) && !negated(d, w, p) && !compound(d, w, p) && !suggest::unoffered_word(w)) return false;
+  } else if (p.slot != FlatWords::kNone) {
+    return !non_standard(d, *p.group, p.slot, w);
   }
   // The dictionary also holds spellings the standard rules reject.
   return !non_standard(d, w);
@@ -1628,11 +1824,13 @@ std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const 
   Verdicts verdicts(text);
   std::string buffer;
   std::vector<WordSpan> out;
-  const bool valid = each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end) {
-    int8_t& verdict = verdicts.at(at, length);
-    if (verdict < 0) verdict = correct(d, text.substr(at, length), options, buffer) ? 1 : 0;
-    if (verdict == 0) out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
-  });
+  const size_t ignored = ignored_choice(options);
+  const bool valid =
+      each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end, const CharsSeen& seen) {
+        int8_t& verdict = verdicts.at(at, length);
+        if (verdict < 0) verdict = correct(d, text.substr(at, length), options, buffer, scan_of(seen, ignored)) ? 1 : 0;
+        if (verdict == 0) out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
+      });
   if (!valid) out.clear();
   return out;
 }
@@ -1945,8 +2143,13 @@ EngineAccess engine_access(std::shared_ptr<suggest::Engine> engine) {
 
 // ---- The process-wide checker -------------------------------------------------
 
+namespace {
+std::atomic<SpellCheckerCore*> checker{nullptr};
+}  // namespace
+
+SpellCheckerCore* built_checker() { return checker.load(std::memory_order_acquire); }
+
 SpellCheckerCore* shared_checker(const std::function<std::optional<EngineAccess>()>& make) {
-  static std::atomic<SpellCheckerCore*> checker{nullptr};
   static std::mutex building;
   if (auto* c = checker.load(std::memory_order_acquire)) return c;
   std::lock_guard lock(building);

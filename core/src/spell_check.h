@@ -94,6 +94,14 @@ std::string without_last_char(std::string_view text);
 // would otherwise build patterns of unbounded size.
 inline constexpr size_t kMaxPatternWord = 40;
 
+// What a check finds in a word's characters before it looks the word up:
+// a nukta, a joiner (ZWJ, ZWNJ), a character the options ignore, and how
+// many characters the word has.
+struct WordScan {
+  bool nukta = false, joiner = false, ignored = false;
+  size_t scalars = 0;
+};
+
 // How the checker reaches the suggestion engine.
 struct EngineAccess {
   // The engine's current data with its search order, as a counted reference.
@@ -154,8 +162,10 @@ class SpellCheckerCore {
   std::vector<std::string> rank(std::string_view word, const std::set<std::string>& candidates) const;
 
  private:
+  struct Group;
   struct Bounds;
   struct Data;
+  class Marks;
   struct Snapshot;
   class Pinned;
 
@@ -165,6 +175,8 @@ class SpellCheckerCore {
   // Whether the standard rules reject the spelling (a word the dictionary
   // may hold all the same).
   bool non_standard(const Data& d, std::string_view w) const;
+  // The same for a dictionary word found at `slot` of its letter's table.
+  bool non_standard(const Data& d, const Group& g, size_t slot, std::string_view w) const;
   bool known(const Data& d, std::string_view w) const;
   bool known(const Data& d, std::string_view w, std::string& buffer) const;
   struct Parts;
@@ -172,6 +184,9 @@ class SpellCheckerCore {
   bool known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const;
   bool known_long(const Data& d, std::string_view w, std::string& buffer) const;
   bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer) const;
+  // The same with what the word's characters hold found already.
+  bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer,
+               WordScan scan) const;
   // A stem with two suffixes, or two words written as one (see the definition).
   void parts(const Data& d, std::string_view w, Parts& p) const;
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
@@ -218,5 +233,7 @@ EngineAccess engine_access(std::shared_ptr<suggest::Engine> engine);
 // otherwise the checker is built once, from the first engine, and kept to
 // the end of the process.
 SpellCheckerCore* shared_checker(const std::function<std::optional<EngineAccess>()>& make);
+// The one checker once it is built, else null; nothing is asked or built.
+SpellCheckerCore* built_checker();
 
 }  // namespace zarvik::spell

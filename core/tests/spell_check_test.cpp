@@ -156,12 +156,21 @@ TEST(SpellOptionsText, AbsentNullAndUnreadableMeanOn) {
       {R"({"ignoreSingle":falsey})", {true, true, true, true}},
       {R"({"ignoreSingle":false,})", {true, true, true, true}},
       {R"({"ignoreSingle":false})", {false, true, true, true}},
+      {R"({"ignoreAncient":false,"ignoreAssamese":false,"ignoreNumbers":false,"ignoreSingle":false})",
+       {false, false, false, false}},
+      {R"({"ignoreAncient":false,"ignoreAssamese":false,"ignoreNumbers":false,"ignoreSingle":false)",
+       {true, true, true, true}},
+      {R"({"ignoreAncient":false,"ignoreAssamese":false,"ignoreNumbers":false,"ignoreSingle":false}})",
+       {true, true, true, true}},
+      {R"({"ignoreAncient":false,"ignoreAssamese":false,"ignoreNumbers":null,"ignoreSingle":false})",
+       {false, true, false, false}},
   };
   for (const auto& c : cases) {
-    auto o = spell::read_options(c.json);
-    EXPECT_EQ(std::tie(o.ignoreSingle, o.ignoreNumbers, o.ignoreAssamese, o.ignoreAncient),
-              std::tie(c.want.ignoreSingle, c.want.ignoreNumbers, c.want.ignoreAssamese, c.want.ignoreAncient))
-        << c.json;
+    for (auto o : {spell::read_options(c.json), spell::read_unchecked_options(c.json)}) {
+      EXPECT_EQ(std::tie(o.ignoreSingle, o.ignoreNumbers, o.ignoreAssamese, o.ignoreAncient),
+                std::tie(c.want.ignoreSingle, c.want.ignoreNumbers, c.want.ignoreAssamese, c.want.ignoreAncient))
+          << c.json;
+    }
   }
 }
 
@@ -238,29 +247,53 @@ TEST_F(SpellCheck, CheckTextTakesInSyncedDataFirst) {
   EXPECT_EQ(misspelt("আর কলম"), Words{});
 }
 
-// On a real engine the checker keeps the data and the spelling fixes it read
-// from one check to the next; what a sync hands over is read at the next one.
-TEST(SpellCheckEngine, ReadsWhatASyncHandsOver) {
-  auto e = suggest::make_engine({make_data(), nullptr, "[]", {}, std::nullopt, nullptr});
-  SpellCheckerCore checker(spell::engine_access(e));
-  auto misspelt = [&](std::string_view text) {
+// A real engine on the small data, with a checker reading it.
+struct EngineAndChecker {
+  std::shared_ptr<suggest::Engine> e = suggest::make_engine({make_data(), nullptr, "[]", {}, std::nullopt, nullptr});
+  SpellCheckerCore checker{spell::engine_access(e)};
+
+  Words misspelt(std::string_view text) {
     Words out;
     for (const auto& s : checker.check_text(text, {})) out.push_back(s.word);
     return out;
-  };
-  EXPECT_EQ(misspelt("আর কলম"), Words{"আর"});
-  EXPECT_EQ(misspelt("আর কলম"), Words{"আর"});
+  }
+  // Hands the words and the fixes over as a sync does.
+  void hand_over(std::string digest, std::shared_ptr<const suggest::GroupIndex> index,
+                 const std::vector<std::pair<std::string, std::string>>& fixes) {
+    dictionary_sync::SyncData synced;
+    synced.digest = std::move(digest);
+    synced.index = std::move(index);
+    synced.fixes = suggest::build_fix_index(fixes);
+    synced.english_table = e->english.table;
+    synced.model = e->model;
+    suggest::take_over(*e, synced);
+  }
+};
+
+// On a real engine the checker keeps the data and the spelling fixes it read
+// from one check to the next; what a sync hands over is read at the next one.
+TEST(SpellCheckEngine, ReadsWhatASyncHandsOver) {
+  EngineAndChecker c;
+  EXPECT_EQ(c.misspelt("আর কলম"), Words{"আর"});
+  EXPECT_EQ(c.misspelt("আর কলম"), Words{"আর"});
   auto words = kDictionary;
   words.push_back("আর");
-  dictionary_sync::SyncData synced;
-  synced.digest = "next";
-  synced.index = std::make_shared<const suggest::GroupIndex>(make_data(words));
-  synced.fixes = suggest::build_fix_index({{"কলম", "কলমা"}});
-  synced.english_table = e->english.table;
-  synced.model = e->model;
-  suggest::take_over(*e, synced);
+  c.hand_over("next", std::make_shared<const suggest::GroupIndex>(make_data(words)), {{"কলম", "কলমা"}});
   // আর is a word now, and কলম a spelling the new fixes reject.
-  EXPECT_EQ(misspelt("আর কলম"), Words{"কলম"});
+  EXPECT_EQ(c.misspelt("আর কলম"), Words{"কলম"});
+}
+
+// A hand-over that keeps the words and changes only the fixes: what the
+// checker keeps about a dictionary word's spelling follows the fixes, both
+// ways, and is not kept with the word tables of the unchanged data.
+TEST(SpellCheckEngine, NewFixesOnTheSameWordsAreFollowed) {
+  EngineAndChecker c;
+  const auto same_words = suggest::search_data(*c.e);
+  EXPECT_EQ(c.misspelt("কলম কলমে দল"), Words{});
+  c.hand_over("reject", same_words, {{"কলম", "কলমা"}, {"দল", "দলা"}});
+  EXPECT_EQ(c.misspelt("কলম কলমে দল"), (Words{"কলম", "দল"}));
+  c.hand_over("accept", same_words, {});
+  EXPECT_EQ(c.misspelt("কলম দল"), Words{});
 }
 
 // Checks on several threads while syncs hand over data: every check reads

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <tuple>
 
 #include "json.h"
@@ -788,6 +789,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::spelling_fix
   const std::set<std::pair<std::string, std::string>> misspelt(misspellings_.pairs().begin(),
                                                                misspellings_.pairs().end());
   for (const auto& [wrong, right] : misspelt) take(wrong, right);
+  for (const auto& [wrong, right] : slips_) take(wrong, right);
   for (const auto& [older, modern] : older_spellings()) take(older, modern);
   return out;
 }
@@ -833,7 +835,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_heard_sp
   // target.
   std::vector<std::pair<std::string, std::string>> found;
   auto add = [&](const std::string& heard, const std::string& w) {
-    if (heard == w || has(heard) || counts_.count(heard) || distinct_.matches(heard)) return;
+    if (heard == w || known_form(heard)) return;
     if (misspellings_.add(heard, w)) found.emplace_back(heard, w);
   };
   for (const auto& [w, held] : words_) {
@@ -859,7 +861,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_hea
   // the words both the edited and the modern web list hold and a text uses.
   std::vector<std::pair<std::string, std::string>> found;
   auto add = [&](const std::string& heard, const std::string& w) {
-    if (heard == w || has(heard) || counts_.count(heard) || distinct_.matches(heard)) return;
+    if (heard == w || known_form(heard)) return;
     if (misspellings_.add(heard, w)) found.emplace_back(heard, w);
   };
   // The word with one ি/ী, ু/ূ or ণ/ন swapped, and with all of ী, ূ and ণ
@@ -927,6 +929,101 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_hea
       for (const auto& s : swapped(h)) add(s, w);
     }
   }
+  return found;
+}
+
+bool DictionaryBuilder::known_form(const std::string& w) const {
+  return has(w) || counts_.count(w) || distinct_.matches(w);
+}
+
+// Slips of the hand that the checker's ranking by sound cannot undo, as the
+// slip often sounds like another word (আমমি like আম্মি, স্কলে like সকলে): a
+// key pressed twice, a vowel sign left out inside the word (at its end that
+// leaves the stem, often a word of its own), two neighbouring letters typed
+// in the wrong order, and a letter typed as its aspirate or the reverse (the
+// two share a key on the fixed layouts and differ by an "h" in roman
+// typing), past the first letter, where two words a letter apart are rarest.
+// For the commonest words such a form is far more likely the slip than
+// anything else, but only when nothing knows it: no list, gazetteer or text,
+// no (well-formed) inflection of a word, no listed misspelling; and it begins
+// no word whose rest joined to the slip's word is a word too, as the engine's
+// lookup would read that word as the fixed form and a rest and so mark it. A
+// form that two common words give is left to the checker.
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_typing_slips(size_t common) {
+  auto is_sign = [](char32_t c) {
+    return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
+  };
+  auto is_letter = [](char32_t c) { return is_consonant_letter(c) || (c >= 0x0985 && c <= 0x0994); };
+  std::vector<std::pair<uint64_t, const std::string*>> ranked;
+  for (const auto& [w, held] : words_) {
+    if (const uint64_t n = uses(w); n > 0 && unicode::scalar_count(w) >= 3) ranked.emplace_back(n, &w);
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) {
+    return x.first != y.first ? x.first > y.first : *x.second < *y.second;
+  });
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  // Each form and its word; no word when two common words give it.
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> slips;
+  size_t taken = 0;
+  for (const auto& [n, word] : ranked) {
+    if (taken == common) break;
+    // An older spelling is no word to lead a slip to: it is itself fixed.
+    if (modern_spelling(*word)) continue;
+    ++taken;
+    const std::u32string u = unicode::to_utf32(*word);
+    std::set<std::u32string> forms;
+    for (size_t i = 0; i < u.size(); ++i) {
+      const char32_t c = u[i], next = i + 1 < u.size() ? u[i + 1] : 0;
+      if (is_letter(c) || is_sign(c)) forms.insert(std::u32string(u).insert(i + 1, 1, c));
+      // The first letter of a conjunct typed twice doubles it in the conjunct (অন্ন্য).
+      if (is_consonant_letter(c) && next == 0x09CD) forms.insert(std::u32string(u).insert(i + 1, {0x09CD, c}));
+      if (is_sign(c) && i + 1 < u.size()) forms.insert(std::u32string(u).erase(i, 1));
+      // Letters apart, not inside a conjunct, whose order would change it.
+      if (is_consonant_letter(c) && is_consonant_letter(next) && c != next && (i == 0 || u[i - 1] != 0x09CD) &&
+          (i + 2 == u.size() || u[i + 2] != 0x09CD)) {
+        std::u32string b = u;
+        std::swap(b[i], b[i + 1]);
+        forms.insert(std::move(b));
+      }
+      for (const auto& [plain, aspirate] : kAspirates) {
+        if (i > 0 && (c == plain || c == aspirate)) {
+          std::u32string b = u;
+          b[i] = c == plain ? aspirate : plain;
+          forms.insert(std::move(b));
+        }
+      }
+    }
+    for (const auto& f : forms) {
+      if (f.size() < 3) continue;
+      auto [it, fresh] = slips.emplace(utf8(f), *word);
+      if (!fresh && it->second != *word) it->second.clear();
+    }
+  }
+  auto spare = [&](const std::string& w) {
+    for (size_t at = 0; at < w.size();) {
+      unicode::next_scalar(w, at);
+      if (at == w.size()) break;
+      auto it = slips.find(std::string_view(w).substr(0, at));
+      if (it == slips.end() || it->second.empty()) continue;
+      const std::string joined = it->second + w.substr(at);
+      if (has(joined) || counts_.count(joined)) it->second.clear();
+    }
+  };
+  for (const auto& [w, held] : words_) spare(w);
+  for (const auto& [w, n] : counts_) spare(w);
+  for (const auto& [w, n] : our_counts_) spare(w);
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& [form, word] : slips) {
+    if (word.empty() || known_form(form) || our_counts_.count(form) || blocked_.matches(form) ||
+        misspellings_.right_of(form) || (is_standard_word(form) && inflected_form(form)))
+      continue;
+    found.emplace_back(form, word);
+  }
+  std::sort(found.begin(), found.end());
+  slips_.insert(slips_.end(), found.begin(), found.end());
   return found;
 }
 

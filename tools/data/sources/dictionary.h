@@ -99,6 +99,15 @@ class DictionaryBuilder {
   // words with a vowel's length or ণ/ন slipped as well (পরিখ্খা for
   // পরীক্ষা). Call after add_heard_spellings. Returns the pairs added.
   std::vector<std::pair<std::string, std::string>> add_more_heard_spellings();
+  // Typing slips of the `common` words the running text and our everyday
+  // text use most (see dictionary.cpp): a letter or sign typed twice (আমমি,
+  // ছেলেে), a vowel sign left out inside the word (স্কলে), two neighbouring
+  // letters swapped, a plain letter for its aspirate or the reverse past the
+  // first letter (তিস্থা). A form becomes a spelling fix of its word only
+  // when it is no word anywhere, begins no word and no other common word
+  // gives it. Call after add_more_heard_spellings, before guard_standard_words.
+  // Returns the pairs added.
+  std::vector<std::pair<std::string, std::string>> add_typing_slips(size_t common);
   // The engine's lookup of a standard spelling also reads a word as a fixed
   // form followed by at least two more letters, and takes the fixed joining
   // when it is a word. So a slip this builder found can mark a standard word
@@ -201,6 +210,9 @@ class DictionaryBuilder {
   // gazetteer (a name with its case ending: টাঙ্গাইলে). Not after any word
   // of our text, which quotes older spellings in titles (পথের দাবী).
   bool written_standard(const std::string& w) const;
+  // A form some source knows as a word: a word of the lists, the gazetteer
+  // or our text, one the running text uses, or a listed look-alike.
+  bool known_form(const std::string& w) const;
   // A noun ending after a word of its own (জনের, কথাও): the well-attested
   // word's inflected form.
   bool inflected_form(const std::string& w) const;
@@ -223,6 +235,7 @@ class DictionaryBuilder {
   std::vector<std::string> given_misspellings_;  // the wrong forms of our list
   WordPatterns distinct_;
   std::set<std::string> withdrawn_;
+  std::vector<std::pair<std::string, std::string>> slips_;  // typing slips of common words, wrong then right
   std::unordered_map<std::string, unsigned> words_;
   std::unordered_map<std::string, uint64_t> counts_;
   std::unordered_map<std::string, uint64_t> our_counts_;

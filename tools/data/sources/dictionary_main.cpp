@@ -9,6 +9,13 @@
 
 using namespace zarvik::sources;
 
+// The commonest words whose typing slips become spelling fixes. A word gives
+// about seven such forms, each compiled into the program and held in the
+// engine's fix table (some 180 bytes of the idle server's memory a pair), so
+// the bound keeps the table to a few thousand pairs: twice as many words
+// doubles the memory and corrects hardly more of the misspellings people make.
+constexpr size_t kTypingSlipWords = 1000;
+
 int main(int argc, char** argv) {
   const std::vector<std::string> names{
       "hunspell",      "tesseract", "script", "ours",      "everyday",         "blocked",      "tatsama",
@@ -127,13 +134,15 @@ int main(int argc, char** argv) {
     // them today: the checker takes them and their inflected forms
     // (অ্যাকশনে). Added once the misspelt forms are found, so that a
     // spelling the evidence shows to be a common word's slip (কস্ট for কষ্ট)
-    // stays one.
+    // stays one, and before the typing slips, which are never words.
     std::string words;
     for (const auto& w : loanwords) words += w + "\n";
     auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard));
     std::cerr << "dictionary: loanwords: " << s.accepted << " words kept, " << s.rejected + s.blocked + s.misspelt
               << " left out\n";
   }
+  const auto slips = b.add_typing_slips(kTypingSlipWords);
+  std::cerr << "dictionary: typing slips of the " << kTypingSlipWords << " commonest words: " << slips.size() << "\n";
   // Our hand-kept fixes: wrong, tab, right a line; they come first.
   std::vector<std::pair<std::string, std::string>> kept;
   for (const auto& line : list_lines(cli::read_file(o.one("fixes")))) {

@@ -576,6 +576,47 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
   for (const char* kept : {"আবারো", "খোঁজো", "চুলো", "লম্ব", "পিয়া"}) EXPECT_NE(b.sources(kept), 0u) << kept;
 }
 
+// Typing slips of the commonest words become fixes of their words: a key
+// typed twice (in a conjunct too), a vowel sign left out inside the word,
+// neighbouring letters swapped, a letter for its aspirate past the first.
+// Never a form a source knows, one that begins a word its fix would mark,
+// one two common words give, nor a slip of a word past the bound.
+TEST(Dictionary, TypingSlipsOfTheCommonestWords) {
+  DictionaryBuilder b({}, {});
+  b.add_list("আমি\nস্কুলে\nডাক্তার\nডাক্তারি\nঅন্য\nকলম\nকমল\nদিনে\nদুনে\nতিস্তা\nবাতাস\n", kHunspell);
+  b.add_list("ডাক্তরি\n", kScript);
+  b.set_counts({{"আমি", 90},
+                {"স্কুলে", 80},
+                {"ডাক্তার", 70},
+                {"অন্য", 60},
+                {"কলম", 50},
+                {"দিনে", 40},
+                {"দুনে", 30},
+                {"তিস্তা", 20},
+                {"বাতাস", 1},
+                {"অন্যয", 2}});
+  const auto found = b.add_typing_slips(8);
+  const std::map<std::string, std::string> slips(found.begin(), found.end());
+  const struct {
+    const char* form;
+    const char* word;  // "" when the form is no fix
+  } cases[] = {
+      {"আমমি", "আমি"}, {"আমিি", "আমি"}, {"স্কলে", "স্কুলে"},   {"ডক্তার", "ডাক্তার"},
+      {"অন্ন্য", "অন্য"}, {"কলমম", "কলম"}, {"তিস্থা", "তিস্তা"}, {"থিস্তা", ""},  // not at the first letter
+      {"কমল", ""},                                                          // a word of the lists
+      {"অন্যয", ""},                                                         // the running text uses it
+      {"ডাক্তর", ""},  // begins ডাক্তরি, which the fix would read as ডাক্তারি
+      {"দনে", ""},    // দিনে and দুনে both give it
+      {"বাতসা", ""},   {"বাতাসস", ""},  // বাতাস is past the bound
+  };
+  for (const auto& c : cases) {
+    auto it = slips.find(c.form);
+    EXPECT_EQ(it == slips.end() ? "" : it->second, c.word) << c.form;
+  }
+  const auto fixes = b.spelling_fixes({});
+  EXPECT_NE(std::find(fixes.begin(), fixes.end(), std::pair<std::string, std::string>{"আমমি", "আমি"}), fixes.end());
+}
+
 // A fixed form that merely begins a standard word must not make the engine's
 // lookup mark that word: a found slip gives way (withdrawn, or the weaker
 // look-alike it names becomes the misspelling), a filled form of a misspelt

@@ -185,8 +185,10 @@ std::shared_ptr<const LanguageModel> open(std::shared_ptr<LanguageModel> m, std:
 
 void WordIds::build(const LanguageModel& m) {
   model_ = &m;
+  // Filled to at most 5/8: linear probing stays short, and a vocabulary
+  // just past a power of two does not double the table (2 MB at 131,072).
   size_t capacity = 16;
-  while (capacity < 2 * size_t{m.word_count}) capacity *= 2;
+  while (capacity * 5 < 8 * size_t{m.word_count}) capacity *= 2;
   slots_.assign(capacity, Slot{kEmpty, 0});
   size_ = 0;
   // The slots are touched in random order; hashing a batch first and

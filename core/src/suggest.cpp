@@ -110,10 +110,12 @@ void swap_model(Engine& e, std::shared_ptr<const model::LanguageModel> m) {
 
 }  // namespace
 
-std::shared_ptr<const FixIndex> build_fix_index(const std::vector<std::pair<std::string, std::string>>& pairs) {
+std::shared_ptr<const FixIndex> build_fix_index(std::vector<std::pair<std::string, std::string>> pairs) {
   auto f = std::make_shared<FixIndex>();
-  for (const auto& [wrong, right] : pairs) {
-    f->fixes.insert_or_assign(wrong, right);
+  // Tens of thousands of pairs at every start: the table is sized once and
+  // the texts moved in, not copied.
+  f->fixes.reserve(pairs.size());
+  for (auto& [wrong, right] : pairs) {
     f->longest = std::max(f->longest, unicode::scalar_count(wrong));
     uint64_t h = kStartHashSeed;
     for (size_t pos = 0, k = 0; pos < wrong.size(); ++k) {
@@ -123,6 +125,7 @@ std::shared_ptr<const FixIndex> build_fix_index(const std::vector<std::pair<std:
       if (k >= 1) set_bit(f->starts, h);
     }
     set_bit(f->keys, h);
+    f->fixes.insert_or_assign(std::move(wrong), std::move(right));
   }
   return f;
 }
@@ -133,7 +136,7 @@ Engine::Engine(EngineParts parts)
       english(english::load(parts.english_words)),
       learned(personal::open(learned_path(parts.memory_path))),
       selections(load_selections(parts.memory_path)),
-      fixes(build_fix_index(parts.spelling_fixes)),
+      fixes(build_fix_index(std::move(parts.spelling_fixes))),
       sync(std::move(parts.sync)),
       memory_path(std::move(parts.memory_path)) {}
 
@@ -153,19 +156,25 @@ std::shared_ptr<Engine> new_engine(std::optional<std::filesystem::path> memory_p
   // The model opens while the dictionary data is read: both are needed
   // before the first suggestion, and neither waits for the other.
   auto model = std::async(std::launch::async, builtin_model);
+  // So do the spelling fixes, tens of thousands of pairs.
+  auto fixes =
+      std::async(std::launch::async, [] { return build_fix_index(load_spelling_fixes(spelling_fixes_text())); });
   auto data = builtin_data();
   // An engine with a folder of its own takes over the corrections synced
   // into it; one kept in memory never does.
   std::shared_ptr<dictionary_sync::SyncHandle> sync;
   if (auto folder = data_folder(memory_path); folder && !folder->empty()) sync = dictionary_sync::start(*folder);
-  return make_engine(EngineParts{
+  auto engine = make_engine(EngineParts{
       std::move(data),
       model.get(),
       embedded::text(embedded::Blob::EnglishWords),
-      load_spelling_fixes(spelling_fixes_text()),
+      {},
       std::move(memory_path),
       std::move(sync),
   });
+  // No other thread has the engine yet.
+  engine->fixes = fixes.get();
+  return engine;
 }
 
 std::shared_ptr<const GroupIndex> search_data(const Engine& e) {

@@ -146,7 +146,7 @@ struct FixIndex {
   std::vector<uint64_t> keys = std::vector<uint64_t>(kFixStartBits / 64);
 };
 // Of two pairs with one wrong spelling the later one stays.
-std::shared_ptr<const FixIndex> build_fix_index(const std::vector<std::pair<std::string, std::string>>& pairs);
+std::shared_ptr<const FixIndex> build_fix_index(std::vector<std::pair<std::string, std::string>> pairs);
 
 // What an engine is built from. `new_engine` takes the compiled-in parts;
 // tests give small ones.

@@ -103,9 +103,15 @@ void empty_model_caches(Engine& e) {
 }
 
 // Swaps the model; the old one is released after the lock.
+// The spell checker reads the data, the fixes and the model as one set,
+// renewed when `data_revision` moves; it is odd while one of them is replaced.
 void swap_model(Engine& e, std::shared_ptr<const model::LanguageModel> m) {
-  std::unique_lock lock(e.model_lock);
-  e.model.swap(m);
+  e.data_revision.fetch_add(1);
+  {
+    std::unique_lock lock(e.model_lock);
+    e.model.swap(m);
+  }
+  e.data_revision.fetch_add(1);
 }
 
 }  // namespace
@@ -230,8 +236,8 @@ void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
   std::shared_ptr<const FixIndex> fixes = synced.fixes;
   std::shared_ptr<const english::WordTable> table = synced.english_table;
   std::shared_ptr<const model::LanguageModel> model = synced.model;
-  // Odd while the two are replaced, so that a reader of both can tell a
-  // pair read in between from one whole set.
+  // Odd while the data, the fixes and the model are replaced, so that a
+  // reader of all three can tell a set read in between from one whole set.
   e.data_revision.fetch_add(1);
   {
     std::unique_lock lock(e.data_lock);
@@ -241,14 +247,14 @@ void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
     std::unique_lock lock(e.fixes_lock);
     e.fixes.swap(fixes);
   }
+  if (!e.custom_model) {
+    std::unique_lock lock(e.model_lock);
+    e.model.swap(model);
+  }
   e.data_revision.fetch_add(1);
   {
     std::unique_lock lock(e.english_lock);
     e.english.table.swap(table);
-  }
-  if (!e.custom_model) {
-    std::unique_lock lock(e.model_lock);
-    e.model.swap(model);
   }
   {
     std::lock_guard lock(e.cache_lock);

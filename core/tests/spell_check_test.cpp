@@ -11,6 +11,7 @@
 #include "dictionary_data.h"
 #include "dictionary_sync.h"
 #include "suggest.h"
+#include "suggest_fixture.h"
 #include "suggest_patterns.h"
 #include "test_files.h"
 #include "unicode.h"
@@ -294,6 +295,31 @@ TEST(SpellCheckEngine, NewFixesOnTheSameWordsAreFollowed) {
   EXPECT_EQ(c.misspelt("কলম কলমে দল"), (Words{"কলম", "দল"}));
   c.hand_over("accept", same_words, {});
   EXPECT_EQ(c.misspelt("কলম দল"), Words{});
+}
+
+// The checker's answer for a word the dictionary holds can rest on whether
+// running text uses it (the model): a model installed later is read at the
+// next check, as synced data is.
+TEST(SpellCheckEngine, FollowsAModelInstalledLater) {
+  auto words = kDictionary;
+  words.insert(words.end(), {"সেখান", "শেখান"});
+  auto e = suggest::make_engine({make_data(words), nullptr, "[]", {{"সেখ", "শেখ"}}, std::nullopt, nullptr});
+  SpellCheckerCore checker(spell::engine_access(e));
+  auto misspelt = [&] {
+    Words out;
+    for (const auto& s : checker.check_text("সেখান", {})) out.push_back(s.word);
+    return out;
+  };
+  // Unused in running text, it reads as the misspelt start সেখ and ান.
+  EXPECT_EQ(misspelt(), Words{"সেখান"});
+  auto uses = fixture::tables();
+  uses.words.push_back("সেখান");
+  uses.unigrams.push_back(90);
+  uses.bigrams.resize(uses.words.size());
+  suggest::install_model(*e, fixture::model(uses));
+  EXPECT_EQ(misspelt(), Words{});
+  suggest::install_model(*e, fixture::model());
+  EXPECT_EQ(misspelt(), Words{"সেখান"});
 }
 
 // Checks on several threads while syncs hand over data: every check reads

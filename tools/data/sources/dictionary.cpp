@@ -834,10 +834,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_heard_sp
   // lists or the text attest: a form only the OCR lists hold is no safe
   // target.
   std::vector<std::pair<std::string, std::string>> found;
-  auto add = [&](const std::string& heard, const std::string& w) {
-    if (heard == w || known_form(heard)) return;
-    if (misspellings_.add(heard, w)) found.emplace_back(heard, w);
-  };
+  auto add = [&](const std::string& heard, const std::string& w) { add_heard(heard, w, found); };
   for (const auto& [w, held] : words_) {
     if (!(held & (kHunspell | kOurs | kEveryday)) && !counts_.count(w)) continue;
     std::string all = w;
@@ -860,10 +857,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_hea
   // the well-attested words, to keep the list small: our everyday words and
   // the words both the edited and the modern web list hold and a text uses.
   std::vector<std::pair<std::string, std::string>> found;
-  auto add = [&](const std::string& heard, const std::string& w) {
-    if (heard == w || known_form(heard)) return;
-    if (misspellings_.add(heard, w)) found.emplace_back(heard, w);
-  };
+  auto add = [&](const std::string& heard, const std::string& w) { add_heard(heard, w, found); };
   // The word with one ি/ী, ু/ূ or ণ/ন swapped, and with all of ী, ূ and ণ
   // written ি, ু and ন.
   auto swapped = [](const std::string& h) {
@@ -934,6 +928,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_hea
 
 bool DictionaryBuilder::known_form(const std::string& w) const {
   return has(w) || counts_.count(w) || distinct_.matches(w);
+}
+
+void DictionaryBuilder::add_heard(const std::string& heard, const std::string& w,
+                                  std::vector<std::pair<std::string, std::string>>& found) {
+  if (heard == w || known_form(heard)) return;
+  if (misspellings_.add(heard, w)) found.emplace_back(heard, w);
 }
 
 // Slips of the hand that the checker's ranking by sound cannot undo, as the

@@ -213,6 +213,10 @@ class DictionaryBuilder {
   // A form some source knows as a word: a word of the lists, the gazetteer
   // or our text, one the running text uses, or a listed look-alike.
   bool known_form(const std::string& w) const;
+  // Maps the heard form to w where it is no word of its own (and adds it to
+  // `found`).
+  void add_heard(const std::string& heard, const std::string& w,
+                 std::vector<std::pair<std::string, std::string>>& found);
   // A noun ending after a word of its own (জনের, কথাও): the well-attested
   // word's inflected form.
   bool inflected_form(const std::string& w) const;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -184,13 +185,25 @@ BENCHMARK(BM_SpellCheckOneWordPerCallAppOptions)->Unit(benchmark::kMillisecond);
 // The same, split by what the check has to do: words the dictionary knows
 // (alone or with a suffix), which one lookup or a few settle, and the rest,
 // which go through the tests of two suffixes, compounds and slips.
+// The distinct words the checker knows alone or with a suffix.
+const std::set<std::string>& known_words() {
+  static const std::set<std::string> k = [] {
+    engine();
+    auto* checker = spell::shared_checker([] { return std::nullopt; });
+    std::set<std::string> out;
+    for (const auto& w : distinct_words()) {
+      if (checker->is_known(w)) out.insert(w);
+    }
+    return out;
+  }();
+  return k;
+}
+
 void BM_SpellCheckOneWordPerCallSplit(benchmark::State& state) {
   engine();
-  const bool want_known = state.range(0) == 1;
-  auto* checker = spell::shared_checker([] { return std::nullopt; });
   std::vector<std::string> some;
   for (const auto& w : distinct_words()) {
-    if (checker->is_known(w) == want_known) some.push_back(w);
+    if (known_words().count(w) == size_t(state.range(0))) some.push_back(w);
   }
   for (auto _ : state) {
     for (const auto& w : some) core_string_free(core_spell_check(engine(), w.c_str(), "{}"));
@@ -200,6 +213,22 @@ void BM_SpellCheckOneWordPerCallSplit(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(some.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_SpellCheckOneWordPerCallSplit)->ArgName("known")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// hunspell on the same two sets of words.
+void BM_HunspellSpellSplit(benchmark::State& state) {
+  std::vector<std::string> some;
+  for (const auto& w : distinct_words()) {
+    if (known_words().count(w) == size_t(state.range(0))) some.push_back(w);
+  }
+  auto& h = hunspell();
+  for (auto _ : state) {
+    for (const auto& w : some) benchmark::DoNotOptimize(h.spell(w));
+  }
+  state.counters["words"] = static_cast<double>(some.size());
+  state.counters["words_per_s"] =
+      benchmark::Counter(static_cast<double>(some.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_HunspellSpellSplit)->ArgName("known")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 // Time per word, over the whole list of misspellings.
 void BM_SpellSuggestions(benchmark::State& state) {

@@ -174,13 +174,20 @@ class FlatWords {
     const auto* b = reinterpret_cast<const unsigned char*>(w.data());
     const size_t n = w.size() / 3;
     if (n == 0 || n > kInline || w.size() != 3 * n) return false;
-    unsigned char c[16] = {static_cast<unsigned char>(n)};
+    // Made in registers: bytes stored one by one and read back as a
+    // number would wait for the stores.
+    uint64_t lo = n, hi = 0;
     for (size_t i = 0; i < n; ++i, b += 3) {
       if (b[0] != 0xE0 || (b[1] & 0xFE) != 0xA6 || (b[2] & 0xC0) != 0x80) return false;
-      c[i + 1] = static_cast<unsigned char>(0x80 | ((b[1] & 1) << 6) | (b[2] & 0x3F));
+      const uint64_t c = 0x80 | ((b[1] & 1) << 6) | (b[2] & 0x3F);
+      if (i < 7) {
+        lo |= c << (8 * (i + 1));
+      } else {
+        hi |= c << (8 * (i - 7));
+      }
     }
-    std::memcpy(&k.lo, c, 8);
-    std::memcpy(&k.hi, c + 8, 8);
+    k.lo = lo;
+    k.hi = hi;
     return true;
   }
   [[gnu::always_inline]] size_t home(const Key& k) const {
@@ -1112,30 +1119,11 @@ void fence_for_all_readers() {
 }  // namespace
 
 // The data one check reads: the snapshot of the engine's revision, or, for
-// an engine access that gives no revision, the data read afresh.
+// an engine access that gives no revision, the data read afresh. Read at
+// the first call of data(): a check that finds no word reads none.
 class SpellCheckerCore::Pinned {
  public:
-  explicit Pinned(const SpellCheckerCore& c) : c_(c) {
-    if (!c.engine_.revision) {
-      own_ = c.data();
-      return;
-    }
-    Reader& r = this_thread_reader();
-    pin_ = &r.pinned;
-    // Marked, then read again: a snapshot still current after the mark is
-    // one that a thread replacing it will see marked.
-    const Snapshot* s = c.snapshot_.load(std::memory_order_acquire);
-    for (;;) {
-      pin_->store(s, std::memory_order_relaxed);
-      fence_for_reader();
-      const Snapshot* again = c.snapshot_.load(std::memory_order_acquire);
-      if (again == s) break;
-      s = again;
-    }
-    const uint64_t revision = c.engine_.revision();
-    if (s == nullptr || s->revision != revision) s = c.refresh_snapshot(revision, *pin_);
-    s_ = s;
-  }
+  explicit Pinned(const SpellCheckerCore& c) : c_(c) {}
   ~Pinned() {
     if (pin_ == nullptr) return;
     pin_->store(nullptr, std::memory_order_release);
@@ -1143,13 +1131,40 @@ class SpellCheckerCore::Pinned {
   }
   Pinned(const Pinned&) = delete;
   Pinned& operator=(const Pinned&) = delete;
-  const Data& data() const { return s_ != nullptr ? s_->d : *own_; }
+  const Data& data() {
+    if (s_ != nullptr) return s_->d;
+    if (own_) return *own_;
+    return read();
+  }
 
  private:
+  const Data& read() {
+    if (!c_.engine_.revision) {
+      own_ = std::make_unique<Data>(c_.data());
+      return *own_;
+    }
+    Reader& r = this_thread_reader();
+    pin_ = &r.pinned;
+    // Marked, then read again: a snapshot still current after the mark is
+    // one that a thread replacing it will see marked.
+    const Snapshot* s = c_.snapshot_.load(std::memory_order_acquire);
+    for (;;) {
+      pin_->store(s, std::memory_order_relaxed);
+      fence_for_reader();
+      const Snapshot* again = c_.snapshot_.load(std::memory_order_acquire);
+      if (again == s) break;
+      s = again;
+    }
+    const uint64_t revision = c_.engine_.revision();
+    if (s == nullptr || s->revision != revision) s = c_.refresh_snapshot(revision, *pin_);
+    s_ = s;
+    return s_->d;
+  }
+
   const SpellCheckerCore& c_;
   std::atomic<const void*>* pin_ = nullptr;
   const Snapshot* s_ = nullptr;
-  std::optional<Data> own_;
+  std::unique_ptr<Data> own_;
 };
 
 const SpellCheckerCore::Snapshot* SpellCheckerCore::refresh_snapshot(uint64_t revision,
@@ -1978,7 +1993,7 @@ std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const 
   // One data record for the whole text, read at its first word: a text with
   // no Bangla word needs none. Running text repeats its words, so each
   // distinct word is tested once.
-  std::optional<Pinned> pinned;
+  Pinned pinned(*this);
   const Data* d = nullptr;
   Verdicts verdicts(text);
   std::string buffer;
@@ -1990,7 +2005,7 @@ std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const 
         if (verdict < 0) {
           if (d == nullptr) {
             if (engine_.apply_pending_sync) engine_.apply_pending_sync();
-            d = &pinned.emplace(*this).data();
+            d = &pinned.data();
           }
           verdict = correct(*d, text.substr(at, length), options, buffer, scan_of(seen, ignored)) ? 1 : 0;
         }

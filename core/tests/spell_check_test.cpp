@@ -335,7 +335,7 @@ TEST(SpellCheckEngine, FixesOfAStemReachItsSuffixedForms) {
   c.hand_over("plain", index, {});
   EXPECT_EQ(c.misspelt("দলটা দলটা কলমটা"), Words{});
   c.hand_over("fixed", index, {{"দল", "দলা"}});
-  EXPECT_EQ(c.misspelt("দলটা কলমটা"), (Words{"দলটা"}));
+  for (int again = 0; again < 2; ++again) EXPECT_EQ(c.misspelt("দলটা কলমটা"), (Words{"দলটা"}));
   c.hand_over("plain again", index, {});
   EXPECT_EQ(c.misspelt("দলটা কলমটা"), Words{});
 }

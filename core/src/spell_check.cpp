@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #ifdef __linux__
@@ -1120,32 +1121,52 @@ Reader& this_thread_reader() {
   return *t.r;
 }
 
-// Whether the process may use the barrier on all its threads; registered
-// once, by the first checker made, before any check can mark a snapshot.
-bool barrier_on_all_threads() {
+// Whether the process may use the barrier on all its threads: 0 while it
+// is being registered, 1 once it is, 2 where there is none.
+std::atomic<int> barrier_state{0};
+
+// Registering waits for the system (a grace period, tens of milliseconds
+// while other threads run): it is done on a thread of its own, so that no
+// check waits for it.
+void register_barrier() {
+  static std::once_flag started;
+  std::call_once(started, [] {
 #ifdef __linux__
-  static const bool registered = syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
-  return registered;
+    try {
+      std::thread([] {
+        const bool made = syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+        barrier_state.store(made ? 1 : 2);
+      }).detach();
+    } catch (const std::system_error&) { barrier_state.store(2); }
 #else
-  return false;
+    barrier_state.store(2);
 #endif
+  });
 }
 
 // The reader's side: orders its mark before its read of the current snapshot.
 inline void fence_for_reader() {
-  if (barrier_on_all_threads()) {
+  if (barrier_state.load(std::memory_order_relaxed) == 1) {
     std::atomic_signal_fence(std::memory_order_seq_cst);
   } else {
     std::atomic_thread_fence(std::memory_order_seq_cst);
   }
 }
 
-// The replacing thread's side: every mark made before is seen after this.
-void fence_for_all_readers() {
+// The replacing thread's side: true once every mark made before is seen;
+// false while that cannot be known yet (the barrier still being registered,
+// when some readers may already count on it).
+bool fence_for_all_readers() {
+  switch (barrier_state.load()) {
+    case 1:
 #ifdef __linux__
-  if (barrier_on_all_threads() && syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0) return;
+      return syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+      return false;
 #endif
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+    case 2: std::atomic_thread_fence(std::memory_order_seq_cst); return true;
+    default: return false;
+  }
 }
 
 }  // namespace
@@ -1238,8 +1259,12 @@ void SpellCheckerCore::free_retired() const {
 void SpellCheckerCore::free_retired_locked() const {
   if (retired_.empty()) return;
   // A check that comes in later reads the current snapshot, never one of
-  // these; one that marked one of them before is seen marking it now.
-  fence_for_all_readers();
+  // these; one that marked one of them before is seen marking it now. Until
+  // that can be known, they stay for a later check to free.
+  if (!fence_for_all_readers()) {
+    has_retired_.store(true, std::memory_order_relaxed);
+    return;
+  }
   std::vector<const void*> in_use;
   for (Reader* r = all_readers.load(std::memory_order_acquire); r != nullptr; r = r->next) {
     if (const void* s = r->pinned.load(std::memory_order_acquire)) in_use.push_back(s);
@@ -1262,7 +1287,7 @@ bool SpellCheckerCore::non_standard(const Data& d, const Group& g, size_t slot, 
 
 SpellCheckerCore::SpellCheckerCore(EngineAccess engine)
     : engine_(std::move(engine)), patterns_(std::make_unique<suggest::PatternCache>(kPatternCacheEntries)) {
-  barrier_on_all_threads();  // before any check of this checker marks a snapshot
+  register_barrier();
 }
 
 SpellCheckerCore::~SpellCheckerCore() = default;

@@ -219,21 +219,22 @@ class EdgeBits {
   static constexpr uint64_t kStart = 0xCBF29CE484222325ull;
   static uint64_t step(uint64_t h, char32_t c) { return (h ^ c) * 0x100000001B3ull; }
 
-  // About one set bit in eight. The table is that size exactly, not the
-  // next power of two: a hash is mapped onto it by a multiply, which would
-  // otherwise double a table of several megabytes for nothing.
-  void reset(size_t entries) {
-    bits_.assign(std::max<size_t>(1, (entries * 8 + 63) / 64), 0);
-    size_ = bits_.size() * 64;
-  }
+  // Eight bits an entry, of which each entry sets two in one 64-bit word:
+  // a test still reads one word, and says "perhaps" wrongly about one time
+  // in twenty instead of one in eight, each such time a lookup or a test of
+  // parts spared. The table is that size exactly, not the next power of
+  // two: a hash is mapped onto it by a multiply, which would otherwise
+  // double a table of several megabytes for nothing.
+  void reset(size_t entries) { bits_.assign(std::max<size_t>(1, (entries * 8 + 63) / 64), 0); }
   void add(uint64_t h) {
-    h = spread(h);
-    bits_[h >> 6] |= uint64_t{1} << (h & 63);
+    h = mix(h);
+    bits_[word_of(h)] |= mask_of(h);
   }
   [[gnu::always_inline]] bool may_hold(uint64_t h) const {
     if (bits_.empty()) return false;
-    h = spread(h);
-    return (bits_[h >> 6] >> (h & 63)) & 1;
+    h = mix(h);
+    const uint64_t m = mask_of(h);
+    return (bits_[word_of(h)] & m) == m;
   }
   // Every beginning of `w` (the empty one too) when `backwards` is false,
   // else every ending; gives the hash of the whole word read so.
@@ -249,14 +250,19 @@ class EdgeBits {
   }
 
  private:
-  [[gnu::always_inline]] uint64_t spread(uint64_t h) const {
+  [[gnu::always_inline]] static uint64_t mix(uint64_t h) {
     h ^= h >> 32;
     h *= 0x9E3779B97F4A7C15ull;
     h ^= h >> 29;
-    return static_cast<uint64_t>((static_cast<unsigned __int128>(h) * size_) >> 64);
+    return h;
+  }
+  [[gnu::always_inline]] size_t word_of(uint64_t h) const {
+    return static_cast<size_t>((static_cast<unsigned __int128>(h) * bits_.size()) >> 64);
+  }
+  [[gnu::always_inline]] static uint64_t mask_of(uint64_t h) {
+    return uint64_t{1} << (h & 63) | uint64_t{1} << ((h >> 6) & 63);
   }
   std::vector<uint64_t> bits_;
-  uint64_t size_ = 0;
 };
 
 // The byte scans below work on valid UTF-8, where E0 only ever leads a
@@ -907,7 +913,8 @@ struct SpellCheckerCore::Bounds {
       each_of_letter(dict, g, block_letter(w), [&](std::string_view x) { ++words, count += x.size() / 3 + 1; });
       g.begins.reset(count);
       g.ends.reset(count);
-      g.whole.reset(words);
+      // The bits of whole words are asked most and take little: twice as many.
+      g.whole.reset(2 * words);
       each_of_letter(dict, g, block_letter(w), [&](std::string_view x) {
         g.whole.add(g.begins.add_edges(x, false));
         g.ends.add_edges(x, true);
@@ -1366,6 +1373,7 @@ struct SpellCheckerCore::Parts {
   std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
   std::string variant;                   // the slip test's, the merged-join test's first part
   std::string tail, buffer;              // the merged-join test's second part, and known()'s
+  std::string other;                     // the slip test's other first part
   size_t join = 0;                       // the compound test's: where its second part begins, if found plainly
   const Bounds::Group* group = nullptr;  // the tables of the word's first letter
   bool decoded = false;                  // off, chars, begin and suffix_at made by known()
@@ -1721,7 +1729,7 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   // (বাসাভাড়া beside বাসভাড়া). True when the edit at the join of the
   // compound found, adding or taking out that া, leaves another first part.
   constexpr char32_t kAa = 0x09BE;
-  std::string other;
+  std::string& other = p.other;
   auto other_first_part = [&](size_t i, bool adds) {
     if (p.join == 0 || i + (adds ? 0 : 1) != p.join) return false;
     other.assign(w.substr(0, off[i]));
@@ -1777,7 +1785,7 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
   const size_t m = p.m();
   if (p.letters[m] < 4) return false;
   bool found = false;
-  std::string buffer;
+  std::string& buffer = p.buffer;
   p.join = 0;
   for (size_t i : p.heads) {
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;

@@ -20,6 +20,7 @@
 
 #include "spell.h"
 #include "text_files.h"
+#include "unicode.h"
 #include "spell_check.h"
 #include "zarvik/core.h"
 
@@ -229,6 +230,69 @@ void BM_HunspellSpellSplit(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(some.size()), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_HunspellSpellSplit)->ArgName("known")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+// Words no call of this process has checked yet, as an editor meets them on
+// a new page: the distinct words of the rest of the corpus (after the lines
+// above) that the text above does not hold, in chunks, one chunk per
+// iteration, so that nothing kept from an earlier check of a word can
+// answer for it. hunspell gets the same chunks.
+constexpr size_t kUnseenChunks = 4;
+
+const std::vector<std::vector<std::string>>& unseen_chunks() {
+  static const auto chunks = [] {
+    auto all = lines(slurp(ZARVIK_GENERATED_DIR "/corpus.txt"));
+    std::string rest;
+    for (size_t i = std::min<size_t>(all.size(), 4000); i < all.size(); ++i) rest += all[i] + "\n";
+    const std::set<std::string> seen(words().begin(), words().end());
+    std::set<std::string> taken;
+    std::vector<std::vector<std::string>> out(kUnseenChunks);
+    size_t n = 0;
+    for (const auto& s : spell::split_words(rest)) {
+      std::string w = spell::normalize_nukta(s.word);
+      if (!seen.count(w) && taken.insert(w).second) out[n++ % kUnseenChunks].push_back(std::move(w));
+    }
+    return out;
+  }();
+  return chunks;
+}
+
+template <class Check>
+void first_sight(benchmark::State& state, Check&& check) {
+  size_t chunk = 0, checked = 0;
+  unseen_chunks();
+  for (auto _ : state) {
+    for (const auto& w : unseen_chunks()[chunk]) check(w);
+    checked += unseen_chunks()[chunk++].size();
+  }
+  state.counters["words"] = static_cast<double>(checked);
+  state.counters["words_per_s"] = benchmark::Counter(static_cast<double>(checked), benchmark::Counter::kIsRate);
+}
+
+void BM_SpellCheckFirstSight(benchmark::State& state) {
+  static bool ran = false;
+  if (std::exchange(ran, true)) {
+    state.SkipWithError("the words are seen once a process: run it without repetitions");
+    return;
+  }
+  // Every letter's tables made first (a made-up word of each letter, then
+  // the text above): what is timed is the words, not the first word of each
+  // letter, which hunspell has made at its start.
+  for (char32_t c = 0x0985; c <= 0x09DF; ++c) {
+    std::string made_up;
+    unicode::append_utf8(made_up, c);
+    made_up += "\u09CD\u09CD\u09CD";
+    core_string_free(core_spell_check(engine(), made_up.c_str(), "{}"));
+  }
+  for (const auto& w : distinct_words()) core_string_free(core_spell_check(engine(), w.c_str(), "{}"));
+  first_sight(state, [](const std::string& w) { core_string_free(core_spell_check(engine(), w.c_str(), "{}")); });
+}
+BENCHMARK(BM_SpellCheckFirstSight)->Iterations(kUnseenChunks)->Unit(benchmark::kMillisecond);
+
+void BM_HunspellFirstSight(benchmark::State& state) {
+  auto& h = hunspell();
+  first_sight(state, [&](const std::string& w) { benchmark::DoNotOptimize(h.spell(w)); });
+}
+BENCHMARK(BM_HunspellFirstSight)->Iterations(kUnseenChunks)->Unit(benchmark::kMillisecond);
 
 // Time per word, over the whole list of misspellings.
 void BM_SpellSuggestions(benchmark::State& state) {

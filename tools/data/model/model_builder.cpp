@@ -701,15 +701,24 @@ void Builder::read_text() {
     auto known = [&](std::string_view ending) { return vocab_.number.count(stem + std::string(ending)) > 0; };
     return known("েন") && (known("ি") || known("ছি") || known("লাম"));
   };
+  // A form read several ways credits only the plain forms the text shows by
+  // themselves, when one of them is: ছাদের is ছাদ's, not a plural of ছা, and
+  // crediting ছা from every roof of the text put it ahead of চা.
   std::vector<uint64_t> credit(count_.size(), 0);
+  std::vector<uint32_t> bases;
   for (uint32_t w = 1; w < count_.size(); ++w) {
     if (count_[w] == 0) continue;
+    bases.clear();
     each_plain_form(vocab_.words[w], [&](const std::string& plain) {
       auto base = vocab_.number.find(plain);
       if (base == vocab_.number.end() || base->second == 0) return;
       if (is_verb_ending(std::string_view(vocab_.words[w]).substr(plain.size())) && is_verb_stem(plain)) return;
-      credit[base->second] += (count_[w] + 1) / 2;
+      bases.push_back(base->second);
     });
+    const bool shown = std::any_of(bases.begin(), bases.end(), [&](uint32_t b) { return count_[b] > 0; });
+    for (uint32_t b : bases) {
+      if (!shown || count_[b] > 0) credit[b] += (count_[w] + 1) / 2;
+    }
   }
   for (uint32_t w = 1; w < count_.size(); ++w) {
     count_[w] += credit[w];

@@ -172,16 +172,23 @@ TEST(ModelBuilder, EverydayLanguageAndWeakWords) {
 
 // The genitive র follows a vowel: বছর is no form of বছ, which no text
 // shows (and stays out, a weak word) and which gets no share of বছর's count.
+// A form read two ways (ছাদের: ছাদ + ের or ছা + দের) credits only the plain
+// form the text also shows alone: ছা gets no more than ঝা, which no text
+// touches.
 TEST(ModelBuilder, PlainFormsOnlyWhereTheEndingJoins) {
   Inputs in = fixture_inputs("");
-  in.dictionary = R"({"b":["বছর","বছ","বই"],"p":["পাথ"]})";
-  in.everyday_text = "এক বছর\nদুই বছর\nতিন বছর\nবই পড়ি\nসেই পাথর\nএই পাথর\nকোন পাথর\n";
+  in.dictionary = R"({"b":["বছর","বছ","বই"],"p":["পাথ"],"c":["ছা"],"j":["ঝা"]})";
+  in.everyday_text =
+      "এক বছর\nদুই বছর\nতিন বছর\nবই পড়ি\nসেই পাথর\nএই পাথর\nকোন পাথর\n"
+      "ছাদের ওপরে\nছাদের কোণে\nছাদ ভিজে\n";
   in.weak = {"বছ"};
   auto m = open(build(in));
   ASSERT_TRUE(m);
   EXPECT_FALSE(m->ids.contains("বছ"));
   auto unigram = [&](std::string_view w) { return model::score(*m, {}, id(*m, w)); };
   EXPECT_LT(unigram("পাথ"), unigram("বই"));
+  EXPECT_FLOAT_EQ(unigram("ছা"), unigram("ঝা"));
+  EXPECT_GT(unigram("ছাদ"), unigram("ঝা"));
 }
 
 // A verb's bare stem (কর) is not the plain form of its conjunctive and

@@ -111,7 +111,8 @@ bool same_bytes(const char* a, const char* b, size_t n) {
 // the rest its characters with the high bit set, padded with zeros, so no two
 // words have the same slot content. Words that do not fit (longer, or with a
 // character from outside the block) are kept apart, sorted, and numbered
-// after the slots. The table is sized to the words (5/8 full), not to a power of two.
+// after the slots. The table is sized to the words (half full: a word that
+// is not there is told after two or three slots), not to a power of two.
 // No caller asks about the empty word, so it is never stored.
 class FlatWords {
  public:
@@ -121,7 +122,7 @@ class FlatWords {
     size_t fitting = 0;
     Key k;
     for (std::string_view w : words) fitting += fits(w, k);
-    slots_.assign(std::max<size_t>(4, (fitting * 8 + 4) / 5), Slot{});
+    slots_.assign(std::max<size_t>(4, 2 * fitting), Slot{});
     apart_.clear();
     for (std::string_view w : words) {
       if (w.empty()) continue;

@@ -91,7 +91,9 @@ using namespace zarvik;
 extern "C" {
 
 void core_string_free(char* text) {
-  ffi_objects::guarded("core_string_free", [&] { std::free(text); });
+  ffi_objects::guarded("core_string_free", [&] {
+    if (text != ffi_objects::kEmptyList) std::free(text);
+  });
 }
 
 char* core_parse_phonetic(const char* roman) {

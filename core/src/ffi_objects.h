@@ -51,6 +51,10 @@ auto guarded(const char* function, F&& f) noexcept -> decltype(f()) {
 // An owned C text of the value, with every NUL removed.
 char* to_c_text(std::string_view value);
 
+// The empty JSON list, answered without an allocation by the functions that
+// answer it at nearly every call; core_string_free leaves it alone.
+inline constexpr char kEmptyList[] = "[]";
+
 // An owned C text of the compact JSON of a value; "" when it cannot be written.
 char* json_text(const json::Ordered& value);
 char* json_text(const json::Value& value);

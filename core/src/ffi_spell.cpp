@@ -36,19 +36,16 @@ char* core_spell_check(CoreEngine* engine, const char* text, const char* options
   return ffi_objects::guarded("core_spell_check", [&]() -> char* {
     auto* c = checker(engine);
     if (c == nullptr) return nullptr;
-    const auto options =
-        spell::read_unchecked_options(options_json == nullptr ? std::string_view() : std::string_view(options_json));
+    // "{}", what most callers send, needs no reading.
+    const bool plain =
+        options_json == nullptr || (options_json[0] == '{' && options_json[1] == '}' && options_json[2] == 0);
+    const auto options = plain ? spell::SpellOptions{} : spell::read_unchecked_options(options_json);
     // The check tests the bytes for UTF-8 itself, in the pass that splits them.
     const std::string_view bytes = text == nullptr ? std::string_view() : std::string_view(text);
     const auto misspelt = c->check_text(bytes, options);
-    if (misspelt.empty()) {
-      // What nearly every check of a word answers, copied as it stands.
-      static constexpr std::string_view kNone = "[]";
-      auto* out = static_cast<char*>(std::malloc(kNone.size() + 1));
-      if (out == nullptr) std::abort();
-      std::memcpy(out, kNone.data(), kNone.size() + 1);
-      return out;
-    }
+    // What nearly every check of a word answers: one shared text, which
+    // core_string_free leaves alone.
+    if (misspelt.empty()) return const_cast<char*>(ffi_objects::kEmptyList);
     return ffi_objects::to_c_text(spell::misspellings_json(misspelt));
   });
 }

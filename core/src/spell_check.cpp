@@ -8,7 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
+
+#ifdef __linux__
+#include <linux/membarrier.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include "dictionary_data.h"
 #include "files.h"
@@ -95,76 +102,111 @@ bool same_bytes(const char* a, const char* b, size_t n) {
   return true;
 }
 
-// The dictionary words as one open-addressing table whose slots point into
-// one buffer of all the words' bytes: a lookup that finds its word touches
-// one slot and one run of bytes; one that does not, only slots. A slot is 8
-// bytes (where the word begins, its length and 16 bits of its hash), so that
-// more of a table stays in the cache; a word too long for the length field
-// (none in a real dictionary) is kept apart and looked for there.
+// The dictionary words as one open-addressing table of 16-byte slots that
+// hold the words themselves, a byte per character: nearly every Bangla word
+// is at most 15 characters of the Bengali block, written as their places in
+// the block, so a lookup that finds its word reads one slot (one cache line)
+// and compares two numbers, and one that does not reads a few slots of the
+// same lines. A slot's first byte is the word's length in characters (0: free),
+// the rest its characters with the high bit set, padded with zeros, so no two
+// words have the same slot content. Words that do not fit (longer, or with a
+// character from outside the block) are kept apart, sorted, and numbered
+// after the slots. The table is sized to the words (half full: a word that
+// is not there is told after two or three slots), not to a power of two.
 // No caller asks about the empty word, so it is never stored.
 class FlatWords {
  public:
   static constexpr size_t kNone = SIZE_MAX;
 
   void build(const std::vector<std::string_view>& words) {
-    size_t size = 16;
-    while (size * 5 < words.size() * 8) size *= 2;  // at most 5/8 full
-    slots_.assign(size, Slot{});
-    size_t total = 0;
-    for (std::string_view w : words) total += w.size();
-    bytes_.clear();
-    bytes_.reserve(total);
-    long_.clear();
+    size_t fitting = 0;
+    Key k;
+    for (std::string_view w : words) fitting += fits(w, k);
+    slots_.assign(std::max<size_t>(4, 2 * fitting), Slot{});
+    apart_.clear();
     for (std::string_view w : words) {
       if (w.empty()) continue;
-      if (w.size() > kLongest) {
-        if (std::find(long_.begin(), long_.end(), w) == long_.end()) long_.emplace_back(w);
+      if (!fits(w, k)) {
+        apart_.emplace_back(w);
         continue;
       }
-      if (bytes_.size() + w.size() > UINT32_MAX) continue;
-      if (find(w) != kNone) continue;
-      const uint64_t h = word_hash(w);
-      size_t i = h & (size - 1);
-      while (slots_[i].length != 0) i = (i + 1) & (size - 1);
-      slots_[i] = Slot{static_cast<uint32_t>(bytes_.size()), static_cast<uint16_t>(w.size()), tag(h)};
-      bytes_ += w;
+      size_t i = home(k);
+      for (; slots_[i].lo != 0; i = next(i)) {
+        if (slots_[i].lo == k.lo && slots_[i].hi == k.hi) break;  // the first of repeated words stays
+      }
+      slots_[i] = Slot{k.lo, k.hi};
     }
+    std::sort(apart_.begin(), apart_.end());
+    apart_.erase(std::unique(apart_.begin(), apart_.end()), apart_.end());
   }
 
   // The slot holding the word, else kNone; a slot of the table's own
   // words, below slot_count(), for the marks kept beside the table.
-  size_t find(std::string_view w) const {
+  [[gnu::always_inline]] size_t find(std::string_view w) const {
+    Key k;
+    if (!fits(w, k)) return find_apart(w);
     if (slots_.empty()) return kNone;
-    if (w.size() > kLongest) {
-      for (size_t i = 0; i < long_.size(); ++i) {
-        if (long_[i] == w) return slots_.size() + i;
-      }
-      return kNone;
-    }
-    const uint64_t h = word_hash(w);
-    const uint16_t t = tag(h);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
+    for (size_t i = home(k);; i = next(i)) {
       const Slot& s = slots_[i];
-      if (s.length == 0) return kNone;
-      if (s.tag == t && s.length == w.size() && same_bytes(bytes_.data() + s.at, w.data(), w.size())) return i;
+      if (s.lo == k.lo && s.hi == k.hi) return i;
+      if (s.lo == 0) return kNone;
     }
   }
   bool contains(std::string_view w) const { return find(w) != kNone; }
-  size_t slot_count() const { return slots_.size() + long_.size(); }
+  size_t slot_count() const { return slots_.size() + apart_.size(); }
+  // The bytes the table takes.
+  size_t bytes() const {
+    size_t n = slots_.size() * sizeof(Slot) + apart_.capacity() * sizeof(std::string);
+    for (const auto& w : apart_) n += w.capacity() > 15 ? w.capacity() : 0;
+    return n;
+  }
 
  private:
-  static constexpr size_t kLongest = UINT16_MAX;
-  struct Slot {
-    uint32_t at = 0;
-    uint16_t length = 0;  // 0: free
-    uint16_t tag = 0;     // the hash's top bits (its low bits choose the slot)
+  static constexpr size_t kInline = 15;
+  struct alignas(16) Slot {
+    uint64_t lo = 0;  // the length, then the first 7 characters
+    uint64_t hi = 0;  // characters 8 to 15
   };
-  static uint16_t tag(uint64_t h) { return static_cast<uint16_t>(h >> 48); }
+  struct Key {
+    uint64_t lo, hi;
+  };
+
+  // The word as a slot holds it, when it fits one.
+  [[gnu::always_inline]] static bool fits(std::string_view w, Key& k) {
+    const auto* b = reinterpret_cast<const unsigned char*>(w.data());
+    const size_t n = w.size() / 3;
+    if (n == 0 || n > kInline || w.size() != 3 * n) return false;
+    // Made in registers: bytes stored one by one and read back as a
+    // number would wait for the stores.
+    uint64_t lo = n, hi = 0;
+    for (size_t i = 0; i < n; ++i, b += 3) {
+      if (b[0] != 0xE0 || (b[1] & 0xFE) != 0xA6 || (b[2] & 0xC0) != 0x80) return false;
+      const uint64_t c = 0x80 | ((b[1] & 1) << 6) | (b[2] & 0x3F);
+      if (i < 7) {
+        lo |= c << (8 * (i + 1));
+      } else {
+        hi |= c << (8 * (i - 7));
+      }
+    }
+    k.lo = lo;
+    k.hi = hi;
+    return true;
+  }
+  [[gnu::always_inline]] size_t home(const Key& k) const {
+    uint64_t h = (k.lo ^ (k.hi * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+    h *= 0xC4CEB9FE1A85EC53ull;
+    return static_cast<size_t>((static_cast<unsigned __int128>(h) * slots_.size()) >> 64);
+  }
+  [[gnu::always_inline]] size_t next(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
+  size_t find_apart(std::string_view w) const {
+    if (w.empty()) return kNone;
+    const auto it = std::lower_bound(apart_.begin(), apart_.end(), w);
+    return it != apart_.end() && *it == w ? slots_.size() + size_t(it - apart_.begin()) : kNone;
+  }
 
   std::vector<Slot> slots_;
-  std::string bytes_;
-  std::vector<std::string> long_;
+  std::vector<std::string> apart_;
 };
 
 // The beginnings (or endings) of the dictionary's words, each a run of whole
@@ -936,13 +978,15 @@ struct SpellCheckerCore::Bounds {
   mutable size_t longest = 0;
 };
 
-// Whether each dictionary word is a spelling the standard rules reject, for
-// one set of data, fixes and model: two bits beside each slot of a letter's
-// word table (found, rejected). A word's bits are set the first time a check
-// asks, so a word known whole costs one table lookup, not the walk over the
-// spelling fixes too; checks on other threads that ask at the same time find
-// the same answer. A letter's bits are made when a word of it is first asked
-// about: a quarter of a byte per slot.
+// Whether each dictionary word is a spelling the standard rules reject, and
+// whether every word that goes on past it (the word with a suffix) is a
+// spelling they accept, for one set of data, fixes and model: two pairs of
+// bits beside each slot of a letter's word table (asked, answer). A word's
+// bits are set the first time a check asks, so a word known whole, or a
+// stem with a suffix, costs table lookups, not the walk over the spelling
+// fixes too; checks on other threads that ask at the same time find the
+// same answer. A letter's bits are made when a word of it is first asked
+// about: half a byte per slot.
 class SpellCheckerCore::Marks {
  public:
   Marks() = default;
@@ -950,15 +994,57 @@ class SpellCheckerCore::Marks {
   Marks& operator=(const Marks&) = delete;
   ~Marks() {
     for (auto& l : letters_) delete[] l.load(std::memory_order_relaxed);
+    delete[] forms_.load(std::memory_order_relaxed);
   }
 
   // The answer for the word at `slot` of the letter's table, found by `ask`
   // when no check has asked before.
   template <class Ask>
   bool rejected(const Group& g, size_t slot, Ask&& ask) {
+    return answer(g, slot, 0, ask);
+  }
+  // The same for the words that go on past it.
+  template <class Ask>
+  bool accepted_past(const Group& g, size_t slot, Ask&& ask) {
+    return answer(g, slot, 2, ask);
+  }
+
+  // Whether the rules reject the word made of the stem at `stem` of the
+  // letter's table and the suffix at `suffix` of the suffix table, kept for
+  // the forms checked last: one slot per form, the form itself in it, so a
+  // form found there is that form, and one that another took the place of
+  // is asked again.
+  template <class Ask>
+  bool rejected_form(const Group& g, size_t stem, size_t suffix, Ask&& ask) {
+    if (stem >= (size_t{1} << 28) || suffix >= (size_t{1} << 20)) return ask();
+    const uint64_t form = uint64_t{g.letter} << 48 | uint64_t{stem} << 20 | suffix;
+    std::atomic<uint64_t>& cell = form_cells()[(form * 0x9E3779B97F4A7C15ull) >> (64 - kFormBits)];
+    const uint64_t have = cell.load(std::memory_order_relaxed);
+    constexpr uint64_t kSet = uint64_t{1} << 63;
+    if ((have & kSet) && ((have >> 1) & ~(kSet >> 1)) == form) return have & 1;
+    const bool answer = ask();
+    cell.store(kSet | form << 1 | uint64_t{answer}, std::memory_order_relaxed);
+    return answer;
+  }
+
+ private:
+  static constexpr unsigned kFormBits = 14;
+
+  std::atomic<uint64_t>* form_cells() {
+    if (auto* cells = forms_.load(std::memory_order_acquire)) return cells;
+    auto* made = new std::atomic<uint64_t>[size_t{1} << kFormBits];
+    for (size_t i = 0; i < (size_t{1} << kFormBits); ++i) made[i].store(0, std::memory_order_relaxed);
+    std::atomic<uint64_t>* none = nullptr;
+    if (forms_.compare_exchange_strong(none, made, std::memory_order_acq_rel)) return made;
+    delete[] made;
+    return none;
+  }
+
+  template <class Ask>
+  bool answer(const Group& g, size_t slot, unsigned pair, Ask&& ask) {
     std::atomic<uint64_t>* bits = letter_bits(g);
-    std::atomic<uint64_t>& cell = bits[slot / 32];
-    const unsigned shift = 2 * (slot % 32);
+    std::atomic<uint64_t>& cell = bits[slot / 16];
+    const unsigned shift = 4 * (slot % 16) + pair;
     const uint64_t have = cell.load(std::memory_order_relaxed) >> shift;
     if (have & 1) return (have >> 1) & 1;
     const bool answer = ask();
@@ -966,11 +1052,10 @@ class SpellCheckerCore::Marks {
     return answer;
   }
 
- private:
   std::atomic<uint64_t>* letter_bits(const Group& g) {
     std::atomic<std::atomic<uint64_t>*>& l = letters_[g.letter];
     if (auto* bits = l.load(std::memory_order_acquire)) return bits;
-    const size_t cells = (g.words.slot_count() + 31) / 32;
+    const size_t cells = (g.words.slot_count() + 15) / 16;
     auto* made = new std::atomic<uint64_t>[cells];
     for (size_t i = 0; i < cells; ++i) made[i].store(0, std::memory_order_relaxed);
     std::atomic<uint64_t>* none = nullptr;
@@ -980,6 +1065,7 @@ class SpellCheckerCore::Marks {
   }
 
   std::array<std::atomic<std::atomic<uint64_t>*>, 128> letters_{};
+  std::atomic<std::atomic<uint64_t>*> forms_{nullptr};
 };
 
 struct SpellCheckerCore::Data {
@@ -996,36 +1082,160 @@ struct SpellCheckerCore::Snapshot {
   uint64_t revision = 0;
 };
 
+namespace {
+
+// What each thread's check is reading, so that a replaced snapshot is freed
+// only once no check reads it. A check marks its snapshot with plain stores
+// and no read-modify-write: the thread that replaces a snapshot (rare) makes
+// every other thread's marks visible with one barrier on all of them
+// (membarrier) before it looks at them. Where the system has no such
+// barrier, each check takes a full fence instead.
+struct alignas(64) Reader {
+  std::atomic<const void*> pinned{nullptr};
+  std::atomic<bool> taken{false};
+  Reader* next = nullptr;
+};
+// Every thread's record, kept for the process; a record of a thread that
+// ended is taken by the next new thread.
+std::atomic<Reader*> all_readers{nullptr};
+
+Reader* take_reader() {
+  for (Reader* r = all_readers.load(std::memory_order_acquire); r != nullptr; r = r->next) {
+    bool free = false;
+    if (!r->taken.load(std::memory_order_relaxed) &&
+        r->taken.compare_exchange_strong(free, true, std::memory_order_acq_rel))
+      return r;
+  }
+  auto* r = new Reader;
+  r->taken.store(true, std::memory_order_relaxed);
+  r->next = all_readers.load(std::memory_order_relaxed);
+  while (!all_readers.compare_exchange_weak(r->next, r, std::memory_order_release, std::memory_order_relaxed)) {}
+  return r;
+}
+
+struct ThreadReader {
+  Reader* r = take_reader();
+  ThreadReader() = default;
+  ThreadReader(const ThreadReader&) = delete;
+  ThreadReader& operator=(const ThreadReader&) = delete;
+  ~ThreadReader() {
+    r->pinned.store(nullptr, std::memory_order_release);
+    r->taken.store(false, std::memory_order_release);
+  }
+};
+
+Reader& this_thread_reader() {
+  thread_local ThreadReader t;
+  return *t.r;
+}
+
+// Whether the process may use the barrier on all its threads: 0 while it
+// is being registered, 1 once it is, 2 where there is none.
+std::atomic<int> barrier_state{0};
+
+// Registering waits for the system (a grace period, tens of milliseconds
+// while other threads run): it is done on a thread of its own, so that no
+// check waits for it.
+void register_barrier() {
+  static std::once_flag started;
+  std::call_once(started, [] {
+#ifdef __linux__
+    try {
+      std::thread([] {
+        const bool made = syscall(__NR_membarrier, MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED, 0, 0) == 0;
+        barrier_state.store(made ? 1 : 2);
+      }).detach();
+    } catch (const std::system_error&) { barrier_state.store(2); }
+#else
+    barrier_state.store(2);
+#endif
+  });
+}
+
+// The reader's side: orders its mark before its read of the current snapshot.
+inline void fence_for_reader() {
+  if (barrier_state.load(std::memory_order_relaxed) == 1) {
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+  } else {
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+  }
+}
+
+// The replacing thread's side: true once every mark made before is seen;
+// false while that cannot be known yet (the barrier still being registered,
+// when some readers may already count on it).
+bool fence_for_all_readers() {
+  switch (barrier_state.load()) {
+    case 1:
+#ifdef __linux__
+      return syscall(__NR_membarrier, MEMBARRIER_CMD_PRIVATE_EXPEDITED, 0, 0) == 0;
+#else
+      return false;
+#endif
+    case 2: std::atomic_thread_fence(std::memory_order_seq_cst); return true;
+    default: return false;
+  }
+}
+
+}  // namespace
+
 // The data one check reads: the snapshot of the engine's revision, or, for
-// an engine access that gives no revision, the data read afresh.
+// an engine access that gives no revision, the data read afresh. Read at
+// the first call of data(): a check that finds no word reads none.
 class SpellCheckerCore::Pinned {
  public:
-  explicit Pinned(const SpellCheckerCore& c) : c_(c) {
-    if (!c.engine_.revision) {
-      own_ = c.data();
-      return;
-    }
-    c.readers_.fetch_add(1);
-    s_ = c.snapshot_.load();
-    const uint64_t revision = c.engine_.revision();
-    if (s_ == nullptr || s_->revision != revision) s_ = c.refresh_snapshot(revision);
-  }
+  explicit Pinned(const SpellCheckerCore& c) : c_(c) {}
   ~Pinned() {
-    if (s_ != nullptr) c_.leave_snapshot();
+    if (pin_ == nullptr) return;
+    pin_->store(nullptr, std::memory_order_release);
+    if (c_.has_retired_.load(std::memory_order_relaxed)) c_.free_retired();
   }
   Pinned(const Pinned&) = delete;
   Pinned& operator=(const Pinned&) = delete;
-  const Data& data() const { return s_ != nullptr ? s_->d : *own_; }
+  const Data& data() {
+    if (s_ != nullptr) return s_->d;
+    if (own_) return *own_;
+    return read();
+  }
 
  private:
+  const Data& read() {
+    if (!c_.engine_.revision) {
+      own_ = std::make_unique<Data>(c_.data());
+      return *own_;
+    }
+    Reader& r = this_thread_reader();
+    pin_ = &r.pinned;
+    // Marked, then read again: a snapshot still current after the mark is
+    // one that a thread replacing it will see marked.
+    const Snapshot* s = c_.snapshot_.load(std::memory_order_acquire);
+    for (;;) {
+      pin_->store(s, std::memory_order_relaxed);
+      fence_for_reader();
+      const Snapshot* again = c_.snapshot_.load(std::memory_order_acquire);
+      if (again == s) break;
+      s = again;
+    }
+    const uint64_t revision = c_.engine_.revision();
+    if (s == nullptr || s->revision != revision) s = c_.refresh_snapshot(revision, *pin_);
+    s_ = s;
+    return s_->d;
+  }
+
   const SpellCheckerCore& c_;
+  std::atomic<const void*>* pin_ = nullptr;
   const Snapshot* s_ = nullptr;
-  std::optional<Data> own_;
+  std::unique_ptr<Data> own_;
 };
 
-const SpellCheckerCore::Snapshot* SpellCheckerCore::refresh_snapshot(uint64_t revision) const {
+const SpellCheckerCore::Snapshot* SpellCheckerCore::refresh_snapshot(uint64_t revision,
+                                                                     std::atomic<const void*>& pin) const {
   std::lock_guard lock(snapshot_mutex_);
-  if (const Snapshot* s = snapshot_.load(); s != nullptr && s->revision == revision) return s;
+  // Marked under the lock: a thread that frees replaced snapshots takes it too.
+  if (const Snapshot* s = snapshot_.load(); s != nullptr && s->revision == revision) {
+    pin.store(s, std::memory_order_relaxed);
+    return s;
+  }
   // The data and the fixes of one set: read again while the revision is
   // odd (a hand-over under way) or changes meanwhile.
   auto fresh = std::make_unique<Snapshot>();
@@ -1041,25 +1251,36 @@ const SpellCheckerCore::Snapshot* SpellCheckerCore::refresh_snapshot(uint64_t re
   }
   if (fresh->d.fixes) fresh->d.marks = std::make_shared<Marks>();
   fresh->revision = revision;
+  pin.store(fresh.get(), std::memory_order_relaxed);
   snapshot_.store(fresh.get());
-  if (snapshot_owned_) {
-    retired_.push_back(std::move(snapshot_owned_));
-    has_retired_ = true;
-  }
+  if (snapshot_owned_) retired_.push_back(std::move(snapshot_owned_));
   snapshot_owned_ = std::move(fresh);
+  free_retired_locked();
   return snapshot_owned_.get();
 }
 
-void SpellCheckerCore::leave_snapshot() const {
-  // The last check out frees the replaced snapshots: a check that comes in
-  // later reads the current one, which is never among them.
-  if (readers_.fetch_sub(1) == 1 && has_retired_.load()) {
-    std::lock_guard lock(snapshot_mutex_);
-    if (readers_.load() == 0) {
-      retired_.clear();
-      has_retired_ = false;
-    }
+void SpellCheckerCore::free_retired() const {
+  std::lock_guard lock(snapshot_mutex_);
+  free_retired_locked();
+}
+
+void SpellCheckerCore::free_retired_locked() const {
+  if (retired_.empty()) return;
+  // A check that comes in later reads the current snapshot, never one of
+  // these; one that marked one of them before is seen marking it now. Until
+  // that can be known, they stay for a later check to free.
+  if (!fence_for_all_readers()) {
+    has_retired_.store(true, std::memory_order_relaxed);
+    return;
   }
+  std::vector<const void*> in_use;
+  for (Reader* r = all_readers.load(std::memory_order_acquire); r != nullptr; r = r->next) {
+    if (const void* s = r->pinned.load(std::memory_order_acquire)) in_use.push_back(s);
+  }
+  std::erase_if(retired_, [&](const std::unique_ptr<const Snapshot>& s) {
+    return std::find(in_use.begin(), in_use.end(), s.get()) == in_use.end();
+  });
+  has_retired_.store(!retired_.empty(), std::memory_order_relaxed);
 }
 
 bool SpellCheckerCore::non_standard(const Data& d, std::string_view w) const {
@@ -1073,7 +1294,9 @@ bool SpellCheckerCore::non_standard(const Data& d, const Group& g, size_t slot, 
 }
 
 SpellCheckerCore::SpellCheckerCore(EngineAccess engine)
-    : engine_(std::move(engine)), patterns_(std::make_unique<suggest::PatternCache>(kPatternCacheEntries)) {}
+    : engine_(std::move(engine)), patterns_(std::make_unique<suggest::PatternCache>(kPatternCacheEntries)) {
+  register_barrier();
+}
 
 SpellCheckerCore::~SpellCheckerCore() = default;
 
@@ -1156,6 +1379,8 @@ struct SpellCheckerCore::Parts {
   const Bounds::Group* group = nullptr;  // the tables of the word's first letter
   bool decoded = false;                  // off, chars, begin and suffix_at made by known()
   size_t slot = FlatWords::kNone;        // known() found the word whole: its slot in `group`'s table
+  size_t stem = FlatWords::kNone;        // or a stem and a suffix: the stem's slot there,
+  size_t stem_bytes = 0;                 // and its length
   const Group* tail_group = nullptr;     // known_from()'s: the table of the tail's letter,
   size_t tail_slot = FlatWords::kNone;   // and the tail's slot there when it is a word whole
   size_t count = 0;                      // characters of the word decoded last
@@ -1208,6 +1433,7 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const {
   p.decoded = false;
   p.slot = FlatWords::kNone;
+  p.stem = FlatWords::kNone;
   if (w.empty()) return false;
   const auto& b = *d.bounds;
   // A stem begins as the word does: no group, no word and no stem.
@@ -1244,7 +1470,10 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
     const bool joined =
         (last == U'ঙ' || last == U'ত') && (k == 1 || g->whole.may_hold(EdgeBits::step(begin[k - 1], alone)));
     if ((!plain && !joined) || !joins(stem, last, tail) || !p.suffix_from(b, w, k)) return false;
-    if (plain && words(stem)) return true;
+    if (plain && (p.stem = g->words.find(stem)) != FlatWords::kNone) {
+      p.stem_bytes = stem.size();
+      return true;
+    }
     if (!joined) return false;
     buffer.assign(w.substr(0, off[k - 1]));
     unicode::append_utf8(buffer, alone);
@@ -1714,6 +1943,12 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     if (!chained(d, w, p) && !negated(d, w, p) && !compound(d, w, p) && !suggest::unoffered_word(w)) return false;
   } else if (p.slot != FlatWords::kNone) {
     return !non_standard(d, *p.group, p.slot, w);
+  } else if (p.stem != FlatWords::kNone && d.marks) {
+    const std::string_view stem = w.substr(0, p.stem_bytes);
+    if (d.marks->accepted_past(*p.group, p.stem, [&] { return suggest::standard_past(*d.fixes, stem); })) return true;
+    const size_t suffix = d.bounds->suffixes.find(w.substr(p.stem_bytes));
+    if (suffix != FlatWords::kNone)
+      return !d.marks->rejected_form(*p.group, p.stem, suffix, [&] { return non_standard(d, w); });
   }
   // The dictionary also holds spellings the standard rules reject.
   return !non_standard(d, w);
@@ -1824,11 +2059,11 @@ class Verdicts {
 }  // namespace
 
 std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const SpellOptions& options) {
-  if (engine_.apply_pending_sync) engine_.apply_pending_sync();
-  // One data record for the whole text; running text repeats its words, so
-  // each distinct word is tested once.
-  const Pinned pinned(*this);
-  const Data& d = pinned.data();
+  // One data record for the whole text, read at its first word: a text with
+  // no Bangla word needs none. Running text repeats its words, so each
+  // distinct word is tested once.
+  Pinned pinned(*this);
+  const Data* d = nullptr;
   Verdicts verdicts(text);
   std::string buffer;
   std::vector<WordSpan> out;
@@ -1836,7 +2071,13 @@ std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const 
   const bool valid =
       each_word(text, [&](size_t at, size_t length, uint64_t start, uint64_t end, const CharsSeen& seen) {
         int8_t& verdict = verdicts.at(at, length);
-        if (verdict < 0) verdict = correct(d, text.substr(at, length), options, buffer, scan_of(seen, ignored)) ? 1 : 0;
+        if (verdict < 0) {
+          if (d == nullptr) {
+            if (engine_.apply_pending_sync) engine_.apply_pending_sync();
+            d = &pinned.data();
+          }
+          verdict = correct(*d, text.substr(at, length), options, buffer, scan_of(seen, ignored)) ? 1 : 0;
+        }
         if (verdict == 0) out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
       });
   if (!valid) out.clear();

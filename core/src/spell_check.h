@@ -170,8 +170,12 @@ class SpellCheckerCore {
   class Pinned;
 
   Data data() const;
-  const Snapshot* refresh_snapshot(uint64_t revision) const;
-  void leave_snapshot() const;
+  // The snapshot of the revision, made if need be, and marked in `pin` as
+  // read by the calling thread.
+  const Snapshot* refresh_snapshot(uint64_t revision, std::atomic<const void*>& pin) const;
+  // Frees the replaced snapshots that no check reads.
+  void free_retired() const;
+  void free_retired_locked() const;
   // Whether the standard rules reject the spelling (a word the dictionary
   // may hold all the same).
   bool non_standard(const Data& d, std::string_view w) const;
@@ -213,9 +217,8 @@ class SpellCheckerCore {
   mutable std::shared_ptr<const Bounds> bounds_;
 
   // The data of the engine's current revision, read without a lock or a
-  // reference count: a check counts itself in `readers_` while it uses the
-  // snapshot, and a replaced snapshot is freed only once no check is in.
-  mutable std::atomic<size_t> readers_{0};
+  // reference count: a check marks the snapshot it reads as its thread's,
+  // and a replaced snapshot is freed only once no thread marks it.
   mutable std::atomic<const Snapshot*> snapshot_{nullptr};
   mutable std::mutex snapshot_mutex_;
   mutable std::unique_ptr<const Snapshot> snapshot_owned_;        // under snapshot_mutex_

@@ -337,38 +337,51 @@ std::shared_ptr<const FixIndex> fix_index(const Engine& e) {
 
 namespace {
 
+// The starts of a word that may be keys, shortest first; a start whose bit
+// is clear is no key nor the start of one, which ends the walk. The whole
+// word is the last start: when the walk gets there it may be a key.
+struct StartWalk {
+  struct Split {
+    size_t chars, bytes;
+    const std::string* value;
+  };
+  std::array<Split, 24> found;
+  size_t count = 0;
+  bool whole = true;  // the walk reached the end: the word may be a key
+  uint64_t h = kStartHashSeed;
+
+  StartWalk(const FixIndex& f, std::string_view word) {
+    size_t chars = 0, pos = 0;
+    while (pos < word.size()) {
+      const size_t from = pos;
+      unicode::next_scalar(word, pos);
+      ++chars;
+      h = extend_start_hash(h, word.substr(from, pos - from));
+      if (chars < 2) continue;
+      if (!bit_set(f.starts, h)) {
+        whole = false;
+        break;
+      }
+      if (pos >= word.size()) break;
+      if (chars <= f.longest && count < found.size() && bit_set(f.keys, h)) {
+        if (auto it = f.fixes.find(word.substr(0, pos)); it != f.fixes.end())
+          found[count++] = {chars, pos, &it->second};
+      }
+    }
+  }
+};
+
 // `data()` gives the DictionaryData, asked for only when a split needs it;
 // `attested(w)` whether running text uses the dictionary word w (the
 // model holds it).
 template <class GetData, class Attested>
 std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_view word, GetData&& data,
                                                 Attested&& attested) {
-  // The starts of the word that may be keys, shortest first; a start whose
-  // bit is clear is no key nor the start of one, which ends the walk. The
-  // whole word is the last start: when the walk gets there it may be a key.
-  struct Split {
-    size_t chars, bytes;
-    const std::string* value;
-  };
-  std::array<Split, 24> found;
-  size_t count = 0, chars = 0, pos = 0;
-  bool whole = true;  // the walk reached the end: the word may be a key
-  uint64_t h = kStartHashSeed;
-  while (pos < word.size()) {
-    const size_t from = pos;
-    unicode::next_scalar(word, pos);
-    ++chars;
-    h = extend_start_hash(h, word.substr(from, pos - from));
-    if (chars < 2) continue;
-    if (!bit_set(f.starts, h)) {
-      whole = false;
-      break;
-    }
-    if (pos >= word.size()) break;
-    if (chars <= f.longest && count < found.size() && bit_set(f.keys, h)) {
-      if (auto it = f.fixes.find(word.substr(0, pos)); it != f.fixes.end()) found[count++] = {chars, pos, &it->second};
-    }
-  }
+  const StartWalk walk(f, word);
+  const auto& found = walk.found;
+  size_t count = walk.count;
+  const uint64_t h = walk.h;
+  const bool whole = walk.whole;
   if (whole && bit_set(f.keys, h)) {
     if (auto it = f.fixes.find(word); it != f.fixes.end()) return it->second;
   }
@@ -385,7 +398,7 @@ std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_v
   std::optional<bool> word_listed;
   // The longest split first.
   while (count > 0) {
-    const Split& split = found[--count];
+    const auto& split = found[--count];
     std::string_view rest = word.substr(split.bytes);
     if (rest.starts_with("\u09DF") || rest.starts_with("\u09AF\u09BC")) continue;
     std::string joined = *split.value + std::string(rest);
@@ -432,6 +445,13 @@ std::optional<std::string> standard_spelling(const FixIndex& f, const Dictionary
   return standard_spelling_in(
       f, word, [&]() -> const DictionaryData& { return d; },
       [&](const std::string& w) { return m && m->ids.contains(w); });
+}
+
+bool standard_past(const FixIndex& f, std::string_view start) {
+  // The walk of a longer word takes the same steps as far as the start
+  // goes: it ends at the same clear bit, with no key found before it.
+  const StartWalk walk(f, start);
+  return !walk.whole && walk.count == 0;
 }
 
 void remember_selection(Engine& e, std::string_view word, std::string_view roman) {

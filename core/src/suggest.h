@@ -276,6 +276,9 @@ std::optional<std::string> standard_spelling(const Engine& e, std::string_view w
 // the model holds wins over a fixed start; see the definition).
 std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, const model::LanguageModel* m,
                                              std::string_view word);
+// True when every word that begins with `start` and goes on past it is its
+// own standard spelling: no fix starts within `start` (false says nothing).
+bool standard_past(const FixIndex& f, std::string_view start);
 std::shared_ptr<const FixIndex> fix_index(const Engine& e);
 void remember_selection(Engine& e, std::string_view word, std::string_view roman);
 

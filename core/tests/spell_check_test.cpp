@@ -203,6 +203,33 @@ TEST_F(SpellCheck, AcceptsDictionaryWordsStemsAndUserWords) {
   for (const auto& c : cases) EXPECT_EQ(checker.is_correct(c.word, {}), c.accepted) << c.word;
 }
 
+// Words of any length and character are looked up alike: those longer
+// than most and those with a character from outside the Bengali block
+// (a joiner kept, a Latin letter) are found whole and as stems, and a word
+// one character off is not.
+TEST_F(SpellCheck, WordsOfEveryLengthAndCharacterAreFound) {
+  const std::string long_word = "অপ্রতিরোধ্যতাবিহীন";  // 18 characters
+  const std::string odd_word = "ক‍খগ";
+  const std::string latin_word = "কলমx";
+  auto words = kDictionary;
+  words.insert(words.end(), {long_word, odd_word, latin_word});
+  engine.data = make_data(words);
+  struct Case {
+    std::string word;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {long_word, true},        {long_word + "ের", true},   {spell::without_last_char(long_word) + "ম", false},
+      {long_word + "ন", false}, {"অপ্রতিরোধ্যতাবিহী", false},  // 17 characters: a beginning of the long word
+      {"কলমগুলোরে", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(checker.is_correct(c.word, {}), c.accepted) << c.word;
+  EXPECT_TRUE(checker.in_dictionary(odd_word));
+  EXPECT_TRUE(checker.in_dictionary(latin_word));
+  EXPECT_FALSE(checker.in_dictionary("ক‌খগ"));
+  EXPECT_FALSE(checker.in_dictionary("কলমy"));
+}
+
 TEST_F(SpellCheck, IgnoreSwitches) {
   SpellOptions off{false, false, false, false};
   struct Case {
@@ -295,6 +322,22 @@ TEST(SpellCheckEngine, NewFixesOnTheSameWordsAreFollowed) {
   EXPECT_EQ(c.misspelt("কলম কলমে দল"), (Words{"কলম", "দল"}));
   c.hand_over("accept", same_words, {});
   EXPECT_EQ(c.misspelt("কলম দল"), Words{});
+}
+
+// A stem with a suffix is accepted by what the fixes say of the stem's
+// beginnings; once fixes make its standard form another dictionary word,
+// the suffixed form is misspelt, and accepted again when they go.
+TEST(SpellCheckEngine, FixesOfAStemReachItsSuffixedForms) {
+  EngineAndChecker c;
+  auto words = kDictionary;
+  words.push_back("দলাটা");
+  const auto index = std::make_shared<const suggest::GroupIndex>(make_data(words));
+  c.hand_over("plain", index, {});
+  EXPECT_EQ(c.misspelt("দলটা দলটা কলমটা"), Words{});
+  c.hand_over("fixed", index, {{"দল", "দলা"}});
+  for (int again = 0; again < 2; ++again) EXPECT_EQ(c.misspelt("দলটা কলমটা"), (Words{"দলটা"}));
+  c.hand_over("plain again", index, {});
+  EXPECT_EQ(c.misspelt("দলটা কলমটা"), Words{});
 }
 
 // The checker's answer for a word the dictionary holds can rest on whether

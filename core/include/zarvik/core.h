@@ -5,9 +5,11 @@
  * - Text arguments are NUL-terminated UTF-8, borrowed for the call. NULL and
  *   bytes that are not valid UTF-8 read as the empty text, unless a function
  *   says NULL means something of its own.
- * - Text results are newly allocated, NUL-terminated UTF-8, owned by the
- *   caller and released exactly once with core_string_free. They never hold
- *   a NUL inside (the engine removes them).
+ * - Text results are NUL-terminated UTF-8, owned by the caller and
+ *   released exactly once with core_string_free. They never hold a NUL
+ *   inside (the engine removes them). They are read, not written to: an
+ *   answer given at nearly every call (core_spell_check's "[]") is one
+ *   shared text, which core_string_free leaves alone.
  * - Records travel as compact JSON whose member names are the field names,
  *   in declaration order.
  * - A NULL handle is never an error: the function does nothing and answers

@@ -2246,10 +2246,15 @@ std::vector<std::string> SpellCheckerCore::near_words(std::string_view word) con
   std::vector<std::string> out;
   const std::u32string w = unicode::to_utf32(word);
   const size_t n = w.size();
+  // A whole letter's words go past here: each is decoded into one buffer,
+  // not into a string of its own.
+  std::u32string other;
   auto near = [&](std::string_view x) {
     const size_t m = unicode::scalar_count(x);
     if ((m > n ? m - n : n - m) >= 2) return false;
-    return within_one_edit(w, unicode::to_utf32(x));
+    other.clear();
+    for (size_t i = 0; i < x.size();) other.push_back(unicode::next_scalar(x, i));
+    return within_one_edit(w, other);
   };
   if (n > 0) {
     if (auto key = group_key(w[0])) {

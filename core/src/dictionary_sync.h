@@ -9,6 +9,7 @@
 // round only shortens the next wait, and the data in use stays as it was.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -67,6 +68,9 @@ struct FileStamp {
 struct SyncHandle {
   mutable std::shared_mutex applied_lock;
   std::shared_ptr<const SyncData> applied;  // none until the first apply
+  // Raised after each publish, so that engines can tell cheaply, at every
+  // check and key, that nothing new is there.
+  std::atomic<uint64_t> publications{0};
 
   std::mutex stamp_lock;  // the worker's own
   std::optional<FileStamp> stamp;
@@ -85,6 +89,7 @@ struct SyncHandle {
       std::unique_lock lock(applied_lock);
       applied.swap(data);
     }
+    publications.fetch_add(1, std::memory_order_release);
     release_retired();
   }
   void retire(std::vector<std::shared_ptr<const void>> parts) {

@@ -222,8 +222,13 @@ void restore_builtin_model(Engine& e) {
 
 void apply_pending_sync(Engine& e) {
   if (!e.sync) return;
+  // Nothing published since the last look (nearly every call): no lock.
+  const uint64_t published = e.sync->publications.load(std::memory_order_acquire);
+  if (published == e.publications_seen.load(std::memory_order_relaxed)) return;
   std::shared_ptr<const dictionary_sync::SyncData> applied = e.sync->current();
   if (applied) take_over(e, *applied);
+  // Data published meanwhile raised the count past this: the next call looks again.
+  e.publications_seen.store(published, std::memory_order_relaxed);
 }
 
 // Everything synced data needs was built on the sync worker: the key that

@@ -190,6 +190,9 @@ struct Engine {
   const std::shared_ptr<dictionary_sync::SyncHandle> sync;
   std::mutex revision_lock;  // serialises hand-overs and model swaps
   std::string applied_revision;
+  // The sync handle's publication count at the last look: a check or key
+  // that finds it unchanged takes no lock for the hand-over.
+  std::atomic<uint64_t> publications_seen{0};
 
   mutable std::shared_mutex weights_lock;
   RankingWeights weights;

@@ -543,7 +543,7 @@ TEST(EngineObject, HandOverTakesEachRevisionOnce) {
   EXPECT_EQ(sizes(*e), filled);
 
   auto synced_model = fixture::model();
-  state->applied = synced("r1", synced_model);
+  state->publish(synced("r1", synced_model));
   suggest::apply_pending_sync(*e);
   EXPECT_EQ(sizes(*e), (CacheSizes{0, 0, 0, 0, 1}));
   EXPECT_EQ(suggest::phonetic_rules(*e), state->applied->dictionary_data);
@@ -563,7 +563,7 @@ TEST(EngineObject, TheUsersModelOutlivesAHandOver) {
   auto e = fixture::engine({.sync = state});
   auto users = fixture::model();
   suggest::install_model(*e, users);
-  state->applied = synced("r1", fixture::model());
+  state->publish(synced("r1", fixture::model()));
   suggest::apply_pending_sync(*e);
   EXPECT_EQ(suggest::model_handle(*e), users);
   EXPECT_EQ(suggest::phonetic_rules(*e), state->applied->dictionary_data);
@@ -593,9 +593,7 @@ TEST(EngineObject, QueriesRunWhileDataAndModelsChange) {
   }
   for (int i = 0; i < 10; ++i) {
     suggest::install_model(*e, fixture::model());
-    std::unique_lock lock(state->applied_lock);
-    state->applied = synced("r" + std::to_string(i), fixture::model());
-    lock.unlock();
+    state->publish(synced("r" + std::to_string(i), fixture::model()));
     suggest::apply_pending_sync(*e);
     suggest::restore_builtin_model(*e);
   }

@@ -200,12 +200,19 @@ const std::set<std::string>& known_words() {
   return k;
 }
 
-void BM_SpellCheckOneWordPerCallSplit(benchmark::State& state) {
-  engine();
+// The distinct words the checker knows (or, with false, does not know) alone
+// or with a suffix.
+std::vector<std::string> split_set(bool known) {
   std::vector<std::string> some;
   for (const auto& w : distinct_words()) {
-    if (known_words().count(w) == size_t(state.range(0))) some.push_back(w);
+    if (known_words().count(w) == size_t(known)) some.push_back(w);
   }
+  return some;
+}
+
+void BM_SpellCheckOneWordPerCallSplit(benchmark::State& state) {
+  engine();
+  const std::vector<std::string> some = split_set(state.range(0) == 1);
   for (auto _ : state) {
     for (const auto& w : some) core_string_free(core_spell_check(engine(), w.c_str(), "{}"));
   }
@@ -217,10 +224,7 @@ BENCHMARK(BM_SpellCheckOneWordPerCallSplit)->ArgName("known")->Arg(1)->Arg(0)->U
 
 // hunspell on the same two sets of words.
 void BM_HunspellSpellSplit(benchmark::State& state) {
-  std::vector<std::string> some;
-  for (const auto& w : distinct_words()) {
-    if (known_words().count(w) == size_t(state.range(0))) some.push_back(w);
-  }
+  const std::vector<std::string> some = split_set(state.range(0) == 1);
   auto& h = hunspell();
   for (auto _ : state) {
     for (const auto& w : some) benchmark::DoNotOptimize(h.spell(w));

@@ -1298,6 +1298,79 @@ std::optional<std::string> DictionaryBuilder::reformed_spelling(const std::strin
   return std::nullopt;
 }
 
+// Sanskrit's own derivatives of a noun (-ইত, -ইক, -ইকা, -ইতা, -ইত্ব, the
+// feminine -ইনী of an -ইন্ word, -ইষ্ঠ, -ইমা): a stem the lists show with one
+// is a learned word (গর্ব: গর্বিত; সাহস: সাহসিক, সাহসিনী).
+constexpr std::string_view kLearnedDerivatives[] = {"িত", "িক", "িকা", "িতা", "িত্ব", "িনী", "িণী", "িষ্ঠ", "িমা"};
+
+bool DictionaryBuilder::learned_stem(const std::string& stem) const {
+  for (std::string_view d : kLearnedDerivatives) {
+    if (evidence_for(stem, stem + std::string(d))) return true;
+  }
+  const std::u32string u = unicode::to_utf32(stem);
+  if (u.size() < 2) return true;
+  for (size_t i = 0; i < u.size(); ++i) {
+    const char32_t c = u[i], next = i + 1 < u.size() ? u[i + 1] : 0;
+    // Letters and signs that the standard spelling keeps for learned words
+    // only: ষ, ণ, ঋ and its sign, the visarga, the খণ্ড-ত, a long vowel.
+    if (c == U'ষ' || c == U'ণ' || c == U'ঋ' || c == U'\u09C3' || c == U'ঃ' || c == U'ৎ' || c == U'ী' || c == U'ূ' ||
+        c == U'ঈ' || c == U'ঊ')
+      return true;
+    // ক্ষ, জ্ঞ and the ফলা of র, ব and ম (not ম্ব, a plain cluster: নম্বর,
+    // কম্বল, nor ম্ম), and a য-ফলা but the loanwords' ্যা.
+    if (c == 0x09CD && i > 0 && next) {
+      const char32_t before = u[i - 1], after_next = i + 2 < u.size() ? u[i + 2] : 0;
+      if ((before == U'ক' && next == U'ষ') || (before == U'জ' && next == U'ঞ') || next == U'র' ||
+          (next == U'ব' && before != U'ম') || (next == U'ম' && before != U'ম') || (next == U'য' && after_next != U'া'))
+        return true;
+    }
+  }
+  // An action noun in -অন (বন্ধন: বন্ধনী) or an ordinal in -অম (নবম: নবমী):
+  // the -ী after them is the learned feminine.
+  const char32_t last = u.back(), before = u[u.size() - 2];
+  return (last == U'ন' || last == U'ম') && is_consonant_letter(before);
+}
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed_final_i() {
+  // The spelling rules write ি for the final ী of words of Bangla stock and
+  // loanwords and for the suffix they take (সরকারি, দরকারি, আদালতি); the
+  // lists keep many only in the older spelling, beside their stem. Learned
+  // words keep their ী, and the same suffix after a learned stem is the
+  // learned -ইন্ (সাহসী, অপরাধী) or feminine -ঈ (ছাত্রী), whose ি is a
+  // misspelling. What the evidence says:
+  // - the modern web list (tesseract) is today's usage: a word it holds with
+  //   ী and never with ি is written so today (দোষী, বিজয়ী; names: সাঈদী).
+  //   Of the words it so holds whose stem passes the tests below, all but
+  //   one of a dozen are learned;
+  // - a stem that is a current word: held by the edited and a web list, or
+  //   our everyday word, and used by a text (beside a stem no text uses, the
+  //   edited list's -ী words are mostly learned ones: বিবেকী, হংসী); and the
+  //   derived word attested (the edited list, ours or the running text),
+  //   never a filled form;
+  // - no learned stem (learned_stem), no word of the tatsama list, no name,
+  //   place or look-alike of its own, nothing a list of ours holds as it
+  //   stands.
+  constexpr unsigned kLists = kHunspell | kTesseract | kScript;
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& [w, held] : words_) {
+    if (!w.ends_with(kLongI) || (held & (kFilled | kTesseract | kName | kPlaces | kStandard | kEveryday)) ||
+        !((held & (kHunspell | kOurs)) || counts_.count(w)) || is_sadhu_verb(w) || unicode::scalar_count(w) < 3)
+      continue;
+    const std::string stem = w.substr(0, w.size() - kLongI.size());
+    const unsigned s = sources(stem);
+    const bool current =
+        !(s & kFilled) && (((s & kHunspell) && (s & (kTesseract | kScript))) || (s & kEveryday)) && uses(stem) > 0;
+    if (!current || tatsama_.matches(w) || distinct_.matches(w) || modern_spelling(w) || learned_stem(stem)) continue;
+    std::string reformed = stem + std::string(kShortI);
+    if (has(reformed) || blocked_.matches(reformed) || misspellings_.right_of(reformed) || distinct_.matches(reformed))
+      continue;
+    found.emplace_back(w, std::move(reformed));
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& [older, reformed] : found) words_[reformed] = (sources(older) & kLists) | kReformed;
+  return found;
+}
+
 std::vector<std::string> DictionaryBuilder::unoffered_words() const {
   std::set<std::string> out(blocked_listed_.begin(), blocked_listed_.end());
   for (const auto& [w, held] : words_) {

@@ -19,15 +19,16 @@ namespace zarvik::sources {
 
 // Where a word was found; a word may be in several lists.
 enum Source : unsigned {
-  kHunspell = 1,   // hunspell-bn: large, older spelling, sadhu verb forms
-  kTesseract = 2,  // tesseract-ocr-ben: modern web vocabulary
-  kScript = 4,     // tesseract-ocr-script-beng: the same, with Assamese leaking in
-  kOurs = 8,       // words we add ourselves
-  kEveryday = 16,  // our everyday words: ranked as the best-attested words
-  kFilled = 32,    // in no list: a regular form filled in (fill_regular_forms)
-  kStandard = 64,  // ours and standard as it stands: a name of our gazetteer, a word of our everyday text
-  kPlaces = 128,   // a word of the place names of iso-codes and CLDR
-  kName = 256,     // a word of a name of our gazetteer
+  kHunspell = 1,    // hunspell-bn: large, older spelling, sadhu verb forms
+  kTesseract = 2,   // tesseract-ocr-ben: modern web vocabulary
+  kScript = 4,      // tesseract-ocr-script-beng: the same, with Assamese leaking in
+  kOurs = 8,        // words we add ourselves
+  kEveryday = 16,   // our everyday words: ranked as the best-attested words
+  kFilled = 32,     // in no list: a regular form filled in (fill_regular_forms)
+  kStandard = 64,   // ours and standard as it stands: a name of our gazetteer, a word of our everyday text
+  kPlaces = 128,    // a word of the place names of iso-codes and CLDR
+  kName = 256,      // a word of a name of our gazetteer
+  kReformed = 512,  // the reformed spelling of a listed older form (add_reformed_final_i), with its lists
 };
 
 class DictionaryBuilder {
@@ -89,6 +90,16 @@ class DictionaryBuilder {
   // to the misspellings and folded into the other. Call after
   // find_variant_misspellings. Returns the pairs added.
   std::vector<std::pair<std::string, std::string>> fold_crossed_inflections();
+  // The reformed final -ি of a word derived from a listed word with -ী
+  // (সরকার, সরকারী: সরকারি), which the lists keep only in the older
+  // spelling: added as a word holding the older form's lists, so that the
+  // older form becomes its older spelling (modern_spelling). Only where the
+  // evidence allows (see dictionary.cpp): the stem a current word, the
+  // derived word no learned one (the tatsama list, or a stem that shows
+  // itself learned) and not one the modern web list writes with ী. Call
+  // after find_weakly_attested_misspellings. Returns the pairs, older form
+  // then the added word, sorted.
+  std::vector<std::pair<std::string, std::string>> add_reformed_final_i();
   // Conjuncts and signs people write as they hear them (শিখ্খা for শিক্ষা,
   // মদ্ধে for মধ্যে, চিন্হ for চিহ্ন, গ্রিহ for গৃহ, গোরব for গৌরব): for
   // every well-attested word holding one, the heard form when it is no word
@@ -220,6 +231,8 @@ class DictionaryBuilder {
   // A noun ending after a word of its own (জনের, কথাও): the well-attested
   // word's inflected form.
   bool inflected_form(const std::string& w) const;
+  // A stem the lists show to be a learned (tatsama) word: see dictionary.cpp.
+  bool learned_stem(const std::string& stem) const;
   struct Mark {
     std::string joined;  // the word the lookup names
     std::string start;   // the fixed form it read at the start of the word

@@ -121,6 +121,10 @@ int main(int argc, char** argv) {
   std::cerr << "dictionary: misspelt forms found beside their standard words: " << variants.size() << "\n";
   const auto weak_slips = b.find_weakly_attested_misspellings();
   std::cerr << "dictionary: weakly attested forms a slip from a well-attested word: " << weak_slips.size() << "\n";
+  const auto reformed = b.add_reformed_final_i();
+  std::cerr << "dictionary: reformed -ি of derived words the lists keep with -ী only: " << reformed.size() << ":";
+  for (const auto& [older, modern] : reformed) std::cerr << " " << modern;
+  std::cerr << "\n";
   const auto crossed = b.fold_crossed_inflections();
   std::cerr << "dictionary: inflected misspelt forms that would reject their standard words: " << crossed.size()
             << "\n";

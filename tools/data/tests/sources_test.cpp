@@ -698,6 +698,34 @@ TEST(Dictionary, WordsAcceptedButNeverOffered) {
   EXPECT_EQ(b.sources("ধোন"), 0u);  // still out of the dictionary
 }
 
+// The reformed -ি of a word derived from a current listed word with -ী,
+// which the lists keep only in the older spelling (আদালত, আদালতী:
+// আদালতি), becomes a word and the older form's fix names it; not where the
+// word is a learned one: on the tatsama list, its stem shown learned by a
+// Sanskrit derivative, a letter or an action noun's -অন, the modern web list
+// writing it with ী, or its stem no current word.
+TEST(Dictionary, ReformedFinalIOfDerivedWords) {
+  DictionaryBuilder b({}, WordPatterns::parse("রোগী\n"));
+  b.add_list(
+      "আদালত\nআদালতী\nরোগ\nরোগী\nসাহস\nসাহসী\nসাহসিক\nদোষ\nদোষী\nবন্ধন\nবন্ধনী\nবিজয়\n"
+      "বিজয়ী\nকবুতর\nকবুতরী\n",
+      kHunspell);
+  b.add_list("আদালত\nরোগ\nসাহস\nদোষ\nবন্ধন\nবিজয়\nবিজয়ী\nকবুতর\n", kTesseract);
+  b.set_counts({{"আদালত", 4}, {"রোগ", 9}, {"সাহস", 3}, {"দোষ", 2}, {"বন্ধন", 1}, {"বিজয়", 5}});
+  b.find_variant_misspellings({});
+  EXPECT_EQ(b.add_reformed_final_i(), (std::vector<std::pair<std::string, std::string>>{{"আদালতী", "আদালতি"}}));
+  EXPECT_NE(b.sources("আদালতি") & kHunspell, 0u);  // it holds the lists of its older form
+  EXPECT_EQ(b.modern_spelling("আদালতী"), "আদালতি");
+  const auto fixes = b.spelling_fixes({});
+  EXPECT_NE(std::find(fixes.begin(), fixes.end(), std::pair<std::string, std::string>{"আদালতী", "আদালতি"}),
+            fixes.end());
+  for (const char* learned : {"রোগী", "সাহসী", "দোষী", "বন্ধনী", "বিজয়ী", "কবুতরী"}) {
+    const std::string w = normalize_word(learned);
+    EXPECT_EQ(b.modern_spelling(w), std::nullopt) << learned;
+    EXPECT_FALSE(b.sources(w.substr(0, w.size() - std::string_view("ী").size()) + "ি")) << learned;
+  }
+}
+
 // The verbs the lists hardly conjugate: a root in অ known by its verbal noun,
 // conjunctive, infinitive and causative; the unraised stem of a raised root
 // known by its verbal noun; the -লো spelling of a listed past in -ল. Not a

@@ -383,7 +383,8 @@ TEST(SpellCheckEngine, FollowsAModelInstalledLater) {
 }
 
 // Checks on several threads while syncs hand over data: every check reads
-// one whole set (the words and the fixes of one hand-over), never a freed one.
+// one whole set (the words and the fixes of one hand-over), never a freed one,
+// and a verdict kept for a compound is the one of its set.
 TEST(SpellCheckEngine, ChecksDuringHandOversReadOneWholeSet) {
   auto e = suggest::make_engine({make_data(), nullptr, "[]", {}, std::nullopt, nullptr});
   SpellCheckerCore checker(spell::engine_access(e));
@@ -405,8 +406,8 @@ TEST(SpellCheckEngine, ChecksDuringHandOversReadOneWholeSet) {
     readers.emplace_back([&] {
       while (!done.load()) {
         Words out;
-        for (const auto& s : checker.check_text("আর কলম", {})) out.push_back(s.word);
-        if (out != Words{"আর"} && out != Words{"কলম"}) ++wrong;
+        for (const auto& s : checker.check_text("আর কলম কলমশহর", {})) out.push_back(s.word);
+        if (out != Words{"আর"} && out != (Words{"কলম", "কলমশহর"})) ++wrong;
       }
     });
   }

@@ -1037,10 +1037,11 @@ class SpellCheckerCore::Marks {
     return answer;
   }
 
-  // The verdict on a word not known whole (a compound, a stem with chained
-  // suffixes, a slip the checker looks through), kept for the words checked
-  // last: an editor asks again about every word it shows at each change,
-  // and such a word costs several times the lookups of a known one. Two
+  // The verdict on a word the table does not hold whole (a stem with a
+  // suffix, a compound, a slip the checker looks through), kept for the
+  // words checked last: an editor asks again about every word it shows at
+  // each change, and such a word costs several times the lookup of a
+  // dictionary word. Two
   // cells share a cache line, so two words of one hash seldom push each
   // other out. A cell holds the word itself and a tag of its hash, written
   // tag last and read tag first and again after: a word whose cell another
@@ -1484,18 +1485,23 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
 }
 
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const {
+  return known_whole(d, w, p) || (p.group != nullptr && known_with_suffix(d, w, buffer, p));
+}
+
+bool SpellCheckerCore::known_whole(const Data& d, std::string_view w, Parts& p) const {
   p.decoded = false;
   p.slot = FlatWords::kNone;
   p.stem = FlatWords::kNone;
-  if (w.empty()) return false;
-  const auto& b = *d.bounds;
   // A stem begins as the word does: no group, no word and no stem.
-  const Bounds::Group* g = b.group_of(*d.dict, w);
-  if (g == nullptr) return false;
-  p.group = g;
+  p.group = w.empty() ? nullptr : d.bounds->group_of(*d.dict, w);
   // Most words of a text are dictionary words.
+  return p.group != nullptr && (p.slot = p.group->words.find(w)) != FlatWords::kNone;
+}
+
+bool SpellCheckerCore::known_with_suffix(const Data& d, std::string_view w, std::string& buffer, Parts& p) const {
+  const auto& b = *d.bounds;
+  const Bounds::Group* g = p.group;
   auto words = [&](std::string_view x) { return g->words.contains(x); };
-  if ((p.slot = g->words.find(w)) != FlatWords::kNone) return true;
   b.with_bits(*d.dict, w);
   // The word's characters and the hash of each of its beginnings, so that
   // the bit test of whole words spares the table lookups of most stems that
@@ -1990,26 +1996,25 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     w = folded;
   }
   thread_local Parts p;
-  if (!known(d, w, buffer, p)) {
-    auto accepted = [&] {
+  if (known_whole(d, w, p)) return !non_standard(d, *p.group, p.slot, w);
+  auto verdict = [&] {
+    if (p.group == nullptr || !known_with_suffix(d, w, buffer, p)) {
       parts(d, w, p);
       // Last, the words accepted though nothing offers them.
       return (chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || suggest::unoffered_word(w)) &&
              !non_standard(d, w);
-    };
-    return d.marks ? d.marks->accepted_word(w, accepted) : accepted();
-  }
-  if (p.slot != FlatWords::kNone) {
-    return !non_standard(d, *p.group, p.slot, w);
-  } else if (p.stem != FlatWords::kNone && d.marks) {
-    const std::string_view stem = w.substr(0, p.stem_bytes);
-    if (d.marks->accepted_past(*p.group, p.stem, [&] { return suggest::standard_past(*d.fixes, stem); })) return true;
-    const size_t suffix = d.bounds->suffixes.find(w.substr(p.stem_bytes));
-    if (suffix != FlatWords::kNone)
-      return !d.marks->rejected_form(*p.group, p.stem, suffix, [&] { return non_standard(d, w); });
-  }
-  // The dictionary also holds spellings the standard rules reject.
-  return !non_standard(d, w);
+    }
+    if (p.stem != FlatWords::kNone && d.marks) {
+      const std::string_view stem = w.substr(0, p.stem_bytes);
+      if (d.marks->accepted_past(*p.group, p.stem, [&] { return suggest::standard_past(*d.fixes, stem); })) return true;
+      const size_t suffix = d.bounds->suffixes.find(w.substr(p.stem_bytes));
+      if (suffix != FlatWords::kNone)
+        return !d.marks->rejected_form(*p.group, p.stem, suffix, [&] { return non_standard(d, w); });
+    }
+    // The dictionary also holds spellings the standard rules reject.
+    return !non_standard(d, w);
+  };
+  return d.marks ? d.marks->accepted_word(w, verdict) : verdict();
 }
 
 namespace {

@@ -102,6 +102,41 @@ bool same_bytes(const char* a, const char* b, size_t n) {
   return true;
 }
 
+// A word of at most 15 characters of the Bengali block as two numbers: the
+// length, then each character's place in the block with the high bit set,
+// padded with zeros, so no two words pack alike.
+struct PackedWord {
+  uint64_t lo, hi;
+};
+
+[[gnu::always_inline]] inline bool pack_word(std::string_view w, PackedWord& k) {
+  constexpr size_t kMost = 15;
+  const auto* b = reinterpret_cast<const unsigned char*>(w.data());
+  const size_t n = w.size() / 3;
+  if (n == 0 || n > kMost || w.size() != 3 * n) return false;
+  // Made in registers: bytes stored one by one and read back as a
+  // number would wait for the stores.
+  uint64_t lo = n, hi = 0;
+  for (size_t i = 0; i < n; ++i, b += 3) {
+    if (b[0] != 0xE0 || (b[1] & 0xFE) != 0xA6 || (b[2] & 0xC0) != 0x80) return false;
+    const uint64_t c = 0x80 | ((b[1] & 1) << 6) | (b[2] & 0x3F);
+    if (i < 7) {
+      lo |= c << (8 * (i + 1));
+    } else {
+      hi |= c << (8 * (i - 7));
+    }
+  }
+  k.lo = lo;
+  k.hi = hi;
+  return true;
+}
+
+[[gnu::always_inline]] inline uint64_t packed_hash(const PackedWord& k) {
+  uint64_t h = (k.lo ^ (k.hi * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
+  h ^= h >> 32;
+  return h * 0xC4CEB9FE1A85EC53ull;
+}
+
 // The dictionary words as one open-addressing table of 16-byte slots that
 // hold the words themselves, a byte per character: nearly every Bangla word
 // is at most 15 characters of the Bengali block, written as their places in
@@ -162,41 +197,15 @@ class FlatWords {
   }
 
  private:
-  static constexpr size_t kInline = 15;
   struct alignas(16) Slot {
     uint64_t lo = 0;  // the length, then the first 7 characters
     uint64_t hi = 0;  // characters 8 to 15
   };
-  struct Key {
-    uint64_t lo, hi;
-  };
+  using Key = PackedWord;
+  [[gnu::always_inline]] static bool fits(std::string_view w, Key& k) { return pack_word(w, k); }
 
-  // The word as a slot holds it, when it fits one.
-  [[gnu::always_inline]] static bool fits(std::string_view w, Key& k) {
-    const auto* b = reinterpret_cast<const unsigned char*>(w.data());
-    const size_t n = w.size() / 3;
-    if (n == 0 || n > kInline || w.size() != 3 * n) return false;
-    // Made in registers: bytes stored one by one and read back as a
-    // number would wait for the stores.
-    uint64_t lo = n, hi = 0;
-    for (size_t i = 0; i < n; ++i, b += 3) {
-      if (b[0] != 0xE0 || (b[1] & 0xFE) != 0xA6 || (b[2] & 0xC0) != 0x80) return false;
-      const uint64_t c = 0x80 | ((b[1] & 1) << 6) | (b[2] & 0x3F);
-      if (i < 7) {
-        lo |= c << (8 * (i + 1));
-      } else {
-        hi |= c << (8 * (i - 7));
-      }
-    }
-    k.lo = lo;
-    k.hi = hi;
-    return true;
-  }
   [[gnu::always_inline]] size_t home(const Key& k) const {
-    uint64_t h = (k.lo ^ (k.hi * 0x9E3779B97F4A7C15ull)) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 32;
-    h *= 0xC4CEB9FE1A85EC53ull;
-    return static_cast<size_t>((static_cast<unsigned __int128>(h) * slots_.size()) >> 64);
+    return static_cast<size_t>((static_cast<unsigned __int128>(packed_hash(k)) * slots_.size()) >> 64);
   }
   [[gnu::always_inline]] size_t next(size_t i) const { return i + 1 == slots_.size() ? 0 : i + 1; }
   size_t find_apart(std::string_view w) const {
@@ -995,6 +1004,7 @@ class SpellCheckerCore::Marks {
   ~Marks() {
     for (auto& l : letters_) delete[] l.load(std::memory_order_relaxed);
     delete[] forms_.load(std::memory_order_relaxed);
+    delete[] words_.load(std::memory_order_relaxed);
   }
 
   // The answer for the word at `slot` of the letter's table, found by `ask`
@@ -1027,18 +1037,69 @@ class SpellCheckerCore::Marks {
     return answer;
   }
 
+  // The verdict on a word the table does not hold whole (a stem with a
+  // suffix, a compound, a slip the checker looks through), kept for the
+  // words checked last: an editor asks again about every word it shows at
+  // each change, and such a word costs several times the lookup of a
+  // dictionary word. Two
+  // cells share a cache line, so two words of one hash seldom push each
+  // other out. A cell holds the word itself and a tag of its hash, written
+  // tag last and read tag first and again after: a word whose cell another
+  // check is rewriting meanwhile is asked again, so a verdict found is that
+  // word's.
+  template <class Ask>
+  bool accepted_word(std::string_view w, Ask&& ask) {
+    PackedWord k;
+    if (!pack_word(w, k)) return ask();
+    const uint64_t h = packed_hash(k);
+    WordPair& pair = word_pairs()[h >> (64 - kWordPairBits)];
+    constexpr uint64_t kSet = uint64_t{1} << 63;
+    const uint64_t tag = kSet | (h & ~kSet & ~uint64_t{1});
+    for (WordCell& cell : pair.cells) {
+      const uint64_t have = cell.head.load(std::memory_order_acquire);
+      if ((have & ~uint64_t{1}) != tag || cell.lo.load(std::memory_order_relaxed) != k.lo ||
+          cell.hi.load(std::memory_order_relaxed) != k.hi)
+        continue;
+      std::atomic_thread_fence(std::memory_order_acquire);
+      if (cell.head.load(std::memory_order_relaxed) == have) return have & 1;
+    }
+    const bool answer = ask();
+    // An empty cell, else the one the hash picks.
+    WordCell& cell = pair.cells[pair.cells[0].head.load(std::memory_order_relaxed) == 0   ? 0
+                                : pair.cells[1].head.load(std::memory_order_relaxed) == 0 ? 1
+                                                                                          : (h >> 1) & 1];
+    cell.head.store(0, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+    cell.lo.store(k.lo, std::memory_order_relaxed);
+    cell.hi.store(k.hi, std::memory_order_relaxed);
+    cell.head.store(tag | uint64_t{answer}, std::memory_order_release);
+    return answer;
+  }
+
  private:
   static constexpr unsigned kFormBits = 14;
+  static constexpr unsigned kWordPairBits = 11;
+  struct WordCell {
+    std::atomic<uint64_t> head{0};
+    std::atomic<uint64_t> lo{0};
+    std::atomic<uint64_t> hi{0};
+  };
+  struct alignas(64) WordPair {
+    WordCell cells[2];
+  };
 
-  std::atomic<uint64_t>* form_cells() {
-    if (auto* cells = forms_.load(std::memory_order_acquire)) return cells;
-    auto* made = new std::atomic<uint64_t>[size_t{1} << kFormBits];
-    for (size_t i = 0; i < (size_t{1} << kFormBits); ++i) made[i].store(0, std::memory_order_relaxed);
-    std::atomic<uint64_t>* none = nullptr;
-    if (forms_.compare_exchange_strong(none, made, std::memory_order_acq_rel)) return made;
+  // The array at `at`, made of `n` zeroed elements by the first check to ask.
+  template <class T>
+  static T* made_once(std::atomic<T*>& at, size_t n) {
+    if (auto* have = at.load(std::memory_order_acquire)) return have;
+    auto* made = new T[n]();
+    T* none = nullptr;
+    if (at.compare_exchange_strong(none, made, std::memory_order_acq_rel)) return made;
     delete[] made;
     return none;
   }
+  std::atomic<uint64_t>* form_cells() { return made_once(forms_, size_t{1} << kFormBits); }
+  WordPair* word_pairs() { return made_once(words_, size_t{1} << kWordPairBits); }
 
   template <class Ask>
   bool answer(const Group& g, size_t slot, unsigned pair, Ask&& ask) {
@@ -1053,19 +1114,12 @@ class SpellCheckerCore::Marks {
   }
 
   std::atomic<uint64_t>* letter_bits(const Group& g) {
-    std::atomic<std::atomic<uint64_t>*>& l = letters_[g.letter];
-    if (auto* bits = l.load(std::memory_order_acquire)) return bits;
-    const size_t cells = (g.words.slot_count() + 15) / 16;
-    auto* made = new std::atomic<uint64_t>[cells];
-    for (size_t i = 0; i < cells; ++i) made[i].store(0, std::memory_order_relaxed);
-    std::atomic<uint64_t>* none = nullptr;
-    if (l.compare_exchange_strong(none, made, std::memory_order_acq_rel)) return made;
-    delete[] made;
-    return none;
+    return made_once(letters_[g.letter], (g.words.slot_count() + 15) / 16);
   }
 
   std::array<std::atomic<std::atomic<uint64_t>*>, 128> letters_{};
   std::atomic<std::atomic<uint64_t>*> forms_{nullptr};
+  std::atomic<WordPair*> words_{nullptr};
 };
 
 struct SpellCheckerCore::Data {
@@ -1431,18 +1485,23 @@ bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buf
 }
 
 bool SpellCheckerCore::known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const {
+  return known_whole(d, w, p) || (p.group != nullptr && known_with_suffix(d, w, buffer, p));
+}
+
+bool SpellCheckerCore::known_whole(const Data& d, std::string_view w, Parts& p) const {
   p.decoded = false;
   p.slot = FlatWords::kNone;
   p.stem = FlatWords::kNone;
-  if (w.empty()) return false;
-  const auto& b = *d.bounds;
   // A stem begins as the word does: no group, no word and no stem.
-  const Bounds::Group* g = b.group_of(*d.dict, w);
-  if (g == nullptr) return false;
-  p.group = g;
+  p.group = w.empty() ? nullptr : d.bounds->group_of(*d.dict, w);
   // Most words of a text are dictionary words.
+  return p.group != nullptr && (p.slot = p.group->words.find(w)) != FlatWords::kNone;
+}
+
+bool SpellCheckerCore::known_with_suffix(const Data& d, std::string_view w, std::string& buffer, Parts& p) const {
+  const auto& b = *d.bounds;
+  const Bounds::Group* g = p.group;
   auto words = [&](std::string_view x) { return g->words.contains(x); };
-  if ((p.slot = g->words.find(w)) != FlatWords::kNone) return true;
   b.with_bits(*d.dict, w);
   // The word's characters and the hash of each of its beginnings, so that
   // the bit test of whole words spares the table lookups of most stems that
@@ -1937,21 +1996,25 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     w = folded;
   }
   thread_local Parts p;
-  if (!known(d, w, buffer, p)) {
-    parts(d, w, p);
-    // Last, the words accepted though nothing offers them.
-    if (!chained(d, w, p) && !negated(d, w, p) && !compound(d, w, p) && !suggest::unoffered_word(w)) return false;
-  } else if (p.slot != FlatWords::kNone) {
-    return !non_standard(d, *p.group, p.slot, w);
-  } else if (p.stem != FlatWords::kNone && d.marks) {
-    const std::string_view stem = w.substr(0, p.stem_bytes);
-    if (d.marks->accepted_past(*p.group, p.stem, [&] { return suggest::standard_past(*d.fixes, stem); })) return true;
-    const size_t suffix = d.bounds->suffixes.find(w.substr(p.stem_bytes));
-    if (suffix != FlatWords::kNone)
-      return !d.marks->rejected_form(*p.group, p.stem, suffix, [&] { return non_standard(d, w); });
-  }
-  // The dictionary also holds spellings the standard rules reject.
-  return !non_standard(d, w);
+  if (known_whole(d, w, p)) return !non_standard(d, *p.group, p.slot, w);
+  auto verdict = [&] {
+    if (p.group == nullptr || !known_with_suffix(d, w, buffer, p)) {
+      parts(d, w, p);
+      // Last, the words accepted though nothing offers them.
+      return (chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || suggest::unoffered_word(w)) &&
+             !non_standard(d, w);
+    }
+    if (p.stem != FlatWords::kNone && d.marks) {
+      const std::string_view stem = w.substr(0, p.stem_bytes);
+      if (d.marks->accepted_past(*p.group, p.stem, [&] { return suggest::standard_past(*d.fixes, stem); })) return true;
+      const size_t suffix = d.bounds->suffixes.find(w.substr(p.stem_bytes));
+      if (suffix != FlatWords::kNone)
+        return !d.marks->rejected_form(*p.group, p.stem, suffix, [&] { return non_standard(d, w); });
+    }
+    // The dictionary also holds spellings the standard rules reject.
+    return !non_standard(d, w);
+  };
+  return d.marks ? d.marks->accepted_word(w, verdict) : verdict();
 }
 
 namespace {

@@ -186,6 +186,10 @@ class SpellCheckerCore {
   struct Parts;
   // The same, leaving the word's characters in `p` for the tests of its parts.
   bool known(const Data& d, std::string_view w, std::string& buffer, Parts& p) const;
+  // known() in two steps: the word whole (its letter's group left in `p`),
+  // then, for a word of a group, a stem with a suffix.
+  bool known_whole(const Data& d, std::string_view w, Parts& p) const;
+  bool known_with_suffix(const Data& d, std::string_view w, std::string& buffer, Parts& p) const;
   bool known_long(const Data& d, std::string_view w, std::string& buffer) const;
   bool correct(const Data& d, std::string_view word, const SpellOptions& options, std::string& buffer) const;
   // The same with what the word's characters hold found already.

@@ -340,6 +340,23 @@ TEST(SpellCheckEngine, FixesOfAStemReachItsSuffixedForms) {
   EXPECT_EQ(c.misspelt("দলটা কলমটা"), Words{});
 }
 
+// The verdict on a word not known whole (here a compound) is kept between
+// checks only for the data it was found on: each hand-over is followed.
+TEST(SpellCheckEngine, KeptVerdictsOfCompoundsFollowHandOvers) {
+  EngineAndChecker c;
+  auto without = kDictionary;
+  without.erase(std::find(without.begin(), without.end(), "শহর"));
+  const auto with_index = suggest::search_data(*c.e);
+  const auto without_index = std::make_shared<const suggest::GroupIndex>(make_data(without));
+  for (int again = 0; again < 2; ++again) EXPECT_EQ(c.misspelt("কলমশহর"), Words{});
+  c.hand_over("without", without_index, {});
+  for (int again = 0; again < 2; ++again) EXPECT_EQ(c.misspelt("কলমশহর"), Words{"কলমশহর"});
+  c.hand_over("with", with_index, {});
+  EXPECT_EQ(c.misspelt("কলমশহর"), Words{});
+  c.hand_over("fixed", with_index, {{"কলম", "কলমা"}});
+  EXPECT_EQ(c.misspelt("কলমশহর"), Words{"কলমশহর"});
+}
+
 // The checker's answer for a word the dictionary holds can rest on whether
 // running text uses it (the model): a model installed later is read at the
 // next check, as synced data is.
@@ -366,7 +383,8 @@ TEST(SpellCheckEngine, FollowsAModelInstalledLater) {
 }
 
 // Checks on several threads while syncs hand over data: every check reads
-// one whole set (the words and the fixes of one hand-over), never a freed one.
+// one whole set (the words and the fixes of one hand-over), never a freed one,
+// and a verdict kept for a compound is the one of its set.
 TEST(SpellCheckEngine, ChecksDuringHandOversReadOneWholeSet) {
   auto e = suggest::make_engine({make_data(), nullptr, "[]", {}, std::nullopt, nullptr});
   SpellCheckerCore checker(spell::engine_access(e));
@@ -388,8 +406,8 @@ TEST(SpellCheckEngine, ChecksDuringHandOversReadOneWholeSet) {
     readers.emplace_back([&] {
       while (!done.load()) {
         Words out;
-        for (const auto& s : checker.check_text("আর কলম", {})) out.push_back(s.word);
-        if (out != Words{"আর"} && out != Words{"কলম"}) ++wrong;
+        for (const auto& s : checker.check_text("আর কলম কলমশহর", {})) out.push_back(s.word);
+        if (out != Words{"আর"} && out != (Words{"কলম", "কলমশহর"})) ++wrong;
       }
     });
   }

@@ -168,7 +168,8 @@ class DictionaryBuilder {
   // The modern spelling that `word` is an older form of, when both are in
   // the lists: a য doubled after a reph written once (কার্য্য → কার্য), a final ী written ি (বেশী → বেশি, also inside a
   // compound whose first part has that pair: বেশীরভাগ → বেশিরভাগ) or ণ্ড written ন্ড (ঠাণ্ডা → ঠান্ডা), in both cases only
-  // for words neither the tatsama list nor our everyday list holds.
+  // for words neither the tatsama list nor our everyday list holds. The ি
+  // form may be one add_reformed_final_i added (আদালতী → আদালতি).
   std::optional<std::string> modern_spelling(const std::string& word) const;
   // The reformed spelling of a word our everyday text never writes so (see
   // the definition); part of modern_spelling.

@@ -711,7 +711,7 @@ TEST(Dictionary, ReformedFinalIOfDerivedWords) {
       "বিজয়ী\nকবুতর\nকবুতরী\n",
       kHunspell);
   b.add_list("আদালত\nরোগ\nসাহস\nদোষ\nবন্ধন\nবিজয়\nবিজয়ী\nকবুতর\n", kTesseract);
-  b.set_counts({{"আদালত", 4}, {"রোগ", 9}, {"সাহস", 3}, {"দোষ", 2}, {"বন্ধন", 1}, {"বিজয়", 5}});
+  b.set_counts({{"আদালত", 4}, {"রোগ", 9}, {"সাহস", 3}, {"দোষ", 2}, {"বন্ধন", 1}, {normalize_word("বিজয়"), 5}});
   b.find_variant_misspellings({});
   EXPECT_EQ(b.add_reformed_final_i(), (std::vector<std::pair<std::string, std::string>>{{"আদালতী", "আদালতি"}}));
   EXPECT_NE(b.sources("আদালতি") & kHunspell, 0u);  // it holds the lists of its older form

@@ -1003,7 +1003,6 @@ class SpellCheckerCore::Marks {
   Marks& operator=(const Marks&) = delete;
   ~Marks() {
     for (auto& l : letters_) delete[] l.load(std::memory_order_relaxed);
-    delete[] forms_.load(std::memory_order_relaxed);
     delete[] words_.load(std::memory_order_relaxed);
   }
 
@@ -1017,24 +1016,6 @@ class SpellCheckerCore::Marks {
   template <class Ask>
   bool accepted_past(const Group& g, size_t slot, Ask&& ask) {
     return answer(g, slot, 2, ask);
-  }
-
-  // Whether the rules reject the word made of the stem at `stem` of the
-  // letter's table and the suffix at `suffix` of the suffix table, kept for
-  // the forms checked last: one slot per form, the form itself in it, so a
-  // form found there is that form, and one that another took the place of
-  // is asked again.
-  template <class Ask>
-  bool rejected_form(const Group& g, size_t stem, size_t suffix, Ask&& ask) {
-    if (stem >= (size_t{1} << 28) || suffix >= (size_t{1} << 20)) return ask();
-    const uint64_t form = uint64_t{g.letter} << 48 | uint64_t{stem} << 20 | suffix;
-    std::atomic<uint64_t>& cell = form_cells()[(form * 0x9E3779B97F4A7C15ull) >> (64 - kFormBits)];
-    const uint64_t have = cell.load(std::memory_order_relaxed);
-    constexpr uint64_t kSet = uint64_t{1} << 63;
-    if ((have & kSet) && ((have >> 1) & ~(kSet >> 1)) == form) return have & 1;
-    const bool answer = ask();
-    cell.store(kSet | form << 1 | uint64_t{answer}, std::memory_order_relaxed);
-    return answer;
   }
 
   // The verdict on a word the table does not hold whole (a stem with a
@@ -1077,7 +1058,6 @@ class SpellCheckerCore::Marks {
   }
 
  private:
-  static constexpr unsigned kFormBits = 14;
   static constexpr unsigned kWordPairBits = 11;
   struct WordCell {
     std::atomic<uint64_t> head{0};
@@ -1098,7 +1078,6 @@ class SpellCheckerCore::Marks {
     delete[] made;
     return none;
   }
-  std::atomic<uint64_t>* form_cells() { return made_once(forms_, size_t{1} << kFormBits); }
   WordPair* word_pairs() { return made_once(words_, size_t{1} << kWordPairBits); }
 
   template <class Ask>
@@ -1118,7 +1097,6 @@ class SpellCheckerCore::Marks {
   }
 
   std::array<std::atomic<std::atomic<uint64_t>*>, 128> letters_{};
-  std::atomic<std::atomic<uint64_t>*> forms_{nullptr};
   std::atomic<WordPair*> words_{nullptr};
 };
 
@@ -2007,9 +1985,6 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     if (p.stem != FlatWords::kNone && d.marks) {
       const std::string_view stem = w.substr(0, p.stem_bytes);
       if (d.marks->accepted_past(*p.group, p.stem, [&] { return suggest::standard_past(*d.fixes, stem); })) return true;
-      const size_t suffix = d.bounds->suffixes.find(w.substr(p.stem_bytes));
-      if (suffix != FlatWords::kNone)
-        return !d.marks->rejected_form(*p.group, p.stem, suffix, [&] { return non_standard(d, w); });
     }
     // The dictionary also holds spellings the standard rules reject.
     return !non_standard(d, w);

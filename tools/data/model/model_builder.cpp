@@ -344,6 +344,18 @@ std::string without_unsounded_o(const std::string& x) {
   return o;
 }
 
+// Each "o" that is the inherent vowel of a consonant or a cluster (not অ or
+// ও, which make a syllable of their own) typed "a"; with `keep_closing`, one
+// that closes the word stays "o".
+std::string inherent_as_a(const std::string& x, bool keep_closing) {
+  std::string o = x;
+  const size_t end = keep_closing ? o.size() - 1 : o.size();
+  for (size_t i = 1; i < end; ++i) {
+    if (o[i] == 'o' && is_ascii_consonant(o[i - 1])) o[i] = 'a';
+  }
+  return o;
+}
+
 }  // namespace
 
 double key_discount(KeyKind kind) {
@@ -395,6 +407,21 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   for (const auto& t : typed) {
     add(key_letters(t), KeyKind::Typist);
     add(loose(key_letters(t)), KeyKind::Typist);
+  }
+  // The inherent vowel of a consonant typed "a", as English and the
+  // transliteration of Sanskrit write it (jal for জল, nagar for নগর, swapna
+  // for স্বপ্ন), or all but a closing one (swapno), with the habits of the
+  // rest of the word (pariksha for পরীক্ষা) but no closing "o" added.
+  for (const std::string* base : {static_cast<const std::string*>(&*spelling), sounded ? &*sounded : nullptr}) {
+    if (base == nullptr) continue;
+    for (bool keep_closing : {false, true}) {
+      const std::string a = inherent_as_a(*base, keep_closing);
+      if (a == *base) continue;
+      add(key_letters(a), KeyKind::Typist);
+      for (const auto& t : typist_spellings(a, true, verb_root)) {
+        if (!(t.ends_with('o') && !a.ends_with('o'))) add(key_letters(t), KeyKind::Typist);
+      }
+    }
   }
   auto sibilants = [&](const std::string& t) {
     std::string k = loose(key_letters(t));

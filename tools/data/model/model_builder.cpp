@@ -418,8 +418,11 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
       const std::string a = inherent_as_a(*base, keep_closing);
       if (a == *base) continue;
       add(key_letters(a), KeyKind::Typist);
-      for (const auto& t : typist_spellings(a, true, verb_root)) {
-        if (!(t.ends_with('o') && !a.ends_with('o'))) add(key_letters(t), KeyKind::Typist);
+      // The habits of a whole way of typing, and all the rewrites at once:
+      // the last two spellings.
+      const auto typed = typist_spellings(a, true, verb_root);
+      for (size_t i = typed.size() > 2 ? typed.size() - 2 : 0; i < typed.size(); ++i) {
+        if (!(typed[i].ends_with('o') && !a.ends_with('o'))) add(key_letters(typed[i]), KeyKind::Typist);
       }
     }
   }

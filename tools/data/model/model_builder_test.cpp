@@ -367,7 +367,7 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"প্রিয়", "priyo"},         // the closing য় after ি said yo
       {"তৃতীয়", "tritiyo"},       // ... and after ী, with ৃ typed ri
       {"অন্য", "onnyo"},          // the য-ফলা both doubled and typed
-      {"জল", "jal"},              // the inherent vowel typed a
+      {"জল", "jal"},             // the inherent vowel typed a
       {"স্বপ্ন", "swapna"},        // ... after a cluster too, and the closing one
       {"স্বপ্ন", "swapno"},        // ... or all but the closing one
   };

@@ -417,12 +417,17 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
     for (bool keep_closing : {false, true}) {
       const std::string a = inherent_as_a(*base, keep_closing);
       if (a == *base) continue;
-      add(key_letters(a), KeyKind::Typist);
-      // The habits of a whole way of typing, and all the rewrites at once:
-      // the last two spellings.
+      // With the long vowels typed short (ishwar for ঈশ্বর) too, the habits
+      // of a whole way of typing, and all the rewrites at once: the last two
+      // spellings.
+      auto add_both = [&](const std::string& t) {
+        add(key_letters(t), KeyKind::Typist);
+        add(loose(key_letters(t)), KeyKind::Typist);
+      };
+      add_both(a);
       const auto typed = typist_spellings(a, true, verb_root);
       for (size_t i = typed.size() > 2 ? typed.size() - 2 : 0; i < typed.size(); ++i) {
-        if (!(typed[i].ends_with('o') && !a.ends_with('o'))) add(key_letters(typed[i]), KeyKind::Typist);
+        if (!(typed[i].ends_with('o') && !a.ends_with('o'))) add_both(typed[i]);
       }
     }
   }

@@ -411,11 +411,18 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   // The inherent vowel of a consonant typed "a", as English and the
   // transliteration of Sanskrit write it (jal for জল, nagar for নগর, swapna
   // for স্বপ্ন), or all but a closing one (swapno), with the habits of the
-  // rest of the word (pariksha for পরীক্ষা) but no closing "o" added.
+  // rest of the word but no closing "o" added.
   for (const std::string* base : {static_cast<const std::string*>(&*spelling), sounded ? &*sounded : nullptr}) {
     if (base == nullptr) continue;
-    for (bool keep_closing : {false, true}) {
-      const std::string a = inherent_as_a(*base, keep_closing);
+    for (int style = 0; style < 4; ++style) {
+      // All inherent vowels or all but a closing one, and ক্ষ typed "ksh"
+      // as such transliteration writes it (pariksha).
+      std::string a = inherent_as_a(*base, style & 1);
+      if (style & 2) {
+        const std::string ksh = replace_all(a, "kkh", "ksh");
+        if (ksh == a) continue;
+        a = ksh;
+      }
       if (a == *base) continue;
       // With the long vowels typed short (ishwar for ঈশ্বর) too, the habits
       // of a whole way of typing, and all the rewrites at once: the last two

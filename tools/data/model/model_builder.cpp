@@ -356,6 +356,16 @@ std::string inherent_as_a(const std::string& x, bool keep_closing) {
   return o;
 }
 
+// Each ছ (the romanizer's "ch", where চ is "c" and চ্ছ "cch") typed "chh".
+std::string chh_for_ch(const std::string& x) {
+  std::string o;
+  for (size_t i = 0; i < x.size(); ++i) {
+    o += x[i];
+    if (x[i] == 'c' && i + 1 < x.size() && x[i + 1] == 'h' && (i == 0 || x[i - 1] != 'c')) o += 'h';
+  }
+  return o;
+}
+
 }  // namespace
 
 double key_discount(KeyKind kind) {
@@ -414,16 +424,23 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   // rest of the word but no closing "o" added.
   for (const std::string* base : {static_cast<const std::string*>(&*spelling), sounded ? &*sounded : nullptr}) {
     if (base == nullptr) continue;
-    for (int style = 0; style < 4; ++style) {
-      // All inherent vowels or all but a closing one, and ক্ষ typed "ksh"
-      // as such transliteration writes it (pariksha).
+    for (int style = 0; style < 8; ++style) {
+      // All inherent vowels or all but a closing one; ক্ষ typed "ksh" as
+      // such transliteration writes it (pariksha), and ছ typed "chh"
+      // (karchhi), each where the word has one.
       std::string a = inherent_as_a(*base, style & 1);
-      if (style & 2) {
-        const std::string ksh = replace_all(a, "kkh", "ksh");
-        if (ksh == a) continue;
-        a = ksh;
-      }
       if (a == *base) continue;
+      auto rewrite = [&a](bool on, std::string (*f)(const std::string&)) {
+        if (!on) return true;
+        std::string b = f(a);
+        if (b == a) return false;
+        a = std::move(b);
+        return true;
+      };
+      if (!rewrite(style & 2, [](const std::string& x) { return replace_all(x, "kkh", "ksh"); }) ||
+          !rewrite(style & 4, chh_for_ch)) {
+        continue;
+      }
       // With the long vowels typed short (ishwar for ঈশ্বর) too, the habits
       // of a whole way of typing, and all the rewrites at once: the last two
       // spellings.
@@ -432,7 +449,8 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
         add(loose(key_letters(t)), KeyKind::Typist);
       };
       add_both(a);
-      const auto typed = typist_spellings(a, true, verb_root);
+      // A ছ typed "chh" is not typed "s" too.
+      const auto typed = typist_spellings(a, !(style & 4), verb_root);
       for (size_t i = typed.size() > 2 ? typed.size() - 2 : 0; i < typed.size(); ++i) {
         if (!(typed[i].ends_with('o') && !a.ends_with('o'))) add_both(typed[i]);
       }

@@ -372,6 +372,7 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"স্বপ্ন", "swapno"},        // ... or all but the closing one
       {"ঈশ্বর", "ishwar"},        // ... with the long vowel typed short
       {"পরীক্ষা", "pariksha"},    // ... with ক্ষ typed ksh
+      {"করছি", "karchhi"},       // ... with ছ typed chh
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);

@@ -323,7 +323,9 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
     }
     all = rewrites[i](all);
   }
-  if (habits_used > 1) out.push_back(std::move(habitual));
+  // Second to last even when it is one rewrite alone, so that a caller may
+  // take the last two as the whole way of typing and every rewrite at once.
+  if (habits_used > 0) out.push_back(std::move(habitual));
   if (all != s) out.push_back(std::move(all));
   return out;
 }

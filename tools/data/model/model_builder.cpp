@@ -323,7 +323,9 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
     }
     all = rewrites[i](all);
   }
-  if (habits_used > 1) out.push_back(std::move(habitual));
+  // Second to last even when it is one rewrite alone, so that a caller may
+  // take the last two as the whole way of typing and every rewrite at once.
+  if (habits_used > 0) out.push_back(std::move(habitual));
   if (all != s) out.push_back(std::move(all));
   return out;
 }
@@ -340,6 +342,28 @@ std::string without_unsounded_o(const std::string& x) {
       if (is_ascii_vowel(x[j])) continue;
     }
     o += x[i];
+  }
+  return o;
+}
+
+// Each "o" that is the inherent vowel of a consonant or a cluster (not অ or
+// ও, which make a syllable of their own) typed "a"; with `keep_closing`, one
+// that closes the word stays "o".
+std::string inherent_as_a(const std::string& x, bool keep_closing) {
+  std::string o = x;
+  const size_t end = keep_closing ? o.size() - 1 : o.size();
+  for (size_t i = 1; i < end; ++i) {
+    if (o[i] == 'o' && is_ascii_consonant(o[i - 1])) o[i] = 'a';
+  }
+  return o;
+}
+
+// Each ছ (the romanizer's "ch", where চ is "c" and চ্ছ "cch") typed "chh".
+std::string chh_for_ch(const std::string& x) {
+  std::string o;
+  for (size_t i = 0; i < x.size(); ++i) {
+    o += x[i];
+    if (x[i] == 'c' && i + 1 < x.size() && x[i + 1] == 'h' && (i == 0 || x[i - 1] != 'c')) o += 'h';
   }
   return o;
 }
@@ -395,6 +419,44 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   for (const auto& t : typed) {
     add(key_letters(t), KeyKind::Typist);
     add(loose(key_letters(t)), KeyKind::Typist);
+  }
+  // The inherent vowel of a consonant typed "a", as English and the
+  // transliteration of Sanskrit write it (jal for জল, nagar for নগর, swapna
+  // for স্বপ্ন), or all but a closing one (swapno), with the habits of the
+  // rest of the word but no closing "o" added.
+  for (const std::string* base : {static_cast<const std::string*>(&*spelling), sounded ? &*sounded : nullptr}) {
+    if (base == nullptr) continue;
+    for (int style = 0; style < 8; ++style) {
+      // All inherent vowels or all but a closing one; ক্ষ typed "ksh" as
+      // such transliteration writes it (pariksha), and ছ typed "chh"
+      // (karchhi), each where the word has one.
+      std::string a = inherent_as_a(*base, style & 1);
+      if (a == *base) continue;
+      auto rewrite = [&a](bool on, std::string (*f)(const std::string&)) {
+        if (!on) return true;
+        std::string b = f(a);
+        if (b == a) return false;
+        a = std::move(b);
+        return true;
+      };
+      if (!rewrite(style & 2, [](const std::string& x) { return replace_all(x, "kkh", "ksh"); }) ||
+          !rewrite(style & 4, chh_for_ch)) {
+        continue;
+      }
+      // With the long vowels typed short (ishwar for ঈশ্বর) too, the habits
+      // of a whole way of typing, and all the rewrites at once: the last two
+      // spellings.
+      auto add_both = [&](const std::string& t) {
+        add(key_letters(t), KeyKind::Typist);
+        add(loose(key_letters(t)), KeyKind::Typist);
+      };
+      add_both(a);
+      // A ছ typed "chh" is not typed "s" too.
+      const auto typed = typist_spellings(a, !(style & 4), verb_root);
+      for (size_t i = typed.size() > 2 ? typed.size() - 2 : 0; i < typed.size(); ++i) {
+        if (!(typed[i].ends_with('o') && !a.ends_with('o'))) add_both(typed[i]);
+      }
+    }
   }
   auto sibilants = [&](const std::string& t) {
     std::string k = loose(key_letters(t));

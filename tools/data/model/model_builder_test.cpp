@@ -367,6 +367,12 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"প্রিয়", "priyo"},         // the closing য় after ি said yo
       {"তৃতীয়", "tritiyo"},       // ... and after ী, with ৃ typed ri
       {"অন্য", "onnyo"},          // the য-ফলা both doubled and typed
+      {"জল", "jal"},             // the inherent vowel typed a
+      {"স্বপ্ন", "swapna"},        // ... after a cluster too, and the closing one
+      {"স্বপ্ন", "swapno"},        // ... or all but the closing one
+      {"ঈশ্বর", "ishwar"},        // ... with the long vowel typed short
+      {"পরীক্ষা", "pariksha"},    // ... with ক্ষ typed ksh
+      {"করছি", "karchhi"},       // ... with ছ typed chh
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);
@@ -385,6 +391,12 @@ TEST(ModelBuilder, CommonTypistSpellings) {
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key[0] == 's'; }));
   keys = roman_keys(romanizer_(), rules(), "আছে");
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "ashe"; }));
+  // Only the inherent vowel is typed "a", not অ or ও, and no closing "o" is
+  // added to a spelling that types it "a".
+  for (const auto& [word, never] : {std::pair{"অজয়", "ajay"}, std::pair{"নাও", "naa"}, std::pair{"পর", "paro"}}) {
+    keys = roman_keys(romanizer_(), rules(), word);
+    EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [&](const RomanKey& k) { return k.key == never; })) << word;
+  }
   // The closing য় is said "yo" only after an i.
   keys = roman_keys(romanizer_(), rules(), "দেয়");
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "deyo"; }));

@@ -424,7 +424,11 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   // transliteration of Sanskrit write it (jal for জল, nagar for নগর, swapna
   // for স্বপ্ন), or all but a closing one (swapno), with the habits of the
   // rest of the word but no closing "o" added.
-  for (const std::string* base : {static_cast<const std::string*>(&*spelling), sounded ? &*sounded : nullptr}) {
+  // The sounded spelling only for the vowel that closes a final conjunct
+  // (swapno): an "a" typist who sounds a vowel inside the word types it
+  // as the rules' spelling does.
+  const bool closing_sounded = sounded && *sounded == *spelling + "o";
+  for (const std::string* base : {static_cast<const std::string*>(&*spelling), closing_sounded ? &*sounded : nullptr}) {
     if (base == nullptr) continue;
     for (int style = 0; style < 8; ++style) {
       // All inherent vowels or all but a closing one; ক্ষ typed "ksh" as

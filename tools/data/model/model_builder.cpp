@@ -424,10 +424,16 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   // transliteration of Sanskrit write it (jal for জল, nagar for নগর, swapna
   // for স্বপ্ন), or all but a closing one (swapno), with the habits of the
   // rest of the word but no closing "o" added.
-  // The sounded spelling only for the vowel that closes a final conjunct
-  // (swapno): an "a" typist who sounds a vowel inside the word types it
-  // as the rules' spelling does.
-  const bool closing_sounded = sounded && *sounded == *spelling + "o";
+  // The sounded spelling only for one vowel in the last syllable, the one
+  // that closes a final conjunct (swapno) or comes before the final
+  // consonant (jagat for জগৎ): an "a" typist who sounds a vowel inside the
+  // word types it as the rules' spelling does.
+  auto last_syllable_sounded = [&] {
+    if (!sounded || sounded->size() != spelling->size() + 1) return false;
+    const auto at = std::mismatch(spelling->begin(), spelling->end(), sounded->begin()).first - spelling->begin();
+    return static_cast<size_t>(at) + 4 >= spelling->size() && sounded->substr(at + 1) == spelling->substr(at);
+  };
+  const bool closing_sounded = last_syllable_sounded();
   for (const std::string* base : {static_cast<const std::string*>(&*spelling), closing_sounded ? &*sounded : nullptr}) {
     if (base == nullptr) continue;
     for (int style = 0; style < 8; ++style) {

@@ -153,16 +153,49 @@ class Validator {
     return true;
   }
 
-  // Runs after the key offsets are known to be sound.
+  // Runs after the key offsets are known to be sound. The keys lie one
+  // after another: one pass over all their bytes checks the letters (the
+  // compiler makes it wide), and each key is ordered against the one before
+  // by its first eight bytes, the rest compared only where those are equal.
   bool roman_keys_sorted() {
-    std::string_view prev;
-    for (uint64_t i = 0; i < m_.roman_count; ++i) {
-      std::string_view key = roman_key(m_, i);
-      if (!std::all_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
-        return fail("roman key " + std::to_string(i) + " holds a byte other than a-z");
+    auto letters = [](std::string_view text) {
+      bool all = true;
+      for (char c : text) all &= static_cast<uint8_t>(c - 'a') < 26;
+      return all;
+    };
+    const uint32_t first = u32_at(m_, m_.roman_key_offsets, 0);
+    const uint32_t last = u32_at(m_, m_.roman_key_offsets, m_.roman_count);
+    if (!letters({reinterpret_cast<const char*>(m_.bytes + m_.roman_key_text + first), last - first})) {
+      for (uint64_t i = 0; i < m_.roman_count; ++i) {
+        if (!letters(roman_key(m_, i))) return fail("roman key " + std::to_string(i) + " holds a byte other than a-z");
       }
-      if (i > 0 && key <= prev) return fail("roman keys are not strictly ascending at " + std::to_string(i));
+    }
+    const uint8_t* end = m_.bytes + m_.length;
+    // The first eight bytes read as one big-endian number, zero past the
+    // key's end (no key holds a zero byte): numbers ordered as the keys.
+    auto head = [end](std::string_view key) {
+      const auto* p = reinterpret_cast<const uint8_t*>(key.data());
+      uint64_t v = 0;
+      if (key.empty()) return v;
+      if (end - p >= 8) {
+        std::memcpy(&v, p, 8);
+        if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+        if (key.size() < 8) v &= ~uint64_t{0} << (8 * (8 - key.size()));
+      } else {
+        for (size_t k = 0; k < 8; ++k) v = v << 8 | (k < key.size() ? p[k] : 0);
+      }
+      return v;
+    };
+    std::string_view prev;
+    uint64_t prev_head = 0;
+    for (uint64_t i = 0; i < m_.roman_count; ++i) {
+      const std::string_view key = roman_key(m_, i);
+      const uint64_t h = head(key);
+      const bool ascending =
+          h != prev_head ? h > prev_head : key.size() >= 8 && prev.size() >= 8 && key.substr(8) > prev.substr(8);
+      if (i > 0 && !ascending) return fail("roman keys are not strictly ascending at " + std::to_string(i));
       prev = key;
+      prev_head = h;
     }
     return true;
   }

@@ -280,6 +280,24 @@ TEST(ModelWriter, RefusesTablesItCannotWriteFaithfully) {
   EXPECT_TRUE(model::write_model(t, &error).empty());
 }
 
+// Keys that share their first eight bytes are ordered by the rest, and a key
+// that repeats the one before is refused however long it is.
+TEST(ModelReader, LongRomanKeysOrderedPastTheirFirstBytes) {
+  auto t = small_tables();
+  t.roman = {{"bangladesh", {{5, 255}}}, {"bangladeshe", {{5, 9}}}, {"bangladeshi", {{5, 7}}}};
+  const std::string bytes = write(t);
+  ASSERT_TRUE(open(bytes));
+  const size_t last = bytes.rfind("bangladeshi");
+  ASSERT_NE(last, std::string::npos);
+  for (char c : {'a', 'e'}) {
+    std::string b = bytes;
+    b[last + 10] = c;  // before or the same as the key before it
+    std::string error;
+    EXPECT_FALSE(model::parse(b, &error)) << c;
+    EXPECT_NE(error.find("roman keys are not strictly ascending at 2"), std::string::npos) << error;
+  }
+}
+
 // Each damaged copy of the small model is refused with a reason.
 TEST_F(SmallModel, RefusesDamagedModels) {
   auto put32 = [](std::string& b, size_t pos, uint32_t v) { std::memcpy(b.data() + pos, &v, 4); };

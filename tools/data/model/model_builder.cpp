@@ -351,7 +351,7 @@ std::string without_unsounded_o(const std::string& x) {
 // that closes the word stays "o".
 std::string inherent_as_a(const std::string& x, bool keep_closing) {
   std::string o = x;
-  const size_t end = keep_closing ? o.size() - 1 : o.size();
+  const size_t end = keep_closing && !o.empty() ? o.size() - 1 : o.size();
   for (size_t i = 1; i < end; ++i) {
     if (o[i] == 'o' && is_ascii_consonant(o[i - 1])) o[i] = 'a';
   }
@@ -366,6 +366,52 @@ std::string chh_for_ch(const std::string& x) {
     if (x[i] == 'c' && i + 1 < x.size() && x[i + 1] == 'h' && (i == 0 || x[i - 1] != 'c')) o += 'h';
   }
   return o;
+}
+
+// The spellings of a word whose inherent vowels are typed "a", as English
+// and the transliteration of Sanskrit write them (jal for জল, nagar for নগর,
+// swapna for স্বপ্ন), or all but a closing one (swapno); each with ক্ষ typed
+// "ksh" (pariksha) and ছ typed "chh" (karchhi) where the word has them, and
+// with the habits of a whole way of typing and all the rewrites at once on
+// top (the last two of typist_spellings), but no closing "o" added. The
+// sounded spelling counts only for one vowel in the last syllable, the one
+// that closes a final conjunct (swapno) or comes before the final consonant
+// (jagat for জগৎ): an "a" typist who sounds a vowel inside the word types it
+// as the rules' spelling does.
+std::vector<std::string> inherent_as_a_spellings(const std::string& spelling, const std::optional<std::string>& sounded,
+                                                 bool verb_root) {
+  auto last_syllable_sounded = [&] {
+    if (!sounded || sounded->size() != spelling.size() + 1) return false;
+    const auto at = std::mismatch(spelling.begin(), spelling.end(), sounded->begin()).first - spelling.begin();
+    return static_cast<size_t>(at) + 4 >= spelling.size() && sounded->substr(at + 1) == spelling.substr(at);
+  };
+  std::vector<std::string> out;
+  for (const std::string* base : {&spelling, last_syllable_sounded() ? &*sounded : nullptr}) {
+    if (base == nullptr) continue;
+    for (int style = 0; style < 8; ++style) {
+      // Bit 0: the closing vowel kept "o"; bit 1: ক্ষ "ksh"; bit 2: ছ "chh".
+      std::string a = inherent_as_a(*base, style & 1);
+      if (a == *base) continue;
+      auto rewrite = [&a](bool on, std::string (*f)(const std::string&)) {
+        if (!on) return true;
+        std::string b = f(a);
+        if (b == a) return false;
+        a = std::move(b);
+        return true;
+      };
+      if (!rewrite(style & 2, [](const std::string& x) { return replace_all(x, "kkh", "ksh"); }) ||
+          !rewrite(style & 4, chh_for_ch)) {
+        continue;
+      }
+      // A ছ typed "chh" is not typed "s" too.
+      const auto typed = typist_spellings(a, !(style & 4), verb_root);
+      for (size_t i = typed.size() > 2 ? typed.size() - 2 : 0; i < typed.size(); ++i) {
+        if (!(typed[i].ends_with('o') && !a.ends_with('o'))) out.push_back(typed[i]);
+      }
+      out.push_back(std::move(a));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -416,58 +462,13 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
     auto more = typist_spellings(*sounded, true, verb_root);
     typed.insert(typed.end() - (typed.size() > 1 ? 1 : 0), more.begin(), more.end());
   }
-  for (const auto& t : typed) {
+  // A typist's spelling as typed and with the long vowels typed short.
+  auto add_typed = [&](const std::string& t) {
     add(key_letters(t), KeyKind::Typist);
     add(loose(key_letters(t)), KeyKind::Typist);
-  }
-  // The inherent vowel of a consonant typed "a", as English and the
-  // transliteration of Sanskrit write it (jal for জল, nagar for নগর, swapna
-  // for স্বপ্ন), or all but a closing one (swapno), with the habits of the
-  // rest of the word but no closing "o" added.
-  // The sounded spelling only for one vowel in the last syllable, the one
-  // that closes a final conjunct (swapno) or comes before the final
-  // consonant (jagat for জগৎ): an "a" typist who sounds a vowel inside the
-  // word types it as the rules' spelling does.
-  auto last_syllable_sounded = [&] {
-    if (!sounded || sounded->size() != spelling->size() + 1) return false;
-    const auto at = std::mismatch(spelling->begin(), spelling->end(), sounded->begin()).first - spelling->begin();
-    return static_cast<size_t>(at) + 4 >= spelling->size() && sounded->substr(at + 1) == spelling->substr(at);
   };
-  const bool closing_sounded = last_syllable_sounded();
-  for (const std::string* base : {static_cast<const std::string*>(&*spelling), closing_sounded ? &*sounded : nullptr}) {
-    if (base == nullptr) continue;
-    for (int style = 0; style < 8; ++style) {
-      // All inherent vowels or all but a closing one; ক্ষ typed "ksh" as
-      // such transliteration writes it (pariksha), and ছ typed "chh"
-      // (karchhi), each where the word has one.
-      std::string a = inherent_as_a(*base, style & 1);
-      if (a == *base) continue;
-      auto rewrite = [&a](bool on, std::string (*f)(const std::string&)) {
-        if (!on) return true;
-        std::string b = f(a);
-        if (b == a) return false;
-        a = std::move(b);
-        return true;
-      };
-      if (!rewrite(style & 2, [](const std::string& x) { return replace_all(x, "kkh", "ksh"); }) ||
-          !rewrite(style & 4, chh_for_ch)) {
-        continue;
-      }
-      // With the long vowels typed short (ishwar for ঈশ্বর) too, the habits
-      // of a whole way of typing, and all the rewrites at once: the last two
-      // spellings.
-      auto add_both = [&](const std::string& t) {
-        add(key_letters(t), KeyKind::Typist);
-        add(loose(key_letters(t)), KeyKind::Typist);
-      };
-      add_both(a);
-      // A ছ typed "chh" is not typed "s" too.
-      const auto typed = typist_spellings(a, !(style & 4), verb_root);
-      for (size_t i = typed.size() > 2 ? typed.size() - 2 : 0; i < typed.size(); ++i) {
-        if (!(typed[i].ends_with('o') && !a.ends_with('o'))) add_both(typed[i]);
-      }
-    }
-  }
+  for (const auto& t : typed) add_typed(t);
+  for (const auto& t : inherent_as_a_spellings(*spelling, sounded, verb_root)) add_typed(t);
   auto sibilants = [&](const std::string& t) {
     std::string k = loose(key_letters(t));
     add(replace_all(k, "sh", "s"), KeyKind::Typist);

@@ -808,7 +808,7 @@ TEST_F(SpellCheck, SuffixesJoinTheirStems) {
 // The negative নি joins a present-tense verb form the dictionary holds, and
 // nothing else.
 TEST_F(SpellCheck, NegativeOfAVerbForm) {
-  engine.data = make_data({"দেখো", "বলেন", "করিস", "কলম", "রা"});
+  engine.data = make_data({"দেখো", "বলেন", "করিস", "কলম", "রা", "খান", "খাও\u09DFা", "দোকান", "ধোন", "ধো\u09DFা"});
   struct Case {
     const char* word;
     bool flagged;
@@ -816,6 +816,8 @@ TEST_F(SpellCheck, NegativeOfAVerbForm) {
       {"দেখোনি", false}, {"বলেননি", false}, {"করিসনি", false}, {"কলমনি", true},  // no verb form
       {"রানি", true},                                                            // one letter before নি
       {"দেখানি", true},  // দেখা is no dictionary word here
+      // The honorific present of a verb on া or ো, shown by its verbal noun.
+      {"খাননি", false}, {"ধোননি", false}, {"দোকাননি", true},
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

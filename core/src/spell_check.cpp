@@ -1771,7 +1771,11 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     v.assign(w.substr(0, off[i]));
     if (mid) unicode::append_utf8(v, mid);
     v.append(w.substr(off[to]));
-    return b.words.contains(v);
+    // The same compound with its second part misspelt or in an older
+    // spelling (আধঘন্টা, ভ্রমণকাহিনী beside আধঘণ্টা, ভ্রমণকাহিনি), which the
+    // web lists hold, is no word the standard one could be a slip of.
+    return b.words.contains(v) &&
+           !(p.join != 0 && i >= p.join && non_standard(d, std::string_view(v).substr(off[p.join])));
   };
   auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
   // Many nouns are words with and without a final া (বাস, বাসা; জল,

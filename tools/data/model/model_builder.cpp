@@ -308,20 +308,36 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
   // doubled consonant: shuvechha for শুভেচ্ছা, sovab for স্বভাব), also
   // together; the other rewrites are choices made word by word.
   static const size_t habits[] = {1, 2, 4, 6, 7, 9, 10, 11};
-  std::vector<std::string> out;
+  auto is_habit = [](size_t i) { return std::find(std::begin(habits), std::end(habits), i) != std::end(habits); };
+  auto with_habits = [&](std::string x) {
+    for (size_t h : habits) x = rewrites[h](x);
+    return x;
+  };
+  std::vector<std::string> out, chosen;
   std::string all = s, habitual = s;
   size_t habits_used = 0;
   for (size_t i = chh_as_s ? 0 : 1; i < std::size(rewrites); ++i) {
     if (!verb_root && rewrites[i] == raised_root_vowel) continue;
     std::string one = rewrites[i](s);
     if (one != s) {
-      out.push_back(std::move(one));
-      if (std::find(std::begin(habits), std::end(habits), i) != std::end(habits)) {
+      if (is_habit(i)) {
         habitual = rewrites[i](habitual);
         ++habits_used;
+      } else {
+        chosen.push_back(one);
       }
+      out.push_back(std::move(one));
     }
     all = rewrites[i](all);
+  }
+  // A choice made for one word on top of the habits kept in every word (chand
+  // for চাঁদ: its ঁ typed "n", and চ "ch" as always).
+  if (habits_used > 0) {
+    for (auto& one : chosen) {
+      if (std::string both = with_habits(one); both != one && both != habitual && both != all) {
+        out.push_back(std::move(both));
+      }
+    }
   }
   // Second to last even when it is one rewrite alone, so that a caller may
   // take the last two as the whole way of typing and every rewrite at once.

@@ -356,6 +356,7 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"কোনটা", "konta"},        // no "o" between the consonants of two syllables
       {"চিনতে", "chinte"},       // ... and with চ typed ch
       {"শুভেচ্ছা", "shuvechha"},   // habits together: ভ typed v, the doubled ছ typed chh
+      {"চাঁদ", "chand"},          // a choice for one word (ঁ typed n) on top of a habit (চ typed ch)
       {"স্বভাব", "sovab"},        // ... a silent ব-ফলা left out and ভ typed v
       {"বিজ্ঞান", "biggyan"},     // জ্ঞ typed ggy
       {"কৃতজ্ঞ", "kritogyo"},      // ... gy with the closing vowel a final conjunct sounds

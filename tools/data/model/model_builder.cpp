@@ -657,6 +657,9 @@ class Builder {
   int everyday_weight_ = 1;
   std::unordered_set<std::string> shown_;
   std::vector<uint64_t> count_;  // by provisional number
+  // The least count our lists give a word (everyday words, names, places);
+  // see estimate_unigrams for why it is kept apart from the text's counts.
+  std::vector<uint64_t> floor_;
   std::vector<double> prob_;     // by provisional number
   std::vector<uint32_t> id_of_;  // provisional number -> id
   std::vector<double> prob_of_id_;
@@ -815,22 +818,21 @@ void Builder::read_text() {
   }
   // Everyday speech is what people type, and the text barely holds it: an
   // everyday word counts as seen at least once in kEverydayShare words.
-  const auto floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / kEverydayShare));
-  for (const auto& w : in_.everyday) {
+  floor_.assign(count_.size(), 0);
+  auto raise_to = [&](const std::string& w, uint64_t floor, size_t& raised) {
     auto it = vocab_.number.find(w);
-    if (it == vocab_.number.end() || it->second == 0 || count_[it->second] >= floor) continue;
-    count_[it->second] = floor;
-    ++stats_.everyday_raised;
-  }
+    if (it == vocab_.number.end() || it->second == 0) return;
+    const uint32_t n = it->second;
+    if (std::max(count_[n], floor_[n]) >= floor) return;
+    floor_[n] = floor;
+    ++raised;
+  };
+  const auto floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / kEverydayShare));
+  for (const auto& w : in_.everyday) raise_to(w, floor, stats_.everyday_raised);
   auto raise = [&](const std::vector<sources::GazetteerName>& names, double share, size_t& raised) {
     const auto name_floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / share));
     for (const auto& name : names) {
-      for (const auto& w : name.words) {
-        auto it = vocab_.number.find(w);
-        if (it == vocab_.number.end() || it->second == 0 || count_[it->second] >= name_floor) continue;
-        count_[it->second] = name_floor;
-        ++raised;
-      }
+      for (const auto& w : name.words) raise_to(w, name_floor, raised);
     }
   };
   raise(in_.names, kNameShare, stats_.names_raised);
@@ -854,11 +856,14 @@ void Builder::estimate_unigrams() {
   // estimated global rank. A word seen once in so small a text is no more
   // likely than the most common words it happens to miss, so their ranks
   // start where the words seen once start; the groups are interleaved in
-  // proportion to their unseen words.
+  // proportion to their unseen words. A word of our lists that the text
+  // never shows takes its floor instead and no rank among them: adding one
+  // to a list moves no other word down its group.
+  auto unseen_word = [&](uint32_t number) { return count_[number] == 0 && floor_[number] == 0; };
   std::vector<double> unseen_in_group(groups_.size(), 0);
   double unseen_total = 0;
   for (size_t g = 0; g < groups_.size(); ++g) {
-    for (const auto& w : groups_[g]) unseen_in_group[g] += count_[vocab_.number[w]] == 0;
+    for (const auto& w : groups_[g]) unseen_in_group[g] += unseen_word(vocab_.number[w]);
     unseen_total += unseen_in_group[g];
   }
   const auto first_rank =
@@ -869,7 +874,7 @@ void Builder::estimate_unigrams() {
     double r = 0;
     for (const auto& w : groups_[g]) {
       uint32_t number = vocab_.number[w];
-      if (count_[number] || placed[number]) continue;
+      if (!unseen_word(number) || placed[number]) continue;
       placed[number] = true;
       unseen.emplace_back(number, 1.0 / (first_rank + 1 + (r++ + 0.5) * unseen_total / unseen_in_group[g]));
     }
@@ -878,6 +883,16 @@ void Builder::estimate_unigrams() {
   for (auto [number, weight] : unseen) total += weight;
   const double mass = seen.empty() ? 1.0 : d * static_cast<double>(seen.size()) / tokens;
   for (auto [number, weight] : unseen) prob_[number] = mass * weight / total;
+
+  // A word of our lists is at least as likely as its floor, as a share of
+  // the text. Everything above comes from the text alone and nothing is
+  // normalised again after the floors: a word's estimate, and so the order
+  // of any two words, does not move when a word is added to a list (had the
+  // floors entered the total, every word added to a list would lower every
+  // other word a little, and move some a whole score step).
+  for (uint32_t w = 1; w < n; ++w) {
+    if (floor_[w] > 0) prob_[w] = std::max(prob_[w], (static_cast<double>(floor_[w]) - d) / tokens);
+  }
 }
 
 bool Builder::assign_ids(std::string& error) {

@@ -148,21 +148,34 @@ int main(int argc, char** argv) {
                    show_misses);
   misspelling_list("second round (bench/data/spell-misspellings-3.tsv)", root + "/bench/data/spell-misspellings-3.tsv",
                    show_misses);
-  TextCount held_out;
-  for (const char* file : {"spell-running-text.txt", "spell-running-text-2.txt"}) {
-    const std::string path = std::string("bench/data/") + file;
-    const TextCount c = running_text("held-out everyday text (" + path + ")", slurp(root + "/" + path));
-    held_out.words += c.words, held_out.ours += c.ours, held_out.hunspell += c.hunspell;
-  }
-  std::printf("both held-out texts: %zu words\n", held_out.words);
-  std::printf("  flagged      ours %zu   hunspell %zu\n", held_out.ours, held_out.hunspell);
-  const TextCount third = running_text("second-round held-out text (bench/data/spell-running-text-3.txt)",
-                                       slurp(root + "/bench/data/spell-running-text-3.txt"));
+  // The held-out texts by the round they were written in, each round's and
+  // all of them together as flags per 10,000 words.
   auto per_10k = [](size_t n, size_t words) {
     return 10000.0 * static_cast<double>(n) / static_cast<double>(words ? words : 1);
   };
-  std::printf("  per 10,000 words  ours %.1f   hunspell %.1f\n", per_10k(third.ours, third.words),
-              per_10k(third.hunspell, third.words));
+  auto report = [&](const std::string& name, const TextCount& c) {
+    std::printf("%s: %zu words\n", name.c_str(), c.words);
+    std::printf("  flagged      ours %zu   hunspell %zu\n", c.ours, c.hunspell);
+    std::printf("  per 10,000 words  ours %.1f   hunspell %.1f\n", per_10k(c.ours, c.words),
+                per_10k(c.hunspell, c.words));
+  };
+  const std::vector<std::pair<std::string, std::vector<std::string>>> rounds = {
+      {"first round", {"spell-running-text.txt", "spell-running-text-2.txt"}},
+      {"second round", {"spell-running-text-3.txt"}},
+      {"third round", {"spell-running-text-4.txt", "spell-running-text-5.txt"}},
+  };
+  TextCount all;
+  for (const auto& [round, files] : rounds) {
+    TextCount sum;
+    for (const auto& file : files) {
+      const std::string path = "bench/data/" + file;
+      const TextCount c = running_text(round + " held-out text (" + path + ")", slurp(root + "/" + path));
+      sum.words += c.words, sum.ours += c.ours, sum.hunspell += c.hunspell;
+    }
+    report(round + ", held-out texts", sum);
+    all.words += sum.words, all.ours += sum.ours, all.hunspell += sum.hunspell;
+  }
+  report("all held-out texts", all);
   running_text("our everyday text (tools/data/everyday-text.txt)", slurp(root + "/tools/data/everyday-text.txt"));
   // klavaro's typing-tutor prose closes the running text the corpus is made of.
   const std::string corpus = slurp(ZARVIK_GENERATED_DIR "/corpus.txt");

@@ -6,6 +6,7 @@
 #include <set>
 #include <string_view>
 #include <tuple>
+#include <unordered_set>
 
 #include "json.h"
 #include "spell.h"
@@ -268,9 +269,25 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     return ours(a) == 0 && ours(b) >= kWrittenSoEvidence && !(sources(a) & kPlaces);
   };
   std::vector<std::pair<std::string, std::string>> found;
+  // The final ী of a word the tatsama list names written ি: hunspell-bn
+  // holds many such pairs (সাক্ষি beside সাক্ষী), and our list says which is
+  // standard; such a word is tested for that one difference only. Not by
+  // the list's endings, which also match words of Bangla stock whose modern
+  // spelling is ি (বেকারি, শিকারি).
+  const std::string kFinalI = "\u09BF";
+  auto learned_with_short_i = [&](const std::string& w) {
+    if (w.size() <= kFinalI.size() || w.compare(w.size() - kFinalI.size(), kFinalI.size(), kFinalI) != 0) return false;
+    const std::string b = w.substr(0, w.size() - kFinalI.size()) + "\u09C0";
+    return words_.count(b) && tatsama_.lists(b);
+  };
   std::vector<std::string> candidates;
+  std::unordered_set<std::string> short_i_only;
   for (const auto& [w, held] : words_) {
-    if ((held & (kHunspell | kOurs | kEveryday)) || distinct.matches(w) || tatsama_.matches(w)) continue;
+    if (distinct.matches(w) || tatsama_.matches(w) || (held & (kOurs | kEveryday))) continue;
+    if (held & kHunspell) {
+      if (!learned_with_short_i(w)) continue;
+      short_i_only.insert(w);
+    }
     candidates.push_back(w);
   }
   std::sort(candidates.begin(), candidates.end());
@@ -289,8 +306,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     // reverse, a heard difference; in a word only the noisiest list holds,
     // the edited and web lists' word needs no use in the text.
     enum Evidence { kSpelling, kSound, kNasal, kSlip, kOmitted, kAspirate };
+    // Our loanword spellings follow the rules for loanwords (ি, ু and ন
+    // only): the same word with ী, ূ or ণ is its older spelling, not the
+    // word it is a slip of (লিগ beside লীগ, চার্জশিট beside চার্জশীট).
+    const bool our_loanword = loanwords_.count(a) > 0;
     auto consider = [&](std::u32string b32, Evidence e) {
-      if (right) return;
+      if (right || (e == kSpelling && our_loanword)) return;
       std::string b;
       for (char32_t x : b32) unicode::append_utf8(b, x);
       auto it = words_.find(b);
@@ -306,6 +327,13 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
                                     : modern && count(a) == 0 && count(b) >= kOmittedEvidence;
       if (ok) right = std::move(b);
     };
+    if (short_i_only.count(a)) {
+      std::u32string b = u;
+      b.back() = U'ী';
+      consider(std::move(b), kSpelling);
+      if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);
+      continue;
+    }
     for (size_t i = 0; i < u.size(); ++i) {
       const char32_t c = u[i], next = i + 1 < u.size() ? u[i + 1] : 0;
       auto swapped = [&](char32_t to, Evidence e) {
@@ -429,7 +457,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
   // A word ending in a misspelt word (গুরুত্বপুর্ণ, ending in পুর্ণ) beside
   // the same word with the end's right form, which the text uses more.
   for (const auto& a : candidates) {
-    if (misspellings_.right_of(a) || count(a) != 0) continue;
+    if (misspellings_.right_of(a) || count(a) != 0 || short_i_only.count(a)) continue;
     const std::u32string u = unicode::to_utf32(a);
     for (size_t i = 2; i + 2 <= u.size(); ++i) {
       std::string head, tail;

@@ -138,6 +138,11 @@ bool WordPatterns::matches(std::string_view word) const {
          in(parts_, [&](const std::string& x) { return word.find(x) != std::string_view::npos; });
 }
 
+bool WordPatterns::lists(std::string_view word) const {
+  auto is = [&](const std::string& x) { return x == word; };
+  return std::any_of(words_.begin(), words_.end(), is) && std::none_of(exempt_.begin(), exempt_.end(), is);
+}
+
 Misspellings Misspellings::parse(std::string_view text, std::vector<std::string>* errors) {
   Misspellings m;
   auto complain = [&](const std::string& line, const char* why) {

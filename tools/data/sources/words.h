@@ -53,6 +53,8 @@ class WordPatterns {
  public:
   static WordPatterns parse(std::string_view text);
   bool matches(std::string_view word) const;
+  // Listed as a whole word (and not undone), not by an ending, start or part.
+  bool lists(std::string_view word) const;
   bool empty() const { return words_.empty() && endings_.empty() && starts_.empty() && parts_.empty(); }
 
  private:

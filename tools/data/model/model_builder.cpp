@@ -172,6 +172,16 @@ std::string raised_root_vowel(const std::string& x) {
   return x;
 }
 
+// One consonant of a double typed (acha for আচ্ছা).
+std::string one_of_double(const std::string& x) {
+  std::string o;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (i > 0 && x[i] == x[i - 1] && is_roman_consonant(x[i]) && x[i] != 'g') continue;
+    o += x[i];
+  }
+  return o;
+}
+
 // The spellings people in Bangladesh commonly type for a word where the
 // rules would want another: each a rewrite of the romanizer's spelling
 // (marks and capitals still in it), applied alone and all together.
@@ -180,7 +190,9 @@ std::string raised_root_vowel(const std::string& x) {
 // With `verb_root` false the word is no verb whose root vowel is raised in
 // its other forms, and its ো or ে is not typed উ or ই (pishi is no spelling
 // of পেশি, nor luk of লোক).
-std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = true, bool verb_root = true) {
+// With `one_of_doubles` false no double is typed as one consonant.
+std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = true, bool verb_root = true,
+                                          bool one_of_doubles = true) {
   using Rewrite = std::string (*)(const std::string&);
   static const Rewrite rewrites[] = {
       // ছ typed "s", as much of Bangladesh says it (ase, kisu, silo). First:
@@ -252,14 +264,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
       [](const std::string& x) { return replace_all(x, "gg", "gy"); },
       // The doubled ছ typed "chh" (hochhe), or one consonant of a double (acha).
       [](const std::string& x) { return replace_all(x, "cch", "chh"); },
-      [](const std::string& x) {
-        std::string o;
-        for (size_t i = 0; i < x.size(); ++i) {
-          if (i > 0 && x[i] == x[i - 1] && is_roman_consonant(x[i]) && x[i] != 'g') continue;
-          o += x[i];
-        }
-        return o;
-      },
+      one_of_double,
       // A য় after a vowel that closes its syllable, at the end or before a
       // consonant, typed "i" (kothai, hoi, hoito, koita), and ূ typed "oo".
       [](const std::string& x) {
@@ -318,6 +323,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
   size_t habits_used = 0;
   for (size_t i = chh_as_s ? 0 : 1; i < std::size(rewrites); ++i) {
     if (!verb_root && rewrites[i] == raised_root_vowel) continue;
+    if (!one_of_doubles && rewrites[i] == one_of_double) continue;
     std::string one = rewrites[i](s);
     if (one != s) {
       if (is_habit(i)) {
@@ -467,7 +473,10 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   add(s_as_sh(l), KeyKind::Sibilant);
   auto typed = typist_spellings(*spelling, true, verb_root);
   if (std::string said = without_unsounded_o(*spelling); said != *spelling) {
-    auto more = typist_spellings(said, true, verb_root);
+    // Two consonants the dropped "o" brought together are two syllables'
+    // (চলল: choll), never typed as one (chol is চল's).
+    auto doubles = [](const std::string& x) { return x.size() - one_of_double(x).size(); };
+    auto more = typist_spellings(said, true, verb_root, doubles(said) == doubles(*spelling));
     typed.insert(typed.begin(), std::move(said));
     // The combination of every rewrite stays last.
     typed.insert(typed.end() - (typed.size() > 1 ? 1 : 0), more.begin(), more.end());

@@ -436,6 +436,11 @@ TEST(ModelBuilder, CommonTypistSpellings) {
     keys = roman_keys(romanizer_(), rules(), word);
     EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [&](const RomanKey& k) { return k.key == never; })) << word;
   }
+  // Two syllables' consonants, brought together by the unsounded "o" left
+  // out, are not typed as one (chol is চল, not চলল); a double of the word's
+  // own is (acha above).
+  keys = roman_keys(romanizer_(), rules(), "চলল");
+  EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "chol"; }));
   // The closing য় is said "yo" only after an i.
   keys = roman_keys(romanizer_(), rules(), "দেয়");
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "deyo"; }));

@@ -14,7 +14,10 @@
 // gets a Zipf share 1 / r of it by an estimated global rank r: the groups'
 // unseen words interleaved in proportion to their numbers, ranked from where
 // the words seen only once start (in so small a text a word seen once is no
-// more likely than the commonest words it happens to miss).
+// more likely than the commonest words it happens to miss). The words of
+// our lists (everyday words, names, places) then get at least their floor,
+// a share of the text's words; the floors enter no total and no rank of the
+// others, so adding a word to a list changes no other word's estimate.
 //
 // Followers: word sequences of the text's sentences, "<s>" opening each; a
 // word outside the vocabulary breaks the sequence. Bigram and trigram

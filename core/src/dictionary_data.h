@@ -120,8 +120,12 @@ std::unordered_set<std::string> read_excluded_words(std::string_view text);
 
 // Whether the compiled-in list holds `word`: a word the spell checker
 // accepts that no suggestion, prediction or correction offers (a blocked
-// word the word lists hold, a reformed spelling of a listed word).
+// word the word lists hold, a reformed spelling of a listed word, a loanword
+// spelling made from an English pronunciation).
 bool unoffered_word(std::string_view word);
+// Whether `text`, comment lines ("#") and then lines sorted by bytes, holds
+// `word` as a line.
+bool sorted_lines_hold(std::string_view text, std::string_view word);
 
 // (non-standard, standard) pairs in line order.
 std::vector<std::pair<std::string, std::string>> load_spelling_fixes(std::string_view text);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "words.h"
 
@@ -15,8 +16,8 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 
 const char* const kVowelPhones[] = {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER",
                                     "EY", "IH", "IY", "OW", "OY", "UH", "UW"};
-const char* const kConsonantPhones[] = {"B",  "CH", "D", "DH", "F", "G", "HH", "JH", "K", "L", "M", "N",
-                                        "NG", "P",  "R", "S",  "SH", "T", "TH", "V", "W", "Y", "Z", "ZH"};
+const char* const kConsonantPhones[] = {"B",  "CH", "D", "DH", "F",  "G", "HH", "JH", "K", "L", "M", "N",
+                                        "NG", "P",  "R", "S",  "SH", "T", "TH", "V",  "W", "Y", "Z", "ZH"};
 
 bool is_vowel_phone(std::string_view p) {
   return std::any_of(std::begin(kVowelPhones), std::end(kVowelPhones), [&](const char* v) { return p == v; });
@@ -30,9 +31,9 @@ bool vowel_letter(char c) { return c != 0 && std::strchr("aeiouy", c) != nullptr
 // The letters a consonant phone's spelling may begin with.
 std::string_view first_letters(std::string_view p) {
   static const std::pair<const char*, const char*> table[] = {
-      {"B", "b"},   {"CH", "ct"}, {"D", "dt"},   {"DH", "t"},  {"F", "fpg"}, {"G", "gx"}, {"JH", "jgd"},
-      {"K", "ckqx"}, {"L", "l"},  {"M", "m"},    {"N", "nkgp"}, {"NG", "n"}, {"P", "p"},  {"R", "rw"},
-      {"S", "scxz"}, {"SH", "sct"}, {"T", "td"}, {"TH", "t"},  {"V", "vf"},  {"Z", "zsx"}, {"ZH", "sgzt"}};
+      {"B", "b"},    {"CH", "ct"},  {"D", "dt"}, {"DH", "t"},   {"F", "fpg"}, {"G", "gx"},  {"JH", "jgd"},
+      {"K", "ckqx"}, {"L", "l"},    {"M", "m"},  {"N", "nkgp"}, {"NG", "n"},  {"P", "p"},   {"R", "rw"},
+      {"S", "scxz"}, {"SH", "sct"}, {"T", "td"}, {"TH", "t"},   {"V", "vf"},  {"Z", "zsx"}, {"ZH", "sgzt"}};
   for (auto [phone, letters] : table) {
     if (p == phone) return letters;
   }
@@ -78,8 +79,8 @@ double silent_cost(char c) { return vowel_letter(c) ? 0.6 : 1.0; }
 // a vowel as an independent letter and as a sign.
 struct Unit {
   bool vowel = false;
-  std::string letter;  // a consonant: its letter; a vowel: the independent form
-  std::string sign;    // a vowel's sign ("" for the inherent vowel)
+  std::string letter;       // a consonant: its letter; a vowel: the independent form
+  std::string sign;         // a vowel's sign ("" for the inherent vowel)
   bool nasal_mark = false;  // ং: never joins
   bool glide = false;       // the য় between two vowels
   bool standalone = false;  // a vowel written as its letter after a consonant too
@@ -90,15 +91,15 @@ struct Unit {
 
 // The choices where Bangla writes a loanword two ways.
 struct Style {
-  bool ae_as_e = false;      // এ/ে for the vowel of "cat" (একাডেমি beside অ্যাকাডেমি)
-  bool o_as_o = false;       // ো for an o said short (স্পোর্ট beside স্পর্ট)
-  bool s_as_s = false;       // স for an s said z inside a word (প্রেসিডেন্ট)
-  bool initial_e = false;    // এ for a first e said i (এনজয় beside ইনজয়)
-  bool r_apart = false;      // র before a consonant inside a word written apart (পারসন beside পার্সন)
-  bool ey_plain = false;     // ে for ai, ay, ei before a consonant (ট্রেন beside ট্রেইন)
-  bool le_as_el = false;     // -le written েল (হ্যান্ডেল beside হ্যান্ডল)
-  bool ae_as_a = false;      // া for the vowel of "cat", as British English says it (লাস্ট, মাস্টার)
-  bool e_as_e = false;       // ে for an unstressed e before the last syllable (কমেডি beside কমিডি)
+  bool ae_as_e = false;  // এ/ে for the vowel of "cat" (একাডেমি beside অ্যাকাডেমি)
+  bool o_as_o = false;   // ো for an o said short (স্পোর্ট beside স্পর্ট)
+  bool s_as_s = false;   // স for an s said z inside a word (প্রেসিডেন্ট)
+  bool initial_e = false;  // এ for a first e said i (এনজয় beside ইনজয়)
+  bool r_apart = false;  // র before a consonant inside a word written apart (পারসন beside পার্সন)
+  bool ey_plain = false;  // ে for ai, ay, ei before a consonant (ট্রেন beside ট্রেইন)
+  bool le_as_el = false;  // -le written েল (হ্যান্ডেল beside হ্যান্ডল)
+  bool ae_as_a = false;  // া for the vowel of "cat", as British English says it (লাস্ট, মাস্টার)
+  bool e_as_e = false;  // ে for an unstressed e before the last syllable (কমেডি beside কমিডি)
 };
 
 Unit consonant(std::string letter, std::string spelled = {}) {
@@ -158,9 +159,7 @@ class Speller {
   }
   // An e or i said as a short unstressed vowel: ে in the last syllable
   // (মার্কেট, টিকেট, প্রবলেম), ি before it (বেনিফিট, টেলিফোন).
-  Unit short_e(size_t i) const {
-    return last_vowel(i) || style_.e_as_e ? vowel("এ", "ে") : vowel("ই", "ি");
-  }
+  Unit short_e(size_t i) const { return last_vowel(i) || style_.e_as_e ? vowel("এ", "ে") : vowel("ই", "ি"); }
   bool at_start() const { return units_.empty(); }
 
   void add_vowel(Unit v, bool after_glide_phone = false) {
@@ -182,6 +181,7 @@ class Speller {
     const bool after_w = after_w_, after_y = after_y_;
     after_w_ = after_y_ = false;
     const std::string& p = phone(i_);
+    if (std::exchange(unwritten_y_, false) && (p == "AH" || p == "UH")) return add_vowel(vowel("উ", "ু"));
     const std::string& spelled = letters_[i_];
     const std::string& next = phone(i_ + 1);
     const char g = guide(spelled);
@@ -272,6 +272,7 @@ class Speller {
       // The y before an unstressed u is not written (রেগুলার, ফিগার).
       if (!last_is_vowel() && !at_start() && (next == "AH" || next == "ER" || next == "UH") &&
           guide(letters_[i_ + 1]) == 'u') {
+        unwritten_y_ = true;
         return;
       }
       if (next == "UW" || next == "UH") {
@@ -299,8 +300,8 @@ class Speller {
       // after another, as the start of a word's second part, the letter
       // (রেলওয়ে, সফটওয়্যার).
       const bool cluster = !units_.empty() && !units_.back().vowel &&
-                           (units_.back().letter == "ক" || units_.back().letter == "গ" ||
-                            units_.back().letter == "স" || units_.back().letter == "ট" || units_.back().letter == "ড");
+                           (units_.back().letter == "ক" || units_.back().letter == "গ" || units_.back().letter == "স" ||
+                            units_.back().letter == "ট" || units_.back().letter == "ড");
       if (!cluster && !units_.empty() && !units_.back().vowel) {
         units_.push_back(vowel("ও", "ো"));
         units_.back().standalone = true;
@@ -318,9 +319,9 @@ class Speller {
 
   void step_consonant(const std::string& p, const std::string& spelled, const std::string& next) {
     static const std::pair<const char*, const char*> letters[] = {
-        {"B", "ব"}, {"CH", "চ"}, {"D", "ড"}, {"DH", "দ"}, {"F", "ফ"}, {"G", "গ"}, {"HH", "হ"}, {"JH", "জ"},
-        {"K", "ক"}, {"L", "ল"},  {"M", "ম"}, {"N", "ন"},  {"P", "প"}, {"R", "র"}, {"S", "স"},  {"SH", "শ"},
-        {"T", "ট"}, {"TH", "থ"}, {"V", "ভ"}, {"Z", "জ"}};
+        {"B", "ব"},  {"CH", "চ"}, {"D", "ড"}, {"DH", "দ"}, {"F", "ফ"}, {"G", "গ"}, {"HH", "হ"},
+        {"JH", "জ"}, {"K", "ক"},  {"L", "ল"}, {"M", "ম"},  {"N", "ন"}, {"P", "প"}, {"R", "র"},
+        {"S", "স"},  {"SH", "শ"}, {"T", "ট"}, {"TH", "থ"}, {"V", "ভ"}, {"Z", "জ"}};
     if (p == "NG") {
       const std::string& after = phone(i_ + 2);
       if (next == "G" && !is_vowel_phone(after)) {
@@ -392,7 +393,7 @@ class Speller {
     if (a.joins_next) return true;
     // The reph (পার্ক); inside a word also written apart (পারসন).
     if (a.letter == "র" && a.post_vocalic_r) return !style_.r_apart || final_cluster(k);
-    if (b.letter == "র") return true;                        // the র-ফলা: প্রবলেম
+    if (b.letter == "র") return true;  // the র-ফলা: প্রবলেম
     if (conjunct >= 2) return false;
     const std::string& x = a.letter;
     const std::string& y = b.letter;
@@ -413,7 +414,8 @@ class Speller {
     if (x == "ন") return in(y, {"ট", "ড", "থ", "দ", "স"}) || (y == "জ" && final);
     if (x == "ম") return in(y, {"প", "ব"});
     if (x == "ল") return in(y, {"ট", "ড"}) || (final && !in(y, {"স", "জ", "ফ"}));
-    if (x == "ক") return (y == "ট" && closing) || (y == "স" && (b.spelled == "x" || a.spelled == "c" || a.spelled == "x"));
+    if (x == "ক")
+      return (y == "ট" && closing) || (y == "স" && (b.spelled == "x" || a.spelled == "c" || a.spelled == "x"));
     if (x == "প") return y == "ট" && closing;
     return false;
   }
@@ -450,7 +452,9 @@ class Speller {
   std::vector<Unit> units_;
   size_t i_ = 0;
   bool after_w_ = false;  // the vowel after the glide of W is written া (ওয়াটার, ওয়ান)
-  bool after_y_ = false;  // the উ after the ই of Y (or ই after the উ of W) stands as a letter
+  bool after_y_ = false;
+  bool unwritten_y_ = false;  // the y of -ular was left out: its u is written ু  // the উ after the ই of Y (or ই after
+                              // the উ of W) stands as a letter
 };
 
 }  // namespace
@@ -527,17 +531,31 @@ std::vector<std::string> bangla_spellings(std::string_view english, std::string_
 
 namespace zarvik::loans {
 
-void add_compound_spellings(std::map<std::string, std::vector<std::string>>& spellings) {
-  // A word made of two words (back-up, gate-way, air-port) is written as its
-  // parts are, the second one's first vowel a letter (ব্যাকআপ, গেটওয়ে).
-  constexpr size_t kPart = 3;
+void add_compound_spellings(std::map<std::string, std::vector<std::string>>& spellings,
+                            const std::map<std::string, std::vector<std::string>>& pronunciations) {
+  // A word said as two words one after the other (back-up, gate-way,
+  // air-port) is written as its parts are, the second one's first vowel a
+  // letter (ব্যাকআপ, গেটওয়ে).
+  constexpr size_t kFirst = 3, kSecond = 2;
+  auto said = [&](const std::string& w) -> const std::vector<std::string>& {
+    static const std::vector<std::string> none;
+    auto it = pronunciations.find(w);
+    return it == pronunciations.end() ? none : it->second;
+  };
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& [english, all] : spellings) {
-    for (size_t cut = kPart; cut + kPart <= english.size(); ++cut) {
-      auto a = spellings.find(english.substr(0, cut));
-      auto b = spellings.find(english.substr(cut));
+    for (size_t cut = kFirst; cut + kSecond <= english.size(); ++cut) {
+      const std::string first = english.substr(0, cut), second = english.substr(cut);
+      auto a = spellings.find(first);
+      auto b = spellings.find(second);
       if (a == spellings.end() || b == spellings.end() || a->second.empty() || b->second.empty()) continue;
-      found.emplace_back(english, sources::normalize_word(a->second.front() + b->second.front()));
+      bool joined = false;
+      for (const auto& x : said(first)) {
+        for (const auto& y : said(second)) {
+          for (const auto& whole : said(english)) joined = joined || whole == x + " " + y;
+        }
+      }
+      if (joined) found.emplace_back(english, sources::normalize_word(a->second.front() + b->second.front()));
     }
   }
   for (auto& [english, w] : found) {

@@ -18,9 +18,11 @@ namespace zarvik::loans {
 std::vector<std::string> bangla_spellings(std::string_view english, std::string_view phones);
 
 // Adds to each word of `spellings` (English word: its spellings) that is
-// two words of it, each of three letters or more, the two words' first
-// spellings written together.
-void add_compound_spellings(std::map<std::string, std::vector<std::string>>& spellings);
+// two words of it (the first of three letters or more, the second of two or
+// more) and is said as the two are (`pronunciations`: English word: its
+// pronunciations), the two words' first spellings written together.
+void add_compound_spellings(std::map<std::string, std::vector<std::string>>& spellings,
+                            const std::map<std::string, std::vector<std::string>>& pronunciations);
 
 // The letters of `english` each phone was written with, in order (one entry
 // per phone, empty for a phone no letter writes), by the cheapest alignment

@@ -20,19 +20,20 @@ int main(int argc, char** argv) {
                                {"pronunciations", "out", "check"}, {"pronunciations", "out"});
   // Every pronunciation of a word gives its spellings, the first
   // pronunciation's first.
-  std::map<std::string, std::vector<std::string>> spellings;
+  std::map<std::string, std::vector<std::string>> spellings, pronunciations;
   size_t bad = 0;
   for (const auto& line : sources::list_lines(sources::cli::read_file(o.one("pronunciations")))) {
     const size_t tab = line.find('\t');
     if (tab == std::string::npos) continue;
     const auto made = loans::bangla_spellings(line.substr(0, tab), line.substr(tab + 1));
+    pronunciations[line.substr(0, tab)].push_back(line.substr(tab + 1));
     bad += made.empty();
     auto& all = spellings[line.substr(0, tab)];
     for (const auto& w : made) {
       if (std::find(all.begin(), all.end(), w) == all.end()) all.push_back(w);
     }
   }
-  loans::add_compound_spellings(spellings);
+  loans::add_compound_spellings(spellings, pronunciations);
   std::string text =
       "# Made by zarvik-gen-loanwords: English word, then its Bangla spellings made\n"
       "# from its pronunciation, the most usual first, separated by tabs.\n";

@@ -1396,8 +1396,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed
 }
 
 DictionaryBuilder::LoanStats DictionaryBuilder::add_made_loanwords(
-    const std::vector<std::string>& made, const std::vector<std::pair<std::string, std::string>>& kept,
-    size_t common, size_t short_letters) {
+    const std::vector<std::string>& made, const std::vector<std::pair<std::string, std::string>>& kept, size_t common,
+    size_t short_letters) {
   LoanStats stats;
   const auto fixes = fix_map(kept);
   // One slip from a common word: the common words' forms with a character
@@ -1417,16 +1417,17 @@ DictionaryBuilder::LoanStats DictionaryBuilder::add_made_loanwords(
   std::unordered_set<std::u32string> near;
   for (size_t i = 0; i < ranked.size() && i < common; ++i) shortened(unicode::to_utf32(*ranked[i].second), near);
   auto letters = [](const std::u32string& u) {
-    return std::count_if(u.begin(), u.end(), [](char32_t c) { return is_consonant_letter(c) || (c >= 0x0985 && c <= 0x0994); });
+    return std::count_if(u.begin(), u.end(),
+                         [](char32_t c) { return is_consonant_letter(c) || (c >= 0x0985 && c <= 0x0994); });
   };
   for (const auto& m : made) {
     const std::string w = normalize_word(m);
-    if (has(w)) {
-      ++stats.known;
-      continue;
-    }
     if (fixes.count(w) || withdrawn_.count(w) || misspellings_.right_of(w)) {
       ++stats.fixed;
+      continue;
+    }
+    if (has(w)) {
+      ++stats.known;
       continue;
     }
     if (!is_standard_word(w) || blocked_.matches(w)) {

@@ -22,10 +22,9 @@ constexpr size_t kNearLoanwordWords = 20000;
 
 int main(int argc, char** argv) {
   const std::vector<std::string> names{
-      "hunspell",      "tesseract", "script", "ours",      "everyday",         "blocked",      "tatsama",
-      "misspellings",  "corpus",    "out",    "distinct",  "misspellings-out", "weak-out",     "loanwords",
-      "everyday-text", "older-out", "fixes",  "fixes-out", "places",           "unoffered-out",
-      "made-loanwords"};
+      "hunspell",      "tesseract", "script", "ours",      "everyday",         "blocked",       "tatsama",
+      "misspellings",  "corpus",    "out",    "distinct",  "misspellings-out", "weak-out",      "loanwords",
+      "everyday-text", "older-out", "fixes",  "fixes-out", "places",           "unoffered-out", "made-loanwords"};
   std::vector<std::string> options = names;
   options.push_back("names");
   auto o = cli::parse(
@@ -177,9 +176,9 @@ int main(int argc, char** argv) {
       }
     }
     const auto s = b.add_made_loanwords(made, kept, kNearLoanwordWords, kShortLoanword);
-    std::cerr << "dictionary: loanword spellings made from pronunciations: " << made.size() << ", accepted "
-              << s.kept << "; left out: " << s.known << " dictionary words, " << s.fixed << " marked by the fixes, "
-              << s.refused << " blocked or badly formed, " << s.near_common << " short forms a slip from a common word\n";
+    std::cerr << "dictionary: loanword spellings made from pronunciations: " << made.size() << ", accepted " << s.kept
+              << "; left out: " << s.known << " dictionary words, " << s.fixed << " marked by the fixes, " << s.refused
+              << " blocked or badly formed, " << s.near_common << " short forms a slip from a common word\n";
   }
   {
     std::string text =

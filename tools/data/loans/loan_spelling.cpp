@@ -95,10 +95,12 @@ struct Style {
   bool o_as_o = false;   // ো for an o said short (স্পোর্ট beside স্পর্ট)
   bool s_as_s = false;   // স for an s said z inside a word (প্রেসিডেন্ট)
   bool initial_e = false;  // এ for a first e said i (এনজয় beside ইনজয়)
-  bool r_apart = false;  // র before a consonant inside a word written apart (পারসন beside পার্সন)
+  bool apart = false;  // inside a word র, ন before স and ম before প ব written apart (পারসন, ক্যানসেল, কমপ্লেক্স)
   bool ey_plain = false;  // ে for ai, ay, ei before a consonant (ট্রেন beside ট্রেইন)
   bool le_as_el = false;  // -le written েল (হ্যান্ডেল beside হ্যান্ডল)
-  bool ae_as_a = false;  // া for the vowel of "cat", as British English says it (লাস্ট, মাস্টার)
+  bool ae_as_a = false;  // া for the vowel of "cat" and a first o said "uh", as British English says them (লাস্ট, মানি)
+  bool ia_glide = false;  // িয়া for the -ia- of -cial, -tian (অফিশিয়াল beside অফিশাল)
+  bool yu = false;        // িউ for a u said oo after n, t, d, s, as British English says it (টিউটর)
   bool e_as_e = false;  // ে for an unstressed e before the last syllable (কমেডি beside কমিডি)
 };
 
@@ -167,6 +169,16 @@ class Speller {
     // other takes the glide য় and its sign (মিডিয়া, প্লেয়ার, পাওয়ার).
     if (last_is_vowel() && !after_glide_phone) {
       const std::string& p = phone(i_);
+      // An o after another vowel is written ো whatever it is said as
+      // (রেডিওলজি, জিওগ্রাফি; after i the letter ও, after others য়ো: বায়োলজি).
+      if ((p == "AA" || p == "AO" || p == "AH") && guide(letters_[i_]) == 'o') {
+        v = vowel("ও", "ো");
+        const std::string& before = phone(i_ - 1);
+        if (before == "IY" || before == "IH") {
+          units_.push_back(std::move(v));
+          return;
+        }
+      }
       if (p != "IH" && p != "IY" && p != "OW" && p != "UW" && p != "UH") {
         Unit g = consonant("য়");
         g.glide = true;
@@ -210,6 +222,18 @@ class Speller {
         if (rest == "l" && !units_.empty() && units_.back().letter == "ক") return add_vowel(vowel("অ্যা", "্যা"));
       }
       if (spelled.starts_with("ou")) return add_vowel(vowel("আ", "া"));
+      if (g == 'o' && style_.ae_as_a && !std::any_of(phones_.begin(), phones_.begin() + i_, is_vowel_phone)) {
+        return add_vowel(vowel("আ", "া"));
+      }
+      if (g == 'o' && style_.o_as_o && !last_vowel(i_)) return add_vowel(vowel("ও", "ো"));
+      if (g == 'a' && style_.ia_glide && !units_.empty() && !units_.back().vowel && i_ > 0 &&
+          letters_[i_ - 1].size() > 1 && letters_[i_ - 1].back() == 'i') {
+        units_.push_back(vowel("ই", "ি"));
+        Unit y = consonant("য়");
+        y.glide = true;
+        units_.push_back(std::move(y));
+        return add_vowel(vowel("আ", "া"));
+      }
       switch (g) {
         case 'a':
         case 'u': return add_vowel(vowel("আ", "া"));
@@ -257,6 +281,13 @@ class Speller {
       // Before a consonant with ে (পয়েন্ট, কয়েল, ভয়েস).
       if (!next.empty() && !is_vowel_phone(next)) units_.push_back(vowel("এ", "ে"));
       return;
+    }
+    if (p == "UW" && style_.yu && !after_y && (g == 'u' || g == 'e') && !units_.empty() && !units_.back().vowel) {
+      const std::string& c = units_.back().letter;
+      if (c == "ন" || c == "ট" || c == "ড" || c == "স") {
+        units_.push_back(vowel("ই", "ি"));
+        return add_vowel(vowel("উ", "ু"), true);
+      }
     }
     if (p == "UH" || p == "UW") return add_vowel(vowel("উ", "ু"), after_y);
     if (p == "ER") {
@@ -392,7 +423,7 @@ class Speller {
     if (a.nasal_mark || a.glide || b.glide || b.nasal_mark) return false;
     if (a.joins_next) return true;
     // The reph (পার্ক); inside a word also written apart (পারসন).
-    if (a.letter == "র" && a.post_vocalic_r) return !style_.r_apart || final_cluster(k);
+    if (a.letter == "র" && a.post_vocalic_r) return !style_.apart || final_cluster(k);
     if (b.letter == "র") return true;  // the র-ফলা: প্রবলেম
     if (conjunct >= 2) return false;
     const std::string& x = a.letter;
@@ -411,8 +442,8 @@ class Speller {
     // স joins a stop at the start and the end of a word (স্কুল, ডেস্ক), ট
     // everywhere (রেস্টুরেন্ট); inside a word the others stand apart (ডিসপ্লে).
     if (x == "স") return y == "ট" || ((onset || final) && in(y, {"প", "ক", "ম", "ন", "চ", "ফ", "থ"}));
-    if (x == "ন") return in(y, {"ট", "ড", "থ", "দ", "স"}) || (y == "জ" && final);
-    if (x == "ম") return in(y, {"প", "ব"});
+    if (x == "ন") return in(y, {"ট", "ড", "থ", "দ"}) || (y == "স" && (final || !style_.apart)) || (y == "জ" && final);
+    if (x == "ম") return in(y, {"প", "ব"}) && (final || !style_.apart);
     if (x == "ল") return in(y, {"ট", "ড"}) || (final && !in(y, {"স", "জ", "ফ"}));
     if (x == "ক")
       return (y == "ট" && closing) || (y == "স" && (b.spelled == "x" || a.spelled == "c" || a.spelled == "x"));
@@ -515,7 +546,9 @@ std::vector<std::string> bangla_spellings(std::string_view english, std::string_
                           {.o_as_o = true},
                           {.s_as_s = true},
                           {.initial_e = true},
-                          {.r_apart = true},
+                          {.apart = true},
+                          {.ia_glide = true},
+                          {.yu = true},
                           {.ey_plain = true},
                           {.le_as_el = true},
                           {.ae_as_a = true},
@@ -552,6 +585,8 @@ void add_compound_spellings(std::map<std::string, std::vector<std::string>>& spe
       bool joined = false;
       for (const auto& x : said(first)) {
         for (const auto& y : said(second)) {
+          // -er, -or are endings, not a second word (governor).
+          if (y.starts_with("ER")) continue;
           for (const auto& whole : said(english)) joined = joined || whole == x + " " + y;
         }
       }

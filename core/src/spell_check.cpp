@@ -1682,7 +1682,7 @@ bool SpellCheckerCore::chained(const Data& d, std::string_view w, const Parts& p
 }
 
 // The negative নি written onto a present-tense verb form (দেখিনি, লেখোনি,
-// ঘুমাসনি, বলেননি), which the lists hold for common verbs only: a dictionary
+// ঘুমাসনি, বলেননি, খাননি), which the lists hold for common verbs only: a dictionary
 // word of at least two letters ending as those forms end, and no spelling
 // the standard rules reject.
 bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p) const {
@@ -1692,9 +1692,21 @@ bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p
   const size_t m = p.m();
   if (m < 4 || !w.ends_with(kNegative) || p.letters[m - 2] < 2) return false;
   const std::string_view form = w.substr(0, w.size() - kNegative.size());
-  if (std::none_of(std::begin(kForms), std::end(kForms), [&](std::string_view e) { return form.ends_with(e); }))
-    return false;
   if (p.group == nullptr) return false;
+  // The honorific present of a verb whose stem ends in া or ো is the stem
+  // and ন (খান, পান, ধোন), which many nouns end in too (দোকান, মান): the
+  // verbal noun in -ওয়া or -য়া (খাওয়া, ধোয়া) shows the verb.
+  auto vowel_stem_honorific = [&] {
+    static constexpr std::string_view kAaN = "\u09BE\u09A8", kON = "\u09CB\u09A8", kN = "\u09A8";
+    const bool aa = form.ends_with(kAaN);
+    if (!aa && !form.ends_with(kON)) return false;
+    std::string noun(form.substr(0, form.size() - kN.size()));
+    noun += aa ? "\u0993\u09DF\u09BE" : "\u09DF\u09BE";  // ওয়া, য়া
+    return p.group->words.find(noun) != FlatWords::kNone;
+  };
+  if (std::none_of(std::begin(kForms), std::end(kForms), [&](std::string_view e) { return form.ends_with(e); }) &&
+      !vowel_stem_honorific())
+    return false;
   const size_t slot = p.group->words.find(form);
   return slot != FlatWords::kNone && !non_standard(d, *p.group, slot, form);
 }
@@ -1770,7 +1782,11 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     v.assign(w.substr(0, off[i]));
     if (mid) unicode::append_utf8(v, mid);
     v.append(w.substr(off[to]));
-    return b.words.contains(v);
+    // The same compound with its second part misspelt or in an older
+    // spelling (আধঘন্টা, ভ্রমণকাহিনী beside আধঘণ্টা, ভ্রমণকাহিনি), which the
+    // web lists hold, is no word the standard one could be a slip of.
+    return b.words.contains(v) &&
+           !(p.join != 0 && i >= p.join && non_standard(d, std::string_view(v).substr(off[p.join])));
   };
   auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
   // Many nouns are words with and without a final া (বাস, বাসা; জল,

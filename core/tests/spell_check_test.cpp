@@ -721,24 +721,26 @@ TEST_F(SpellCheck, AnyTextGivesWellFormedMisspellings) {
 TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
   auto words = kDictionary;
   // নদীথ: a letter less than নদীপথ, which a letter too many does not make a misspelling of.
-  words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার", "নদীথ", "বাঙলা", "দেশ", "বাংলাদেশ"});
+  words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার", "নদীথ", "বাঙলা", "দেশ", "বাংলাদেশ",
+                             "বইবা\u09DCী"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
     bool flagged;
   } cases[] = {
-      {"বইমেলা", false},      // two nouns
-      {"নদীপথ", false},       //
-      {"বইমেলার", false},     // the second with its suffix
-      {"বইগুলোর", false},      // a stem and two suffixes
-      {"কলমগুলোটা", false},    //
-      {"নাবই", true},         // না is one letter
-      {"বা\u09DCীবই", true},  // a rejected spelling as a part
-      {"পরিক্ষার", true},      // পরি + ক্ষার, but ি for ী makes পরীক্ষার
-      {"বাঙলাদেশ", true},     // বাঙলা + দেশ, but ং for ঙ makes বাংলাদেশ
-      {"বইঝঝ", true},         // no second word
-      {"কলমটার", false},      // a genitive after a suffix ending in a vowel
-      {"দলেরর", true},        // but not after one ending in a consonant
+      {"বইমেলা", false},       // two nouns
+      {"নদীপথ", false},        //
+      {"বইমেলার", false},      // the second with its suffix
+      {"বইগুলোর", false},       // a stem and two suffixes
+      {"কলমগুলোটা", false},     //
+      {"নাবই", true},          // না is one letter
+      {"বা\u09DCীবই", true},   // a rejected spelling as a part
+      {"পরিক্ষার", true},       // পরি + ক্ষার, but ি for ী makes পরীক্ষার
+      {"বাঙলাদেশ", true},      // বাঙলা + দেশ, but ং for ঙ makes বাংলাদেশ
+      {"বইবা\u09DCি", false},  // ি for ী makes a listed word, but one whose part is the older spelling
+      {"বইঝঝ", true},          // no second word
+      {"কলমটার", false},       // a genitive after a suffix ending in a vowel
+      {"দলেরর", true},         // but not after one ending in a consonant
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }
@@ -808,14 +810,21 @@ TEST_F(SpellCheck, SuffixesJoinTheirStems) {
 // The negative নি joins a present-tense verb form the dictionary holds, and
 // nothing else.
 TEST_F(SpellCheck, NegativeOfAVerbForm) {
-  engine.data = make_data({"দেখো", "বলেন", "করিস", "কলম", "রা"});
+  engine.data = make_data({"দেখো", "বলেন", "করিস", "কলম", "রা", "খান", "খাও\u09DFা", "দোকান", "ধোন", "ধো\u09DFা"});
   struct Case {
     const char* word;
     bool flagged;
   } cases[] = {
-      {"দেখোনি", false}, {"বলেননি", false}, {"করিসনি", false}, {"কলমনি", true},  // no verb form
-      {"রানি", true},                                                            // one letter before নি
+      {"দেখোনি", false},
+      {"বলেননি", false},
+      {"করিসনি", false},
+      {"কলমনি", true},   // no verb form
+      {"রানি", true},    // one letter before নি
       {"দেখানি", true},  // দেখা is no dictionary word here
+      // The honorific present of a verb on া or ো, shown by its verbal noun.
+      {"খাননি", false},
+      {"ধোননি", false},
+      {"দোকাননি", true},
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

@@ -306,8 +306,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     // reverse, a heard difference; in a word only the noisiest list holds,
     // the edited and web lists' word needs no use in the text.
     enum Evidence { kSpelling, kSound, kNasal, kSlip, kOmitted, kAspirate };
+    // Our loanword spellings follow the rules for loanwords (ি, ু and ন
+    // only): the same word with ী, ূ or ণ is its older spelling, not the
+    // word it is a slip of (লিগ beside লীগ, চার্জশিট beside চার্জশীট).
+    const bool our_loanword = loanwords_.count(a) > 0;
     auto consider = [&](std::u32string b32, Evidence e) {
-      if (right) return;
+      if (right || (e == kSpelling && our_loanword)) return;
       std::string b;
       for (char32_t x : b32) unicode::append_utf8(b, x);
       auto it = words_.find(b);

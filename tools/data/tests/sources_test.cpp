@@ -338,11 +338,13 @@ TEST(Dictionary, MisspellingsGiveWayToTheirRightFormsAndEverydayWordsRankHigh) {
 // letter apart, judged by where each is listed and how often the text uses it.
 TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   DictionaryBuilder b({}, WordPatterns::parse("-কারী\nসাক্ষী\n"));
-  b.add_list("কারণ\nখুঁজে\nকাঁদা\nঅধিকারী\nব্যাপার\nজগৎ\nবেশি\nবেশী\nপড়া\nপরা\nশহর\nদিন\nসাক্ষী\nসাক্ষি\nবেকারি\nবেকারী\n",
-             kHunspell);
+  b.add_list(
+      "কারণ\nখুঁজে\nকাঁদা\nঅধিকারী\nব্যাপার\nজগৎ\nবেশি\nবেশী\nপড়া\nপরা\nশহর\nদিন\nসাক্ষী\nসাক্ষি\nবেকারি\nবেকারী\nলীগ\n",
+      kHunspell);
   b.add_list("কারণ\nখুঁজে\nকাঁদা\nব্যাপার\nশহর\n", kTesseract);
-  b.add_list("কারন\nখুজে\nকাদা\nঅধিকারি\nবেপার\nজগত\nবেশী\nপরা\nসহর\nদীন\nকিছুমিছু\nপাখী\nপাখি\n", kScript);
+  b.add_list("কারন\nখুজে\nকাদা\nঅধিকারি\nবেপার\nজগত\nবেশী\nপরা\nসহর\nদীন\nকিছুমিছু\nপাখী\nপাখি\nলিগ\n", kScript);
   b.set_counts({{"খুঁজে", 40}, {"খুজে", 2}, {"কাঁদা", 3}, {"কাদা", 1}, {"শহর", 5}});
+  b.set_loanwords({"লিগ"});
   auto found = b.find_variant_misspellings(WordPatterns::parse("দীন\n"));
   std::map<std::string, std::string> pairs(found.begin(), found.end());
   const std::map<std::string, std::string> expected = {
@@ -357,7 +359,8 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   // কাদা is used (a word of its own: mud); বেপার's standard word the text never
   // shows; বেশী is hunspell's older spelling, not a slip; দীন is listed as a
   // word of its own; বেকারি, though hunspell-bn holds বেকারী and the
-  // list's ending matches it, is no learned word the list names.
+  // list's ending matches it, is no learned word the list names; our loanword
+  // spelling লিগ is no slip of hunspell-bn's লীগ, its older spelling.
   EXPECT_EQ(b.sources("কারন"), 0u);
   EXPECT_NE(b.sources("কারণ") & kScript, 0u);  // what was known of the slip goes to the word
   EXPECT_NE(b.sources("কাদা"), 0u);

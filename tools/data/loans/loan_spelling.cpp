@@ -43,8 +43,10 @@ std::string_view first_letters(std::string_view p) {
 // What writing `phone` with the letters `s` (at `at` in `word`) costs in the
 // alignment: 0 for a usual spelling, more for an unusual one, kNever when
 // the letters cannot spell it.
-double spelling_cost(std::string_view phone, std::string_view s, std::string_view word, size_t at) {
-  if (is_vowel_phone(phone)) {
+// `vowel` and `first` are is_vowel_phone(phone) and first_letters(phone).
+double spelling_cost(std::string_view phone, bool vowel, std::string_view first, std::string_view s,
+                     std::string_view word, size_t at) {
+  if (vowel) {
     // A schwa or a syllabic r may be unwritten (table, tackle: the vowel
     // after the l).
     if (s.empty()) return phone == "AH" || phone == "ER" || phone == "IH" ? 1.2 : kNever;
@@ -59,7 +61,7 @@ double spelling_cost(std::string_view phone, std::string_view s, std::string_vie
   if (phone == "W") return s.empty() ? 0.3 : (s == "w" || s == "u" || s == "o" || s == "wh") ? 0 : kNever;
   if (phone == "HH") return s.empty() ? 1 : (s == "h" || s == "wh") ? 0 : kNever;
   if (s.empty()) return (phone == "S" || phone == "Z") && at > 0 && word[at - 1] == 'x' ? 0.1 : kNever;
-  if (first_letters(phone).find(s[0]) == std::string_view::npos) return kNever;
+  if (first.find(s[0]) == std::string_view::npos) return kNever;
   const bool palatal = phone == "SH" || phone == "ZH" || phone == "CH" || phone == "JH";
   double cost = 0;
   for (size_t i = 1; i < s.size(); ++i) {
@@ -498,6 +500,12 @@ std::vector<std::string> align_letters(std::string_view english, const std::vect
   std::vector<int> taken((n + 1) * (m + 1), -2);
   auto at = [&](size_t i, size_t j) { return i * (m + 1) + j; };
   cost[at(0, 0)] = 0;
+  std::vector<bool> vowel(n);
+  std::vector<std::string_view> first(n);
+  for (size_t i = 0; i < n; ++i) {
+    vowel[i] = is_vowel_phone(phones[i]);
+    first[i] = first_letters(phones[i]);
+  }
   for (size_t i = 0; i <= n; ++i) {
     for (size_t j = 0; j <= m; ++j) {
       const double c = cost[at(i, j)];
@@ -508,7 +516,7 @@ std::vector<std::string> align_letters(std::string_view english, const std::vect
       }
       if (i == n) continue;
       for (size_t len = 0; len <= 4 && j + len <= m; ++len) {
-        const double d = c + spelling_cost(phones[i], english.substr(j, len), english, j);
+        const double d = c + spelling_cost(phones[i], vowel[i], first[i], english.substr(j, len), english, j);
         if (d < cost[at(i + 1, j + len)]) {
           cost[at(i + 1, j + len)] = d;
           taken[at(i + 1, j + len)] = static_cast<int>(len);

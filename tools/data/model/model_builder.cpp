@@ -172,6 +172,16 @@ std::string raised_root_vowel(const std::string& x) {
   return x;
 }
 
+// One consonant of a double typed (acha for আচ্ছা).
+std::string one_of_double(const std::string& x) {
+  std::string o;
+  for (size_t i = 0; i < x.size(); ++i) {
+    if (i > 0 && x[i] == x[i - 1] && is_roman_consonant(x[i]) && x[i] != 'g') continue;
+    o += x[i];
+  }
+  return o;
+}
+
 // The spellings people in Bangladesh commonly type for a word where the
 // rules would want another: each a rewrite of the romanizer's spelling
 // (marks and capitals still in it), applied alone and all together.
@@ -180,7 +190,9 @@ std::string raised_root_vowel(const std::string& x) {
 // With `verb_root` false the word is no verb whose root vowel is raised in
 // its other forms, and its ো or ে is not typed উ or ই (pishi is no spelling
 // of পেশি, nor luk of লোক).
-std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = true, bool verb_root = true) {
+// With `one_of_doubles` false no double is typed as one consonant.
+std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = true, bool verb_root = true,
+                                          bool one_of_doubles = true) {
   using Rewrite = std::string (*)(const std::string&);
   static const Rewrite rewrites[] = {
       // ছ typed "s", as much of Bangladesh says it (ase, kisu, silo). First:
@@ -252,14 +264,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
       [](const std::string& x) { return replace_all(x, "gg", "gy"); },
       // The doubled ছ typed "chh" (hochhe), or one consonant of a double (acha).
       [](const std::string& x) { return replace_all(x, "cch", "chh"); },
-      [](const std::string& x) {
-        std::string o;
-        for (size_t i = 0; i < x.size(); ++i) {
-          if (i > 0 && x[i] == x[i - 1] && is_roman_consonant(x[i]) && x[i] != 'g') continue;
-          o += x[i];
-        }
-        return o;
-      },
+      one_of_double,
       // A য় after a vowel that closes its syllable, at the end or before a
       // consonant, typed "i" (kothai, hoi, hoito, koita), and ূ typed "oo".
       [](const std::string& x) {
@@ -308,20 +313,37 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
   // doubled consonant: shuvechha for শুভেচ্ছা, sovab for স্বভাব), also
   // together; the other rewrites are choices made word by word.
   static const size_t habits[] = {1, 2, 4, 6, 7, 9, 10, 11};
-  std::vector<std::string> out;
+  auto is_habit = [](size_t i) { return std::find(std::begin(habits), std::end(habits), i) != std::end(habits); };
+  auto with_habits = [&](std::string x) {
+    for (size_t h : habits) x = rewrites[h](x);
+    return x;
+  };
+  std::vector<std::string> out, chosen;
   std::string all = s, habitual = s;
   size_t habits_used = 0;
   for (size_t i = chh_as_s ? 0 : 1; i < std::size(rewrites); ++i) {
     if (!verb_root && rewrites[i] == raised_root_vowel) continue;
+    if (!one_of_doubles && rewrites[i] == one_of_double) continue;
     std::string one = rewrites[i](s);
     if (one != s) {
-      out.push_back(std::move(one));
-      if (std::find(std::begin(habits), std::end(habits), i) != std::end(habits)) {
+      if (is_habit(i)) {
         habitual = rewrites[i](habitual);
         ++habits_used;
+      } else {
+        chosen.push_back(one);
       }
+      out.push_back(std::move(one));
     }
     all = rewrites[i](all);
+  }
+  // A choice made for one word on top of the habits kept in every word (chand
+  // for চাঁদ: its ঁ typed "n", and চ "ch" as always).
+  if (habits_used > 0) {
+    for (auto& one : chosen) {
+      if (std::string both = with_habits(one); both != one && both != habitual && both != all) {
+        out.push_back(std::move(both));
+      }
+    }
   }
   // Second to last even when it is one rewrite alone, so that a caller may
   // take the last two as the whole way of typing and every rewrite at once.
@@ -451,7 +473,10 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   add(s_as_sh(l), KeyKind::Sibilant);
   auto typed = typist_spellings(*spelling, true, verb_root);
   if (std::string said = without_unsounded_o(*spelling); said != *spelling) {
-    auto more = typist_spellings(said, true, verb_root);
+    // Two consonants the dropped "o" brought together are two syllables'
+    // (চলল: choll), never typed as one (chol is চল's).
+    auto doubles = [](const std::string& x) { return x.size() - one_of_double(x).size(); };
+    auto more = typist_spellings(said, true, verb_root, doubles(said) == doubles(*spelling));
     typed.insert(typed.begin(), std::move(said));
     // The combination of every rewrite stays last.
     typed.insert(typed.end() - (typed.size() > 1 ? 1 : 0), more.begin(), more.end());
@@ -641,6 +666,9 @@ class Builder {
   int everyday_weight_ = 1;
   std::unordered_set<std::string> shown_;
   std::vector<uint64_t> count_;  // by provisional number
+  // The least count our lists give a word (everyday words, names, places);
+  // see estimate_unigrams for why it is kept apart from the text's counts.
+  std::vector<uint64_t> floor_;
   std::vector<double> prob_;     // by provisional number
   std::vector<uint32_t> id_of_;  // provisional number -> id
   std::vector<double> prob_of_id_;
@@ -799,22 +827,28 @@ void Builder::read_text() {
   }
   // Everyday speech is what people type, and the text barely holds it: an
   // everyday word counts as seen at least once in kEverydayShare words.
-  const auto floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / kEverydayShare));
-  for (const auto& w : in_.everyday) {
+  floor_.assign(count_.size(), 0);
+  auto raise_to = [&](const std::string& w, uint64_t floor, size_t& raised) {
     auto it = vocab_.number.find(w);
-    if (it == vocab_.number.end() || it->second == 0 || count_[it->second] >= floor) continue;
-    count_[it->second] = floor;
-    ++stats_.everyday_raised;
-  }
+    if (it == vocab_.number.end() || it->second == 0) return;
+    const uint32_t n = it->second;
+    if (std::max(count_[n], floor_[n]) >= floor) return;
+    floor_[n] = floor;
+    ++raised;
+  };
+  const auto floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / kEverydayShare));
+  for (const auto& w : in_.everyday) raise_to(w, floor, stats_.everyday_raised);
+  // The names of a list together take at most kNamesTotalShare of the
+  // words: the longer the list, the rarer each of its names, so that a long
+  // list of given names does not put a rare name above an everyday word.
   auto raise = [&](const std::vector<sources::GazetteerName>& names, double share, size_t& raised) {
-    const auto name_floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / share));
+    std::unordered_set<std::string> words;
+    for (const auto& name : names) words.insert(name.words.begin(), name.words.end());
+    const double per_word =
+        std::min(1.0 / share, kNamesTotalShare / static_cast<double>(std::max<size_t>(1, words.size())));
+    const auto name_floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) * per_word));
     for (const auto& name : names) {
-      for (const auto& w : name.words) {
-        auto it = vocab_.number.find(w);
-        if (it == vocab_.number.end() || it->second == 0 || count_[it->second] >= name_floor) continue;
-        count_[it->second] = name_floor;
-        ++raised;
-      }
+      for (const auto& w : name.words) raise_to(w, name_floor, raised);
     }
   };
   raise(in_.names, kNameShare, stats_.names_raised);
@@ -838,11 +872,14 @@ void Builder::estimate_unigrams() {
   // estimated global rank. A word seen once in so small a text is no more
   // likely than the most common words it happens to miss, so their ranks
   // start where the words seen once start; the groups are interleaved in
-  // proportion to their unseen words.
+  // proportion to their unseen words. A word of our lists that the text
+  // never shows takes its floor instead and no rank among them: adding one
+  // to a list moves no other word down its group.
+  auto unseen_word = [&](uint32_t number) { return count_[number] == 0 && floor_[number] == 0; };
   std::vector<double> unseen_in_group(groups_.size(), 0);
   double unseen_total = 0;
   for (size_t g = 0; g < groups_.size(); ++g) {
-    for (const auto& w : groups_[g]) unseen_in_group[g] += count_[vocab_.number[w]] == 0;
+    for (const auto& w : groups_[g]) unseen_in_group[g] += unseen_word(vocab_.number[w]);
     unseen_total += unseen_in_group[g];
   }
   const auto first_rank =
@@ -853,7 +890,7 @@ void Builder::estimate_unigrams() {
     double r = 0;
     for (const auto& w : groups_[g]) {
       uint32_t number = vocab_.number[w];
-      if (count_[number] || placed[number]) continue;
+      if (!unseen_word(number) || placed[number]) continue;
       placed[number] = true;
       unseen.emplace_back(number, 1.0 / (first_rank + 1 + (r++ + 0.5) * unseen_total / unseen_in_group[g]));
     }
@@ -862,6 +899,16 @@ void Builder::estimate_unigrams() {
   for (auto [number, weight] : unseen) total += weight;
   const double mass = seen.empty() ? 1.0 : d * static_cast<double>(seen.size()) / tokens;
   for (auto [number, weight] : unseen) prob_[number] = mass * weight / total;
+
+  // A word of our lists is at least as likely as its floor, as a share of
+  // the text. Everything above comes from the text alone and nothing is
+  // normalised again after the floors: a word's estimate, and so the order
+  // of any two words, does not move when a word is added to a list (had the
+  // floors entered the total, every word added to a list would lower every
+  // other word a little, and move some a whole score step).
+  for (uint32_t w = 1; w < n; ++w) {
+    if (floor_[w] > 0) prob_[w] = std::max(prob_[w], (static_cast<double>(floor_[w]) - d) / tokens);
+  }
 }
 
 bool Builder::assign_ids(std::string& error) {

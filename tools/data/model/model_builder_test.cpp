@@ -170,6 +170,84 @@ TEST(ModelBuilder, EverydayLanguageAndWeakWords) {
   EXPECT_TRUE(std::any_of(list.begin(), list.end(), [&](auto e) { return model::word(*m, e.id) == "কথা"; }));
 }
 
+// Words added to our lists (everyday words and names, new to the
+// dictionary and ranked early in their groups) move no other word: every
+// other word keeps its unigram to the byte, so every key keeps the order
+// and weights of its words. Had the floors entered the total or the ranks
+// of the unseen words, each word added would move every other one a
+// little, and some a whole score step.
+TEST(ModelBuilder, AddingListWordsMovesNoOtherWord) {
+  Inputs in = fixture_inputs();
+  in.everyday = {"কলম"};
+  Inputs more = in;
+  more.dictionary = R"({"a":["আলমারি","আমি","আমার","আপনি"],"k":["কুমির","কি","কী","করে","কথা","কলম","খারাপ"],)"
+                    R"("t":["তরমুজ","তুমি","তোমার","তারা"],"e":["এ","এবং","ে"],"p":["পাখী","পাখি"],"n":["নদী"]})";
+  more.everyday = {"কলম", "আলমারি", "কুমির", "তরমুজ"};
+  more.names = {{{"নদী"}, {{"nodi", "nadi"}}}};
+  const std::set<std::string> added = {"আলমারি", "কুমির", "তরমুজ", "নদী"};
+
+  const auto a = build(in), b = build(more);
+  auto ma = open(a), mb = open(b);
+  ASSERT_TRUE(ma && mb);
+  EXPECT_EQ(mb->word_count, ma->word_count + added.size());
+  for (uint32_t i = 1; i < ma->word_count; ++i) {
+    const std::string w(model::word(*ma, i));
+    EXPECT_EQ(a.unigrams[i], b.unigrams[id(*mb, w)]) << w;
+  }
+  // A key keeps its words, in their order and with their weights, unless
+  // an added word is one of them.
+  for (const auto& r : a.roman) {
+    std::vector<std::pair<std::string, uint8_t>> before, after;
+    for (auto e : r.entries) before.emplace_back(model::word(*ma, e.id), e.score);
+    for (auto c : model::roman_candidates(*mb, r.key)) {
+      after.emplace_back(model::word(*mb, c.id), static_cast<uint8_t>(std::lround(c.weight * 255)));
+    }
+    if (std::none_of(after.begin(), after.end(), [&](const auto& e) { return added.contains(e.first); })) {
+      EXPECT_EQ(before, after) << r.key;
+    }
+  }
+}
+
+// The names together take at most their share of the words: each name of
+// a list longer than that share allows is rarer than the one name of a
+// short list, so that a long list of given names does not put rare names
+// above the words people type every day.
+TEST(ModelBuilder, ALongListOfNamesSharesTheNamesFloor) {
+  const std::u32string letters = U"কখগঘচছজঝটঠডঢতথদধনপফবভমরলশসহ";
+  const std::string latin = "abcdefghijklmnopqrstuvwxyzabcd";
+  std::vector<std::string> words;
+  std::vector<sources::GazetteerName> names;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    for (size_t j = 0; j < letters.size(); ++j) {
+      for (const char* end : {"\u09BE", "\u09BF"}) {  // া, ি
+        std::string w = "নাম";
+        unicode::append_utf8(w, letters[i]);
+        unicode::append_utf8(w, letters[j]);
+        w += end;
+        const std::string roman = std::string("nam") + latin[i] + latin[j] + (end[4] == 'E' ? "a" : "i");
+        words.push_back(w);
+        names.push_back({{w}, {{roman}}});
+      }
+    }
+  }
+  ASSERT_GT(static_cast<double>(names.size()), kNamesTotalShare * kNameShare);
+  std::string dictionary = std::string(kDictionary.substr(0, kDictionary.size() - 1)) + R"(,"n":[)";
+  for (size_t i = 0; i < words.size(); ++i) dictionary += (i ? ",\"" : "\"") + words[i] + "\"";
+  dictionary += "]}";
+  // A text of many words, so that the two floors differ.
+  std::string corpus;
+  for (int i = 0; i < 2000; ++i) corpus += kCorpus;
+  Inputs few = fixture_inputs(corpus);
+  few.dictionary = dictionary;
+  few.names = {names.front()};
+  Inputs many = few;
+  many.names = names;
+  auto a = open(build(few)), b = open(build(many));
+  ASSERT_TRUE(a && b);
+  const std::string& name = words.front();
+  EXPECT_LT(model::score(*b, {}, id(*b, name)), model::score(*a, {}, id(*a, name)));
+}
+
 // The genitive র follows a vowel: বছর is no form of বছ, which no text
 // shows (and stays out, a weak word) and which gets no share of বছর's count.
 // A form read two ways (ছাদের: ছাদ + ের or ছা + দের) credits only the plain
@@ -356,6 +434,7 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"কোনটা", "konta"},        // no "o" between the consonants of two syllables
       {"চিনতে", "chinte"},       // ... and with চ typed ch
       {"শুভেচ্ছা", "shuvechha"},   // habits together: ভ typed v, the doubled ছ typed chh
+      {"চাঁদ", "chand"},          // a choice for one word (ঁ typed n) on top of a habit (চ typed ch)
       {"স্বভাব", "sovab"},        // ... a silent ব-ফলা left out and ভ typed v
       {"বিজ্ঞান", "biggyan"},     // জ্ঞ typed ggy
       {"কৃতজ্ঞ", "kritogyo"},      // ... gy with the closing vowel a final conjunct sounds
@@ -397,6 +476,11 @@ TEST(ModelBuilder, CommonTypistSpellings) {
     keys = roman_keys(romanizer_(), rules(), word);
     EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [&](const RomanKey& k) { return k.key == never; })) << word;
   }
+  // Two syllables' consonants, brought together by the unsounded "o" left
+  // out, are not typed as one (chol is চল, not চলল); a double of the word's
+  // own is (acha above).
+  keys = roman_keys(romanizer_(), rules(), "চলল");
+  EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "chol"; }));
   // The closing য় is said "yo" only after an i.
   keys = roman_keys(romanizer_(), rules(), "দেয়");
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "deyo"; }));

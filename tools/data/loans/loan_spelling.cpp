@@ -157,7 +157,10 @@ class Speller {
   std::string_view letters_after(size_t i) const {
     size_t at = 0;
     for (size_t j = 0; j <= i && j < letters_.size(); ++j) {
-      if (!letters_[j].empty()) at = word_.find(letters_[j], at) + letters_[j].size();
+      if (letters_[j].empty()) continue;
+      const size_t found = word_.find(letters_[j], at);
+      if (found == std::string_view::npos) return {};
+      at = found + letters_[j].size();
     }
     return at <= word_.size() ? word_.substr(at) : std::string_view{};
   }

@@ -284,8 +284,21 @@ bool sorted_lines_hold(std::string_view text, std::string_view word) {
   return false;
 }
 
+size_t unoffered_filter_bit(std::string_view word) {
+  uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a, then the high bits of a multiply
+  for (unsigned char c : word) h = (h ^ c) * 0x100000001b3ull;
+  return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 44);
+}
+
 bool unoffered_word(std::string_view word) {
-  return !word.empty() && sorted_lines_hold(embedded::text(embedded::Blob::UnofferedWords), word);
+  static_assert(kUnofferedFilterBits == size_t{1} << (64 - 44));
+  if (word.empty()) return false;
+  const std::string_view filter = embedded::text(embedded::Blob::UnofferedFilter);
+  if (filter.size() == kUnofferedFilterBits / 8) {
+    const size_t bit = unoffered_filter_bit(word);
+    if (((static_cast<unsigned char>(filter[bit / 8]) >> (bit % 8)) & 1) == 0) return false;
+  }
+  return sorted_lines_hold(embedded::text(embedded::Blob::UnofferedWords), word);
 }
 
 std::vector<std::pair<std::string, std::string>> load_spelling_fixes(std::string_view text) {

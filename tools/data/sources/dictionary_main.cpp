@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "dictionary.h"
+#include "dictionary_data.h"
 #include "names.h"
 
 using namespace zarvik::sources;
@@ -21,10 +22,17 @@ constexpr size_t kShortLoanword = 3;
 constexpr size_t kNearLoanwordWords = 20000;
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> names{
-      "hunspell",      "tesseract", "script", "ours",      "everyday",         "blocked",       "tatsama",
-      "misspellings",  "corpus",    "out",    "distinct",  "misspellings-out", "weak-out",      "loanwords",
-      "everyday-text", "older-out", "fixes",  "fixes-out", "places",           "unoffered-out", "made-loanwords"};
+  const std::vector<std::string> names{"hunspell",       "tesseract",
+                                       "script",         "ours",
+                                       "everyday",       "blocked",
+                                       "tatsama",        "misspellings",
+                                       "corpus",         "out",
+                                       "distinct",       "misspellings-out",
+                                       "weak-out",       "loanwords",
+                                       "everyday-text",  "older-out",
+                                       "fixes",          "fixes-out",
+                                       "places",         "unoffered-out",
+                                       "made-loanwords", "unoffered-filter-out"};
   std::vector<std::string> options = names;
   options.push_back("names");
   auto o = cli::parse(
@@ -32,6 +40,7 @@ int main(int argc, char** argv) {
       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
       "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
       "--everyday-text F --older-out F --fixes F --fixes-out F --places F --unoffered-out F --made-loanwords F "
+      "--unoffered-filter-out F "
       "[--names gazetteer.tsv ...]",
       options, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
@@ -223,6 +232,12 @@ int main(int argc, char** argv) {
     const auto unoffered = b.unoffered_words();
     for (const auto& w : unoffered) text += w + "\n";
     cli::write_file(o.one("unoffered-out"), text);
+    std::string filter(zarvik::suggest::kUnofferedFilterBits / 8, '\0');
+    for (const auto& w : unoffered) {
+      const size_t bit = zarvik::suggest::unoffered_filter_bit(w);
+      filter[bit / 8] = static_cast<char>(static_cast<unsigned char>(filter[bit / 8]) | (1u << (bit % 8)));
+    }
+    cli::write_file(o.one("unoffered-filter-out"), filter);
     std::cerr << "dictionary: words accepted but never offered: " << unoffered.size() << "\n";
   }
   auto groups = b.groups();

@@ -252,17 +252,53 @@ std::unordered_set<std::string> read_excluded_words(std::string_view text) {
   return out;
 }
 
+bool sorted_lines_hold(std::string_view text, std::string_view word) {
+  // Past the comment lines at the top, the lines are sorted by bytes: a
+  // binary search on line starts, in place, with nothing read into memory
+  // (tens of thousands of words, looked up only for a word the checker
+  // would flag).
+  size_t lo = 0;
+  while (lo < text.size() && text[lo] == '#') {
+    const size_t end = text.find('\n', lo);
+    lo = end == std::string_view::npos ? text.size() : end + 1;
+  }
+  size_t hi = text.size();
+  auto line_at = [&](size_t start) {
+    const size_t end = text.find('\n', start);
+    return text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
+  };
+  // Invariant: every line starting before lo is less than `word`, every
+  // line starting at or after hi is not.
+  while (lo < hi) {
+    size_t mid = lo + (hi - lo) / 2;
+    while (mid > lo && text[mid - 1] != '\n') --mid;
+    const std::string_view line = line_at(mid);
+    if (line < word) {
+      lo = mid + line.size() + 1;
+    } else if (line == word) {
+      return true;
+    } else {
+      hi = mid;
+    }
+  }
+  return false;
+}
+
+size_t unoffered_filter_bit(std::string_view word) {
+  uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a, then the high bits of a multiply
+  for (unsigned char c : word) h = (h ^ c) * 0x100000001b3ull;
+  return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 44);
+}
+
 bool unoffered_word(std::string_view word) {
-  // Views into the compiled-in text, which lives as long as the process: a
-  // lookup, made for every word the checker would flag, allocates nothing.
-  static const std::unordered_set<std::string_view> words = [] {
-    std::unordered_set<std::string_view> out;
-    each_line(embedded::text(embedded::Blob::UnofferedWords), [&](std::string_view line) {
-      if (!line.empty() && line.front() != '#') out.insert(line);
-    });
-    return out;
-  }();
-  return words.count(word) != 0;
+  static_assert(kUnofferedFilterBits == size_t{1} << (64 - 44));
+  if (word.empty()) return false;
+  const std::string_view filter = embedded::text(embedded::Blob::UnofferedFilter);
+  if (filter.size() == kUnofferedFilterBits / 8) {
+    const size_t bit = unoffered_filter_bit(word);
+    if (((static_cast<unsigned char>(filter[bit / 8]) >> (bit % 8)) & 1) == 0) return false;
+  }
+  return sorted_lines_hold(embedded::text(embedded::Blob::UnofferedWords), word);
 }
 
 std::vector<std::pair<std::string, std::string>> load_spelling_fixes(std::string_view text) {

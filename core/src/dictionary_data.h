@@ -120,8 +120,18 @@ std::unordered_set<std::string> read_excluded_words(std::string_view text);
 
 // Whether the compiled-in list holds `word`: a word the spell checker
 // accepts that no suggestion, prediction or correction offers (a blocked
-// word the word lists hold, a reformed spelling of a listed word).
+// word the word lists hold, a reformed spelling of a listed word, a loanword
+// spelling made from an English pronunciation).
 bool unoffered_word(std::string_view word);
+// The filter made with that list: a bit for each word of the list, set at
+// unoffered_filter_bit(word), so that nearly every word the list lacks is
+// told by one read instead of a search of a list tens of thousands long (the
+// spell checker asks it of every word it does not know).
+inline constexpr size_t kUnofferedFilterBits = size_t{1} << 20;
+size_t unoffered_filter_bit(std::string_view word);
+// Whether `text`, comment lines ("#") and then lines sorted by bytes, holds
+// `word` as a line.
+bool sorted_lines_hold(std::string_view text, std::string_view word);
 
 // (non-standard, standard) pairs in line order.
 std::vector<std::pair<std::string, std::string>> load_spelling_fixes(std::string_view text);

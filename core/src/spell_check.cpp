@@ -1609,6 +1609,17 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
   }
 }
 
+bool SpellCheckerCore::unoffered(std::string_view w, const Parts& p) const {
+  if (suggest::unoffered_word(w)) return true;
+  // With a suffix (a loanword's case ending: সেমিস্টারে, ডার্বিতে), as a
+  // dictionary word takes one.
+  for (size_t k : p.suffix_cuts) {
+    const std::string_view stem = w.substr(0, p.off[k]);
+    if (joins(stem, p.chars[k - 1], w.substr(p.off[k])) && suggest::unoffered_word(stem)) return true;
+  }
+  return false;
+}
+
 // What known() says of the word's characters from i on, with the suffixes
 // found by parts().
 bool SpellCheckerCore::known_from(const Data& d, std::string_view w, Parts& p, size_t i, std::string& buffer) const {
@@ -1995,8 +2006,7 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     if (p.group == nullptr || !known_with_suffix(d, w, buffer, p)) {
       parts(d, w, p);
       // Last, the words accepted though nothing offers them.
-      return (chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || suggest::unoffered_word(w)) &&
-             !non_standard(d, w);
+      return (chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || unoffered(w, p)) && !non_standard(d, w);
     }
     if (p.stem != FlatWords::kNone && d.marks) {
       const std::string_view stem = w.substr(0, p.stem_bytes);

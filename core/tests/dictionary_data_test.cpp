@@ -147,6 +147,20 @@ TEST(DictionaryData, ExcludedWordsAndSpellingFixesLines) {
                                    {"\u09B0\u09BE\u09DC\u09BF", "\u09AC\u09BE\u09DC\u09C0"}}));
 }
 
+// The list of words accepted and never offered is searched in place: every
+// line is found, the first and the last, past the comment lines; a word
+// between two lines, before the first, after the last or a line's start is not.
+TEST(DictionaryData, SortedLinesAreSearchedInPlace) {
+  for (std::string_view text : {"# accepted\n# and never offered\nআ\nক\nকক\nখ\nগগগ\n", "আ\nক\nকক\nখ\nগগগ"}) {
+    for (std::string_view w : {"আ", "ক", "কক", "খ", "গগগ"}) EXPECT_TRUE(suggest::sorted_lines_hold(text, w)) << w;
+    for (std::string_view w : {"অ", "কখ", "গ", "ঘ", "", "# accepted", "গগগগ"}) {
+      EXPECT_FALSE(suggest::sorted_lines_hold(text, w)) << w;
+    }
+  }
+  EXPECT_FALSE(suggest::sorted_lines_hold("", "ক"));
+  EXPECT_FALSE(suggest::sorted_lines_hold("# only a comment\n", "ক"));
+}
+
 TEST(DictionaryData, CompiledInListsRead) {
   auto excluded = suggest::read_excluded_words(suggest::excluded_words_text());
   EXPECT_EQ(excluded.size(), 20u);

@@ -121,6 +121,9 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"টাঙ্গাইলে মুন্সীগঞ্জে", {}},
       // The reformed -ি of a loanword's adjective.
       {"থিয়েটারি অর্ডারি", {}},
+      // Loanwords spelt from their English pronunciation, with a case ending;
+      // a listed misspelling of one stays flagged.
+      {"স্প্রিন্টারের ট্রেডমিলে ষ্টেশন মাষ্টারের", {"ষ্টেশন", "মাষ্টারের"}},
       // ি for the ী of a learned word stays a misspelling.
       {"ছাত্রি প্রতিযোগি মন্ত্রি", {"ছাত্রি", "প্রতিযোগি", "মন্ত্রি"}},
   };
@@ -131,6 +134,11 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
 // near it, no typed spelling.
 TEST(SpellInterface, ABlockedWordIsAcceptedButNeverOffered) {
   Engine e;
+  // A loanword spelt from its pronunciation is not offered for a slip of it.
+  for (const char* near : {"স্প্রিনটার", "স্প্রিন্টর"}) {
+    auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, near)));
+    for (const auto& w : r["all"]) EXPECT_NE(w, "স্প্রিন্টার") << near;
+  }
   const std::string blocked = "ধোন";
   EXPECT_TRUE(check(e.handle, blocked).empty());
   for (const char* near : {"ধোণ", "ঢোন", "ধোনও", "ধোন্\u200C"}) {

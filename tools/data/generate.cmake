@@ -71,14 +71,22 @@ zarvik_data_step(places PROGRAM zarvik-gen-places
   ARGS --iso-3166-1 ${_src}/iso-codes-3166-1.tsv --iso-3166-2 ${_src}/iso-3166-2-bn.tsv
        --cldr ${_src}/cldr-bn-places.tsv --out @OUT@/places.tsv)
 
+# The Bangla spellings of the common English words, from their
+# pronunciations; the log tells how many of our own loanwords they hold.
+zarvik_data_step(loanwords PROGRAM zarvik-gen-loanwords
+  OUTPUTS loanword-spellings.tsv
+  INPUTS ${_src}/english-pronunciations.tsv ${_ours}/loanwords.tsv
+  ARGS --pronunciations ${_src}/english-pronunciations.tsv --check ${_ours}/loanwords.tsv
+       --out @OUT@/loanword-spellings.tsv)
+
 zarvik_data_step(dictionary PROGRAM zarvik-dictionary
   OUTPUTS dictionary.json misspellings.tsv weak-words.txt older-spellings.tsv spelling-fixes.txt
-          unoffered-words.txt
+          unoffered-words.txt unoffered-filter.bin
   INPUTS ${_src}/hunspell-bn.txt ${_src}/tesseract-ocr-ben.txt ${_src}/tesseract-ocr-script-beng.txt
          ${_ours}/extra-words.txt ${_ours}/everyday-words.txt ${_ours}/blocked-words.txt
          ${_ours}/tatsama-spellings.txt ${_ours}/misspellings.tsv ${_ours}/distinct-words.txt
          ${_ours}/loanwords.tsv ${_ours}/everyday-text.txt ${_ours}/spelling-fixes.txt @OUT@/corpus.txt
-         ${_gazetteer} @OUT@/places.tsv
+         ${_gazetteer} @OUT@/places.tsv @OUT@/loanword-spellings.tsv
   ARGS --hunspell ${_src}/hunspell-bn.txt
        --tesseract ${_src}/tesseract-ocr-ben.txt
        --script ${_src}/tesseract-ocr-script-beng.txt
@@ -99,6 +107,8 @@ zarvik_data_step(dictionary PROGRAM zarvik-dictionary
        --fixes-out @OUT@/spelling-fixes.txt
        --places @OUT@/places.tsv
        --unoffered-out @OUT@/unoffered-words.txt
+       --unoffered-filter-out @OUT@/unoffered-filter.bin
+       --made-loanwords @OUT@/loanword-spellings.tsv
        ${_names})
 
 zarvik_data_step(english-words PROGRAM zarvik-english-words

@@ -838,8 +838,15 @@ void Builder::read_text() {
   };
   const auto floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / kEverydayShare));
   for (const auto& w : in_.everyday) raise_to(w, floor, stats_.everyday_raised);
+  // The names of a list together take at most kNamesTotalShare of the
+  // words: the longer the list, the rarer each of its names, so that a long
+  // list of given names does not put a rare name above an everyday word.
   auto raise = [&](const std::vector<sources::GazetteerName>& names, double share, size_t& raised) {
-    const auto name_floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) / share));
+    std::unordered_set<std::string> words;
+    for (const auto& name : names) words.insert(name.words.begin(), name.words.end());
+    const double per_word =
+        std::min(1.0 / share, kNamesTotalShare / static_cast<double>(std::max<size_t>(1, words.size())));
+    const auto name_floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) * per_word));
     for (const auto& name : names) {
       for (const auto& w : name.words) raise_to(w, name_floor, raised);
     }

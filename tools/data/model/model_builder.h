@@ -114,8 +114,10 @@ struct Inputs {
   std::unordered_set<std::string> weak = {};
   // Our gazetteer's names with the roman spellings people type for them:
   // each word of a name counts as seen at least once in kNameShare words of
-  // text, so a name ranks below an everyday word of the same roman spelling
-  // only when the text shows that word clearly more often; its typed
+  // text (less where the names' words together would take more than
+  // kNamesTotalShare of the text), so a name ranks below an everyday word of
+  // the same roman spelling only when the text shows that word clearly more
+  // often; its typed
   // spellings are listed as the word's own keys. A name of several words is
   // also a sentence of the text, for its bigrams.
   std::vector<sources::GazetteerName> names = {};
@@ -133,6 +135,7 @@ inline constexpr int kMaxEverydayTextWeight = 40;
 
 inline constexpr double kEverydayShare = 2000;
 inline constexpr double kNameShare = 4000;
+inline constexpr double kNamesTotalShare = 0.25;
 inline constexpr double kPlaceShare = 20000;
 // Typists' spellings are listed for the most probable words only: the rare
 // words would double the roman lists for little use.

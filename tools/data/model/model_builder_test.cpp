@@ -208,6 +208,46 @@ TEST(ModelBuilder, AddingListWordsMovesNoOtherWord) {
   }
 }
 
+// The names together take at most their share of the words: each name of
+// a list longer than that share allows is rarer than the one name of a
+// short list, so that a long list of given names does not put rare names
+// above the words people type every day.
+TEST(ModelBuilder, ALongListOfNamesSharesTheNamesFloor) {
+  const std::u32string letters = U"কখগঘচছজঝটঠডঢতথদধনপফবভমরলশসহ";
+  const std::string latin = "abcdefghijklmnopqrstuvwxyzabcd";
+  std::vector<std::string> words;
+  std::vector<sources::GazetteerName> names;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    for (size_t j = 0; j < letters.size(); ++j) {
+      for (const char* end : {"\u09BE", "\u09BF"}) {  // া, ি
+        std::string w = "নাম";
+        unicode::append_utf8(w, letters[i]);
+        unicode::append_utf8(w, letters[j]);
+        w += end;
+        const std::string roman = std::string("nam") + latin[i] + latin[j] + (end[4] == 'E' ? "a" : "i");
+        words.push_back(w);
+        names.push_back({{w}, {{roman}}});
+      }
+    }
+  }
+  ASSERT_GT(static_cast<double>(names.size()), kNamesTotalShare * kNameShare);
+  std::string dictionary = std::string(kDictionary.substr(0, kDictionary.size() - 1)) + R"(,"n":[)";
+  for (size_t i = 0; i < words.size(); ++i) dictionary += (i ? ",\"" : "\"") + words[i] + "\"";
+  dictionary += "]}";
+  // A text of many words, so that the two floors differ.
+  std::string corpus;
+  for (int i = 0; i < 2000; ++i) corpus += kCorpus;
+  Inputs few = fixture_inputs(corpus);
+  few.dictionary = dictionary;
+  few.names = {names.front()};
+  Inputs many = few;
+  many.names = names;
+  auto a = open(build(few)), b = open(build(many));
+  ASSERT_TRUE(a && b);
+  const std::string& name = words.front();
+  EXPECT_LT(model::score(*b, {}, id(*b, name)), model::score(*a, {}, id(*a, name)));
+}
+
 // The genitive র follows a vowel: বছর is no form of বছ, which no text
 // shows (and stays out, a weak word) and which gets no share of বছর's count.
 // A form read two ways (ছাদের: ছাদ + ের or ছা + দের) credits only the plain

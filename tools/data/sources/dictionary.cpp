@@ -1399,8 +1399,62 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed
   return found;
 }
 
+DictionaryBuilder::LoanStats DictionaryBuilder::add_made_loanwords(
+    const std::vector<std::string>& made, const std::vector<std::pair<std::string, std::string>>& kept, size_t common,
+    size_t short_letters) {
+  LoanStats stats;
+  const auto fixes = fix_map(kept);
+  // One slip from a common word: the common words' forms with a character
+  // left out, and the words themselves. A form and a word one slip apart
+  // (one character more, less, changed or two swapped) share one of these.
+  std::vector<std::pair<uint64_t, const std::string*>> ranked;
+  for (const auto& [w, held] : words_) {
+    if (const uint64_t n = uses(w); n > 0) ranked.emplace_back(n, &w);
+  }
+  std::sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) {
+    return x.first != y.first ? x.first > y.first : *x.second < *y.second;
+  });
+  auto shortened = [](const std::u32string& u, std::unordered_set<std::u32string>& out) {
+    out.insert(u);
+    for (size_t i = 0; i < u.size(); ++i) out.insert(std::u32string(u).erase(i, 1));
+  };
+  std::unordered_set<std::u32string> near;
+  for (size_t i = 0; i < ranked.size() && i < common; ++i) shortened(unicode::to_utf32(*ranked[i].second), near);
+  auto letters = [](const std::u32string& u) {
+    return std::count_if(u.begin(), u.end(),
+                         [](char32_t c) { return is_consonant_letter(c) || (c >= 0x0985 && c <= 0x0994); });
+  };
+  for (const auto& m : made) {
+    const std::string w = normalize_word(m);
+    if (fixes.count(w) || withdrawn_.count(w) || misspellings_.right_of(w)) {
+      ++stats.fixed;
+      continue;
+    }
+    if (has(w)) {
+      ++stats.known;
+      continue;
+    }
+    if (!is_standard_word(w) || blocked_.matches(w)) {
+      ++stats.refused;
+      continue;
+    }
+    const std::u32string u = unicode::to_utf32(w);
+    if (static_cast<size_t>(letters(u)) <= short_letters) {
+      std::unordered_set<std::u32string> forms;
+      shortened(u, forms);
+      if (std::any_of(forms.begin(), forms.end(), [&](const auto& f) { return near.count(f) > 0; })) {
+        ++stats.near_common;
+        continue;
+      }
+    }
+    stats.kept += made_loanwords_.insert(w).second;
+  }
+  return stats;
+}
+
 std::vector<std::string> DictionaryBuilder::unoffered_words() const {
   std::set<std::string> out(blocked_listed_.begin(), blocked_listed_.end());
+  out.insert(made_loanwords_.begin(), made_loanwords_.end());
   for (const auto& [w, held] : words_) {
     if (auto r = reformed_final_i(w)) out.insert(std::move(*r));
   }

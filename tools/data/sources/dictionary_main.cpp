@@ -5,6 +5,7 @@
 
 #include "cli.h"
 #include "dictionary.h"
+#include "dictionary_data.h"
 #include "names.h"
 
 using namespace zarvik::sources;
@@ -15,19 +16,31 @@ using namespace zarvik::sources;
 // the bound keeps the table to a few thousand pairs: twice as many words
 // doubles the memory and corrects hardly more of the misspellings people make.
 constexpr size_t kTypingSlipWords = 1000;
+// A made loanword spelling of this many letters or fewer is left out when it
+// is one slip from one of the commonest words (লেগ, leg, beside লাগ).
+constexpr size_t kShortLoanword = 3;
+constexpr size_t kNearLoanwordWords = 20000;
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> names{
-      "hunspell",      "tesseract", "script", "ours",      "everyday",         "blocked",      "tatsama",
-      "misspellings",  "corpus",    "out",    "distinct",  "misspellings-out", "weak-out",     "loanwords",
-      "everyday-text", "older-out", "fixes",  "fixes-out", "places",           "unoffered-out"};
+  const std::vector<std::string> names{"hunspell",       "tesseract",
+                                       "script",         "ours",
+                                       "everyday",       "blocked",
+                                       "tatsama",        "misspellings",
+                                       "corpus",         "out",
+                                       "distinct",       "misspellings-out",
+                                       "weak-out",       "loanwords",
+                                       "everyday-text",  "older-out",
+                                       "fixes",          "fixes-out",
+                                       "places",         "unoffered-out",
+                                       "made-loanwords", "unoffered-filter-out"};
   std::vector<std::string> options = names;
   options.push_back("names");
   auto o = cli::parse(
       argc, argv,
       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
       "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
-      "--everyday-text F --older-out F --fixes F --fixes-out F --places F --unoffered-out F "
+      "--everyday-text F --older-out F --fixes F --fixes-out F --places F --unoffered-out F --made-loanwords F "
+      "--unoffered-filter-out F "
       "[--names gazetteer.tsv ...]",
       options, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
@@ -160,6 +173,23 @@ int main(int argc, char** argv) {
   for (const auto& w : guard.withdrawn) std::cerr << " " << w;
   std::cerr << "\n";
   {
+    // The spellings made for common English words from their pronunciations
+    // (English word, tab, spellings separated by tabs): accepted by the
+    // checker, offered by nothing.
+    std::vector<std::string> made;
+    for (const auto& line : list_lines(cli::read_file(o.one("made-loanwords")))) {
+      for (size_t at = line.find('\t'); at != std::string::npos;) {
+        const size_t end = line.find('\t', at + 1);
+        made.push_back(line.substr(at + 1, end == std::string::npos ? end : end - at - 1));
+        at = end;
+      }
+    }
+    const auto s = b.add_made_loanwords(made, kept, kNearLoanwordWords, kShortLoanword);
+    std::cerr << "dictionary: loanword spellings made from pronunciations: " << made.size() << ", accepted " << s.kept
+              << "; left out: " << s.known << " dictionary words, " << s.fixed << " marked by the fixes, " << s.refused
+              << " blocked or badly formed, " << s.near_common << " short forms a slip from a common word\n";
+  }
+  {
     std::string text =
         "# Spellings the engine offers in the place of another: made by zarvik-dictionary\n"
         "# from tools/data/spelling-fixes.txt (kept by hand), the misspelt forms it found\n"
@@ -197,10 +227,17 @@ int main(int argc, char** argv) {
   {
     std::string text =
         "# Words the spell checker accepts and nothing offers, made by zarvik-dictionary:\n"
-        "# blocked words the word lists hold and reformed spellings of listed words.\n";
+        "# blocked words the word lists hold, reformed spellings of listed words and\n"
+        "# the loanword spellings made from English pronunciations.\n";
     const auto unoffered = b.unoffered_words();
     for (const auto& w : unoffered) text += w + "\n";
     cli::write_file(o.one("unoffered-out"), text);
+    std::string filter(zarvik::suggest::kUnofferedFilterBits / 8, '\0');
+    for (const auto& w : unoffered) {
+      const size_t bit = zarvik::suggest::unoffered_filter_bit(w);
+      filter[bit / 8] = static_cast<char>(static_cast<unsigned char>(filter[bit / 8]) | (1u << (bit % 8)));
+    }
+    cli::write_file(o.one("unoffered-filter-out"), filter);
     std::cerr << "dictionary: words accepted but never offered: " << unoffered.size() << "\n";
   }
   auto groups = b.groups();

@@ -6,6 +6,7 @@
 #include <set>
 #include <sstream>
 
+#include "dictionary_data.h"
 #include "files.h"
 #include "json.h"
 #include "spell.h"
@@ -105,6 +106,32 @@ TEST(GeneratedDictionary, FollowsOurListsOfMisspellingsAndEverydayWords) {
     EXPECT_TRUE(words.count(line.substr(wrong.size() + 1))) << line;
   }
   for (const auto& word : lines("everyday-words.txt")) EXPECT_TRUE(words.count(word)) << word;
+}
+
+// The compiled-in list of words accepted and never offered, and its filter:
+// every word of the list is found through the filter, and the filter lets
+// through few of the words the list lacks (the dictionary's own words).
+TEST(GeneratedUnofferedWords, EveryWordPassesTheFilter) {
+  std::istringstream in(generated("unoffered-words.txt"));
+  size_t listed = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    ++listed;
+    EXPECT_TRUE(suggest::unoffered_word(line)) << line;
+  }
+  EXPECT_GT(listed, 0u);
+  const std::string filter = generated("unoffered-filter.bin");
+  ASSERT_EQ(filter.size(), suggest::kUnofferedFilterBits / 8);
+  size_t passed = 0, tried = 0;
+  auto root = json::Ordered::parse(generated("dictionary.json"));
+  for (const auto& [key, list] : root.items()) {
+    for (const auto& w : list) {
+      const size_t bit = suggest::unoffered_filter_bit(w.get<std::string>());
+      passed += (static_cast<unsigned char>(filter[bit / 8]) >> (bit % 8)) & 1;
+      ++tried;
+    }
+  }
+  EXPECT_LT(passed * 5, tried);
 }
 
 TEST(GeneratedEnglishWords, OneSortedObjectPerLine) {

@@ -704,6 +704,25 @@ TEST(Dictionary, WordsAcceptedButNeverOffered) {
   EXPECT_EQ(b.sources("ধোন"), 0u);  // still out of the dictionary
 }
 
+// Loanword spellings made from pronunciations are accepted unless the data
+// says otherwise: a dictionary word already, a form the fixes mark (a listed
+// misspelling, an older spelling), a badly formed one, or a short form one
+// slip from a common word.
+TEST(Dictionary, MadeLoanwordsNeverOverrideTheData) {
+  DictionaryBuilder b({}, {});
+  b.add_list("লাগ\nবেশি\nবেশী\nকারণ\n", kHunspell);
+  b.set_misspellings(Misspellings::parse("কারন\tকারণ\n"));
+  b.set_counts({{"লাগ", 40}, {"বেশি", 30}});
+  b.guard_standard_words({});
+  const auto s = b.add_made_loanwords({"স্প্রিন্টার", "লাগ", "কারন", "বেশী", "লেগ", "ােল", "ট্রেডমিল"}, {}, 100, 3);
+  EXPECT_EQ(b.unoffered_words(), (std::vector<std::string>{"ট্রেডমিল", "স্প্রিন্টার"}));
+  EXPECT_EQ(s.kept, 2u);
+  EXPECT_EQ(s.known, 1u);        // লাগ
+  EXPECT_EQ(s.fixed, 2u);        // কারন, বেশী
+  EXPECT_EQ(s.refused, 1u);      // ােল
+  EXPECT_EQ(s.near_common, 1u);  // লেগ beside লাগ
+}
+
 // The reformed -ি of a word derived from a current listed word with -ী,
 // which the lists keep only in the older spelling (আদালত, আদালতী:
 // আদালতি), becomes a word and the older form's fix names it; not where the

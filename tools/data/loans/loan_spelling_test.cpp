@@ -1,0 +1,73 @@
+#include "loan_spelling.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "words.h"
+
+namespace zarvik::loans {
+namespace {
+
+std::string nfc(const char* w) { return sources::normalize_word(w); }
+
+TEST(LoanSpelling, WritesThePronunciationAsBanglaWritesLoanwords) {
+  struct Case {
+    const char* english;
+    const char* phones;
+    const char* first;  // the most usual spelling
+    const char* also;   // another one made, or ""
+  };
+  const Case cases[] = {
+      {"station", "S T EY SH AH N", "স্টেশন", ""},        // -tion শন, a cluster with স
+      {"account", "AH K AW N T", "অ্যাকাউন্ট", "একাউন্ট"},  // a first a অ্যা, or এ
+      {"bank", "B AE NG K", "ব্যাংক", ""},                // the vowel of cat ্যা, ng before k ং
+      {"doctor", "D AA K T ER", "ডক্টর", ""},             // -or অর, an o said short অ
+      {"market", "M AA R K AH T", "মার্কেট", "মারকেট"},   // the reph, or র apart
+      {"certification", "S ER T AH F AH K EY SH AH N", "সার্টিফিকেশন", ""},
+      {"television", "T EH L AH V IH ZH AH N", "টেলিভিশন", ""},  // -sion শন, a short e before the end ি
+      {"clear", "K L IH R", "ক্লিয়ার", ""},                       // a vowel before a final r takes the glide
+      {"fair", "F EH R", "ফেয়ার", ""},
+      {"science", "S AY AH N S", "সায়েন্স", ""},  // two vowels: the glide য়
+      {"power", "P AW ER", "পাওয়ার", ""},
+      {"computer", "K AH M P Y UW T ER", "কম্পিউটার", ""},  // y before u: িউ
+      {"regular", "R EH G Y AH L ER", "রেগুলার", ""},       // -ular: ু, no y
+      {"single", "S IH NG G AH L", "সিঙ্গল", "সিঙ্গেল"},     // ng before a vowel ঙ্গ; -le েল
+      {"english", "IH NG G L IH SH", "ইংলিশ", ""},         // ng g before a consonant ং
+      {"window", "W IH N D OW", "উইন্ডো", ""},              // w before i উই
+      {"quality", "K W AA L AH T IY", "কোয়ালিটি", ""},     // qu কোয়া
+      {"coin", "K OY N", "কয়েন", ""},                      // oy before a consonant অয়ে
+      {"music", "M Y UW Z IH K", "মিউজিক", ""},            // z জ
+      {"jeans", "JH IY N Z", "জিন্স", ""},                  // a final s said z after a consonant স
+      {"extra", "EH K S T R AH", "এক্সট্রা", ""},            // x ক্স; a conjunct of two, then র-ফলা
+  };
+  for (const auto& c : cases) {
+    const auto made = bangla_spellings(c.english, c.phones);
+    ASSERT_FALSE(made.empty()) << c.english;
+    EXPECT_EQ(made.front(), nfc(c.first)) << c.english;
+    if (*c.also) { EXPECT_NE(std::find(made.begin(), made.end(), nfc(c.also)), made.end()) << c.english; }
+    EXPECT_LE(made.size(), 4u) << c.english;
+  }
+  EXPECT_TRUE(bangla_spellings("station", "S T EY SH AH XX").empty());
+  EXPECT_TRUE(bangla_spellings("station", "").empty());
+}
+
+TEST(LoanSpelling, WritesACompoundAsItsPartsOnlyWhereItIsSaidSo) {
+  std::map<std::string, std::vector<std::string>> spellings, said;
+  for (const auto& [w, phones] : std::vector<std::pair<std::string, std::string>>{{"back", "B AE K"},
+                                                                                  {"up", "AH P"},
+                                                                                  {"backup", "B AE K AH P"},
+                                                                                  {"stat", "S T AE T"},
+                                                                                  {"ion", "AY AA N"},
+                                                                                  {"station", "S T EY SH AH N"}}) {
+    spellings[w] = bangla_spellings(w, phones);
+    said[w].push_back(phones);
+  }
+  add_compound_spellings(spellings, said);
+  const auto& backup = spellings["backup"];
+  EXPECT_NE(std::find(backup.begin(), backup.end(), nfc("ব্যাকআপ")), backup.end());
+  EXPECT_EQ(spellings["station"], bangla_spellings("station", "S T EY SH AH N"));
+}
+
+}  // namespace
+}  // namespace zarvik::loans

@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
       {"first round", {"spell-running-text.txt", "spell-running-text-2.txt"}},
       {"second round", {"spell-running-text-3.txt"}},
       {"third round", {"spell-running-text-4.txt", "spell-running-text-5.txt"}},
+      {"fourth round", {"spell-running-text-6.txt", "spell-running-text-7.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -1609,13 +1609,41 @@ void SpellCheckerCore::parts(const Data& d, std::string_view w, Parts& p) const 
   }
 }
 
+namespace {
+
+// An abbreviation written as the Bangla names of its English letters
+// (এসএসসি, ইউএনও, বিএইচকে): every part a letter's name, at least three of
+// them, as fewer read too many short words and their slips as one.
+bool letter_names(std::string_view w) {
+  static constexpr std::string_view kNames[] = {
+      "এ", "বি", "সি",  "ডি", "ই",  "এফ", "জি", "এইচ", "আই",  "জে",    "কে",     "এল",     "এম",  "এন",
+      "ও", "পি", "কিউ", "আর", "এস", "টি", "ইউ", "ভি",  "এক্স", "ডব্লিউ", "ডাব্লিউ", "ডাবলিউ", "জেড", "ও\u09DFাই"};
+  constexpr size_t kLongest = 16;  // letters' names, in bytes: a longer word is read no further
+  constexpr int kLeast = 3;
+  if (w.size() > kLongest * 4) return false;
+  // most[i]: the most names that read w's first i bytes, -1 where none do.
+  std::array<int, kLongest * 4 + 1> most;
+  most.fill(-1);
+  most[0] = 0;
+  for (size_t i = 0; i < w.size(); ++i) {
+    if (most[i] < 0) continue;
+    for (std::string_view name : kNames) {
+      if (w.substr(i).starts_with(name)) most[i + name.size()] = std::max(most[i + name.size()], most[i] + 1);
+    }
+  }
+  return most[w.size()] >= kLeast;
+}
+
+}  // namespace
+
 bool SpellCheckerCore::unoffered(std::string_view w, const Parts& p) const {
-  if (suggest::unoffered_word(w)) return true;
+  if (suggest::unoffered_word(w) || letter_names(w)) return true;
   // With a suffix (a loanword's case ending: সেমিস্টারে, ডার্বিতে), as a
   // dictionary word takes one.
   for (size_t k : p.suffix_cuts) {
     const std::string_view stem = w.substr(0, p.off[k]);
-    if (joins(stem, p.chars[k - 1], w.substr(p.off[k])) && suggest::unoffered_word(stem)) return true;
+    if (joins(stem, p.chars[k - 1], w.substr(p.off[k])) && (suggest::unoffered_word(stem) || letter_names(stem)))
+      return true;
   }
   return false;
 }

@@ -829,6 +829,21 @@ TEST_F(SpellCheck, NegativeOfAVerbForm) {
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }
 
+// An abbreviation written as its English letters' Bangla names passes with
+// three letters or more, also with a case ending; two letters, or a part
+// that names no letter, do not.
+TEST_F(SpellCheck, AbbreviationsInLetterNames) {
+  struct Case {
+    const char* word;
+    bool flagged;
+  } cases[] = {
+      {"এসএসসি", false}, {"ইউএনও", false}, {"ডব্লিউএইচও", false}, {"এসএসসির", false},  // the genitive
+      {"ডিসি", true},                                                                 // two letters
+      {"এসএসকলম", true},                                                              // কলম names no letter
+  };
+  for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
+}
+
 // Joiners change how a word is drawn, not how it is spelt: the checker
 // folds them as the word lists do. A ZWNJ after a hasanta keeps the letters
 // apart (no conjunct), after ত it is the খণ্ড-ত; a hasanta at the end is

@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
       {"second round", {"spell-running-text-3.txt"}},
       {"third round", {"spell-running-text-4.txt", "spell-running-text-5.txt"}},
       {"fourth round", {"spell-running-text-6.txt", "spell-running-text-7.txt"}},
+      {"fifth round", {"spell-running-text-8.txt", "spell-running-text-9.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

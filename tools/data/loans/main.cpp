@@ -60,11 +60,8 @@ int main(int argc, char** argv) {
       ++listed;
       made += it->second.size();
       std::vector<std::string> ours;
-      for (size_t at = tab; at != std::string::npos;) {
-        const size_t end = line.find('\t', at + 1);
-        ours.push_back(sources::normalize_word(line.substr(at + 1, end == std::string::npos ? end : end - at - 1)));
-        at = end;
-      }
+      for (const auto& w : sources::split(std::string_view(line).substr(tab + 1), '\t'))
+        ours.push_back(sources::normalize_word(w));
       auto has = [&](const std::string& w) {
         return std::find(it->second.begin(), it->second.end(), w) != it->second.end();
       };

@@ -178,11 +178,8 @@ int main(int argc, char** argv) {
     // checker, offered by nothing.
     std::vector<std::string> made;
     for (const auto& line : list_lines(cli::read_file(o.one("made-loanwords")))) {
-      for (size_t at = line.find('\t'); at != std::string::npos;) {
-        const size_t end = line.find('\t', at + 1);
-        made.push_back(line.substr(at + 1, end == std::string::npos ? end : end - at - 1));
-        at = end;
-      }
+      const auto fields = split(line, '\t');
+      made.insert(made.end(), fields.begin() + 1, fields.end());
     }
     const auto s = b.add_made_loanwords(made, kept, kNearLoanwordWords, kShortLoanword);
     std::cerr << "dictionary: loanword spellings made from pronunciations: " << made.size() << ", accepted " << s.kept

@@ -25,17 +25,6 @@ constexpr size_t kCommonRank = 300;
 // of the language (to → টু comes after তো).
 constexpr size_t kVeryCommonRank = 60;
 
-std::vector<std::string> split(std::string_view line, char sep) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    size_t end = line.find(sep, start);
-    out.emplace_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-    if (end == std::string_view::npos) return out;
-    start = end + 1;
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -110,6 +110,16 @@ std::vector<std::string> list_lines(std::string_view text) {
   return out;
 }
 
+std::vector<std::string> split(std::string_view line, char sep) {
+  std::vector<std::string> out;
+  for (size_t start = 0;;) {
+    const size_t end = line.find(sep, start);
+    out.emplace_back(line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+    if (end == std::string_view::npos) return out;
+    start = end + 1;
+  }
+}
+
 WordPatterns WordPatterns::parse(std::string_view text) {
   WordPatterns p;
   for (auto& line : list_lines(text)) {

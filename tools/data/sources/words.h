@@ -101,4 +101,7 @@ void for_each_line(std::string_view text, F&& each) {
 // surrounding white space.
 std::vector<std::string> list_lines(std::string_view text);
 
+// The fields of a line separated by `sep`, empty ones kept.
+std::vector<std::string> split(std::string_view line, char sep);
+
 }  // namespace zarvik::sources

@@ -19,6 +19,8 @@ constexpr std::string_view kLongI = "\u09C0";              // ী
 constexpr std::string_view kShortI = "\u09BF";             // ি
 constexpr std::string_view kNnDda = "\u09A3\u09CD\u09A1";  // ণ্ড
 constexpr std::string_view kNDda = "\u09A8\u09CD\u09A1";   // ন্ড
+constexpr std::string_view kNgaC = "\u0999\u09CD\u099A";   // ঙ্চ
+constexpr std::string_view kNyaC = "\u099E\u09CD\u099A";   // ঞ্চ
 // A slip of the hand is taken for one only when the text never uses it and
 // uses its word this often: two forms a letter apart are often two words.
 constexpr uint64_t kSlipEvidence = 3;
@@ -190,6 +192,9 @@ DictionaryBuilder::Stats DictionaryBuilder::add_list(std::string_view text, Sour
     if (line.empty() || line.front() == '#') return;
     ++stats.read;
     std::string w = normalize_word(line);
+    // The edited list writes ঞ্চ as ঙ্চ in a few hundred words (অঙ্চল,
+    // চঙ্চল), a slip of its encoding: ঙ never joins চ in Bangla.
+    for (size_t at; (at = w.find(kNgaC)) != std::string::npos;) w.replace(at, kNgaC.size(), kNyaC);
     if (!is_standard_word(w) || !group_of(w)) {
       ++stats.rejected;
     } else if (blocked_.matches(w)) {

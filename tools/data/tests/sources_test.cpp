@@ -234,6 +234,14 @@ TEST(Dictionary, FiltersGroupsAndOrders) {
   EXPECT_EQ(g["k"], (std::vector<std::string>{"করেছিলেন", "করিয়াছিলেন"}));
   EXPECT_EQ(g["kh"], (std::vector<std::string>{"খন্ড", "খণ্ড"}));  // exempt: by the lists, tesseract first
   EXPECT_TRUE(g["c"].empty());
+  {
+    // ঙ্চ is read as the ঞ্চ it stands for.
+    DictionaryBuilder k({}, {});
+    k.add_list("অঙ্চল\nঅঞ্চলে\n", kHunspell);
+    auto kg = k.groups();
+    std::map<std::string, std::vector<std::string>> m(kg.begin(), kg.end());
+    EXPECT_EQ(m["a"], (std::vector<std::string>{"অঞ্চল", "অঞ্চলে"}));
+  }
 }
 
 // The reformed spelling (ি, ু, ন, a final ো) where our everyday text uses it

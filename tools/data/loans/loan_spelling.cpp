@@ -97,7 +97,8 @@ struct Style {
   bool o_as_o = false;   // ো for an o said short (স্পোর্ট beside স্পর্ট)
   bool s_as_s = false;   // স for an s said z inside a word (প্রেসিডেন্ট)
   bool initial_e = false;  // এ for a first e said i (এনজয় beside ইনজয়), গজ for ex- said egz (এগজস্ট)
-  bool apart = false;  // inside a word র, ন before স and ম before প ব written apart (পারসন, ক্যানসেল, কমপ্লেক্স)
+  bool apart =
+      false;  // inside a word র, ন before স জ and ম before প ব written apart (পারসন, ক্যানসেল, ইনজেকশন, কমপ্লেক্স)
   bool ey_plain = false;  // ে for ai, ay, ei before a consonant (ট্রেন beside ট্রেইন)
   bool le_as_el = false;  // -le and -al written েল (হ্যান্ডেল beside হ্যান্ডল, মেডেল beside মেডাল)
   bool ae_as_a = false;  // া for the vowel of "cat" and a first o said "uh", as British English says them (লাস্ট, মানি)
@@ -407,6 +408,16 @@ class Speller {
       return;
     }
     if (p == "Y") {
+      if (at_start() && (next == "IH" || next == "IY") && phone(i_ + 2) == "R" && !is_vowel_phone(phone(i_ + 3))) {
+        // year, yeer: ইয়ার, the vowel heard in the glide.
+        ++i_;
+        units_.push_back(vowel("ই", "ি"));
+        Unit y = consonant("য়");
+        y.glide = true;
+        units_.push_back(std::move(y));
+        units_.push_back(vowel("আ", "া"));
+        return;
+      }
       // The y before an unstressed u is not written (রেগুলার, ফিগার).
       // (The British style writes it before the u of -ure: সিকিউরিটি.)
       // Nor before a u followed by another vowel (ম্যানুয়াল, জানুয়ারি).
@@ -438,12 +449,12 @@ class Speller {
       }
       if (next == "UH" || next == "UW" || next == "OW") return;
       if (!is_vowel_phone(next)) return add_vowel(vowel("উ", "ু"), true);
-      // After the consonant of a cluster (qu, gu, sw, tw) the sign (কোয়ালিটি);
+      // After the consonant of a cluster (qu, gu, sw, tw, wh) the sign (কোয়ালিটি, হোয়াইট);
       // after another, as the start of a word's second part, the letter
       // (রেলওয়ে, সফটওয়্যার).
       const bool cluster = !units_.empty() && !units_.back().vowel &&
                            (units_.back().letter == "ক" || units_.back().letter == "গ" || units_.back().letter == "স" ||
-                            units_.back().letter == "ট" || units_.back().letter == "ড");
+                            units_.back().letter == "ট" || units_.back().letter == "ড" || units_.back().letter == "হ");
       if (!cluster && !units_.empty() && !units_.back().vowel) {
         units_.push_back(vowel("ও", "ো"));
         units_.back().standalone = true;
@@ -492,7 +503,7 @@ class Speller {
       units_.push_back(std::move(u));
       return;
     }
-    if (p == "N" && (next == "CH" || next == "JH")) {
+    if (p == "N" && (next == "CH" || next == "JH") && !(style_.apart && next == "JH" && i_ + 2 < phones_.size())) {
       Unit u = consonant("ঞ");
       u.joins_next = true;
       units_.push_back(std::move(u));

@@ -81,12 +81,15 @@ TEST(LoanSpelling, MakesTheSpellingsWritersUseBesideTheUsualOne) {
       {"signature", "S IH G N AH CH ER", "সিগনেচার"},  // -ature
       {"exam", "IH G Z AE M", "এক্সাম"},                // ex- said egz
       {"exhaust", "IH G Z AO S T", "এগজস্ট"},
-      {"champion", "CH AE M P IY AH N", "চ্যাম্পিয়ন"},  // -ion after i
-      {"manual", "M AE N Y UW AH L", "ম্যানুয়াল"},      // no y before u and a vowel
-      {"anchor", "AE NG K ER", "অ্যাঙ্কর"},             // ঙ্ক
-      {"medal", "M EH D AH L", "মেডেল"},              // -al েল
-      {"casino", "K AH S IY N OW", "ক্যাসিনো"},        // a first a said uh ্যা
-      {"passport", "P AE S P AO R T", "পাসপোর্ট"},     // two choices together
+      {"champion", "CH AE M P IY AH N", "চ্যাম্পিয়ন"},     // -ion after i
+      {"manual", "M AE N Y UW AH L", "ম্যানুয়াল"},         // no y before u and a vowel
+      {"anchor", "AE NG K ER", "অ্যাঙ্কর"},                // ঙ্ক
+      {"injection", "IH N JH EH K SH AH N", "ইনজেকশন"},  // nj apart
+      {"white", "HH W AY T", "হোয়াইট"},                  // wh
+      {"year", "Y IH R", "ইয়ার"},
+      {"medal", "M EH D AH L", "মেডেল"},           // -al েল
+      {"casino", "K AH S IY N OW", "ক্যাসিনো"},     // a first a said uh ্যা
+      {"passport", "P AE S P AO R T", "পাসপোর্ট"},  // two choices together
       {"mechanic", "M AH K AE N IH K", "মেকানিক"},
       {"microscope", "M AY K R AH S K OW P", "মাইক্রোস্কোপ"},
   };

@@ -199,14 +199,16 @@ class Speller {
     if (last_is_vowel() && !after_glide_phone) {
       const std::string& p = phone(i_);
       // An o after another vowel is written ো whatever it is said as
-      // (রেডিওলজি, জিওগ্রাফি; after i the letter ও, after others য়ো: বায়োলজি).
+      // (রেডিওলজি, জিওগ্রাফি; after i the letter ও, after others য়ো: বায়োলজি);
+      // -ous as said (সিরিয়াস).
       const std::string& before = phone(i_ - 1);
+      const bool o =
+          (p == "AA" || p == "AO" || p == "AH") && guide(letters_[i_]) == 'o' && !letters_[i_].starts_with("ou");
       // In the last syllable after i the glide and the inherent vowel
       // (চ্যাম্পিয়ন, নিয়ন, পিরিয়ড).
-      if ((p == "AA" || p == "AO" || p == "AH") && guide(letters_[i_]) == 'o' && (before == "IY" || before == "IH") &&
-          last_vowel(i_) && i_ + 1 < phones_.size()) {
+      if (o && (before == "IY" || before == "IH") && last_vowel(i_) && i_ + 1 < phones_.size()) {
         v = inherent();
-      } else if ((p == "AA" || p == "AO" || p == "AH") && guide(letters_[i_]) == 'o') {
+      } else if (o) {
         v = vowel("ও", "ো");
         if (before == "IY" || before == "IH") {
           units_.push_back(std::move(v));
@@ -322,25 +324,29 @@ class Speller {
       }
       return add_vowel(is_vowel_phone(next) ? vowel("আ", "া") : vowel("আই", "াই"), after_w);
     }
-    if (p == "EH" && next == "R" && phone(i_ + 2) == "IY" && i_ + 3 == phones_.size() && !at_start() &&
+    if (p == "EH" && next == "R" && phone(i_ + 2) == "IY" &&
+        (i_ + 3 == phones_.size() || (phone(i_ + 3) == "Z" && i_ + 4 == phones_.size())) && !first_syllable(i_) &&
         (g == 'a' || g == 'e')) {
-      // -ary, -ery: ারি (ডিকশনারি, স্টেশনারি), or েরি (লাইব্রেরি).
+      // -ary, -ery, -aries: ারি (ডিকশনারি, স্টেশনারি), or েরি (লাইব্রেরি).
       return add_vowel(style_.e_as_e ? vowel("এ", "ে") : vowel("আ", "া"), after_w);
     }
     if (p == "EH" && after_w && next == "R" && !is_vowel_phone(phone(i_ + 2))) {
       // -ware, -wear: ওয়্যার (সফটওয়্যার).
       return add_vowel(vowel("অ্যা", "্যা"), true);
     }
-    if (p == "EH" && spelled == "a" && next == "R" && is_vowel_phone(phone(i_ + 2)) && !style_.ae_as_e) {
-      // An a said e before r and a vowel is written as the a of cat
+    if (p == "EH" && spelled == "a" && next == "R" && is_vowel_phone(phone(i_ + 2)) && first_syllable(i_) &&
+        !style_.ae_as_e) {
+      // A first a said e before r and a vowel is written as the a of cat
       // (প্যারেন্ট, ক্যারেক্টার), or এ (এরিয়া).
-      if (!units_.empty() && units_.back().letter == "র" && !units_.back().post_vocalic_r)
+      if (units_.size() > 1 && units_.back().letter == "র" && !units_.back().post_vocalic_r) {
         return add_vowel(vowel("আ", "া"));
+      }
       return add_vowel(vowel("অ্যা", "্যা"), after_w);
     }
     const bool long_i = spelled == "ee" || spelled == "ea" || spelled == "ie";
+    const bool suffix = (phone(i_ + 2) == "IH" && phone(i_ + 3) == "NG") || phone(i_ + 2) == "ER";
     if ((p == "EH" || p == "IH" || p == "IY") && next == "R" &&
-        (!is_vowel_phone(phone(i_ + 2)) || (p != "EH" && long_i))) {
+        (!is_vowel_phone(phone(i_ + 2)) || (p != "EH" && long_i && suffix))) {
       // A vowel before a final r takes the glide (ক্লিয়ার, ফেয়ার, এয়ারলাইন),
       // and ee, ea before an r of a suffix (স্টিয়ারিং, ইঞ্জিনিয়ারিং).
       add_vowel(p == "EH" ? vowel("এ", "ে") : vowel("ই", "ি"), after_w);
@@ -357,10 +363,11 @@ class Speller {
     }
     if (p == "EH" || p == "EY") return add_vowel(vowel("এ", "ে"), after_w);
     if (p == "IH") {
-      if (last_is_vowel() && (g == 'a' || g == 'e')) {
-        // After another vowel it is not reduced: after the আ of ai the glide
-        // and the vowel of its letter (ডায়িং, ট্রায়াজ), elsewhere ই (সিইং).
-        if (phone(i_ - 1) != "AY") return add_vowel(vowel("ই", "ি"));
+      if (last_is_vowel() && (g == 'a' || g == 'e' || units_.back().sign.empty())) {
+        // After another vowel it is not reduced: after the আ of ai or an
+        // inherent vowel the glide and the vowel of its letter (ডায়িং,
+        // ট্রায়াজ, ড্রয়িং), elsewhere ই (সিইং).
+        if (phone(i_ - 1) != "AY" && !units_.back().sign.empty()) return add_vowel(vowel("ই", "ি"));
         Unit y = consonant("য়");
         y.glide = true;
         units_.push_back(std::move(y));
@@ -376,7 +383,8 @@ class Speller {
       return add_vowel(vowel("ই", "ি"));
     }
     if (p == "IY") return add_vowel(vowel("ই", "ি"));
-    if (p == "OW" && style_.ow_short && g == 'o' && first_syllable(i_) && !last_vowel(i_) && !at_start()) {
+    if (p == "OW" && style_.ow_short && g == 'o' && first_syllable(i_) && !last_vowel(i_) && !at_start() &&
+        !is_vowel_phone(next)) {
       return add_vowel(inherent());
     }
     if (p == "OW") return add_vowel(vowel("ও", "ো"));
@@ -399,8 +407,9 @@ class Speller {
     if (p == "UH" || p == "UW") return add_vowel(vowel("উ", "ু"), after_y);
     if (p == "ER") {
       // -or is said as -ার but written অর (ডক্টর, মোটর) or ার (ডোনার); other
-      // spellings ার (জার্নাল).
-      const bool written_or = spelled.find("or") != std::string::npos && !style_.or_as_ar;
+      // spellings, our among them, ার (জার্নাল).
+      const bool written_or = spelled.find('o') != std::string::npos && spelled.find('r') != std::string::npos &&
+                              !spelled.starts_with("ou") && !style_.or_as_ar;
       add_vowel(after_w || !written_or ? vowel("আ", "া") : inherent(), after_w);
       Unit r = consonant("র", spelled);
       r.post_vocalic_r = true;
@@ -420,10 +429,11 @@ class Speller {
       }
       // The y before an unstressed u is not written (রেগুলার, ফিগার).
       // (The British style writes it before the u of -ure: সিকিউরিটি.)
-      // Nor before a u followed by another vowel (ম্যানুয়াল, জানুয়ারি).
-      if (!last_is_vowel() && !at_start() &&
+      // Nor before a u followed by another vowel but that of -ing
+      // (ম্যানুয়াল, জানুয়ারি; রেসকিউইং).
+      if (!last_is_vowel() && !at_start() && letters_[i_] != "i" &&
           (next == "AH" || next == "ER" || (next == "UH" && !style_.yu) ||
-           (next == "UW" && is_vowel_phone(phone(i_ + 2)) && !style_.yu)) &&
+           (next == "UW" && is_vowel_phone(phone(i_ + 2)) && phone(i_ + 2) != "IH" && !style_.yu)) &&
           guide(letters_[i_ + 1]) == 'u') {
         unwritten_y_ = true;
         return;

@@ -69,7 +69,9 @@ TEST(LoanSpelling, MakesTheSpellingsWritersUseBesideTheUsualOne) {
       {"society", "S AH S AY AH T IY", "সোসাইটি"},         // -iety
       {"dyeing", "D AY IH NG", "ডায়িং"},                   // vowels meeting after ai: the glide
       {"triage", "T R AY IH JH", "ট্রায়াজ"},
-      {"seeing", "S IY IH NG", "সিইং"},                      // after others ই
+      {"seeing", "S IY IH NG", "সিইং"},
+      {"drawing", "D R AO IH NG", "ড্রয়িং"},                  // after অ the glide
+      {"serious", "S IH R IY AH S", "সিরিয়াস"},              // -ious                      // after others ই
       {"verified", "V EH R AH F AY D", "ভেরিফায়েড"},         // -ied
       {"graphics", "G R AE F IH K S", "গ্রাফিকস"},            // -ks apart
       {"technology", "T EH K N AA L AH JH IY", "টেকনোলজি"},  // one o ো after the first syllable
@@ -100,6 +102,7 @@ TEST(LoanSpelling, MakesTheSpellingsWritersUseBesideTheUsualOne) {
   // The first spelling stays the usual one where writers differ.
   EXPECT_EQ(bangla_spellings("track", "T R AE K").front(), nfc("ট্রাক"));
   EXPECT_EQ(bangla_spellings("doctor", "D AA K T ER").front(), nfc("ডক্টর"));
+  EXPECT_EQ(bangla_spellings("very", "V EH R IY"), std::vector<std::string>{nfc("ভেরি")});  // no -ary
   EXPECT_EQ(bangla_spellings("regular", "R EH G Y AH L ER").size(), 1u);
 }
 

@@ -93,7 +93,7 @@ struct Unit {
 
 // The choices where Bangla writes a loanword two ways.
 struct Style {
-  bool ae_as_e = false;  // এ/ে for the vowel of "cat" (একাডেমি beside অ্যাকাডেমি)
+  bool ae_as_e = false;  // এ/ে for the vowel of "cat" and a first a said "uh" (একাডেমি beside অ্যাকাডেমি, মেশিন)
   bool o_as_o = false;   // ো for an o said short (স্পোর্ট beside স্পর্ট)
   bool s_as_s = false;   // স for an s said z inside a word (প্রেসিডেন্ট)
   bool initial_e = false;  // এ for a first e said i (এনজয় beside ইনজয়), গজ for ex- said egz (এগজস্ট)
@@ -278,9 +278,9 @@ class Speller {
       if (g == 'o' && (style_.o_as_o || (style_.o_once && first_late_o(i_))) && !last_vowel(i_)) {
         return add_vowel(vowel("ও", "ো"));
       }
-      if (g == 'a' && spelled == "a" && style_.first_a && first_syllable(i_) && !units_.empty() &&
+      if (g == 'a' && spelled == "a" && (style_.first_a || style_.ae_as_e) && first_syllable(i_) && !units_.empty() &&
           units_.back().letter != "র") {
-        return add_vowel(vowel("অ্যা", "্যা"));
+        return add_vowel(style_.first_a ? vowel("অ্যা", "্যা") : vowel("এ", "ে"));
       }
       if (g == 'a' && style_.ia_glide && !units_.empty() && !units_.back().vowel && i_ > 0 &&
           letters_[i_ - 1].size() > 1 && letters_[i_ - 1].back() == 'i') {
@@ -393,8 +393,14 @@ class Speller {
       Unit y = consonant("য়");
       y.glide = true;
       units_.push_back(std::move(y));
-      // Before a consonant with ে (পয়েন্ট, কয়েল, ভয়েস).
-      if (!next.empty() && !is_vowel_phone(next)) units_.push_back(vowel("এ", "ে"));
+      // Before a consonant with ে (পয়েন্ট, কয়েল, ভয়েস, জয়েনিং), but not
+      // before one that a vowel other than that of -ing, -ed follows
+      // (টয়লেট, বয়লার, পয়জন).
+      const bool ing = (phone(i_ + 2) == "IH" || phone(i_ + 2) == "AH") &&
+                       (phone(i_ + 3) == "NG" || (phone(i_ + 3) == "D" && i_ + 4 == phones_.size()));
+      if (!next.empty() && !is_vowel_phone(next) && (!is_vowel_phone(phone(i_ + 2)) || ing)) {
+        units_.push_back(vowel("এ", "ে"));
+      }
       return;
     }
     if (p == "UW" && style_.yu && !after_y && (g == 'u' || g == 'e') && !units_.empty() && !units_.back().vowel) {

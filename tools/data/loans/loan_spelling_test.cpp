@@ -89,6 +89,9 @@ TEST(LoanSpelling, MakesTheSpellingsWritersUseBesideTheUsualOne) {
       {"injection", "IH N JH EH K SH AH N", "ইনজেকশন"},  // nj apart
       {"white", "HH W AY T", "হোয়াইট"},                  // wh
       {"year", "Y IH R", "ইয়ার"},
+      {"toilet", "T OY L AH T", "টয়লেট"},  // oy before a consonant and a vowel
+      {"joining", "JH OY N IH NG", "জয়েনিং"},
+      {"machine", "M AH SH IY N", "মেশিন"},        // a first a said uh ে
       {"medal", "M EH D AH L", "মেডেল"},           // -al েল
       {"casino", "K AH S IY N OW", "ক্যাসিনো"},     // a first a said uh ্যা
       {"passport", "P AE S P AO R T", "পাসপোর্ট"},  // two choices together

@@ -242,7 +242,11 @@ class Speller {
       // After a র-ফলা the sign alone (ট্রাফিক) or ্যা (ট্র্যাক); after a র
       // that begins the word ্যা (র্যাক).
       const bool after_r = !units_.empty() && units_.back().letter == "র" && !units_.back().post_vocalic_r;
-      if (style_.ae_as_a || (after_r && units_.size() > 1 && !style_.ra_ya)) return add_vowel(vowel("আ", "া"));
+      // After the র of an er (হ্যারাস, প্যারালিসিস) the sign alone.
+      const bool after_er = !units_.empty() && units_.back().letter == "র" && units_.back().post_vocalic_r;
+      if (style_.ae_as_a || after_er || (after_r && units_.size() > 1 && !style_.ra_ya)) {
+        return add_vowel(vowel("আ", "া"));
+      }
       if (after_r) return add_vowel(vowel("অ্যা", "্যা"));
       // After the ক্স of ex- the sign alone (এক্সাম).
       if (units_.size() == 3 && units_[0].vowel && units_[2].spelled == "x") return add_vowel(vowel("আ", "া"));
@@ -416,7 +420,10 @@ class Speller {
       // spellings, our among them, ার (জার্নাল).
       const bool written_or = spelled.find('o') != std::string::npos && spelled.find('r') != std::string::npos &&
                               !spelled.starts_with("ou") && !style_.or_as_ar;
-      add_vowel(after_w || !written_or ? vowel("আ", "া") : inherent(), after_w);
+      // A first ar said er before a vowel is written as British English
+      // says it (প্যারেড, ক্যারিয়ার).
+      const bool british_ar = spelled == "ar" && first_syllable(i_) && is_vowel_phone(next) && !at_start();
+      add_vowel(british_ar ? vowel("অ্যা", "্যা") : after_w || !written_or ? vowel("আ", "া") : inherent(), after_w);
       Unit r = consonant("র", spelled);
       r.post_vocalic_r = true;
       units_.push_back(std::move(r));

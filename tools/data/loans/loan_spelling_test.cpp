@@ -78,7 +78,9 @@ TEST(LoanSpelling, MakesTheSpellingsWritersUseBesideTheUsualOne) {
       {"photo", "F OW T OW", "ফটো"},
       {"dictionary", "D IH K SH AH N EH R IY", "ডিকশনারি"},  // -ary
       {"library", "L AY B R EH R IY", "লাইব্রেরি"},
-      {"parents", "P EH R AH N T S", "প্যারেন্টস"},      // an a said e before r and a vowel
+      {"parents", "P EH R AH N T S", "প্যারেন্টস"},
+      {"parade", "P ER EY D", "প্যারেড"},               // a first ar said er
+      {"harass", "HH ER AE S", "হ্যারাস"},              // an a said e before r and a vowel
       {"steering", "S T IH R IH NG", "স্টিয়ারিং"},      // ee before the r of a suffix
       {"signature", "S IH G N AH CH ER", "সিগনেচার"},  // -ature
       {"exam", "IH G Z AE M", "এক্সাম"},                // ex- said egz

@@ -95,10 +95,11 @@ struct Unit {
 struct Style {
   bool ae_as_e = false;  // এ/ে for the vowel of "cat" and a first a said "uh" (একাডেমি beside অ্যাকাডেমি, মেশিন)
   bool o_as_o = false;   // ো for an o said short (স্পোর্ট beside স্পর্ট)
-  bool s_as_s = false;   // স for an s said z inside a word (প্রেসিডেন্ট)
+  bool s_as_s = false;  // স for an s said z inside a word or last after a vowel (প্রেসিডেন্ট, গাইস)
   bool initial_e = false;  // এ for a first e said i (এনজয় beside ইনজয়), গজ for ex- said egz (এগজস্ট)
-  bool apart =
-      false;  // inside a word র, ন before স জ and ম before প ব written apart (পারসন, ক্যানসেল, ইনজেকশন, কমপ্লেক্স)
+  // Inside a word র, ন before স and জ, ম before প and ব written apart
+  // (পারসন, ক্যানসেল, ইনজেকশন, কমপ্লেক্স).
+  bool apart = false;
   bool ey_plain = false;  // ে for ai, ay, ei before a consonant (ট্রেন beside ট্রেইন)
   bool le_as_el = false;  // -le and -al written েল (হ্যান্ডেল beside হ্যান্ডল, মেডেল beside মেডাল)
   bool ae_as_a = false;  // া for the vowel of "cat" and a first o said "uh", as British English says them (লাস্ট, মানি)
@@ -109,7 +110,7 @@ struct Style {
   bool o_once = false;  // ো for the first o said short after the first syllable only (টেকনোলজি, ফটোগ্রাফি)
   bool or_as_ar = false;  // ার for an -or said as -er (ডোনার beside ডোনর)
   bool ied = false;  // ায়ে for the ie of -ied (সার্টিফায়েড beside সার্টিফাইড)
-  bool ends_apart = false;  // a last s written apart from its consonant (গ্রাফিকস, জিনস)
+  bool ends_apart = false;  // the s of a last -ks written apart (গ্রাফিকস beside গ্রাফিক্স)
   bool sk_joined = false;  // স joined to ক and প inside a word as at its ends (মাইক্রোস্কোপ, বাস্কেটবল)
   bool first_a = false;  // ্যা for an a said "uh" in the first syllable (ভ্যানিলা, ক্যাসিনো)
   bool ng_joined = false;  // ঙ্ক for ng before k (অ্যাঙ্কর beside অ্যাংকর)

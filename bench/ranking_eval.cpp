@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "spell.h"
 #include "suggest.h"
 
 using namespace zarvik;
@@ -39,7 +40,9 @@ std::vector<Pair> read_table(const std::string& path) {
     if (tab == std::string::npos) continue;
     Pair p{line.substr(0, tab), {}};
     std::stringstream words(line.substr(tab + 1));
-    for (std::string w; std::getline(words, w, '|');) p.intended.push_back(w);
+    // Written with the nukta letters as two code points or one; the engine
+    // offers them as one.
+    for (std::string w; std::getline(words, w, '|');) p.intended.push_back(spell::normalize_nukta(w));
     out.push_back(std::move(p));
   }
   return out;

@@ -1405,7 +1405,7 @@ struct SpellCheckerCore::Parts {
   std::vector<uint64_t> from;            // the compound test's: the edge hash of the tail's beginnings
   std::vector<uint64_t> end;             // the slip test's: the edge hash of the ending from i
   std::string variant;                   // the slip test's, the merged-join test's first part
-  std::string tail, buffer;              // the merged-join test's second part, and known()'s
+  std::string tail, buffer;              // the merged-join and prefix tests' second part, and known()'s
   std::string other;                     // the slip test's other first part
   size_t join = 0;                       // the compound test's: where its second part begins, if found plainly
   const Bounds::Group* group = nullptr;  // the tables of the word's first letter
@@ -1739,6 +1739,63 @@ bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p
   return slot != FlatWords::kNone && !non_standard(d, *p.group, slot, form);
 }
 
+// Learned words take a prefix that ends in a visarga (পুনঃ, নিঃ, দুঃ, বহিঃ,
+// অন্তঃ, চতুঃ, আবিঃ) on any word, and the lists hold only the common ones:
+// before a voiced consonant the visarga is written র্ (পুনর্নির্মাণ,
+// বহির্বিশ্ব, দুর্ব্যবস্থাপনা), before a vowel র with the vowel's sign
+// (পুনরুজ্জীবিত from উজ্জীবিত), and before a voiceless one it stays, as it
+// also does before any consonant in the usage of the press (পুনঃতফসিল,
+// পুনঃনিয়োগ). The rest is a known word of at least three characters, with
+// its suffixes; as for compounds, a word one slip makes a dictionary word is
+// that word misspelt.
+bool SpellCheckerCore::prefixed(const Data& d, std::string_view w, Parts& p) const {
+  static constexpr std::string_view kStems[] = {"পুন", "নি", "দু", "বহি", "অন্ত", "চতু", "আবি"};
+  static constexpr std::string_view kR = "\u09B0", kRVirama = "\u09B0\u09CD", kVisarga = "\u0983";
+  // The vowel letters and the signs they are written as after র.
+  static constexpr std::pair<char32_t, std::string_view> kVowels[] = {
+      {U'অ', ""},       {U'আ', "\u09BE"}, {U'ই', "\u09BF"}, {U'ঈ', "\u09C0"}, {U'উ', "\u09C1"},
+      {U'ঊ', "\u09C2"}, {U'এ', "\u09C7"}, {U'ঐ', "\u09C8"}, {U'ও', "\u09CB"}, {U'ঔ', "\u09CC"}};
+  static constexpr std::u32string_view kVoiced = U"গঘজঝডঢদধনবভমযল";
+  auto consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
+  auto first_of = [](std::string_view s) {
+    size_t k = 0;
+    return s.empty() ? char32_t{0} : unicode::next_scalar(s, k);
+  };
+  if (p.m() < 5) return false;
+  std::string& rest = p.tail;
+  for (std::string_view stem : kStems) {
+    if (!w.starts_with(stem)) continue;
+    const std::string_view after = w.substr(stem.size());
+    rest.clear();
+    if (after.starts_with(kRVirama)) {
+      const std::string_view tail = after.substr(kRVirama.size());
+      if (kVoiced.find(first_of(tail)) == std::u32string_view::npos) continue;
+      rest = tail;
+    } else if (after.starts_with(kVisarga)) {
+      const std::string_view tail = after.substr(kVisarga.size());
+      const char32_t c = first_of(tail);
+      if (!consonant(c) || c == U'র') continue;
+      rest = tail;
+    } else if (after.starts_with(kR)) {
+      // র and the sign of the vowel that began the rest (none for অ).
+      const std::string_view tail = after.substr(kR.size());
+      for (const auto& [vowel, written] : kVowels) {
+        if (written.empty() ? !consonant(first_of(tail)) : !tail.starts_with(written)) continue;
+        unicode::append_utf8(rest, vowel);
+        rest.append(tail.substr(written.size()));
+        break;
+      }
+      if (rest.empty()) continue;
+    } else {
+      continue;
+    }
+    if (unicode::scalar_count(rest) < 3 || !known(d, rest) || non_standard(d, rest)) continue;
+    p.join = 0;
+    return !one_slip_from_a_word(d, w, p, 0);
+  }
+  return false;
+}
+
 // One edit of the kind slips are made of makes the word a dictionary word:
 // a sign too many or a letter typed twice, a sign left out, a confused
 // letter or a sign for another (hunspell checks a compound against its
@@ -2034,7 +2091,8 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     if (p.group == nullptr || !known_with_suffix(d, w, buffer, p)) {
       parts(d, w, p);
       // Last, the words accepted though nothing offers them.
-      return (chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || unoffered(w, p)) && !non_standard(d, w);
+      return (chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || prefixed(d, w, p) || unoffered(w, p)) &&
+             !non_standard(d, w);
     }
     if (p.stem != FlatWords::kNone && d.marks) {
       const std::string_view stem = w.substr(0, p.stem_bytes);

@@ -200,6 +200,7 @@ class SpellCheckerCore {
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
   bool negated(const Data& d, std::string_view w, const Parts& p) const;
   bool compound(const Data& d, std::string_view w, Parts& p) const;
+  bool prefixed(const Data& d, std::string_view w, Parts& p) const;
   // A word accepted though nothing offers it, alone or with a suffix.
   bool unoffered(std::string_view w, const Parts& p) const;
   size_t merged_at_join(const Data& d, std::string_view w, Parts& p) const;

@@ -807,6 +807,30 @@ TEST_F(SpellCheck, SuffixesJoinTheirStems) {
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }
 
+// A prefix ending in a visarga joins any word as sandhi writes it: র্ before
+// a voiced consonant, র with the sign of a vowel, the visarga itself before
+// a consonant; not before another kind of letter, not on a part too short, and
+// not where one slip makes the word a dictionary word.
+TEST_F(SpellCheck, PrefixesEndingInAVisarga) {
+  engine.data =
+      make_data({"নির্মাণ", "মূল্যা\u09DFন", "উজ্জীবিত", "অপেক্ষ", "তফসিল", "বিভাগ", "দুর্নীতি", "নীতি", "নিতি", "কলম"});
+  struct Case {
+    const char* word;
+    bool flagged;
+  } cases[] = {
+      {"পুনর্নির্মাণ", false},       // র্ before a voiced consonant
+      {"পুনর্মূল্যা\u09DFন", false},  //
+      {"বহির্বিভাগে", false},      // the rest with its suffix
+      {"পুনরুজ্জীবিত", false},       // র and the vowel's sign
+      {"নিরপেক্ষ", false},         // র before অ
+      {"পুনঃতফসিল", false},        // the visarga before a consonant
+      {"পুনর্তফসিল", true},         // র্ before a voiceless one
+      {"পুনর্কলমক", true},          // no word after the prefix
+      {"দুর্নিতি", true},           // a slip of দুর্নীতি, though নিতি is listed
+  };
+  for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
+}
+
 // The negative নি joins a present-tense verb form the dictionary holds, and
 // nothing else.
 TEST_F(SpellCheck, NegativeOfAVerbForm) {

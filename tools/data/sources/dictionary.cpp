@@ -19,6 +19,8 @@ constexpr std::string_view kLongI = "\u09C0";              // ী
 constexpr std::string_view kShortI = "\u09BF";             // ি
 constexpr std::string_view kNnDda = "\u09A3\u09CD\u09A1";  // ণ্ড
 constexpr std::string_view kNDda = "\u09A8\u09CD\u09A1";   // ন্ড
+constexpr std::string_view kNgaC = "\u0999\u09CD\u099A";   // ঙ্চ
+constexpr std::string_view kNyaC = "\u099E\u09CD\u099A";   // ঞ্চ
 // A slip of the hand is taken for one only when the text never uses it and
 // uses its word this often: two forms a letter apart are often two words.
 constexpr uint64_t kSlipEvidence = 3;
@@ -190,6 +192,9 @@ DictionaryBuilder::Stats DictionaryBuilder::add_list(std::string_view text, Sour
     if (line.empty() || line.front() == '#') return;
     ++stats.read;
     std::string w = normalize_word(line);
+    // The edited list writes ঞ্চ as ঙ্চ in a few hundred words (অঙ্চল,
+    // চঙ্চল), a slip of its encoding: ঙ never joins চ in Bangla.
+    for (size_t at; (at = w.find(kNgaC)) != std::string::npos;) w.replace(at, kNgaC.size(), kNyaC);
     if (!is_standard_word(w) || !group_of(w)) {
       ++stats.rejected;
     } else if (blocked_.matches(w)) {
@@ -1404,9 +1409,12 @@ DictionaryBuilder::LoanStats DictionaryBuilder::add_made_loanwords(
     size_t short_letters) {
   LoanStats stats;
   const auto fixes = fix_map(kept);
-  // One slip from a common word: the common words' forms with a character
-  // left out, and the words themselves. A form and a word one slip apart
-  // (one character more, less, changed or two swapped) share one of these.
+  // One slip from a common word: a character changed, or a sign or mark
+  // (a vowel sign, the hasanta, a chandrabindu, ং, ঃ) more or less. A form and
+  // a word one such slip apart share one of the keys made here: the word
+  // itself, the word with one character's place marked, the word without one
+  // of its signs. A letter more or less is no such slip (বনেট beside বনে,
+  // রেইড beside রেড): short loanwords that differ so are words of their own.
   std::vector<std::pair<uint64_t, const std::string*>> ranked;
   for (const auto& [w, held] : words_) {
     if (const uint64_t n = uses(w); n > 0) ranked.emplace_back(n, &w);
@@ -1414,9 +1422,15 @@ DictionaryBuilder::LoanStats DictionaryBuilder::add_made_loanwords(
   std::sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) {
     return x.first != y.first ? x.first > y.first : *x.second < *y.second;
   });
+  constexpr char32_t kAnyCharacter = 0;
   auto shortened = [](const std::u32string& u, std::unordered_set<std::u32string>& out) {
     out.insert(u);
-    for (size_t i = 0; i < u.size(); ++i) out.insert(std::u32string(u).erase(i, 1));
+    for (size_t i = 0; i < u.size(); ++i) {
+      std::u32string changed = u;
+      changed[i] = kAnyCharacter;
+      out.insert(std::move(changed));
+      if (!is_consonant_letter(u[i]) && !(u[i] >= 0x0985 && u[i] <= 0x0994)) out.insert(std::u32string(u).erase(i, 1));
+    }
   };
   std::unordered_set<std::u32string> near;
   for (size_t i = 0; i < ranked.size() && i < common; ++i) shortened(unicode::to_utf32(*ranked[i].second), near);

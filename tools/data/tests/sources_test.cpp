@@ -234,6 +234,14 @@ TEST(Dictionary, FiltersGroupsAndOrders) {
   EXPECT_EQ(g["k"], (std::vector<std::string>{"করেছিলেন", "করিয়াছিলেন"}));
   EXPECT_EQ(g["kh"], (std::vector<std::string>{"খন্ড", "খণ্ড"}));  // exempt: by the lists, tesseract first
   EXPECT_TRUE(g["c"].empty());
+  {
+    // ঙ্চ is read as the ঞ্চ it stands for.
+    DictionaryBuilder k({}, {});
+    k.add_list("অঙ্চল\nঅঞ্চলে\n", kHunspell);
+    auto kg = k.groups();
+    std::map<std::string, std::vector<std::string>> m(kg.begin(), kg.end());
+    EXPECT_EQ(m["a"], (std::vector<std::string>{"অঞ্চল", "অঞ্চলে"}));
+  }
 }
 
 // The reformed spelling (ি, ু, ন, a final ো) where our everyday text uses it
@@ -710,17 +718,18 @@ TEST(Dictionary, WordsAcceptedButNeverOffered) {
 // slip from a common word.
 TEST(Dictionary, MadeLoanwordsNeverOverrideTheData) {
   DictionaryBuilder b({}, {});
-  b.add_list("লাগ\nবেশি\nবেশী\nকারণ\n", kHunspell);
+  b.add_list("লাগ\nবেশি\nবেশী\nকারণ\nবনে\nবল\n", kHunspell);
   b.set_misspellings(Misspellings::parse("কারন\tকারণ\n"));
-  b.set_counts({{"লাগ", 40}, {"বেশি", 30}});
+  b.set_counts({{"লাগ", 40}, {"বেশি", 30}, {"বনে", 20}, {"বল", 20}});
   b.guard_standard_words({});
-  const auto s = b.add_made_loanwords({"স্প্রিন্টার", "লাগ", "কারন", "বেশী", "লেগ", "ােল", "ট্রেডমিল"}, {}, 100, 3);
-  EXPECT_EQ(b.unoffered_words(), (std::vector<std::string>{"ট্রেডমিল", "স্প্রিন্টার"}));
-  EXPECT_EQ(s.kept, 2u);
-  EXPECT_EQ(s.known, 1u);        // লাগ
-  EXPECT_EQ(s.fixed, 2u);        // কারন, বেশী
-  EXPECT_EQ(s.refused, 1u);      // ােল
-  EXPECT_EQ(s.near_common, 1u);  // লেগ beside লাগ
+  const auto s = b.add_made_loanwords(
+      {"স্প্রিন্টার", "লাগ", "কারন", "বেশী", "লেগ", "ােল", "ট্রেডমিল", "বনেট", "বিল", "বাল"}, {}, 100, 3);
+  EXPECT_EQ(b.unoffered_words(), (std::vector<std::string>{"ট্রেডমিল", "বনেট", "স্প্রিন্টার"}));
+  EXPECT_EQ(s.kept, 3u);     // বনেট: a letter more than বনে is no slip
+  EXPECT_EQ(s.known, 1u);    // লাগ
+  EXPECT_EQ(s.fixed, 2u);    // কারন, বেশী
+  EXPECT_EQ(s.refused, 1u);  // ােল
+  EXPECT_EQ(s.near_common, 3u);  // লেগ beside লাগ (a sign changed), বিল and বাল beside বল (a sign more)
 }
 
 // The reformed -ি of a word derived from a current listed word with -ী,

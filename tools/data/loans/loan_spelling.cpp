@@ -93,17 +93,28 @@ struct Unit {
 
 // The choices where Bangla writes a loanword two ways.
 struct Style {
-  bool ae_as_e = false;  // এ/ে for the vowel of "cat" (একাডেমি beside অ্যাকাডেমি)
+  bool ae_as_e = false;  // এ/ে for the vowel of "cat" and a first a said "uh" (একাডেমি beside অ্যাকাডেমি, মেশিন)
   bool o_as_o = false;   // ো for an o said short (স্পোর্ট beside স্পর্ট)
-  bool s_as_s = false;   // স for an s said z inside a word (প্রেসিডেন্ট)
-  bool initial_e = false;  // এ for a first e said i (এনজয় beside ইনজয়)
-  bool apart = false;  // inside a word র, ন before স and ম before প ব written apart (পারসন, ক্যানসেল, কমপ্লেক্স)
+  bool s_as_s = false;  // স for an s said z inside a word or last after a vowel (প্রেসিডেন্ট, গাইস)
+  bool initial_e = false;  // এ for a first e said i (এনজয় beside ইনজয়), গজ for ex- said egz (এগজস্ট)
+  // Inside a word র, ন before স and জ, ম before প and ব written apart
+  // (পারসন, ক্যানসেল, ইনজেকশন, কমপ্লেক্স).
+  bool apart = false;
   bool ey_plain = false;  // ে for ai, ay, ei before a consonant (ট্রেন beside ট্রেইন)
-  bool le_as_el = false;  // -le written েল (হ্যান্ডেল beside হ্যান্ডল)
+  bool le_as_el = false;  // -le and -al written েল (হ্যান্ডেল beside হ্যান্ডল, মেডেল beside মেডাল)
   bool ae_as_a = false;  // া for the vowel of "cat" and a first o said "uh", as British English says them (লাস্ট, মানি)
   bool ia_glide = false;  // িয়া for the -ia- of -cial, -tian (অফিশিয়াল beside অফিশাল)
   bool yu = false;        // িউ for a u said oo after n, t, d, s, as British English says it (টিউটর)
   bool e_as_e = false;  // ে for an unstressed e before the last syllable (কমেডি beside কমিডি)
+  bool ra_ya = false;  // ্যা for the vowel of "cat" after a র-ফলা (ট্র্যাক beside ট্রাক)
+  bool o_once = false;  // ো for the first o said short after the first syllable only (টেকনোলজি, ফটোগ্রাফি)
+  bool or_as_ar = false;  // ার for an -or said as -er (ডোনার beside ডোনর)
+  bool ied = false;  // ায়ে for the ie of -ied (সার্টিফায়েড beside সার্টিফাইড)
+  bool ends_apart = false;  // the s of a last -ks written apart (গ্রাফিকস beside গ্রাফিক্স)
+  bool sk_joined = false;  // স joined to ক and প inside a word as at its ends (মাইক্রোস্কোপ, বাস্কেটবল)
+  bool first_a = false;  // ্যা for an a said "uh" in the first syllable (ভ্যানিলা, ক্যাসিনো)
+  bool ng_joined = false;  // ঙ্ক for ng before k (অ্যাঙ্কর beside অ্যাংকর)
+  bool ow_short = false;   // অ for an o said "oh" in the first syllable (ফটো beside ফোটো)
 };
 
 Unit consonant(std::string letter, std::string spelled = {}) {
@@ -168,6 +179,20 @@ class Speller {
   // (মার্কেট, টিকেট, প্রবলেম), ি before it (বেনিফিট, টেলিফোন).
   Unit short_e(size_t i) const { return last_vowel(i) || style_.e_as_e ? vowel("এ", "ে") : vowel("ই", "ি"); }
   bool at_start() const { return units_.empty(); }
+  bool first_syllable(size_t i) const { return std::none_of(phones_.begin(), phones_.begin() + i, is_vowel_phone); }
+  // An o said short (AA, AO, AH) that is the first such after the first
+  // syllable: the one o_once writes ো.
+  bool first_late_o(size_t i) const {
+    auto short_o = [&](size_t j) {
+      const std::string& q = phones_[j];
+      return (q == "AA" || q == "AO" || q == "AH") && guide(letters_[j]) == 'o' && !first_syllable(j);
+    };
+    if (!short_o(i)) return false;
+    for (size_t j = 0; j < i; ++j) {
+      if (short_o(j)) return false;
+    }
+    return true;
+  }
 
   void add_vowel(Unit v, bool after_glide_phone = false) {
     // Two vowels in a row: ই and ও stand as letters (রেডিও, ফলোইং); any
@@ -175,10 +200,17 @@ class Speller {
     if (last_is_vowel() && !after_glide_phone) {
       const std::string& p = phone(i_);
       // An o after another vowel is written ো whatever it is said as
-      // (রেডিওলজি, জিওগ্রাফি; after i the letter ও, after others য়ো: বায়োলজি).
-      if ((p == "AA" || p == "AO" || p == "AH") && guide(letters_[i_]) == 'o') {
+      // (রেডিওলজি, জিওগ্রাফি; after i the letter ও, after others য়ো: বায়োলজি);
+      // -ous as said (সিরিয়াস).
+      const std::string& before = phone(i_ - 1);
+      const bool o =
+          (p == "AA" || p == "AO" || p == "AH") && guide(letters_[i_]) == 'o' && !letters_[i_].starts_with("ou");
+      // In the last syllable after i the glide and the inherent vowel
+      // (চ্যাম্পিয়ন, নিয়ন, পিরিয়ড).
+      if (o && (before == "IY" || before == "IH") && last_vowel(i_) && i_ + 1 < phones_.size()) {
+        v = inherent();
+      } else if (o) {
         v = vowel("ও", "ো");
-        const std::string& before = phone(i_ - 1);
         if (before == "IY" || before == "IH") {
           units_.push_back(std::move(v));
           return;
@@ -198,19 +230,27 @@ class Speller {
     const bool after_w = after_w_, after_y = after_y_;
     after_w_ = after_y_ = false;
     const std::string& p = phone(i_);
-    if (std::exchange(unwritten_y_, false) && (p == "AH" || p == "UH")) return add_vowel(vowel("উ", "ু"));
+    if (std::exchange(unwritten_y_, false) && (p == "AH" || p == "UH" || p == "UW")) return add_vowel(vowel("উ", "ু"));
     const std::string& spelled = letters_[i_];
     const std::string& next = phone(i_ + 1);
     const char g = guide(spelled);
     if (p == "AA") {
       if (spelled.starts_with("au") || spelled.starts_with("aw")) return add_vowel(inherent());
-      return add_vowel(g == 'o' && !style_.o_as_o ? inherent() : g == 'o' ? vowel("ও", "ো") : vowel("আ", "া"));
+      const bool o = style_.o_as_o || (style_.o_once && first_late_o(i_));
+      return add_vowel(g == 'o' && !o ? inherent() : g == 'o' ? vowel("ও", "ো") : vowel("আ", "া"));
     }
     if (p == "AE") {
-      // After a র that begins the word or a র-ফলা the sign alone (ট্রাফিক).
-      if (style_.ae_as_a || (!units_.empty() && units_.back().letter == "র" && !units_.back().post_vocalic_r)) {
+      // After a র-ফলা the sign alone (ট্রাফিক) or ্যা (ট্র্যাক); after a র
+      // that begins the word ্যা (র্যাক).
+      const bool after_r = !units_.empty() && units_.back().letter == "র" && !units_.back().post_vocalic_r;
+      // After the র of an er (হ্যারাস, প্যারালিসিস) the sign alone.
+      const bool after_er = !units_.empty() && units_.back().letter == "র" && units_.back().post_vocalic_r;
+      if (style_.ae_as_a || after_er || (after_r && units_.size() > 1 && !style_.ra_ya)) {
         return add_vowel(vowel("আ", "া"));
       }
+      if (after_r) return add_vowel(vowel("অ্যা", "্যা"));
+      // After the ক্স of ex- the sign alone (এক্সাম).
+      if (units_.size() == 3 && units_[0].vowel && units_[2].spelled == "x") return add_vowel(vowel("আ", "া"));
       return add_vowel(style_.ae_as_e ? vowel("এ", "ে") : vowel("অ্যা", "্যা"));
     }
     if (p == "AH") {
@@ -219,10 +259,20 @@ class Speller {
         return add_vowel(vowel("এ", "ে"));
       }
       if (g == 'a' && at_start()) return add_vowel(style_.ae_as_e ? vowel("এ", "ে") : vowel("অ্যা", "্যা"));
+      // -ature: েচার (সিগনেচার, টেম্পারেচার).
+      if (spelled == "a" && next == "CH" && phone(i_ + 2) == "ER" && i_ + 3 == phones_.size()) {
+        return add_vowel(vowel("এ", "ে"));
+      }
       if (g == 'a' && last_vowel(i_)) {
+        // -man, -tant, -tance take ্যা (চেয়ারম্যান, অ্যাসিস্ট্যান্ট, রেমিট্যান্স).
+        const std::string_view rest = letters_after(i_);
+        if (spelled == "a" && rest.starts_with("n") && !units_.empty() &&
+            (units_.back().letter == "ম" || units_.back().letter == "ট")) {
+          return add_vowel(style_.ae_as_a ? vowel("আ", "া") : style_.ae_as_e ? vowel("এ", "ে") : vowel("অ্যা", "্যা"));
+        }
+        if (spelled == "a" && style_.le_as_el && rest == "l") return add_vowel(vowel("এ", "ে"));
         // A last syllable closed by a silent e (-ate, -age, -ance: প্রাইভেট,
         // ভোল্টেজ, ব্যালেন্স) is written ে; -cal ক্যাল (টেকনিক্যাল).
-        const std::string_view rest = letters_after(i_);
         if (rest.size() >= 2 && rest.ends_with("e") && !vowel_letter(rest[0])) return add_vowel(vowel("এ", "ে"));
         if (rest == "l" && !units_.empty() && units_.back().letter == "ক") return add_vowel(vowel("অ্যা", "্যা"));
       }
@@ -230,7 +280,13 @@ class Speller {
       if (g == 'o' && style_.ae_as_a && !std::any_of(phones_.begin(), phones_.begin() + i_, is_vowel_phone)) {
         return add_vowel(vowel("আ", "া"));
       }
-      if (g == 'o' && style_.o_as_o && !last_vowel(i_)) return add_vowel(vowel("ও", "ো"));
+      if (g == 'o' && (style_.o_as_o || (style_.o_once && first_late_o(i_))) && !last_vowel(i_)) {
+        return add_vowel(vowel("ও", "ো"));
+      }
+      if (g == 'a' && spelled == "a" && (style_.first_a || style_.ae_as_e) && first_syllable(i_) && !units_.empty() &&
+          units_.back().letter != "র") {
+        return add_vowel(style_.first_a ? vowel("অ্যা", "্যা") : vowel("এ", "ে"));
+      }
       if (g == 'a' && style_.ia_glide && !units_.empty() && !units_.back().vowel && i_ > 0 &&
           letters_[i_ - 1].size() > 1 && letters_[i_ - 1].back() == 'i') {
         units_.push_back(vowel("ই", "ি"));
@@ -251,13 +307,53 @@ class Speller {
     if (p == "AO") {
       if (after_w) return add_vowel(vowel("আ", "া"), true);
       const bool long_o = spelled.starts_with("oa") || spelled.starts_with("ou") || spelled.starts_with("oo");
-      if (g == 'o' && (long_o || style_.o_as_o)) return add_vowel(vowel("ও", "ো"));
+      if (g == 'o' && (long_o || style_.o_as_o || (style_.o_once && first_late_o(i_))))
+        return add_vowel(vowel("ও", "ো"));
       return add_vowel(inherent());
     }
     if (p == "AW") return add_vowel(is_vowel_phone(next) ? vowel("আও", "াও") : vowel("আউ", "াউ"));
-    if (p == "AY") return add_vowel(is_vowel_phone(next) ? vowel("আ", "া") : vowel("আই", "াই"), after_w);
-    if ((p == "EH" || p == "IH" || p == "IY") && next == "R" && !is_vowel_phone(phone(i_ + 2))) {
-      // A vowel before a final r takes the glide (ক্লিয়ার, ফেয়ার, এয়ারলাইন).
+    if (p == "AY") {
+      if ((next == "AH" || next == "IH") && letters_[i_ + 1] == "e" && phone(i_ + 2) == "T" && phone(i_ + 3) == "IY" &&
+          i_ + 4 == phones_.size()) {
+        // -iety: the e is not written (সোসাইটি, ভ্যারাইটি).
+        ++i_;
+        return add_vowel(vowel("আই", "াই"), after_w);
+      }
+      if (style_.ied && spelled == "ie" && next == "D" && i_ + 2 == phones_.size()) {
+        add_vowel(vowel("আ", "া"), after_w);
+        Unit y = consonant("য়");
+        y.glide = true;
+        units_.push_back(std::move(y));
+        units_.push_back(vowel("এ", "ে"));
+        return;
+      }
+      return add_vowel(is_vowel_phone(next) ? vowel("আ", "া") : vowel("আই", "াই"), after_w);
+    }
+    if (p == "EH" && next == "R" && phone(i_ + 2) == "IY" &&
+        (i_ + 3 == phones_.size() || (phone(i_ + 3) == "Z" && i_ + 4 == phones_.size())) && !first_syllable(i_) &&
+        (g == 'a' || g == 'e')) {
+      // -ary, -ery, -aries: ারি (ডিকশনারি, স্টেশনারি), or েরি (লাইব্রেরি).
+      return add_vowel(style_.e_as_e ? vowel("এ", "ে") : vowel("আ", "া"), after_w);
+    }
+    if (p == "EH" && after_w && next == "R" && !is_vowel_phone(phone(i_ + 2))) {
+      // -ware, -wear: ওয়্যার (সফটওয়্যার).
+      return add_vowel(vowel("অ্যা", "্যা"), true);
+    }
+    if (p == "EH" && spelled == "a" && next == "R" && is_vowel_phone(phone(i_ + 2)) && first_syllable(i_) &&
+        !style_.ae_as_e) {
+      // A first a said e before r and a vowel is written as the a of cat
+      // (প্যারেন্ট, ক্যারেক্টার), or এ (এরিয়া).
+      if (units_.size() > 1 && units_.back().letter == "র" && !units_.back().post_vocalic_r) {
+        return add_vowel(vowel("আ", "া"));
+      }
+      return add_vowel(vowel("অ্যা", "্যা"), after_w);
+    }
+    const bool long_i = spelled == "ee" || spelled == "ea" || spelled == "ie";
+    const bool suffix = (phone(i_ + 2) == "IH" && phone(i_ + 3) == "NG") || phone(i_ + 2) == "ER";
+    if ((p == "EH" || p == "IH" || p == "IY") && next == "R" &&
+        (!is_vowel_phone(phone(i_ + 2)) || (p != "EH" && long_i && suffix))) {
+      // A vowel before a final r takes the glide (ক্লিয়ার, ফেয়ার, এয়ারলাইন),
+      // and ee, ea before an r of a suffix (স্টিয়ারিং, ইঞ্জিনিয়ারিং).
       add_vowel(p == "EH" ? vowel("এ", "ে") : vowel("ই", "ি"), after_w);
       Unit y = consonant("য়");
       y.glide = true;
@@ -272,19 +368,44 @@ class Speller {
     }
     if (p == "EH" || p == "EY") return add_vowel(vowel("এ", "ে"), after_w);
     if (p == "IH") {
-      if (at_start() && g == 'e') return add_vowel(style_.initial_e ? vowel("এ", "ে") : vowel("ই", "ি"));
+      if (last_is_vowel() && (g == 'a' || g == 'e' || units_.back().sign.empty())) {
+        // After another vowel it is not reduced: after the আ of ai or an
+        // inherent vowel the glide and the vowel of its letter (ডায়িং,
+        // ট্রায়াজ, ড্রয়িং), elsewhere ই (সিইং).
+        if (phone(i_ - 1) != "AY" && !units_.back().sign.empty()) return add_vowel(vowel("ই", "ি"));
+        Unit y = consonant("য়");
+        y.glide = true;
+        units_.push_back(std::move(y));
+        units_.push_back(g == 'a' ? vowel("আ", "া") : vowel("ই", "ি"));
+        return;
+      }
+      // A first e before x is written এ whatever it is said as (এক্সপেক্ট, এক্সাম).
+      if (at_start() && g == 'e') {
+        const bool before_x = i_ + 1 < letters_.size() && letters_[i_ + 1] == "x";
+        return add_vowel(style_.initial_e || before_x ? vowel("এ", "ে") : vowel("ই", "ি"));
+      }
       if (!at_start() && (g == 'a' || g == 'e')) return add_vowel(short_e(i_));
       return add_vowel(vowel("ই", "ি"));
     }
     if (p == "IY") return add_vowel(vowel("ই", "ি"));
+    if (p == "OW" && style_.ow_short && g == 'o' && first_syllable(i_) && !last_vowel(i_) && !at_start() &&
+        !is_vowel_phone(next)) {
+      return add_vowel(inherent());
+    }
     if (p == "OW") return add_vowel(vowel("ও", "ো"));
     if (p == "OY") {
       add_vowel(inherent());
       Unit y = consonant("য়");
       y.glide = true;
       units_.push_back(std::move(y));
-      // Before a consonant with ে (পয়েন্ট, কয়েল, ভয়েস).
-      if (!next.empty() && !is_vowel_phone(next)) units_.push_back(vowel("এ", "ে"));
+      // Before a consonant with ে (পয়েন্ট, কয়েল, ভয়েস, জয়েনিং), but not
+      // before one that a vowel other than that of -ing, -ed follows
+      // (টয়লেট, বয়লার, পয়জন).
+      const bool ing = (phone(i_ + 2) == "IH" || phone(i_ + 2) == "AH") &&
+                       (phone(i_ + 3) == "NG" || (phone(i_ + 3) == "D" && i_ + 4 == phones_.size()));
+      if (!next.empty() && !is_vowel_phone(next) && (!is_vowel_phone(phone(i_ + 2)) || ing)) {
+        units_.push_back(vowel("এ", "ে"));
+      }
       return;
     }
     if (p == "UW" && style_.yu && !after_y && (g == 'u' || g == 'e') && !units_.empty() && !units_.back().vowel) {
@@ -296,17 +417,37 @@ class Speller {
     }
     if (p == "UH" || p == "UW") return add_vowel(vowel("উ", "ু"), after_y);
     if (p == "ER") {
-      // -or is said as -ার but written অর (ডক্টর, মোটর); other spellings ার.
-      const bool written_or = spelled.find('o') != std::string::npos && spelled.find('r') != std::string::npos;
-      add_vowel(after_w ? vowel("আ", "া") : written_or ? inherent() : vowel("আ", "া"), after_w);
+      // -or is said as -ার but written অর (ডক্টর, মোটর) or ার (ডোনার); other
+      // spellings, our among them, ার (জার্নাল).
+      const bool written_or = spelled.find('o') != std::string::npos && spelled.find('r') != std::string::npos &&
+                              !spelled.starts_with("ou") && !style_.or_as_ar;
+      // A first ar said er before a vowel is written as British English
+      // says it (প্যারেড, ক্যারিয়ার).
+      const bool british_ar = spelled == "ar" && first_syllable(i_) && is_vowel_phone(next) && !at_start();
+      add_vowel(british_ar ? vowel("অ্যা", "্যা") : after_w || !written_or ? vowel("আ", "া") : inherent(), after_w);
       Unit r = consonant("র", spelled);
       r.post_vocalic_r = true;
       units_.push_back(std::move(r));
       return;
     }
     if (p == "Y") {
+      if (at_start() && (next == "IH" || next == "IY") && phone(i_ + 2) == "R" && !is_vowel_phone(phone(i_ + 3))) {
+        // year, yeer: ইয়ার, the vowel heard in the glide.
+        ++i_;
+        units_.push_back(vowel("ই", "ি"));
+        Unit y = consonant("য়");
+        y.glide = true;
+        units_.push_back(std::move(y));
+        units_.push_back(vowel("আ", "া"));
+        return;
+      }
       // The y before an unstressed u is not written (রেগুলার, ফিগার).
-      if (!last_is_vowel() && !at_start() && (next == "AH" || next == "ER" || next == "UH") &&
+      // (The British style writes it before the u of -ure: সিকিউরিটি.)
+      // Nor before a u followed by another vowel but that of -ing
+      // (ম্যানুয়াল, জানুয়ারি; রেসকিউইং).
+      if (!last_is_vowel() && !at_start() && letters_[i_] != "i" &&
+          (next == "AH" || next == "ER" || (next == "UH" && !style_.yu) ||
+           (next == "UW" && is_vowel_phone(phone(i_ + 2)) && phone(i_ + 2) != "IH" && !style_.yu)) &&
           guide(letters_[i_ + 1]) == 'u') {
         unwritten_y_ = true;
         return;
@@ -332,12 +473,12 @@ class Speller {
       }
       if (next == "UH" || next == "UW" || next == "OW") return;
       if (!is_vowel_phone(next)) return add_vowel(vowel("উ", "ু"), true);
-      // After the consonant of a cluster (qu, gu, sw, tw) the sign (কোয়ালিটি);
+      // After the consonant of a cluster (qu, gu, sw, tw, wh) the sign (কোয়ালিটি, হোয়াইট);
       // after another, as the start of a word's second part, the letter
       // (রেলওয়ে, সফটওয়্যার).
       const bool cluster = !units_.empty() && !units_.back().vowel &&
                            (units_.back().letter == "ক" || units_.back().letter == "গ" || units_.back().letter == "স" ||
-                            units_.back().letter == "ট" || units_.back().letter == "ড");
+                            units_.back().letter == "ট" || units_.back().letter == "ড" || units_.back().letter == "হ");
       if (!cluster && !units_.empty() && !units_.back().vowel) {
         units_.push_back(vowel("ও", "ো"));
         units_.back().standalone = true;
@@ -375,12 +516,18 @@ class Speller {
         if (next != "G") units_.push_back(consonant("গ"));
         return;
       }
+      if (style_.ng_joined && next == "K") {
+        Unit u = consonant("ঙ");
+        u.joins_next = true;
+        units_.push_back(std::move(u));
+        return;
+      }
       Unit u = consonant("ং");
       u.nasal_mark = true;
       units_.push_back(std::move(u));
       return;
     }
-    if (p == "N" && (next == "CH" || next == "JH")) {
+    if (p == "N" && (next == "CH" || next == "JH") && !(style_.apart && next == "JH" && i_ + 2 < phones_.size())) {
       Unit u = consonant("ঞ");
       u.joins_next = true;
       units_.push_back(std::move(u));
@@ -391,16 +538,26 @@ class Speller {
       units_.push_back(consonant(next == "AH" && phone(i_ + 2) == "N" ? "শ" : "জ", spelled));
       return;
     }
-    if (p == "S" && spelled.empty() && !units_.empty()) {
+    if (p == "G" && spelled == "x" && next == "Z" && !style_.initial_e) {
+      // x said gz is written as x said ks (এক্সাম, এক্সিস্ট), or as said (এগজস্ট).
+      units_.push_back(consonant("ক", spelled));
+      return;
+    }
+    if (spelled.empty() && !units_.empty() && (p == "S" || (p == "Z" && units_.back().letter == "ক"))) {
       // The s of x: written with its k (ক্স).
       units_.push_back(consonant("স", "x"));
       return;
     }
     if (p == "Z" && spelled.starts_with("s")) {
-      // A final s said z after a consonant is written স (জিন্স); inside a
-      // word জ (মিউজিক), or স in the other usual spelling.
+      // A final s said z after a consonant is written স (জিন্স); elsewhere
+      // জ (মিউজিক, গাইজ), or স in the other usual spelling (গাইস).
       const bool final_after_consonant = next.empty() && !last_is_vowel();
-      units_.push_back(consonant(final_after_consonant || (style_.s_as_s && !next.empty()) ? "স" : "জ", spelled));
+      units_.push_back(consonant(final_after_consonant || style_.s_as_s ? "স" : "জ", spelled));
+      return;
+    }
+    if (p == "T" && spelled == "d" && next.empty()) {
+      // The -ed said t keeps its letter (ফিক্সড, মিসড).
+      units_.push_back(consonant("ড", spelled));
       return;
     }
     for (auto [phone_name, letter] : letters) {
@@ -426,6 +583,7 @@ class Speller {
     const Unit& a = units_[k - 1];
     const Unit& b = units_[k];
     if (a.nasal_mark || a.glide || b.glide || b.nasal_mark) return false;
+    if (style_.ends_apart && a.letter == "ক" && b.letter == "স" && b.spelled == "s" && final_cluster(k)) return false;
     if (a.joins_next) return true;
     // The reph (পার্ক); inside a word also written apart (পারসন).
     if (a.letter == "র" && a.post_vocalic_r) return !style_.apart || final_cluster(k);
@@ -446,7 +604,9 @@ class Speller {
     if (y == "ল") return onset || in(x, {"প", "ক"});
     // স joins a stop at the start and the end of a word (স্কুল, ডেস্ক), ট
     // everywhere (রেস্টুরেন্ট); inside a word the others stand apart (ডিসপ্লে).
-    if (x == "স") return y == "ট" || ((onset || final) && in(y, {"প", "ক", "ম", "ন", "চ", "ফ", "থ"}));
+    if (x == "স")
+      return y == "ট" || ((onset || final) && in(y, {"প", "ক", "ম", "ন", "চ", "ফ", "থ"})) ||
+             (style_.sk_joined && in(y, {"প", "ক"}));
     if (x == "ন") return in(y, {"ট", "ড", "থ", "দ"}) || (y == "স" && (final || !style_.apart)) || (y == "জ" && final);
     if (x == "ম") return in(y, {"প", "ব"}) && (final || !style_.apart);
     if (x == "ল") return in(y, {"ট", "ড"}) || (final && !in(y, {"স", "জ", "ফ"}));
@@ -492,6 +652,34 @@ class Speller {
   bool unwritten_y_ = false;  // the y of -ular was left out: its u is written ু  // the উ after the ই of Y (or ই after
                               // the উ of W) stands as a letter
 };
+
+// The spellings a word gets: the usual choices, each other choice alone, and
+// the pairs of choices writers often make together (পাসপোর্ট, মেকানিক্যাল,
+// মাইক্রোস্কোপ).
+const Style kStyles[] = {{},
+                         {.ae_as_e = true},
+                         {.o_as_o = true},
+                         {.s_as_s = true},
+                         {.initial_e = true},
+                         {.apart = true},
+                         {.ia_glide = true},
+                         {.yu = true},
+                         {.ey_plain = true},
+                         {.le_as_el = true},
+                         {.ae_as_a = true},
+                         {.e_as_e = true},
+                         {.ra_ya = true},
+                         {.or_as_ar = true},
+                         {.ied = true},
+                         {.ends_apart = true},
+                         {.sk_joined = true},
+                         {.o_once = true},
+                         {.first_a = true},
+                         {.ng_joined = true},
+                         {.ow_short = true},
+                         {.ae_as_a = true, .o_once = true},
+                         {.ae_as_a = true, .e_as_e = true},
+                         {.o_once = true, .sk_joined = true}};
 
 }  // namespace
 
@@ -552,19 +740,7 @@ std::vector<std::string> bangla_spellings(std::string_view english, std::string_
   if (ph.empty()) return {};
   const auto letters = align_letters(english, ph);
   std::vector<std::string> out;
-  const Style styles[] = {{},
-                          {.ae_as_e = true},
-                          {.o_as_o = true},
-                          {.s_as_s = true},
-                          {.initial_e = true},
-                          {.apart = true},
-                          {.ia_glide = true},
-                          {.yu = true},
-                          {.ey_plain = true},
-                          {.le_as_el = true},
-                          {.ae_as_a = true},
-                          {.e_as_e = true}};
-  for (const Style& s : styles) {
+  for (const Style& s : kStyles) {
     std::string w = sources::normalize_word(Speller(english, ph, letters, s).spell());
     if (!w.empty() && std::find(out.begin(), out.end(), w) == out.end()) out.push_back(std::move(w));
   }

@@ -52,6 +52,65 @@ TEST(LoanSpelling, WritesThePronunciationAsBanglaWritesLoanwords) {
   EXPECT_TRUE(bangla_spellings("station", "").empty());
 }
 
+TEST(LoanSpelling, MakesTheSpellingsWritersUseBesideTheUsualOne) {
+  struct Case {
+    const char* english;
+    const char* phones;
+    const char* made;  // among the spellings
+  };
+  const Case cases[] = {
+      {"rack", "R AE K", "র্যাক"},                          // a first র takes ্যা
+      {"track", "T R AE K", "ট্র্যাক"},                      // or the র-ফলা does
+      {"assistant", "AH S IH S T AH N T", "অ্যাসিস্ট্যান্ট"},  // -tant, -man ্যা
+      {"journal", "JH ER N AH L", "জার্নাল"},               // our is not -or
+      {"donor", "D OW N ER", "ডোনার"},                     // -or as said
+      {"fixed", "F IH K S T", "ফিক্সড"},                    // -ed keeps its d
+      {"guys", "G AY Z", "গাইস"},                          // a last s said z
+      {"society", "S AH S AY AH T IY", "সোসাইটি"},         // -iety
+      {"dyeing", "D AY IH NG", "ডায়িং"},                   // vowels meeting after ai: the glide
+      {"triage", "T R AY IH JH", "ট্রায়াজ"},
+      {"seeing", "S IY IH NG", "সিইং"},
+      {"drawing", "D R AO IH NG", "ড্রয়িং"},                  // after অ the glide
+      {"serious", "S IH R IY AH S", "সিরিয়াস"},              // -ious                      // after others ই
+      {"verified", "V EH R AH F AY D", "ভেরিফায়েড"},         // -ied
+      {"graphics", "G R AE F IH K S", "গ্রাফিকস"},            // -ks apart
+      {"technology", "T EH K N AA L AH JH IY", "টেকনোলজি"},  // one o ো after the first syllable
+      {"photo", "F OW T OW", "ফটো"},
+      {"dictionary", "D IH K SH AH N EH R IY", "ডিকশনারি"},  // -ary
+      {"library", "L AY B R EH R IY", "লাইব্রেরি"},
+      {"parents", "P EH R AH N T S", "প্যারেন্টস"},
+      {"parade", "P ER EY D", "প্যারেড"},               // a first ar said er
+      {"harass", "HH ER AE S", "হ্যারাস"},              // an a said e before r and a vowel
+      {"steering", "S T IH R IH NG", "স্টিয়ারিং"},      // ee before the r of a suffix
+      {"signature", "S IH G N AH CH ER", "সিগনেচার"},  // -ature
+      {"exam", "IH G Z AE M", "এক্সাম"},                // ex- said egz
+      {"exhaust", "IH G Z AO S T", "এগজস্ট"},
+      {"champion", "CH AE M P IY AH N", "চ্যাম্পিয়ন"},     // -ion after i
+      {"manual", "M AE N Y UW AH L", "ম্যানুয়াল"},         // no y before u and a vowel
+      {"anchor", "AE NG K ER", "অ্যাঙ্কর"},                // ঙ্ক
+      {"injection", "IH N JH EH K SH AH N", "ইনজেকশন"},  // nj apart
+      {"white", "HH W AY T", "হোয়াইট"},                  // wh
+      {"year", "Y IH R", "ইয়ার"},
+      {"toilet", "T OY L AH T", "টয়লেট"},  // oy before a consonant and a vowel
+      {"joining", "JH OY N IH NG", "জয়েনিং"},
+      {"machine", "M AH SH IY N", "মেশিন"},        // a first a said uh ে
+      {"medal", "M EH D AH L", "মেডেল"},           // -al েল
+      {"casino", "K AH S IY N OW", "ক্যাসিনো"},     // a first a said uh ্যা
+      {"passport", "P AE S P AO R T", "পাসপোর্ট"},  // two choices together
+      {"mechanic", "M AH K AE N IH K", "মেকানিক"},
+      {"microscope", "M AY K R AH S K OW P", "মাইক্রোস্কোপ"},
+  };
+  for (const auto& c : cases) {
+    const auto made = bangla_spellings(c.english, c.phones);
+    EXPECT_NE(std::find(made.begin(), made.end(), nfc(c.made)), made.end()) << c.english;
+  }
+  // The first spelling stays the usual one where writers differ.
+  EXPECT_EQ(bangla_spellings("track", "T R AE K").front(), nfc("ট্রাক"));
+  EXPECT_EQ(bangla_spellings("doctor", "D AA K T ER").front(), nfc("ডক্টর"));
+  EXPECT_EQ(bangla_spellings("very", "V EH R IY"), std::vector<std::string>{nfc("ভেরি")});  // no -ary
+  EXPECT_EQ(bangla_spellings("regular", "R EH G Y AH L ER").size(), 1u);
+}
+
 TEST(LoanSpelling, WritesACompoundAsItsPartsOnlyWhereItIsSaidSo) {
   std::map<std::string, std::vector<std::string>> spellings, said;
   for (const auto& [w, phones] : std::vector<std::pair<std::string, std::string>>{{"back", "B AE K"},

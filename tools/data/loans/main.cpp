@@ -19,7 +19,9 @@ int main(int argc, char** argv) {
                                "loanword-spellings.tsv [--check loanwords.tsv]",
                                {"pronunciations", "out", "check"}, {"pronunciations", "out"});
   // Every pronunciation of a word gives its spellings, the first
-  // pronunciation's first.
+  // pronunciation's first, up to a bound: each is accepted by the checker,
+  // and the pronunciations times the choices would give some words a score.
+  constexpr size_t kMostSpellings = 8;
   std::map<std::string, std::vector<std::string>> spellings, pronunciations;
   size_t bad = 0;
   for (const auto& line : sources::list_lines(sources::cli::read_file(o.one("pronunciations")))) {
@@ -30,7 +32,7 @@ int main(int argc, char** argv) {
     bad += made.empty();
     auto& all = spellings[line.substr(0, tab)];
     for (const auto& w : made) {
-      if (std::find(all.begin(), all.end(), w) == all.end()) all.push_back(w);
+      if (all.size() < kMostSpellings && std::find(all.begin(), all.end(), w) == all.end()) all.push_back(w);
     }
   }
   loans::add_compound_spellings(spellings, pronunciations);

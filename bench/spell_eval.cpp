@@ -148,6 +148,8 @@ int main(int argc, char** argv) {
                    show_misses);
   misspelling_list("second round (bench/data/spell-misspellings-3.tsv)", root + "/bench/data/spell-misspellings-3.tsv",
                    show_misses);
+  misspelling_list("fourth list (bench/data/spell-misspellings-4.tsv)", root + "/bench/data/spell-misspellings-4.tsv",
+                   show_misses);
   // The held-out texts by the round they were written in, each round's and
   // all of them together as flags per 10,000 words.
   auto per_10k = [](size_t n, size_t words) {
@@ -165,6 +167,7 @@ int main(int argc, char** argv) {
       {"third round", {"spell-running-text-4.txt", "spell-running-text-5.txt"}},
       {"fourth round", {"spell-running-text-6.txt", "spell-running-text-7.txt"}},
       {"fifth round", {"spell-running-text-8.txt", "spell-running-text-9.txt"}},
+      {"sixth round", {"spell-running-text-10.txt", "spell-running-text-11.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

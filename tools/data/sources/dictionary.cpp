@@ -551,6 +551,16 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
       }
       const char32_t next = i + 1 < u.size() ? u[i + 1] : 0;
       if (edited || inflected) continue;
+      // The nukta left out: য for য়, ড for ড়, ঢ for ঢ় (সময, নিযে), not in a
+      // ফলা or at the start, where the plain letter is written.
+      if (i > 0 && u[i - 1] != 0x09CD) {
+        const char32_t dotted = c == U'য' ? 0x09DF : c == U'ড' ? 0x09DC : c == U'ঢ' ? 0x09DD : 0;
+        if (dotted != 0) {
+          std::u32string b = u;
+          b[i] = dotted;
+          consider(b);
+        }
+      }
       // A vowel sign left out after a consonant (মনযোগ), at the end only
       // as া (এলাক) and not of a verb's root, whose forms the lists hold
       // (খুঁজ, খুঁজতে): a form in ে or তে is a word's inflection or a verb's.

@@ -568,12 +568,22 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
   DictionaryBuilder b({}, {});
   b.add_list("মৌসুম\nমোসুম\nসামাজিক\nসপ্তাহ\nজাহাজ\nআবার\nআবারও\nখোঁজ\nখোঁজা\nচলো\nচুলো\nলম্বা\nলম্ব\n", kHunspell);
   b.add_list("মৌসুম\nসামাজিক\nসামজিক\nসপ্তাহ\nসপ্তা\nজাহাজ\nজাহাজো\nআবার\nআবারো\nখোঁজ\nখোঁজো\nচলো\nলম্বা\n", kTesseract);
+  b.add_list("নি\u09DFে\nনিযে\nযাচাই\n\u09DFাচাই\n", kTesseract);
+  b.add_list("নি\u09DFে\nযাচাই\n", kHunspell);
   // Every list holds ভ্রাতৃত্ব and প্রিয়া, though no text uses them.
   b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\n", kHunspell);
   b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\nভাতৃত্ব\nপিয়া\n", kTesseract);
   b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\nভাতৃত্ব\nপিয়া\n", kScript);
-  b.set_counts(
-      {{"মৌসুম", 30}, {"সামাজিক", 5}, {"সপ্তাহ", 5}, {"জাহাজ", 10}, {"আবার", 40}, {"খোঁজ", 20}, {"চলো", 30}, {"লম্বা", 9}});
+  b.set_counts({{"মৌসুম", 30},
+                {"সামাজিক", 5},
+                {"সপ্তাহ", 5},
+                {"জাহাজ", 10},
+                {"আবার", 40},
+                {"খোঁজ", 20},
+                {"চলো", 30},
+                {"লম্বা", 9},
+                {"নি\u09DFে", 50},
+                {"যাচাই", 5}});
   b.find_variant_misspellings({});
   auto found = b.find_weakly_attested_misspellings();
   const std::map<std::string, std::string> pairs(found.begin(), found.end());
@@ -583,6 +593,7 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
       {"সপ্তা", "সপ্তাহ"},      // a final হ left out
       {"জাহাজো", "জাহাজ"},    // a final ো added
       {"ভাতৃত্ব", "ভ্রাতৃত্ব"},    // a ফলা left out
+      {"নিযে", "নি\u09DFে"},  // the nukta left out
   };
   // আবারো is আবারও's ো, খোঁজো the imperative of খোঁজা, and চুলো and লম্ব,
   // which hunspell-bn holds, and the short পিয়া words of their own.

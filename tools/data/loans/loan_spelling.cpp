@@ -731,6 +731,11 @@ std::vector<std::string> align_letters(std::string_view english, const std::vect
 }
 
 std::vector<std::string> bangla_spellings(std::string_view english, std::string_view phones) {
+  // A word of two letters or more with no vowel letter is an abbreviation
+  // said as the word it stands for (dr "doctor", ltd "limited"): spelt from
+  // that pronunciation it would be a misspelling of the word's own loanword
+  // (ডাক্টার beside ডাক্তার).
+  if (english.size() > 1 && english.find_first_of("aeiouy") == std::string_view::npos) return {};
   std::vector<std::string> ph;
   std::istringstream in{std::string(phones)};
   for (std::string p; in >> p;) {

@@ -14,7 +14,8 @@ namespace zarvik::loans {
 // without stress, separated by spaces: "S T EY SH AH N"), the most usual
 // first, each once; empty when a phone is not ARPAbet. The spelling guides
 // what the phones leave open: the letter of an unstressed vowel (-or ডক্টর
-// beside -er ার), a final plural s (জিন্স), x (ক্স).
+// beside -er ার), a final plural s (জিন্স), x (ক্স). None for an
+// abbreviation (a word of no vowel letter, said as what it stands for).
 std::vector<std::string> bangla_spellings(std::string_view english, std::string_view phones);
 
 // Adds to each word of `spellings` (English word: its spellings) that is

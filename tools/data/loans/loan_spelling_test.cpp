@@ -50,6 +50,9 @@ TEST(LoanSpelling, WritesThePronunciationAsBanglaWritesLoanwords) {
   }
   EXPECT_TRUE(bangla_spellings("station", "S T EY SH AH XX").empty());
   EXPECT_TRUE(bangla_spellings("station", "").empty());
+  // An abbreviation is said as what it stands for.
+  EXPECT_TRUE(bangla_spellings("dr", "D AA K T ER").empty());
+  EXPECT_FALSE(bangla_spellings("x", "EH K S").empty());
 }
 
 TEST(LoanSpelling, MakesTheSpellingsWritersUseBesideTheUsualOne) {

@@ -69,11 +69,18 @@ int main(int argc, char** argv) {
   }
   // The names of our gazetteer lists are words of ours: every word of every
   // name must be one the dictionary keeps as it stands.
+  // People address an elder by the given or pet name with -দা or -দি
+  // written on (রাজুদা, রিনাদি): accepted, never offered.
+  std::vector<std::string> addressed;
   for (const auto& path : o.all("names")) {
     std::vector<std::string> bad;
     std::string words;
+    const bool people = path.ends_with("given-names.tsv") || path.ends_with("nicknames.tsv");
     for (const auto& name : read_gazetteer(cli::read_file(path), &bad)) {
       for (const auto& w : name.words) words += w + "\n";
+      if (people && name.words.size() == 1) {
+        for (const char* ending : {"\u09A6\u09BE", "\u09A6\u09BF"}) addressed.push_back(name.words.front() + ending);
+      }
     }
     if (!bad.empty()) cli::fail(path + ": " + bad.front());
     auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard | kName));
@@ -185,6 +192,9 @@ int main(int argc, char** argv) {
     std::cerr << "dictionary: loanword spellings made from pronunciations: " << made.size() << ", accepted " << s.kept
               << "; left out: " << s.known << " dictionary words, " << s.fixed << " marked by the fixes, " << s.refused
               << " blocked or badly formed, " << s.near_common << " short forms a slip from a common word\n";
+    // The names with -দা and -দি, vetted as the made spellings are.
+    const auto a = b.add_made_loanwords(addressed, kept, 0, 0);
+    std::cerr << "dictionary: names with -দা and -দি: " << addressed.size() << ", accepted " << a.kept << "\n";
   }
   {
     std::string text =
@@ -224,8 +234,9 @@ int main(int argc, char** argv) {
   {
     std::string text =
         "# Words the spell checker accepts and nothing offers, made by zarvik-dictionary:\n"
-        "# blocked words the word lists hold, reformed spellings of listed words and\n"
-        "# the loanword spellings made from English pronunciations.\n";
+        "# blocked words the word lists hold, reformed spellings of listed words,\n"
+        "# the loanword spellings made from English pronunciations and the given and\n"
+        "# pet names with -দা and -দি.\n";
     const auto unoffered = b.unoffered_words();
     for (const auto& w : unoffered) text += w + "\n";
     cli::write_file(o.one("unoffered-out"), text);

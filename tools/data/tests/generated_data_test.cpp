@@ -120,6 +120,9 @@ TEST(GeneratedUnofferedWords, EveryWordPassesTheFilter) {
     EXPECT_TRUE(suggest::unoffered_word(line)) << line;
   }
   EXPECT_GT(listed, 0u);
+  // A given name of the gazetteer with -দা and -দি, as people address an elder.
+  EXPECT_TRUE(suggest::unoffered_word("রাজীবদা"));
+  EXPECT_TRUE(suggest::unoffered_word("রাজীবদি"));
   const std::string filter = generated("unoffered-filter.bin");
   ASSERT_EQ(filter.size(), suggest::kUnofferedFilterBits / 8);
   size_t passed = 0, tried = 0;

@@ -1548,6 +1548,9 @@ bool is_letter(char32_t c) { return (c >= 0x0985 && c <= 0x09B9) || c == 0x09CE 
 // A vowel sign, the virama or the nukta: what cannot follow a vowel sign.
 bool is_sign_or_mark(char32_t c) { return c >= 0x09BC && c <= 0x09CD && c != 0x09BD; }
 
+// A consonant letter (ড় ঢ় য় too; not ৎ, which takes no sign).
+bool is_consonant(char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); }
+
 // The letters and signs people confuse in writing (the checker's equivalent
 // of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়, ত/ৎ, ঙ/ং.
 constexpr std::u32string_view kConfusable[] = {U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8",
@@ -1756,11 +1759,6 @@ bool SpellCheckerCore::prefixed(const Data& d, std::string_view w, Parts& p) con
       {U'অ', ""},       {U'আ', "\u09BE"}, {U'ই', "\u09BF"}, {U'ঈ', "\u09C0"}, {U'উ', "\u09C1"},
       {U'ঊ', "\u09C2"}, {U'এ', "\u09C7"}, {U'ঐ', "\u09C8"}, {U'ও', "\u09CB"}, {U'ঔ', "\u09CC"}};
   static constexpr std::u32string_view kVoiced = U"গঘজঝডঢদধনবভমযল";
-  auto consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
-  auto first_of = [](std::string_view s) {
-    size_t k = 0;
-    return s.empty() ? char32_t{0} : unicode::next_scalar(s, k);
-  };
   if (p.m() < 5) return false;
   std::string& rest = p.tail;
   for (std::string_view stem : kStems) {
@@ -1769,18 +1767,18 @@ bool SpellCheckerCore::prefixed(const Data& d, std::string_view w, Parts& p) con
     rest.clear();
     if (after.starts_with(kRVirama)) {
       const std::string_view tail = after.substr(kRVirama.size());
-      if (kVoiced.find(first_of(tail)) == std::u32string_view::npos) continue;
+      if (kVoiced.find(first_scalar(tail)) == std::u32string_view::npos) continue;
       rest = tail;
     } else if (after.starts_with(kVisarga)) {
       const std::string_view tail = after.substr(kVisarga.size());
-      const char32_t c = first_of(tail);
-      if (!consonant(c) || c == U'র') continue;
+      const char32_t c = first_scalar(tail);
+      if (!is_consonant(c) || c == U'র') continue;
       rest = tail;
     } else if (after.starts_with(kR)) {
       // র and the sign of the vowel that began the rest (none for অ).
       const std::string_view tail = after.substr(kR.size());
       for (const auto& [vowel, written] : kVowels) {
-        if (written.empty() ? !consonant(first_of(tail)) : !tail.starts_with(written)) continue;
+        if (written.empty() ? !is_consonant(first_scalar(tail)) : !tail.starts_with(written)) continue;
         unicode::append_utf8(rest, vowel);
         rest.append(tail.substr(written.size()));
         break;
@@ -1873,7 +1871,6 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     return b.words.contains(v) &&
            !(p.join != 0 && i >= p.join && non_standard(d, std::string_view(v).substr(off[p.join])));
   };
-  auto is_consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
   // Many nouns are words with and without a final া (বাস, বাসা; জল,
   // জলা): a compound of one is no slip for the compound of the other
   // (বাসাভাড়া beside বাসভাড়া). True when the edit at the join of the

@@ -99,13 +99,15 @@ bool is_consonant_letter(char32_t c) {
   return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF;
 }
 
+// A consonant letter or an independent vowel: a letter, not a sign or mark.
+bool is_letter(char32_t c) { return is_consonant_letter(c) || (c >= 0x0985 && c <= 0x0994); }
+
 // Consonants and independent vowels that carry a syllable (not the first
 // letter of a conjunct).
 size_t syllables(const std::u32string& u) {
   size_t n = 0;
   for (size_t i = 0; i < u.size(); ++i) {
-    const bool letter = is_consonant_letter(u[i]) || (u[i] >= 0x0985 && u[i] <= 0x0994);
-    if (letter && !(i + 1 < u.size() && u[i + 1] == 0x09CD)) ++n;
+    if (is_letter(u[i]) && !(i + 1 < u.size() && u[i + 1] == 0x09CD)) ++n;
   }
   return n;
 }
@@ -996,7 +998,6 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_typing_s
   auto is_sign = [](char32_t c) {
     return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
   };
-  auto is_letter = [](char32_t c) { return is_consonant_letter(c) || (c >= 0x0985 && c <= 0x0994); };
   std::vector<std::pair<uint64_t, const std::string*>> ranked;
   for (const auto& [w, held] : words_) {
     if (const uint64_t n = uses(w); n > 0 && unicode::scalar_count(w) >= 3) ranked.emplace_back(n, &w);
@@ -1414,10 +1415,10 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed
   return found;
 }
 
-DictionaryBuilder::LoanStats DictionaryBuilder::add_made_loanwords(
+DictionaryBuilder::UnofferedStats DictionaryBuilder::add_unoffered_spellings(
     const std::vector<std::string>& made, const std::vector<std::pair<std::string, std::string>>& kept, size_t common,
     size_t short_letters) {
-  LoanStats stats;
+  UnofferedStats stats;
   const auto fixes = fix_map(kept);
   // One slip from a common word: a character changed, or a sign or mark
   // (a vowel sign, the hasanta, a chandrabindu, ং, ঃ) more or less. A form and
@@ -1439,15 +1440,12 @@ DictionaryBuilder::LoanStats DictionaryBuilder::add_made_loanwords(
       std::u32string changed = u;
       changed[i] = kAnyCharacter;
       out.insert(std::move(changed));
-      if (!is_consonant_letter(u[i]) && !(u[i] >= 0x0985 && u[i] <= 0x0994)) out.insert(std::u32string(u).erase(i, 1));
+      if (!is_letter(u[i])) out.insert(std::u32string(u).erase(i, 1));
     }
   };
   std::unordered_set<std::u32string> near;
   for (size_t i = 0; i < ranked.size() && i < common; ++i) shortened(unicode::to_utf32(*ranked[i].second), near);
-  auto letters = [](const std::u32string& u) {
-    return std::count_if(u.begin(), u.end(),
-                         [](char32_t c) { return is_consonant_letter(c) || (c >= 0x0985 && c <= 0x0994); });
-  };
+  auto letters = [](const std::u32string& u) { return std::count_if(u.begin(), u.end(), is_letter); };
   for (const auto& m : made) {
     const std::string w = normalize_word(m);
     if (fixes.count(w) || withdrawn_.count(w) || misspellings_.right_of(w)) {
@@ -1471,14 +1469,14 @@ DictionaryBuilder::LoanStats DictionaryBuilder::add_made_loanwords(
         continue;
       }
     }
-    stats.kept += made_loanwords_.insert(w).second;
+    stats.kept += unoffered_spellings_.insert(w).second;
   }
   return stats;
 }
 
 std::vector<std::string> DictionaryBuilder::unoffered_words() const {
   std::set<std::string> out(blocked_listed_.begin(), blocked_listed_.end());
-  out.insert(made_loanwords_.begin(), made_loanwords_.end());
+  out.insert(unoffered_spellings_.begin(), unoffered_spellings_.end());
   for (const auto& [w, held] : words_) {
     if (auto r = reformed_final_i(w)) out.insert(std::move(*r));
   }

@@ -184,21 +184,23 @@ class DictionaryBuilder {
   //   forms (দপ্তরীর: দপ্তরির); see reformed_final_i.
   // Call after every list, the counts and the misspellings are in.
   std::vector<std::string> unoffered_words() const;
-  // The Bangla spellings made for common English words from their
-  // pronunciations (zarvik-gen-loanwords), vetted: the checker accepts the
-  // ones kept (unoffered_words), which never override what the data says.
+  // Spellings made by rule and accepted, never offered (the Bangla
+  // spellings of common English words made from their pronunciations by
+  // zarvik-gen-loanwords; the gazetteer's names with -দা and -দি), vetted:
+  // the checker accepts the ones kept (unoffered_words), which never
+  // override what the data says.
   // Left out: a word of the dictionary already; a form the fixes mark
   // (`kept`, a listed or found misspelling, a typing slip of a common word,
   // an older spelling) or a withdrawn slip; a blocked or badly formed form;
   // and a form of `short_letters` letters or fewer one slip away from one of
   // the `common` words the texts use most (লেগ beside লাগ). Call after
   // guard_standard_words. Returns what was left out, by reason.
-  struct LoanStats {
+  struct UnofferedStats {
     size_t kept = 0, known = 0, fixed = 0, refused = 0, near_common = 0;
   };
-  LoanStats add_made_loanwords(const std::vector<std::string>& made,
-                               const std::vector<std::pair<std::string, std::string>>& kept, size_t common,
-                               size_t short_letters);
+  UnofferedStats add_unoffered_spellings(const std::vector<std::string>& made,
+                                         const std::vector<std::pair<std::string, std::string>>& kept, size_t common,
+                                         size_t short_letters);
   // The reformed spelling of `word` when it is a dictionary word of Bangla
   // stock or a loanword (no tatsama spelling, name or distinct word) whose
   // final ী, or that of its stem before a noun ending, the lists keep.
@@ -273,7 +275,7 @@ class DictionaryBuilder {
   std::unordered_map<std::string, uint64_t> counts_;
   std::unordered_map<std::string, uint64_t> our_counts_;
   std::set<std::string, std::less<>> loanwords_;
-  std::set<std::string> made_loanwords_;  // add_made_loanwords' kept forms
+  std::set<std::string> unoffered_spellings_;  // add_unoffered_spellings' kept forms
 };
 
 // dictionary.json: one JSON object without white space, a member per group.

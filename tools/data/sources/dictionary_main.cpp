@@ -188,12 +188,12 @@ int main(int argc, char** argv) {
       const auto fields = split(line, '\t');
       made.insert(made.end(), fields.begin() + 1, fields.end());
     }
-    const auto s = b.add_made_loanwords(made, kept, kNearLoanwordWords, kShortLoanword);
+    const auto s = b.add_unoffered_spellings(made, kept, kNearLoanwordWords, kShortLoanword);
     std::cerr << "dictionary: loanword spellings made from pronunciations: " << made.size() << ", accepted " << s.kept
               << "; left out: " << s.known << " dictionary words, " << s.fixed << " marked by the fixes, " << s.refused
               << " blocked or badly formed, " << s.near_common << " short forms a slip from a common word\n";
-    // The names with -দা and -দি, vetted as the made spellings are.
-    const auto a = b.add_made_loanwords(addressed, kept, 0, 0);
+    // The names with -দা and -দি, vetted the same way.
+    const auto a = b.add_unoffered_spellings(addressed, kept, 0, 0);
     std::cerr << "dictionary: names with -দা and -দি: " << addressed.size() << ", accepted " << a.kept << "\n";
   }
   {

@@ -733,7 +733,7 @@ TEST(Dictionary, MadeLoanwordsNeverOverrideTheData) {
   b.set_misspellings(Misspellings::parse("কারন\tকারণ\n"));
   b.set_counts({{"লাগ", 40}, {"বেশি", 30}, {"বনে", 20}, {"বল", 20}});
   b.guard_standard_words({});
-  const auto s = b.add_made_loanwords(
+  const auto s = b.add_unoffered_spellings(
       {"স্প্রিন্টার", "লাগ", "কারন", "বেশী", "লেগ", "ােল", "ট্রেডমিল", "বনেট", "বিল", "বাল"}, {}, 100, 3);
   EXPECT_EQ(b.unoffered_words(), (std::vector<std::string>{"ট্রেডমিল", "বনেট", "স্প্রিন্টার"}));
   EXPECT_EQ(s.kept, 3u);     // বনেট: a letter more than বনে is no slip

@@ -142,14 +142,16 @@ int main(int argc, char** argv) {
   const bool show_misses = argc > 1 && std::strcmp(argv[1], "--misses") == 0;
   const std::string root = ZARVIK_SOURCE_DIR;
   core_string_free(core_spell_words(engine()));  // builds the process's checker
-  misspelling_list("everyday misspellings (bench/data/spell-misspellings-everyday.tsv)",
-                   root + "/bench/data/spell-misspellings-everyday.tsv", show_misses);
-  misspelling_list("earlier list (bench/data/spell-misspellings.tsv)", root + "/bench/data/spell-misspellings.tsv",
-                   show_misses);
-  misspelling_list("second round (bench/data/spell-misspellings-3.tsv)", root + "/bench/data/spell-misspellings-3.tsv",
-                   show_misses);
-  misspelling_list("fourth list (bench/data/spell-misspellings-4.tsv)", root + "/bench/data/spell-misspellings-4.tsv",
-                   show_misses);
+  const std::pair<const char*, const char*> lists[] = {
+      {"everyday misspellings", "spell-misspellings-everyday.tsv"},
+      {"earlier list", "spell-misspellings.tsv"},
+      {"second round", "spell-misspellings-3.tsv"},
+      {"fourth list", "spell-misspellings-4.tsv"},
+  };
+  for (const auto& [name, file] : lists) {
+    const std::string path = std::string("bench/data/") + file;
+    misspelling_list(std::string(name) + " (" + path + ")", root + "/" + path, show_misses);
+  }
   // The held-out texts by the round they were written in, each round's and
   // all of them together as flags per 10,000 words.
   auto per_10k = [](size_t n, size_t words) {

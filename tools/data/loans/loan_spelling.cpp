@@ -193,6 +193,14 @@ class Speller {
     }
     return true;
   }
+  // Whether the style writes ো for the o at the current phone.
+  bool o_written_o() const { return style_.o_as_o || (style_.o_once && first_late_o(i_)); }
+  // The য় that glides from one vowel into the next.
+  void push_glide() {
+    Unit y = consonant("য়");
+    y.glide = true;
+    units_.push_back(std::move(y));
+  }
 
   void add_vowel(Unit v, bool after_glide_phone = false) {
     // Two vowels in a row: ই and ও stand as letters (রেডিও, ফলোইং); any
@@ -216,11 +224,7 @@ class Speller {
           return;
         }
       }
-      if (p != "IH" && p != "IY" && p != "OW" && p != "UW" && p != "UH") {
-        Unit g = consonant("য়");
-        g.glide = true;
-        units_.push_back(std::move(g));
-      }
+      if (p != "IH" && p != "IY" && p != "OW" && p != "UW" && p != "UH") { push_glide(); }
     }
     units_.push_back(std::move(v));
   }
@@ -236,7 +240,7 @@ class Speller {
     const char g = guide(spelled);
     if (p == "AA") {
       if (spelled.starts_with("au") || spelled.starts_with("aw")) return add_vowel(inherent());
-      const bool o = style_.o_as_o || (style_.o_once && first_late_o(i_));
+      const bool o = o_written_o();
       return add_vowel(g == 'o' && !o ? inherent() : g == 'o' ? vowel("ও", "ো") : vowel("আ", "া"));
     }
     if (p == "AE") {
@@ -280,9 +284,7 @@ class Speller {
       if (g == 'o' && style_.ae_as_a && !std::any_of(phones_.begin(), phones_.begin() + i_, is_vowel_phone)) {
         return add_vowel(vowel("আ", "া"));
       }
-      if (g == 'o' && (style_.o_as_o || (style_.o_once && first_late_o(i_))) && !last_vowel(i_)) {
-        return add_vowel(vowel("ও", "ো"));
-      }
+      if (g == 'o' && o_written_o() && !last_vowel(i_)) { return add_vowel(vowel("ও", "ো")); }
       if (g == 'a' && spelled == "a" && (style_.first_a || style_.ae_as_e) && first_syllable(i_) && !units_.empty() &&
           units_.back().letter != "র") {
         return add_vowel(style_.first_a ? vowel("অ্যা", "্যা") : vowel("এ", "ে"));
@@ -290,9 +292,7 @@ class Speller {
       if (g == 'a' && style_.ia_glide && !units_.empty() && !units_.back().vowel && i_ > 0 &&
           letters_[i_ - 1].size() > 1 && letters_[i_ - 1].back() == 'i') {
         units_.push_back(vowel("ই", "ি"));
-        Unit y = consonant("য়");
-        y.glide = true;
-        units_.push_back(std::move(y));
+        push_glide();
         return add_vowel(vowel("আ", "া"));
       }
       switch (g) {
@@ -307,8 +307,7 @@ class Speller {
     if (p == "AO") {
       if (after_w) return add_vowel(vowel("আ", "া"), true);
       const bool long_o = spelled.starts_with("oa") || spelled.starts_with("ou") || spelled.starts_with("oo");
-      if (g == 'o' && (long_o || style_.o_as_o || (style_.o_once && first_late_o(i_))))
-        return add_vowel(vowel("ও", "ো"));
+      if (g == 'o' && (long_o || o_written_o())) return add_vowel(vowel("ও", "ো"));
       return add_vowel(inherent());
     }
     if (p == "AW") return add_vowel(is_vowel_phone(next) ? vowel("আও", "াও") : vowel("আউ", "াউ"));
@@ -321,9 +320,7 @@ class Speller {
       }
       if (style_.ied && spelled == "ie" && next == "D" && i_ + 2 == phones_.size()) {
         add_vowel(vowel("আ", "া"), after_w);
-        Unit y = consonant("য়");
-        y.glide = true;
-        units_.push_back(std::move(y));
+        push_glide();
         units_.push_back(vowel("এ", "ে"));
         return;
       }
@@ -355,9 +352,7 @@ class Speller {
       // A vowel before a final r takes the glide (ক্লিয়ার, ফেয়ার, এয়ারলাইন),
       // and ee, ea before an r of a suffix (স্টিয়ারিং, ইঞ্জিনিয়ারিং).
       add_vowel(p == "EH" ? vowel("এ", "ে") : vowel("ই", "ি"), after_w);
-      Unit y = consonant("য়");
-      y.glide = true;
-      units_.push_back(std::move(y));
+      push_glide();
       units_.push_back(vowel("আ", "া"));
       return;
     }
@@ -373,9 +368,7 @@ class Speller {
         // inherent vowel the glide and the vowel of its letter (ডায়িং,
         // ট্রায়াজ, ড্রয়িং), elsewhere ই (সিইং).
         if (phone(i_ - 1) != "AY" && !units_.back().sign.empty()) return add_vowel(vowel("ই", "ি"));
-        Unit y = consonant("য়");
-        y.glide = true;
-        units_.push_back(std::move(y));
+        push_glide();
         units_.push_back(g == 'a' ? vowel("আ", "া") : vowel("ই", "ি"));
         return;
       }
@@ -395,9 +388,7 @@ class Speller {
     if (p == "OW") return add_vowel(vowel("ও", "ো"));
     if (p == "OY") {
       add_vowel(inherent());
-      Unit y = consonant("য়");
-      y.glide = true;
-      units_.push_back(std::move(y));
+      push_glide();
       // Before a consonant with ে (পয়েন্ট, কয়েল, ভয়েস, জয়েনিং), but not
       // before one that a vowel other than that of -ing, -ed follows
       // (টয়লেট, বয়লার, পয়জন).
@@ -435,9 +426,7 @@ class Speller {
         // year, yeer: ইয়ার, the vowel heard in the glide.
         ++i_;
         units_.push_back(vowel("ই", "ি"));
-        Unit y = consonant("য়");
-        y.glide = true;
-        units_.push_back(std::move(y));
+        push_glide();
         units_.push_back(vowel("আ", "া"));
         return;
       }
@@ -458,11 +447,7 @@ class Speller {
         return;
       }
       if (!last_is_vowel()) units_.push_back(vowel("ই", "ি"));
-      if (is_vowel_phone(next)) {
-        Unit y = consonant("য়");
-        y.glide = true;
-        units_.push_back(std::move(y));
-      }
+      if (is_vowel_phone(next)) { push_glide(); }
       return;
     }
     if (p == "W") {
@@ -485,9 +470,7 @@ class Speller {
       } else {
         add_vowel(vowel("ও", "ো"), true);
       }
-      Unit y = consonant("য়");
-      y.glide = true;
-      units_.push_back(std::move(y));
+      push_glide();
       after_w_ = true;
       return;
     }

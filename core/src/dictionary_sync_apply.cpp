@@ -299,12 +299,15 @@ std::vector<ScoredId> remap_entries(const std::vector<ScoredId>& list, const std
 }
 
 std::shared_ptr<const model::LanguageModel> compiled_model() {
-  // One opened view for every apply; its word index is built once, here on
-  // the worker, instead of at an engine's first key after a take-over.
+  // One opened view for every apply; its word indexes are built once, here
+  // on the worker, instead of at an engine's first key after a take-over.
   // Never destroyed: a worker may still use it while the process exits.
   static const auto* m = new std::shared_ptr<const model::LanguageModel>([] {
     auto opened = model::open_builtin();
-    if (opened) model::lookup_word_index(*opened, "");
+    if (opened) {
+      model::lookup_word_index(*opened, "");
+      model::shortened_words(*opened, "");
+    }
     return opened;
   }());
   return *m;
@@ -429,6 +432,7 @@ std::variant<std::shared_ptr<const model::LanguageModel>, Failure> rebuild_model
   auto rebuilt = model::parse(std::move(bytes));
   if (!rebuilt) return Failure("Invalid updated model");
   model::lookup_word_index(*rebuilt, "");
+  model::shortened_words(*rebuilt, "");
   return rebuilt;
 }
 

@@ -367,7 +367,8 @@ std::unordered_map<std::string, std::string> text_map(const char* json_text) {
 
 // What the first uses of an engine would otherwise build on the typing
 // thread: the language model's word index (the first spelling with two
-// consonants needs it) and the spell checker with its data. Built off the
+// consonants needs it), its index of the keys of words typed shortened, and
+// the spell checker with its data. Built off the
 // calling thread; each thread holds its engine until it is done, and all are
 // joined before the process's data goes.
 class WarmUps {
@@ -377,7 +378,10 @@ class WarmUps {
     std::lock_guard lock(all.mutex_);
     all.threads_.emplace_back([engine = std::move(engine), spell_checker]() mutable {
       try {
-        if (auto m = suggest::model_handle(*engine)) model::lookup_word_index(*m, "");
+        if (auto m = suggest::model_handle(*engine)) {
+          model::lookup_word_index(*m, "");
+          model::shortened_words(*m, "");
+        }
         if (spell_checker) {
           auto* checker = spell::shared_checker([&] { return std::optional(spell::engine_access(engine)); });
           if (checker) checker->check_text("আমি ভাত খাই। তোমার বাড়ি কোথায়? সরকারী কাজ", spell::SpellOptions{});

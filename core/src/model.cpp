@@ -484,19 +484,21 @@ std::span<const uint32_t> WordIndex::find(std::string_view key) const {
   return {};
 }
 
-WordIndex build_word_index(const LanguageModel& m) {
+// The index of the ids from..to-1 under their keys: `key_of(id, key)` fills
+// the key of an id (given empty) and says whether the id has one. First the
+// keys and the size of each list, then the lists, filled in id order so that
+// each is ascending.
+template <class KeyOf>
+WordIndex build_index(uint32_t from, uint32_t to, KeyOf&& key_of) {
   WordIndex index;
-  // First the keys and the size of each list, then the lists, filled in id
-  // order so that each is ascending.
-  std::vector<uint32_t> key_of(m.word_count, 0);  // key index + 1; 0 for none
+  std::vector<uint32_t> key_at(to > from ? to - from : 0, 0);  // key index + 1; 0 for none
   std::string key;
-  for (uint32_t id = 1; id < m.word_count; ++id) {
+  for (uint32_t id = from; id < to; ++id) {
     key.clear();
-    // A word that is not UTF-8 reads as empty text, which has no skeleton.
-    if (!append_skeleton(word_bytes(m, id), key) || key.empty()) continue;
+    if (!key_of(id, key)) continue;
     const uint32_t k = index.add(key);
     ++index.keys_[k].count;
-    key_of[id] = k + 1;
+    key_at[id - from] = k + 1;
   }
   uint32_t at = 0;
   for (auto& k : index.keys_) {
@@ -505,17 +507,93 @@ WordIndex build_word_index(const LanguageModel& m) {
     k.count = 0;
   }
   index.ids_.resize(at);
-  for (uint32_t id = 1; id < m.word_count; ++id) {
-    if (key_of[id] == 0) continue;
-    auto& k = index.keys_[key_of[id] - 1];
+  for (uint32_t id = from; id < to; ++id) {
+    if (key_at[id - from] == 0) continue;
+    auto& k = index.keys_[key_at[id - from] - 1];
     index.ids_[k.first + k.count++] = id;
   }
   return index;
 }
 
+WordIndex build_word_index(const LanguageModel& m) {
+  return build_index(1, m.word_count, [&m](uint32_t id, std::string& key) {
+    // A word that is not UTF-8 reads as empty text, which has no skeleton.
+    return append_skeleton(word_bytes(m, id), key) && !key.empty();
+  });
+}
+
 std::span<const uint32_t> lookup_word_index(const LanguageModel& m, std::string_view key) {
   std::call_once(m.word_index_built, [&m] { m.word_index = build_word_index(m); });
   return m.word_index.find(key);
+}
+
+namespace {
+
+bool is_roman_vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
+
+void append_consonants(std::string_view roman, std::string& out) {
+  for (char c : roman) {
+    if (!is_roman_vowel(c)) out.push_back(c);
+  }
+}
+
+bool common_enough(const LanguageModel& m, uint32_t id) {
+  return id < m.word_count && score_of(m.bytes[m.unigrams + id]) >= kShortenedGate;
+}
+
+}  // namespace
+
+bool shortens(std::string_view typed, std::string_view key) {
+  if (typed.size() >= key.size()) return false;
+  // The vowels typed between two consonants must be some of the key's there,
+  // in order; the consonants must be the key's own.
+  size_t k = 0;
+  for (size_t t = 0; t < typed.size(); ++t) {
+    const char c = typed[t];
+    if (is_roman_vowel(c)) {
+      while (k < key.size() && is_roman_vowel(key[k]) && key[k] != c) ++k;
+    } else {
+      const size_t from = k;
+      while (k < key.size() && is_roman_vowel(key[k])) ++k;
+      // Letters that every vowel between them left out brings together must
+      // still read as two: a doubled letter is a doubled sound (sunno is
+      // শূন্য, never শুনুন's sununo) and an h after a consonant makes one
+      // letter of the two (kh, bh).
+      if (k > from && t > 0 && !is_roman_vowel(typed[t - 1]) && (typed[t - 1] == c || c == 'h')) return false;
+    }
+    if (k == key.size() || key[k] != c) return false;
+    ++k;
+  }
+  while (k < key.size() && is_roman_vowel(key[k])) ++k;
+  if (k != key.size()) return false;
+  return !typed.empty() && is_roman_vowel(typed[0]) == is_roman_vowel(key[0]);
+}
+
+std::vector<uint32_t> shortened_words(const LanguageModel& m, std::string_view typed) {
+  std::call_once(m.shortened_index_built, [&m] {
+    // Only the keys that list a common word, by their consonants: a few
+    // tens of thousands of the model's keys.
+    m.shortened_index = build_index(0, m.roman_count, [&m](uint32_t i, std::string& key) {
+      const Entries list = list_at(m, m.roman_list_offsets, m.roman_entries, i);
+      if (std::none_of(list.begin(), list.end(), [&m](ScoredId e) { return common_enough(m, e.id); })) return false;
+      append_consonants(roman_key(m, i), key);
+      return key.size() >= 2;
+    });
+  });
+  std::string consonants;
+  append_consonants(typed, consonants);
+  if (consonants.size() < 2) return {};
+  std::vector<uint32_t> out;
+  for (uint32_t i : m.shortened_index.find(consonants)) {
+    if (!shortens(typed, roman_key(m, i))) continue;
+    for (ScoredId e : list_at(m, m.roman_list_offsets, m.roman_entries, i)) {
+      if (common_enough(m, e.id)) out.push_back(e.id);
+    }
+  }
+  // Ids run from the most probable word down.
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 UnpackedModel unpack(const LanguageModel& m) {

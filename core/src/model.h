@@ -89,10 +89,11 @@ class Entries {
 
 struct LanguageModel;
 
-// Skeleton key to the ids of the words that have it, ascending. A reader's
-// first query builds it, so it is flat: the keys' bytes in one buffer, all
-// id lists in one array, and an open-addressing table over the keys, where a
-// map of vectors costs a node and a list per key.
+// A text key to an ascending list of ids: the words of a skeleton, or the
+// roman keys of a consonant spelling. A reader's first query builds it, so it
+// is flat: the keys' bytes in one buffer, all id lists in one array, and an
+// open-addressing table over the keys, where a map of vectors costs a node
+// and a list per key.
 class WordIndex {
  public:
   // The ids of the key; empty for a key no word has.
@@ -101,7 +102,8 @@ class WordIndex {
   bool empty() const { return keys_.empty(); }
 
  private:
-  friend WordIndex build_word_index(const LanguageModel& m);
+  template <class KeyOf>
+  friend WordIndex build_index(uint32_t from, uint32_t to, KeyOf&& key_of);
 
   // Offsets are 32 bits like the model's own: no key text or id list can be
   // longer than the model's word texts or vocabulary.
@@ -178,9 +180,12 @@ struct LanguageModel {
   size_t roman_entries = 0;
   uint32_t roman_count = 0;  // K
 
-  // Built once, by whichever reader needs it first (see `lookup_word_index`).
+  // Built once, by whichever reader needs them first (see `lookup_word_index`
+  // and `shortened_words`).
   mutable std::once_flag word_index_built;
   mutable WordIndex word_index;
+  mutable std::once_flag shortened_index_built;
+  mutable WordIndex shortened_index;
 };
 
 // Opens model bytes that the model then owns (a model file, a rebuilt model).
@@ -233,6 +238,24 @@ WordIndex build_word_index(const LanguageModel& m);
 // The ids indexed under `key`, building the model's word index first when no
 // reader has needed it yet. Valid as long as the model lives.
 std::span<const uint32_t> lookup_word_index(const LanguageModel& m, std::string_view key);
+
+// People leave the vowels out of the words they type most (amr for আমার,
+// kmn for কেমন, vlo for ভালো). The words common enough for that: at least
+// as likely as one word in 2,000 of text (log10 -3.301), the floor our
+// everyday words get; the scores' steps of 0.05 put that floor at -3.30.
+inline constexpr float kShortenedGate = -3.31f;
+
+// Whether `typed` is the roman key `key` with some of its vowels (a e i o u)
+// left out: at least one, every other letter kept in order, and a key that
+// begins with a vowel still begun with one (amr for amar, not mr).
+bool shortens(std::string_view typed, std::string_view key);
+
+// The words scoring at least kShortenedGate one of whose roman keys
+// `shortens` to `typed`, most probable first; none for fewer than two
+// consonants, where nearly every common word would do. The index of the
+// keys that list such words, by their consonants, is built on the first call
+// (whatever it is given: "" builds it ahead of use).
+std::vector<uint32_t> shortened_words(const LanguageModel& m, std::string_view typed);
 
 // The model as owned tables, for rebuilding it.
 struct TrigramList {

@@ -57,6 +57,9 @@ struct RankingWeights {
   float fuzzy_base = 1.0f;
   float fuzzy_per_distance = 1.7f;
   float front_margin = 2.0f;
+  // A word typed with some of its vowels left out costs what one letter off
+  // its conversion does.
+  float shortened_penalty = 1.4f;
 };
 
 enum class TypingMode : uint8_t { dictionary = 0, phoneticFirst = 1, phoneticOnly = 2 };

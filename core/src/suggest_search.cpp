@@ -249,6 +249,7 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
   struct Candidate {
     std::string word;
     float penalty;
+    bool shortened = false;  // typed with some of its vowels left out
   };
   std::vector<Candidate> candidates;
   std::unordered_set<std::string, personal::TextHash, std::equal_to<>> texts;
@@ -290,6 +291,27 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
     }
   }
 
+  // Words typed with some of their vowels left out (kmn for কেমন), asked
+  // for only where no common word is spelt by these very letters: none the
+  // roman list holds for them, none found at no distance from their
+  // conversion.
+  bool shortened = false;
+  if (!capital && !skip_roman) {
+    const bool spelt = std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+      if (c.penalty != 0.0f && roman.empty()) return false;
+      auto id = m->ids.find(c.word);
+      if (!id || unigram(*m, *id) < model::kShortenedGate) return false;
+      return c.penalty == 0.0f || std::any_of(roman.begin(), roman.end(), [&](const auto& r) { return r.id == *id; });
+    });
+    for (uint32_t id : spelt ? std::vector<uint32_t>{} : model::shortened_words(*m, spelling)) {
+      std::string_view word = model::word(*m, id);
+      if (!has(word)) add(std::string(word), w.shortened_penalty);
+      auto it = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) { return c.word == word; });
+      it->penalty = std::min(it->penalty, w.shortened_penalty);
+      it->shortened = shortened = true;
+    }
+  }
+
   const size_t primary = candidates.size();
 
   const std::string skeleton = roman_skeleton(spelling);
@@ -327,7 +349,8 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
   std::vector<Scored> scored;
   scored.reserve(candidates.size());
   for (size_t i = 0; i < candidates.size(); ++i) {
-    const auto& [word, penalty] = candidates[i];
+    const std::string& word = candidates[i].word;
+    const float penalty = candidates[i].penalty;
     float score;
     if (auto id = m->ids.find(word)) {
       score = model::score(*m, ctx, *id) - penalty;
@@ -378,15 +401,31 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
       ++guess;
     }
   }
+  auto converts_exactly = [&](const Scored& s) {
+    return is_primary(s) && m->ids.contains(*s.word) && weighted_distance(conv, unicode::to_utf32(*s.word)) == 0.0f;
+  };
   for (size_t k = 0; k < scored.size(); ++k) {
-    if (!is_primary(scored[k]) || !m->ids.contains(*scored[k].word)) continue;
-    if (weighted_distance(conv, unicode::to_utf32(*scored[k].word)) != 0.0f) continue;
+    if (!converts_exactly(scored[k])) continue;
     if (k > 0) {
       const bool top_holds =
           chars(*scored[0].word) >= conv.size() && scored[0].score - scored[k].score >= w.front_margin;
       if (!top_holds) move_to_front(k);
     }
     break;
+  }
+  // A word typed shortened never goes ahead of one these very letters spell
+  // (amr: আম্র, then আমার).
+  if (shortened) {
+    auto spelt = [&](const Scored& s) {
+      auto id = m->ids.find(*s.word);
+      return (id && list_weight.contains(*id)) || (candidates[s.seq].penalty == 0.0f && converts_exactly(s));
+    };
+    size_t end = 0;
+    for (size_t k = 0; k < scored.size(); ++k) {
+      if (spelt(scored[k])) end = k + 1;
+    }
+    std::stable_partition(scored.begin(), scored.begin() + end,
+                          [&](const Scored& s) { return !candidates[s.seq].shortened || spelt(s); });
   }
 
   std::vector<std::string> out;

@@ -162,6 +162,45 @@ TEST_F(SmallModel, WordIndex) {
   EXPECT_TRUE(indexed(*m, "x").empty());
 }
 
+TEST(Shortened, VowelsLeftOut) {
+  struct Case {
+    const char* typed;
+    const char* key;
+    bool shortens;
+  } cases[] = {
+      {"kmn", "kemon", true},     {"tmr", "tomar", true},   {"tomr", "tomar", true},    // all or some vowels
+      {"amr", "amar", true},      {"vlo", "valo", true},    {"bhi", "bhai", true},      // first or last kept
+      {"jnno", "jonno", true},    {"bhlo", "bhalo", true},                              // letters already together
+      {"amar", "amar", false},                                                          // nothing left out
+      {"amer", "amar", false},    {"kmun", "kemon", false}, {"kmeon", "kemon", false},  // vowels changed, moved
+      {"ar", "amar", false},      {"amrr", "amar", false},                              // a consonant lost or added
+      {"mr", "amar", false},                                                            // the first vowel left out
+      {"sunno", "sununo", false}, {"khn", "kohon", false},  // two letters brought together read as one
+      {"", "a", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(model::shortens(c.typed, c.key), c.shortens) << c.typed << " " << c.key;
+}
+
+// Only the words at least as likely as the gate (a byte of 66 at most) are
+// offered for a shortened spelling, most probable first, whatever key of
+// theirs it shortens.
+TEST(Shortened, CommonWordsOnly) {
+  model::UnpackedModel t;
+  t.words = {"<s>", "কেমন", "কমান", "কামান", "ভালো", "ক"};
+  t.unigrams = {195, 60, 66, 67, 40, 50};
+  t.bigrams.resize(t.words.size());
+  t.roman = {
+      {"kemon", {{1, 255}}}, {"koman", {{3, 255}, {2, 40}}},  // the rare word first: only the common one is offered
+      {"kaman", {{3, 255}}}, {"bhalo", {{4, 255}}},          {"valo", {{4, 128}}}, {"ko", {{5, 255}}}};
+  auto m = open(write(t));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(model::shortened_words(*m, "kmn"), (std::vector<uint32_t>{1, 2}));
+  EXPECT_EQ(model::shortened_words(*m, "vl"), (std::vector<uint32_t>{4}));
+  EXPECT_EQ(model::shortened_words(*m, "bhl"), (std::vector<uint32_t>{4}));
+  for (const char* none : {"kemon", "k", "kamn", "bl", "", "KMN"})
+    EXPECT_TRUE(model::shortened_words(*m, none).empty()) << none;
+}
+
 // Vocabularies the compiled-in model never has: id 0 with a skeleton, a
 // repeated text, bytes that are not UTF-8.
 TEST(ModelVocabulary, OddWords) {
@@ -371,6 +410,7 @@ void read_everything(const model::LanguageModel& m) {
   auto t = model::unpack(m);
   for (const auto& r : t.roman) (void)model::roman_candidates(m, r.key);
   (void)model::lookup_word_index(m, "k");
+  (void)model::shortened_words(m, "kmn");
   (void)model::write_model(t);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "parser.h"
 #include "suggest.h"
@@ -47,6 +48,37 @@ TEST(SuggestData, EverydayWordsComeFirst) {
     auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
     ASSERT_FALSE(s.candidates.empty()) << c.roman;
     EXPECT_EQ(s.candidates[0], c.word) << c.roman;
+  }
+}
+
+// Common words typed with their vowels left out, as in chats, come first
+// where the letters spell no word themselves, and among the first three
+// where they do: such a word keeps its place, a rare one too (amr is আম্র's
+// own spelling, kmon কমন's).
+TEST(SuggestData, WordsTypedWithoutTheirVowels) {
+  auto suggested = [](const char* roman) {
+    auto s = suggest::build_suggestions(engine(), roman, {}, {"<s>"});
+    EXPECT_FALSE(s.candidates.empty()) << roman;
+    return s.candidates;
+  };
+  for (auto [roman, word] : {std::pair{"kmn", "কেমন"},
+                             {"tmr", "তোমার"},
+                             {"vlo", "ভালো"},
+                             {"bhlo", "ভালো"},
+                             {"ksto", "কষ্ট"},
+                             {"dkhi", "দেখি"},
+                             {"krbo", "করব"}}) {
+    const auto list = suggested(roman);
+    EXPECT_TRUE(!list.empty() && list[0] == word) << roman;
+  }
+  for (auto [roman, word, own] : {std::tuple{"amr", "আমার", "আম্র"}, {"kmon", "কেমন", "কমন"}}) {
+    const auto list = suggested(roman);
+    EXPECT_TRUE(!list.empty() && list[0] == own) << roman;
+    EXPECT_LT(std::find(list.begin(), list.end(), word) - list.begin(), 3) << roman;
+  }
+  for (auto [roman, word] : {std::pair{"kemon", "কেমন"}, {"amar", "আমার"}, {"bhalo", "ভালো"}, {"shunno", "শূন্য"}}) {
+    const auto list = suggested(roman);
+    EXPECT_TRUE(!list.empty() && list[0] == word) << roman;
   }
 }
 

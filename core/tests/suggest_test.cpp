@@ -229,6 +229,28 @@ TEST(RankedSearch, ListedWordsGoAheadOfGuesses) {
   EXPECT_EQ(ranked[1], "কাকাতু\u09DFা");
 }
 
+// kmn finds the dictionary's rare কমন, which used to lead as the only word
+// the letters find; the common word whose spelling they shorten (kemon)
+// goes first, unless the roman list holds কমন for these very letters.
+TEST(RankedSearch, WordsTypedWithoutTheirVowels) {
+  for (bool listed : {false, true}) {
+    auto t = fixture::tables();
+    auto add = [&](const char* word, uint8_t unigram, const char* key) {
+      t.words.push_back(word);
+      t.unigrams.push_back(unigram);
+      t.roman.push_back({key, {{static_cast<uint32_t>(t.words.size() - 1), 255}}});
+    };
+    add("কেমন", 60, "kemon");
+    add("কমন", 100, listed ? "kmn" : "komon");
+    t.bigrams.resize(t.words.size());
+    auto e = fixture::engine({.data = fixture::data(R"({"k": ["কমন"]})"), .model = fixture::model(t)});
+    const Words ranked = rank(*e, "kmn");
+    ASSERT_GE(ranked.size(), 2u);
+    EXPECT_EQ(ranked[0], listed ? "কমন" : "কেমন");
+    EXPECT_EQ(ranked[1], listed ? "কেমন" : "কমন");
+  }
+}
+
 TEST(RankedSearch, EnglishWordsDecideOnTheRomanList) {
   auto e = fixture::engine();
   auto has = [](const Words& w, std::string_view x) { return std::find(w.begin(), w.end(), x) != w.end(); };

@@ -20,6 +20,7 @@ constexpr size_t kDictionaryCandidates = 40;
 constexpr size_t kSkeletonIds = 40;
 constexpr size_t kCompletions = 3;
 constexpr size_t kRankedWords = 40;
+constexpr size_t kShortenedWords = 9;
 constexpr size_t kShortestSkeleton = 2;
 constexpr size_t kShortestCompleted = 4;
 constexpr size_t kStrongSuppressesBelow = 5;
@@ -297,17 +298,26 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
   // conversion.
   bool shortened = false;
   if (!capital && !skip_roman) {
-    const bool spelt = std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
-      if (c.penalty != 0.0f && roman.empty()) return false;
-      auto id = m->ids.find(c.word);
-      if (!id || unigram(*m, *id) < model::kShortenedGate) return false;
-      return c.penalty == 0.0f || std::any_of(roman.begin(), roman.end(), [&](const auto& r) { return r.id == *id; });
-    });
-    for (uint32_t id : spelt ? std::vector<uint32_t>{} : model::shortened_words(*m, spelling)) {
+    const bool spelt =
+        std::any_of(roman.begin(), roman.end(),
+                    [&](const model::RomanCandidate& r) { return unigram(*m, r.id) >= model::kShortenedGate; }) ||
+        std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+          return c.penalty == 0.0f && unigram_above(*m, c.word, model::kShortenedGate);
+        });
+    auto ids = spelt ? std::vector<uint32_t>{} : model::shortened_words(*m, spelling);
+    // The most probable ones, no more than a suggestion list shows: the
+    // letters of a short spelling shorten many words.
+    if (ids.size() > kShortenedWords) ids.resize(kShortenedWords);
+    for (uint32_t id : ids) {
       std::string_view word = model::word(*m, id);
-      if (!has(word)) add(std::string(word), w.shortened_penalty);
-      auto it = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) { return c.word == word; });
-      it->penalty = std::min(it->penalty, w.shortened_penalty);
+      auto it = candidates.end();
+      if (!has(word)) {
+        add(std::string(word), w.shortened_penalty);
+        it = candidates.end() - 1;
+      } else {
+        it = std::find_if(candidates.begin(), candidates.end(), [&](const Candidate& c) { return c.word == word; });
+        it->penalty = std::min(it->penalty, w.shortened_penalty);
+      }
       it->shortened = shortened = true;
     }
   }
@@ -345,6 +355,7 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
     size_t seq;
     float score;
     const std::string* word;
+    bool listed = false;  // the roman list holds it for these letters
   };
   std::vector<Scored> scored;
   scored.reserve(candidates.size());
@@ -352,10 +363,12 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
     const std::string& word = candidates[i].word;
     const float penalty = candidates[i].penalty;
     float score;
+    bool listed = false;
     if (auto id = m->ids.find(word)) {
       score = model::score(*m, ctx, *id) - penalty;
       if (auto it = list_weight.find(*id); it != list_weight.end()) {
         score += w.list_bonus_factor * it->second + w.list_bonus_base;
+        listed = true;
       }
     } else {
       score = w.absent_word_score - penalty;
@@ -368,7 +381,7 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
         score += w.pair_factor * std::log10(static_cast<float>(pc) + 1.0f);
       }
     }
-    scored.push_back({i, score, &word});
+    scored.push_back({i, score, &word, listed});
   }
   std::stable_sort(scored.begin(), scored.end(),
                    [](const Scored& a, const Scored& b) { return std::is_gt(std::strong_order(a.score, b.score)); });
@@ -417,8 +430,7 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
   // (amr: আম্র, then আমার).
   if (shortened) {
     auto spelt = [&](const Scored& s) {
-      auto id = m->ids.find(*s.word);
-      return (id && list_weight.contains(*id)) || (candidates[s.seq].penalty == 0.0f && converts_exactly(s));
+      return s.listed || (candidates[s.seq].penalty == 0.0f && converts_exactly(s));
     };
     size_t end = 0;
     for (size_t k = 0; k < scored.size(); ++k) {

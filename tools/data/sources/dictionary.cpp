@@ -390,6 +390,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
         b.replace(i, 1, U"ঙ\u09CD");
         consider(std::move(b), kSpelling);
       }
+      // জ for য, which sounds the same (জদি, প্রজুক্তি): not in an inflected
+      // form (জাতে, জাকে are words), and in a short word only where the
+      // noisiest list alone holds it (জেন is a loanword).
+      if (c == U'জ' && (i == 0 || u[i - 1] != 0x09CD) && (u.size() >= 4 || script_only) && !inflected_form(a))
+        swapped(U'য', kSound);
       // A sibilant swapped (শস্তা, পোষাক): a heard difference. Aspirates
       // typed plain are too often two words (থাকাই, তাকাই) to be judged so.
       if (c == U'স' || c == U'শ' || c == U'ষ') {
@@ -482,6 +487,16 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
   return found;
 }
 
+namespace {
+// য, ড or ঢ at `i` written for its dotted letter, as the nukta is often left
+// out (সময, নিযে); not at the start or in a ফলা, where the plain letter is
+// written. The dotted letter, or 0.
+char32_t undotted_at(const std::u32string& u, size_t i) {
+  if (i == 0 || u[i - 1] == 0x09CD) return 0;
+  return u[i] == U'য' ? 0x09DF : u[i] == U'ড' ? 0x09DC : u[i] == U'ঢ' ? 0x09DD : 0;
+}
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_attested_misspellings() {
   constexpr unsigned kOwn = kOurs | kEveryday | kStandard | kPlaces | kName | kFilled;
   constexpr unsigned kLists = kHunspell | kTesseract | kScript;
@@ -506,9 +521,15 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     // rarely by the running text.
     const bool weak = !((held & kHunspell) && (held & (kTesseract | kScript)));
     // The look-alike patterns, tested one by one, are tested on a pair found.
-    if (!weak || (held & kOwn) || our(w) != 0 || corpus(w) > kWeakFormUses || loanwords_.count(w) ||
-        misspellings_.right_of(w) || unicode::scalar_count(w) < 4)
-      continue;
+    if (!weak || (held & kOwn) || our(w) != 0 || loanwords_.count(w) || misspellings_.right_of(w)) continue;
+    // The nukta left out is a slip in a short form too, and where the
+    // running text slips now and then: only the ratio of uses judges it.
+    if (corpus(w) > kWeakFormUses || unicode::scalar_count(w) < 4) {
+      const std::u32string u = unicode::to_utf32(w);
+      bool undotted = false;
+      for (size_t i = 0; i < u.size() && !undotted; ++i) undotted = undotted_at(u, i) != 0;
+      if (!undotted) continue;
+    }
     candidates.push_back(w);
   }
   // The hundreds written as one word, with or without their ো (সাতশ).
@@ -519,8 +540,10 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
   std::sort(candidates.begin(), candidates.end());
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& a : candidates) {
-    // Short forms (left out above) are too often words of their own or
-    // loanwords (ফেম, মেন).
+    // Short forms are too often words of their own or loanwords (ফেম, মেন),
+    // and a form the running text uses more than rarely is judged only by
+    // the ratio: of both, only the nukta left out is taken.
+    const bool only_nukta = corpus(a) > kWeakFormUses || unicode::scalar_count(a) < 4;
     const std::u32string u = unicode::to_utf32(a);
     std::optional<std::string> right;
     // A ফলা left out needs no use of its word where every list holds that
@@ -546,23 +569,19 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     for (size_t i = 0; i < u.size() && !right; ++i) {
       const char32_t c = u[i];
       // ো for ৌ (পোঁছে).
-      if (c == U'ো') {
+      if (c == U'ো' && !only_nukta) {
         std::u32string b = u;
         b[i] = U'ৌ';
         consider(b);
       }
       const char32_t next = i + 1 < u.size() ? u[i + 1] : 0;
       if (edited || inflected) continue;
-      // The nukta left out: য for য়, ড for ড়, ঢ for ঢ় (সময, নিযে), not in a
-      // ফলা or at the start, where the plain letter is written.
-      if (i > 0 && u[i - 1] != 0x09CD) {
-        const char32_t dotted = c == U'য' ? 0x09DF : c == U'ড' ? 0x09DC : c == U'ঢ' ? 0x09DD : 0;
-        if (dotted != 0) {
-          std::u32string b = u;
-          b[i] = dotted;
-          consider(b);
-        }
+      if (const char32_t dotted = undotted_at(u, i)) {
+        std::u32string b = u;
+        b[i] = dotted;
+        consider(b);
       }
+      if (only_nukta) continue;
       // A vowel sign left out after a consonant (মনযোগ), at the end only
       // as া (এলাক) and not of a verb's root, whose forms the lists hold
       // (খুঁজ, খুঁজতে): a form in ে or তে is a word's inflection or a verb's.
@@ -602,7 +621,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
       }
     }
     // A final হ left out (ময়মনসিং).
-    if (!right && !edited && !inflected) consider(u + U"হ");
+    if (!right && !edited && !inflected && !only_nukta) consider(u + U"হ");
     if (right && !distinct_.matches(a) && !tatsama_.matches(a) && misspellings_.add(a, *right))
       found.emplace_back(a, *right);
   }

@@ -404,9 +404,10 @@ TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {
 // misspelt word beside the same word with the right ending.
 TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
   DictionaryBuilder b({}, {});
-  b.add_list("ব্যবহার\nদুঃখিত\nবেগ\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nজ্ঞান\nপৌঁছে\n", kHunspell);
-  b.add_list("ব্যবহার\nদুঃখিত\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nম্যাক\nজ্ঞান\nপৌঁছে\n", kTesseract);
-  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\nগ্যান\nপৌছে\n", kScript);
+  const char* both = "যদি\nপ্রযুক্তি\nজাত\nযাতে\nযেন\n";
+  b.add_list(std::string("ব্যবহার\nদুঃখিত\nবেগ\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nজ্ঞান\nপৌঁছে\n") + both, kHunspell);
+  b.add_list(std::string("ব্যবহার\nদুঃখিত\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nম্যাক\nজ্ঞান\nপৌঁছে\nজেন\n") + both, kTesseract);
+  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\nগ্যান\nপৌছে\nজদি\nপ্রজুক্তি\nজাতে\nজেন\n", kScript);
   b.set_counts({{"ব্যবহার", 20},
                 {"দুঃখিত", 5},
                 {"ব্যাগে", 9},
@@ -415,15 +416,21 @@ TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
                 {"ম্যাক", 4},
                 {"জ্ঞান", 2},
                 {"পৌছে", 6},
-                {"পৌঁছে", 2}});
+                {"পৌঁছে", 2},
+                {"যদি", 30},
+                {"প্রযুক্তি", 5},
+                {"যাতে", 10},
+                {"যেন", 10}});
   // The running text uses পৌছে more, but our text, in the standard spelling, never.
   b.set_our_counts({{"পৌঁছে", 30}});
   b.set_loanwords({"মেক"});
   auto found = b.find_variant_misspellings({});
   std::map<std::string, std::string> pairs(found.begin(), found.end());
-  // বেগে is বেগ's form, মেক our loanword.
-  const std::map<std::string, std::string> expected = {{"বেবহার", "ব্যবহার"},   {"দুখিত", "দুঃখিত"}, {"পুর্ণ", "পূর্ণ"},
-                                                       {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"}, {"গ্যান", "জ্ঞান"},  {"পৌছে", "পৌঁছে"}};
+  // বেগে is বেগ's form, মেক our loanword; জাতে is জাত's form, and the short
+  // জেন a word of the web list too.
+  const std::map<std::string, std::string> expected = {{"বেবহার", "ব্যবহার"},   {"দুখিত", "দুঃখিত"},   {"পুর্ণ", "পূর্ণ"},
+                                                       {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"}, {"গ্যান", "জ্ঞান"},    {"পৌছে", "পৌঁছে"},
+                                                       {"জদি", "যদি"},         {"প্রজুক্তি", "প্রযুক্তি"}};
   EXPECT_EQ(pairs, expected);
 }
 
@@ -568,8 +575,8 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
   DictionaryBuilder b({}, {});
   b.add_list("মৌসুম\nমোসুম\nসামাজিক\nসপ্তাহ\nজাহাজ\nআবার\nআবারও\nখোঁজ\nখোঁজা\nচলো\nচুলো\nলম্বা\nলম্ব\n", kHunspell);
   b.add_list("মৌসুম\nসামাজিক\nসামজিক\nসপ্তাহ\nসপ্তা\nজাহাজ\nজাহাজো\nআবার\nআবারো\nখোঁজ\nখোঁজো\nচলো\nলম্বা\n", kTesseract);
-  b.add_list("নি\u09DFে\nনিযে\nযাচাই\n\u09DFাচাই\n", kTesseract);
-  b.add_list("নি\u09DFে\nযাচাই\n", kHunspell);
+  b.add_list("নি\u09DFে\nনিযে\nযাচাই\n\u09DFাচাই\nসম\u09DF\nসময\nহ\u09DFেছে\nহযেছে\n", kTesseract);
+  b.add_list("নি\u09DFে\nযাচাই\nসম\u09DF\nহ\u09DFেছে\n", kHunspell);
   // Every list holds ভ্রাতৃত্ব and প্রিয়া, though no text uses them.
   b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\n", kHunspell);
   b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\nভাতৃত্ব\nপিয়া\n", kTesseract);
@@ -583,17 +590,22 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
                 {"চলো", 30},
                 {"লম্বা", 9},
                 {"নি\u09DFে", 50},
-                {"যাচাই", 5}});
+                {"যাচাই", 5},
+                {"সম\u09DF", 60},
+                {"হ\u09DFেছে", 90},
+                {"হযেছে", 3}});
   b.find_variant_misspellings({});
   auto found = b.find_weakly_attested_misspellings();
   const std::map<std::string, std::string> pairs(found.begin(), found.end());
   const std::map<std::string, std::string> expected = {
-      {"মোসুম", "মৌসুম"},       // ো for ৌ, though hunspell-bn holds it
-      {"সামজিক", "সামাজিক"},  // a vowel sign left out
-      {"সপ্তা", "সপ্তাহ"},      // a final হ left out
-      {"জাহাজো", "জাহাজ"},    // a final ো added
-      {"ভাতৃত্ব", "ভ্রাতৃত্ব"},    // a ফলা left out
-      {"নিযে", "নি\u09DFে"},  // the nukta left out
+      {"মোসুম", "মৌসুম"},         // ো for ৌ, though hunspell-bn holds it
+      {"সামজিক", "সামাজিক"},    // a vowel sign left out
+      {"সপ্তা", "সপ্তাহ"},        // a final হ left out
+      {"জাহাজো", "জাহাজ"},      // a final ো added
+      {"ভাতৃত্ব", "ভ্রাতৃত্ব"},      // a ফলা left out
+      {"নিযে", "নি\u09DFে"},    // the nukta left out
+      {"সময", "সম\u09DF"},      // in a short word too, at its end
+      {"হযেছে", "হ\u09DFেছে"},  // and where the running text slips now and then
   };
   // আবারো is আবারও's ো, খোঁজো the imperative of খোঁজা, and চুলো and লম্ব,
   // which hunspell-bn holds, and the short পিয়া words of their own.

@@ -149,9 +149,9 @@ std::string replace_all(std::string s, std::string_view from, std::string_view t
 
 // Conjuncts and signs as they are heard (see add_heard_spellings).
 constexpr std::pair<std::string_view, std::string_view> kHeard[] = {
-    {"ক্ষ", "খ্খ"},         {"ধ্য", "দ্ধ"},        {"ধ্য", "দ্ধ্য"}, {"হ্ন", "ন্হ"},
-    {"ত্য", "ত্ত"},         {"ত্ব", "ত্ত"},        {"ন্য", "ন্ন"},  {"\u09C3", "\u09CD\u09B0\u09BF"},
-    {"\u09CC", "\u09CB"}, {"\u09C8", "\u09C7"}};
+    {"ক্ষ", "খ্খ"},         {"ধ্য", "দ্ধ"},         {"ধ্য", "দ্ধ্য"}, {"হ্ন", "ন্হ"},
+    {"ত্য", "ত্ত"},         {"ত্ব", "ত্ত"},         {"ন্য", "ন্ন"},  {"\u09C3", "\u09CD\u09B0\u09BF"},
+    {"\u09CC", "\u09CB"}, {"\u09C8", "\u09C7"}, {"ঋ", "রি"},   {"ৎ", "ত"}};
 // More of them (see add_more_heard_spellings).
 constexpr std::pair<std::string_view, std::string_view> kHeardMore[] = {{"\u09C3", "\u09CD\u09B0"},
                                                                         {"জ্ঞ", "গ্গ"},
@@ -893,7 +893,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_heard_sp
   // ক্ষ is heard as a doubled খ, ধ্য as a doubled দ and ধ (with the য-ফলা
   // kept or not), হ্ন as ন then হ, ত্য and ত্ব as ত্ত and ন্য as ন্ন (the
   // ফলা's doubling heard, not its letter: মৃত্তু, বন্না), the ঋ-কার as র-ফলা and ি (গ্রিহ), and
-  // the ঔ-কার and ঐ-কার as the plain ো and ে (গোরব, নেতিক). Each alone and
+  // the ঔ-কার and ঐ-কার as the plain ো and ে (গোরব, নেতিক), ঋ as রি (রিণ) and
+  // the খণ্ড-ত as ত (উতসব). Each alone and
   // all of them at once (মধ্যান্হ, মদ্ধান্হ). Only words hunspell-bn, our
   // lists or the text attest: a form only the OCR lists hold is no safe
   // target.

@@ -502,17 +502,18 @@ TEST(Dictionary, FoldsInflectedMisspeltFormsThatRejectTheirStandardWords) {
 // Conjuncts and signs written as heard, from the attested words only, never over a word.
 TEST(Dictionary, SpellsConjunctsAndSignsAsHeard) {
   DictionaryBuilder b({}, {});
-  b.add_list("শিক্ষা\nমধ্যে\nচিহ্ন\nমধ্যাহ্ন\nবধ্য\nবদ্ধ\nগৃহ\nগৌরব\nনৈতিক\nকৌশল\nকোশল\nমৃত্যু\nবন্যা\nসত্য\nসত্ত\n", kHunspell);
+  b.add_list("শিক্ষা\nমধ্যে\nচিহ্ন\nমধ্যাহ্ন\nবধ্য\nবদ্ধ\nগৃহ\nগৌরব\nনৈতিক\nকৌশল\nকোশল\nমৃত্যু\nবন্যা\nসত্য\nসত্ত\nঋণ\nউৎসব\n",
+             kHunspell);
   b.add_list("রক্ষী\n", kScript);
   b.set_counts({{"মধ্যে", 90}});
   auto found = b.add_heard_spellings();
   std::map<std::string, std::string> pairs(found.begin(), found.end());
   // বদ্ধ, কোশল and সত্ত are words of their own; রক্ষী only the OCR lists hold.
   const std::map<std::string, std::string> expected = {
-      {"শিখ্খা", "শিক্ষা"},   {"মদ্ধে", "মধ্যে"},      {"মদ্ধ্যে", "মধ্যে"},    {"চিন্হ", "চিহ্ন"},
-      {"মদ্ধাহ্ন", "মধ্যাহ্ন"}, {"মদ্ধ্যাহ্ন", "মধ্যাহ্ন"}, {"মধ্যান্হ", "মধ্যাহ্ন"}, {"মদ্ধান্হ", "মধ্যাহ্ন"},
-      {"বদ্ধ্য", "বধ্য"},      {"গ্রিহ", "গৃহ"},        {"গোরব", "গৌরব"},     {"নেতিক", "নৈতিক"},
-      {"মৃত্তু", "মৃত্যু"},       {"ম্রিত্যু", "মৃত্যু"},      {"ম্রিত্তু", "মৃত্যু"},     {"বন্না", "বন্যা"},
+      {"শিখ্খা", "শিক্ষা"},    {"মদ্ধে", "মধ্যে"},     {"মদ্ধ্যে", "মধ্যে"},    {"চিন্হ", "চিহ্ন"}, {"মদ্ধাহ্ন", "মধ্যাহ্ন"},
+      {"মদ্ধ্যাহ্ন", "মধ্যাহ্ন"}, {"মধ্যান্হ", "মধ্যাহ্ন"}, {"মদ্ধান্হ", "মধ্যাহ্ন"}, {"বদ্ধ্য", "বধ্য"},  {"গ্রিহ", "গৃহ"},
+      {"গোরব", "গৌরব"},      {"নেতিক", "নৈতিক"},   {"মৃত্তু", "মৃত্যু"},       {"ম্রিত্যু", "মৃত্যু"}, {"ম্রিত্তু", "মৃত্যু"},
+      {"বন্না", "বন্যা"},      {"রিণ", "ঋণ"},        {"উতসব", "উৎসব"},
   };
   EXPECT_EQ(pairs, expected);
 }

@@ -860,6 +860,31 @@ TEST(Dictionary, FillsInVerbFormsOfStemsTheListsConjugate) {
   for (const auto& [older, modern] : b.older_spellings()) EXPECT_NE(older, "ধরিনী") << modern;
 }
 
+// A verb in া whose stem the lists also show twice with ো after ি, ু or ৌ
+// (ঘুমো, ঘুমোতে) takes every form on the ো stem, as West Bengal writes it.
+// Not a stem in ো shown once, a noun in ো after another vowel (আলোয়), nor
+// the causative of a root the lists show in its progressive (ঘুরা of ঘুর,
+// whose ঘুরো is the root's imperative).
+TEST(Dictionary, FillsTheStemInOOfAVerbInA) {
+  DictionaryBuilder b({}, {});
+  b.add_list(
+      "ঘুমাচ্ছে\nঘুমাবেন\nঘুমাতাম\nঘুমো\nঘুমোতে\nলুকাচ্ছে\nলুকালাম\nলুকাবেন\nলুকো\nআলাচ্ছে\nআলালাম\n"
+      "আলাবেন\nআলো\nআলোতে\nআলোয়\nঘুরছে\nঘুরলাম\nঘুরাচ্ছে\nঘুরালাম\nঘুরাবেন\nঘুরো\nঘুরোতে\n"
+      "দৌড়াচ্ছে\nদৌড়াবেন\nদৌড়ালাম\nদৌড়োয়\nদৌড়োলে\n",
+      kHunspell);
+  b.fill_regular_forms();
+  const struct {
+    const char* word;
+    bool made;
+  } cases[] = {
+      {"ঘুমোচ্ছে", true},  {"ঘুমোলাম", true},    {"ঘুমোত", true},    {"ঘুমোবে", true},
+      {"ঘুমোনো", true},   {"ঘুমাচ্ছিলাম", true},  // the া stem keeps its forms
+      {"দৌড়োচ্ছে", true}, {"দৌড়োনো", true},     // shown by two endings
+      {"লুকোচ্ছে", false}, {"আলোচ্ছে", false},   {"আলোলাম", false}, {"ঘুরোচ্ছে", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(b.sources(normalize_word(c.word)) != 0, c.made) << c.word;
+}
+
 TEST(Dictionary, WritesOneCompactObjectInGroupOrder) {
   DictionaryBuilder b({}, {});
   b.add_list("কলম\nঅজানা\n", kTesseract);

@@ -194,6 +194,15 @@ TEST(Words, PatternsAndCounts) {
   EXPECT_EQ(counts.count("php"), 0u);
 }
 
+// Our everyday list holds West Bengal's forms tagged after a tab; any other
+// tag, or none, leaves a word an everyday one.
+TEST(Words, EverydayWordsSplitByTheWestBengalTag) {
+  const auto w = read_everyday_words(
+      "# comment\nআমি\nচোদ্দো\twest-bengal\n  ঘুমোচ্ছে\twest-bengal  \nকাল\tdhaka\nবসো\t\n\nপুজো\twest-bengali\n");
+  EXPECT_EQ(w.everyday, (std::vector<std::string>{"আমি", "কাল", "বসো", "পুজো"}));
+  EXPECT_EQ(w.west_bengal, (std::vector<std::string>{"চোদ্দো", "ঘুমোচ্ছে"}));
+}
+
 TEST(Dictionary, FiltersGroupsAndOrders) {
   DictionaryBuilder b(WordPatterns::parse("চোদন\n"), WordPatterns::parse("নারী\n~খণ্ড\n"));
   auto h = b.add_list("3\nবেশী/12\nবেশি\nঠাণ্ডা\nনারী\nকরিয়াছিলেন\nঅক্টোপাস্\u200C\nচোদন\nchat\nখণ্ড\nআম\n", kHunspell);

@@ -987,6 +987,16 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_hea
     for (const auto& h : heard) {
       for (const auto& s : swapped(h)) add(s, w);
     }
+    // The ছ of a verb's progressive and perfect endings written স, as Dhaka
+    // says it (করসি, গেসে).
+    constexpr std::string_view kChha = "ছ";
+    for (std::string_view e : kRootEndings) {
+      if (!e.starts_with(kChha) || w.size() <= e.size() || !w.ends_with(e)) continue;
+      // Not the ছ of চ্ছ (করাচ্ছে), which is no sound of its own.
+      if (std::string_view(w).substr(0, w.size() - e.size()).ends_with("\u09CD")) break;
+      add(w.substr(0, w.size() - e.size()) + "স" + std::string(e.substr(kChha.size())), w);
+      break;
+    }
   }
   return found;
 }

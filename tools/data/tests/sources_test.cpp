@@ -395,16 +395,17 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
 // and no text uses.
 TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {
   DictionaryBuilder b({}, {});
-  b.add_list("কিন্তু\nবাংলাদেশ\nজন\nজানের\nকেমন\nমানা\nদেখা\n", kHunspell);
-  b.add_list("কিন্তু\nবাংলাদেশ\nজানের\nকেমন\nমানা\nদেখা\n", kTesseract);
-  b.add_list("কিন্ত\nবাংলদেশ\nজনের\nকমন\nমন\nদখা\n", kTesseract);
-  b.set_counts({{"কিন্তু", 50}, {"বাংলাদেশ", 40}, {"জানের", 30}, {"কেমন", 30}, {"মানা", 2}, {"দেখা", 60}});
+  b.add_list("কিন্তু\nবাংলাদেশ\nজন\nজানের\nকেমন\nমানা\nদেখা\nআপন\nআপনার\n", kHunspell);
+  b.add_list("কিন্তু\nবাংলাদেশ\nজানের\nকেমন\nমানা\nদেখা\nআপনার\n", kTesseract);
+  b.add_list("কিন্ত\nবাংলদেশ\nজনের\nকমন\nমন\nদখা\nআপনর\n", kTesseract);
+  b.set_counts({{"কিন্তু", 50}, {"বাংলাদেশ", 40}, {"জানের", 30}, {"কেমন", 30}, {"মানা", 2}, {"দেখা", 60}, {"আপনার", 40}});
   b.set_our_counts({{"দখা", 1}});
   b.set_loanwords({"কমন"});
   auto found = b.find_variant_misspellings({});
   std::map<std::string, std::string> pairs(found.begin(), found.end());
-  // জনের is জন's form, কমন a loanword, মানা too rare to judge মন by, দখা used.
-  const std::map<std::string, std::string> expected = {{"কিন্ত", "কিন্তু"}, {"বাংলদেশ", "বাংলাদেশ"}};
+  // জনের is জন's form, কমন a loanword, মানা too rare to judge মন by, দখা used;
+  // আপনর is no form of আপন, as র follows a vowel only.
+  const std::map<std::string, std::string> expected = {{"কিন্ত", "কিন্তু"}, {"বাংলদেশ", "বাংলাদেশ"}, {"আপনর", "আপনার"}};
   EXPECT_EQ(pairs, expected);
 }
 
@@ -533,7 +534,7 @@ TEST(Dictionary, SpellsConjunctsAndSignsAsHeard) {
 // well-attested words, never over a word.
 TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
   DictionaryBuilder b({}, {});
-  const char* words = "কৃষক\nহৃদ\nহ্রদ\nবিজ্ঞপ্তি\nঈশ্বর\nআঙুল\nসমীক্ষা\nতৃণ\nব্যবস্থা\nগ্যাস\n";
+  const char* words = "কৃষক\nহৃদ\nহ্রদ\nবিজ্ঞপ্তি\nঈশ্বর\nআঙুল\nসমীক্ষা\nতৃণ\nব্যবস্থা\nগ্যাস\nকরছি\nগেছে\nআছে\nআসে\nকরাচ্ছে\n";
   b.add_list(words, kHunspell);
   b.add_list(words, kTesseract);
   b.add_list("জ্ঞাপক\n", kHunspell);
@@ -546,7 +547,12 @@ TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
                 {"সমীক্ষা", 9},
                 {"তৃণ", 2},
                 {"ব্যবস্থা", 9},
-                {"গ্যাস", 9}});
+                {"গ্যাস", 9},
+                {"করছি", 9},
+                {"গেছে", 9},
+                {"আছে", 9},
+                {"আসে", 9},
+                {"করাচ্ছে", 9}});
   b.find_variant_misspellings({});
   b.add_heard_spellings();
   auto found = b.add_more_heard_spellings();
@@ -566,10 +572,14 @@ TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
       {"ত্রিন", "তৃণ"},
       {"বেবস্থা", "ব্যবস্থা"},
       {"বাবস্থা", "ব্যবস্থা"},
-      {"বিজ্ঞপ্তী", ""},  // a swap alone is no heard form
-      {"হ্রদ", ""},      // a word of its own
-      {"গেস", ""},      // too short a word for its য-ফলা
-      {"গ্গাপক", ""},    // জ্ঞাপক: no list but hunspell-bn, no use
+      {"বিজ্ঞপ্তী", ""},   // a swap alone is no heard form
+      {"হ্রদ", ""},       // a word of its own
+      {"গেস", ""},       // too short a word for its য-ফলা
+      {"গ্গাপক", ""},     // জ্ঞাপক: no list but hunspell-bn, no use
+      {"করসি", "করছি"},  // the ছ of a verb's ending said স
+      {"গেসে", "গেছে"},
+      {"আসে", ""},     // a word of its own
+      {"করাচ্সে", ""},  // the ছ of চ্ছ
   };
   for (const auto& c : cases) {
     auto it = pairs.find(c.heard);

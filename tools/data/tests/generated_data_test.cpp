@@ -105,6 +105,11 @@ TEST(GeneratedDictionary, FollowsOurListsOfMisspellingsAndEverydayWords) {
     EXPECT_FALSE(words.count(wrong)) << wrong;
     EXPECT_TRUE(words.count(line.substr(wrong.size() + 1))) << line;
   }
+  // The block patterns that keep an obscene word out spare the number
+  // fourteen in both spellings, its date and its hundreds (filled by rule).
+  for (const char* fourteen : {"চোদ্দ", "চোদ্দো", "চোদ্দোই", "চোদ্দোশো", "চোদ্দোশ"}) {
+    EXPECT_TRUE(words.count(fourteen)) << fourteen;
+  }
   // A word of West Bengal's usage carries its tag after a tab.
   for (const auto& line : lines("everyday-words.txt")) {
     const std::string word = line.substr(0, line.find('\t'));

@@ -404,9 +404,10 @@ TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {
 // misspelt word beside the same word with the right ending.
 TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
   DictionaryBuilder b({}, {});
-  b.add_list("ব্যবহার\nদুঃখিত\nবেগ\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nজ্ঞান\nপৌঁছে\n", kHunspell);
-  b.add_list("ব্যবহার\nদুঃখিত\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nম্যাক\nজ্ঞান\nপৌঁছে\n", kTesseract);
-  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\nগ্যান\nপৌছে\n", kScript);
+  const char* both = "যদি\nপ্রযুক্তি\nজাত\nযাতে\nযেন\n";
+  b.add_list(std::string("ব্যবহার\nদুঃখিত\nবেগ\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nজ্ঞান\nপৌঁছে\n") + both, kHunspell);
+  b.add_list(std::string("ব্যবহার\nদুঃখিত\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nম্যাক\nজ্ঞান\nপৌঁছে\nজেন\n") + both, kTesseract);
+  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\nগ্যান\nপৌছে\nজদি\nপ্রজুক্তি\nজাতে\nজেন\n", kScript);
   b.set_counts({{"ব্যবহার", 20},
                 {"দুঃখিত", 5},
                 {"ব্যাগে", 9},
@@ -415,15 +416,21 @@ TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
                 {"ম্যাক", 4},
                 {"জ্ঞান", 2},
                 {"পৌছে", 6},
-                {"পৌঁছে", 2}});
+                {"পৌঁছে", 2},
+                {"যদি", 30},
+                {"প্রযুক্তি", 5},
+                {"যাতে", 10},
+                {"যেন", 10}});
   // The running text uses পৌছে more, but our text, in the standard spelling, never.
   b.set_our_counts({{"পৌঁছে", 30}});
   b.set_loanwords({"মেক"});
   auto found = b.find_variant_misspellings({});
   std::map<std::string, std::string> pairs(found.begin(), found.end());
-  // বেগে is বেগ's form, মেক our loanword.
-  const std::map<std::string, std::string> expected = {{"বেবহার", "ব্যবহার"},   {"দুখিত", "দুঃখিত"}, {"পুর্ণ", "পূর্ণ"},
-                                                       {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"}, {"গ্যান", "জ্ঞান"},  {"পৌছে", "পৌঁছে"}};
+  // বেগে is বেগ's form, মেক our loanword; জাতে is জাত's form, and the short
+  // জেন a word of the web list too.
+  const std::map<std::string, std::string> expected = {{"বেবহার", "ব্যবহার"},   {"দুখিত", "দুঃখিত"},   {"পুর্ণ", "পূর্ণ"},
+                                                       {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"}, {"গ্যান", "জ্ঞান"},    {"পৌছে", "পৌঁছে"},
+                                                       {"জদি", "যদি"},         {"প্রজুক্তি", "প্রযুক্তি"}};
   EXPECT_EQ(pairs, expected);
 }
 
@@ -495,17 +502,18 @@ TEST(Dictionary, FoldsInflectedMisspeltFormsThatRejectTheirStandardWords) {
 // Conjuncts and signs written as heard, from the attested words only, never over a word.
 TEST(Dictionary, SpellsConjunctsAndSignsAsHeard) {
   DictionaryBuilder b({}, {});
-  b.add_list("শিক্ষা\nমধ্যে\nচিহ্ন\nমধ্যাহ্ন\nবধ্য\nবদ্ধ\nগৃহ\nগৌরব\nনৈতিক\nকৌশল\nকোশল\nমৃত্যু\nবন্যা\nসত্য\nসত্ত\n", kHunspell);
+  b.add_list("শিক্ষা\nমধ্যে\nচিহ্ন\nমধ্যাহ্ন\nবধ্য\nবদ্ধ\nগৃহ\nগৌরব\nনৈতিক\nকৌশল\nকোশল\nমৃত্যু\nবন্যা\nসত্য\nসত্ত\nঋণ\nউৎসব\n",
+             kHunspell);
   b.add_list("রক্ষী\n", kScript);
   b.set_counts({{"মধ্যে", 90}});
   auto found = b.add_heard_spellings();
   std::map<std::string, std::string> pairs(found.begin(), found.end());
   // বদ্ধ, কোশল and সত্ত are words of their own; রক্ষী only the OCR lists hold.
   const std::map<std::string, std::string> expected = {
-      {"শিখ্খা", "শিক্ষা"},   {"মদ্ধে", "মধ্যে"},      {"মদ্ধ্যে", "মধ্যে"},    {"চিন্হ", "চিহ্ন"},
-      {"মদ্ধাহ্ন", "মধ্যাহ্ন"}, {"মদ্ধ্যাহ্ন", "মধ্যাহ্ন"}, {"মধ্যান্হ", "মধ্যাহ্ন"}, {"মদ্ধান্হ", "মধ্যাহ্ন"},
-      {"বদ্ধ্য", "বধ্য"},      {"গ্রিহ", "গৃহ"},        {"গোরব", "গৌরব"},     {"নেতিক", "নৈতিক"},
-      {"মৃত্তু", "মৃত্যু"},       {"ম্রিত্যু", "মৃত্যু"},      {"ম্রিত্তু", "মৃত্যু"},     {"বন্না", "বন্যা"},
+      {"শিখ্খা", "শিক্ষা"},    {"মদ্ধে", "মধ্যে"},     {"মদ্ধ্যে", "মধ্যে"},    {"চিন্হ", "চিহ্ন"}, {"মদ্ধাহ্ন", "মধ্যাহ্ন"},
+      {"মদ্ধ্যাহ্ন", "মধ্যাহ্ন"}, {"মধ্যান্হ", "মধ্যাহ্ন"}, {"মদ্ধান্হ", "মধ্যাহ্ন"}, {"বদ্ধ্য", "বধ্য"},  {"গ্রিহ", "গৃহ"},
+      {"গোরব", "গৌরব"},      {"নেতিক", "নৈতিক"},   {"মৃত্তু", "মৃত্যু"},       {"ম্রিত্যু", "মৃত্যু"}, {"ম্রিত্তু", "মৃত্যু"},
+      {"বন্না", "বন্যা"},      {"রিণ", "ঋণ"},        {"উতসব", "উৎসব"},
   };
   EXPECT_EQ(pairs, expected);
 }
@@ -516,7 +524,7 @@ TEST(Dictionary, SpellsConjunctsAndSignsAsHeard) {
 // well-attested words, never over a word.
 TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
   DictionaryBuilder b({}, {});
-  const char* words = "কৃষক\nহৃদ\nহ্রদ\nবিজ্ঞপ্তি\nঈশ্বর\nআঙুল\nসমীক্ষা\nতৃণ\nব্যবস্থা\nগ্যাস\n";
+  const char* words = "কৃষক\nহৃদ\nহ্রদ\nবিজ্ঞপ্তি\nঈশ্বর\nআঙুল\nসমীক্ষা\nতৃণ\nব্যবস্থা\nগ্যাস\nকরছি\nগেছে\nআছে\nআসে\nকরাচ্ছে\n";
   b.add_list(words, kHunspell);
   b.add_list(words, kTesseract);
   b.add_list("জ্ঞাপক\n", kHunspell);
@@ -529,7 +537,12 @@ TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
                 {"সমীক্ষা", 9},
                 {"তৃণ", 2},
                 {"ব্যবস্থা", 9},
-                {"গ্যাস", 9}});
+                {"গ্যাস", 9},
+                {"করছি", 9},
+                {"গেছে", 9},
+                {"আছে", 9},
+                {"আসে", 9},
+                {"করাচ্ছে", 9}});
   b.find_variant_misspellings({});
   b.add_heard_spellings();
   auto found = b.add_more_heard_spellings();
@@ -549,10 +562,14 @@ TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
       {"ত্রিন", "তৃণ"},
       {"বেবস্থা", "ব্যবস্থা"},
       {"বাবস্থা", "ব্যবস্থা"},
-      {"বিজ্ঞপ্তী", ""},  // a swap alone is no heard form
-      {"হ্রদ", ""},      // a word of its own
-      {"গেস", ""},      // too short a word for its য-ফলা
-      {"গ্গাপক", ""},    // জ্ঞাপক: no list but hunspell-bn, no use
+      {"বিজ্ঞপ্তী", ""},   // a swap alone is no heard form
+      {"হ্রদ", ""},       // a word of its own
+      {"গেস", ""},       // too short a word for its য-ফলা
+      {"গ্গাপক", ""},     // জ্ঞাপক: no list but hunspell-bn, no use
+      {"করসি", "করছি"},  // the ছ of a verb's ending said স
+      {"গেসে", "গেছে"},
+      {"আসে", ""},     // a word of its own
+      {"করাচ্সে", ""},  // the ছ of চ্ছ
   };
   for (const auto& c : cases) {
     auto it = pairs.find(c.heard);
@@ -568,8 +585,8 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
   DictionaryBuilder b({}, {});
   b.add_list("মৌসুম\nমোসুম\nসামাজিক\nসপ্তাহ\nজাহাজ\nআবার\nআবারও\nখোঁজ\nখোঁজা\nচলো\nচুলো\nলম্বা\nলম্ব\n", kHunspell);
   b.add_list("মৌসুম\nসামাজিক\nসামজিক\nসপ্তাহ\nসপ্তা\nজাহাজ\nজাহাজো\nআবার\nআবারো\nখোঁজ\nখোঁজো\nচলো\nলম্বা\n", kTesseract);
-  b.add_list("নি\u09DFে\nনিযে\nযাচাই\n\u09DFাচাই\n", kTesseract);
-  b.add_list("নি\u09DFে\nযাচাই\n", kHunspell);
+  b.add_list("নি\u09DFে\nনিযে\nযাচাই\n\u09DFাচাই\nসম\u09DF\nসময\nহ\u09DFেছে\nহযেছে\n", kTesseract);
+  b.add_list("নি\u09DFে\nযাচাই\nসম\u09DF\nহ\u09DFেছে\n", kHunspell);
   // Every list holds ভ্রাতৃত্ব and প্রিয়া, though no text uses them.
   b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\n", kHunspell);
   b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\nভাতৃত্ব\nপিয়া\n", kTesseract);
@@ -583,17 +600,22 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
                 {"চলো", 30},
                 {"লম্বা", 9},
                 {"নি\u09DFে", 50},
-                {"যাচাই", 5}});
+                {"যাচাই", 5},
+                {"সম\u09DF", 60},
+                {"হ\u09DFেছে", 90},
+                {"হযেছে", 3}});
   b.find_variant_misspellings({});
   auto found = b.find_weakly_attested_misspellings();
   const std::map<std::string, std::string> pairs(found.begin(), found.end());
   const std::map<std::string, std::string> expected = {
-      {"মোসুম", "মৌসুম"},       // ো for ৌ, though hunspell-bn holds it
-      {"সামজিক", "সামাজিক"},  // a vowel sign left out
-      {"সপ্তা", "সপ্তাহ"},      // a final হ left out
-      {"জাহাজো", "জাহাজ"},    // a final ো added
-      {"ভাতৃত্ব", "ভ্রাতৃত্ব"},    // a ফলা left out
-      {"নিযে", "নি\u09DFে"},  // the nukta left out
+      {"মোসুম", "মৌসুম"},         // ো for ৌ, though hunspell-bn holds it
+      {"সামজিক", "সামাজিক"},    // a vowel sign left out
+      {"সপ্তা", "সপ্তাহ"},        // a final হ left out
+      {"জাহাজো", "জাহাজ"},      // a final ো added
+      {"ভাতৃত্ব", "ভ্রাতৃত্ব"},      // a ফলা left out
+      {"নিযে", "নি\u09DFে"},    // the nukta left out
+      {"সময", "সম\u09DF"},      // in a short word too, at its end
+      {"হযেছে", "হ\u09DFেছে"},  // and where the running text slips now and then
   };
   // আবারো is আবারও's ো, খোঁজো the imperative of খোঁজা, and চুলো and লম্ব,
   // which hunspell-bn holds, and the short পিয়া words of their own.

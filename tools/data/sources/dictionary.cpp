@@ -102,6 +102,14 @@ bool is_consonant_letter(char32_t c) {
 // A consonant letter or an independent vowel: a letter, not a sign or mark.
 bool is_letter(char32_t c) { return is_consonant_letter(c) || (c >= 0x0985 && c <= 0x0994); }
 
+// Ends in a vowel: an independent vowel or a vowel sign.
+bool ends_in_vowel(const std::string& w) {
+  if (w.empty()) return false;
+  const char32_t c = unicode::to_utf32(w).back();
+  return (c >= 0x0985 && c <= 0x0994) ||
+         (c >= 0x09BE && c <= 0x09CC && c != 0x09C5 && c != 0x09C6 && c != 0x09C9 && c != 0x09CA);
+}
+
 // Consonants and independent vowels that carry a syllable (not the first
 // letter of a conjunct).
 size_t syllables(const std::u32string& u) {
@@ -1233,6 +1241,9 @@ bool DictionaryBuilder::inflected_form(const std::string& w) const {
   for (std::string_view e : kNounEndings) {
     if (w.size() <= e.size() + 3 || !w.ends_with(e)) continue;
     const std::string stem = w.substr(0, w.size() - e.size());
+    // র and য় follow a vowel only: a consonant takes ের and ে (বাংলাদেশের,
+    // never বাংলাদেশর).
+    if ((e == "র" || e == "য়") && !ends_in_vowel(stem)) continue;
     if ((sources(stem) & (kHunspell | kOurs | kEveryday)) || uses(stem) > 0) return true;
   }
   return false;

@@ -58,15 +58,15 @@ constexpr std::string_view kNounEndings[] = {"ের", "র",   "কে",  "ে"
 constexpr std::string_view kRootEndings[] = {"ি",   "িস",    "িনি",  "ে",   "ছি",   "ছ",     "ছো",   "ছে",  "ছেন",
                                              "ছিস", "ছিলাম", "ছিলে", "ছিল", "ছিলো", "ছিলেন", "ছিলি", "লাম", "লে",
                                              "ল",   "লো",    "লেন",  "লি",  "ব",    "বো",    "বে",   "বেন", "বি",
-                                             "তাম", "তে",    "ত",    "তো",  "তেন",  "তিস"};
+                                             "তাম", "তে",    "ত",    "তো",  "তেন",  "তিস",   "িসনি", "বার"};
 // The present on the stem itself, taken only where no other stem of the
 // verb shows it raised (ধরো, ধরেন; but তোলো, not তুলো).
 constexpr std::string_view kPlainRootEndings[] = {"েন", "ো", "েনি", "োনি", "েননি"};
 // A stem in া or ো (ঘুমা, এগো) takes these.
 constexpr std::string_view kVowelStemEndings[] = {
-    "ই",   "ইনি",  "\u09DF", "\u09DFনি", "ন",     "ননি",  "স",     "ও",      "ওনি",   "নো",  "চ্ছি", "চ্ছ",  "চ্ছো",
-    "চ্ছে", "চ্ছেন", "চ্ছিস",   "চ্ছিলাম",   "চ্ছিলে", "চ্ছিল", "চ্ছিলো", "চ্ছিলেন", "চ্ছিলি", "লাম", "লে",  "ল",   "লো",
-    "লেন", "লি",   "ব",      "বো",       "বে",    "বেন",  "বি",    "তাম",    "তে",    "ত",   "তো",  "তেন", "তিস"};
+    "ই",    "ইনি",  "\u09DF", "\u09DFনি", "ন",    "ননি",   "স",      "ও",     "ওনি", "নো",  "চ্ছি", "চ্ছ",  "চ্ছো", "চ্ছে",
+    "চ্ছেন", "চ্ছিস", "চ্ছিলাম", "চ্ছিলে",    "চ্ছিল", "চ্ছিলো", "চ্ছিলেন", "চ্ছিলি", "লাম", "লে",  "ল",   "লো",  "লেন", "লি",
+    "ব",    "বো",   "বে",     "বেন",      "বি",   "তাম",   "তে",     "ত",     "তো",  "তেন", "তিস", "সনি", "বার"};
 // The perfect, after a conjunctive (করে, ঘুমিয়ে).
 constexpr std::string_view kPerfectEndings[] = {"ছি",    "ছ",    "ছো",  "ছে",   "ছেন",   "ছিস",
                                                 "ছিলাম", "ছিলে", "ছিল", "ছিলো", "ছিলেন", "ছিলি"};
@@ -730,6 +730,38 @@ size_t DictionaryBuilder::fill_regular_forms() {
     Stem& r = roots[stem];
     r.strong = true;
     r.lists |= lists;
+  }
+  // West Bengal writes the stem of many verbs in া with ো after a syllable
+  // in ি, ু or ৌ (ঘুমোনো, ঘুমোচ্ছে, বিকোবে beside ঘুমানো), and the lists
+  // show only a form or two of it. Where the া stem is a verb's and the ো
+  // stem shows itself twice (as the imperative or with a verb's ending),
+  // the ো stem takes every form too. Not after another vowel (আলো, আলোয়
+  // is a noun's; হারানো keeps its া), nor where the stem before া is a
+  // consonant root the lists show in its progressive: ঘুরা is the
+  // causative of ঘুর (ঘুরছে), and West Bengal writes it ঘোরানো.
+  auto shown = [&](const std::string& w) {
+    auto it = words_.find(w);
+    return it != words_.end() && !(it->second & kFilled) && !is_sadhu_verb(w);
+  };
+  std::vector<std::pair<std::string, unsigned>> o_stems;
+  for (const auto& [stem, s] : vowel_stems) {
+    if (!stem.ends_with("া")) continue;
+    const std::string base = stem.substr(0, stem.size() - std::string_view("া").size());
+    const std::string o = base + "ো";
+    if (vowel_stems.count(o) || shown(base + "ছে") || shown(base + "ছি")) continue;
+    const std::u32string u = unicode::to_utf32(base);
+    auto last = std::find_if(u.rbegin(), u.rend(),
+                             [](char32_t c) { return !is_consonant_letter(c) && c != 0x09CD && c != U'ঁ'; });
+    if (last == u.rend() || (*last != U'ি' && *last != U'ু' && *last != U'ৌ')) continue;
+    size_t evidence = shown(o);
+    for (auto e : kVowelStemEvidence) evidence += shown(o + std::string(e));
+    for (auto e : kWeakVowelStemEvidence) evidence += e != "ও" && shown(o + std::string(e));
+    if (evidence >= 2) o_stems.emplace_back(o, s.lists);
+  }
+  for (const auto& [o, lists] : o_stems) {
+    Stem& v = vowel_stems[o];
+    v.strong = true;
+    v.lists |= lists;
   }
 
   size_t added = 0;

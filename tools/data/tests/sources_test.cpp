@@ -194,6 +194,15 @@ TEST(Words, PatternsAndCounts) {
   EXPECT_EQ(counts.count("php"), 0u);
 }
 
+// Our everyday list holds West Bengal's forms tagged after a tab; any other
+// tag, or none, leaves a word an everyday one.
+TEST(Words, EverydayWordsSplitByTheWestBengalTag) {
+  const auto w = read_everyday_words(
+      "# comment\nআমি\nচোদ্দো\twest-bengal\n  ঘুমোচ্ছে\twest-bengal  \nকাল\tdhaka\nবসো\t\n\nপুজো\twest-bengali\n");
+  EXPECT_EQ(w.everyday, (std::vector<std::string>{"আমি", "কাল", "বসো", "পুজো"}));
+  EXPECT_EQ(w.west_bengal, (std::vector<std::string>{"চোদ্দো", "ঘুমোচ্ছে"}));
+}
+
 TEST(Dictionary, FiltersGroupsAndOrders) {
   DictionaryBuilder b(WordPatterns::parse("চোদন\n"), WordPatterns::parse("নারী\n~খণ্ড\n"));
   auto h = b.add_list("3\nবেশী/12\nবেশি\nঠাণ্ডা\nনারী\nকরিয়াছিলেন\nঅক্টোপাস্\u200C\nচোদন\nchat\nখণ্ড\nআম\n", kHunspell);
@@ -836,24 +845,24 @@ TEST(Dictionary, FillsInVerbFormsOfStemsTheListsConjugate) {
     const char* word;
     bool made;
   } cases[] = {
-      {"তুলছিলেন", true},   {"তুলবো", true},      {"তুলি", true},
-      {"তুলে", true},       {"তুলো", false},      {"তুলেন", false},  // the present keeps ও: তোলো, তোলেন
-      {"লিখছিলাম", true},  {"লেখছি", false},                      // লেখ is the unraised stem of লিখ
-      {"ধরোনি", true},     {"ধরেছিলাম", true},  {"ধরলো", true},
-      {"তুলেছি", false},  // no perfect of তুল in the lists
-      {"দৌড়াচ্ছে", true},   {"দৌড়াই", true},     {"দৌড়ায়", true},
-      {"দৌড়ায়নি", true},   {"দৌড়িয়ে", true},    {"দৌড়িয়েছিলাম", true},  // -িয়ে is a verb's own
-      {"পৌঁছালাম", true},   {"পৌঁছেছিলাম", true}, {"পৌঁছিয়ে", true},
-      {"এগোল", true},      {"এগোচ্ছে", true},    {"এগিয়েছিস", true},
-      {"ঘুমাচ্ছিলাম", true}, {"ঘুমেছি", false},   // ঘুমে is a noun's form
-      {"ফিরিয়েছে", true},  {"ফেরিয়ে", false},  // ফেরা raises to the ফির the lists conjugate
-      {"ফেরাচ্ছে", true},   {"ফেরেন", false},   // ফের is no stem the lists conjugate
-      {"খাচ্ছে", false},    {"খাবো", false},    // a stem of one syllable
-      {"ইসছি", false},                         // ইসলাম is no verb
-      {"খাওয়াবে", true},   {"খাওয়িয়ে", false},  {"দাঁড়িয়েছিলাম", true},
-      {"আড়াইশো", true},    {"বারোশো", true},  // hundreds are written as one word
-      {"আড়াইশ", true},     {"বারোশ", true},   // also without their closing ো
-      {"মিটিংয়ে", true},   {"মিটিংয়ের", true},  {"রংয়ে", false},
+      {"তুলছিলেন", true},  {"তুলবো", true},        {"তুলি", true},         {"তুলে", true},
+      {"তুলো", false},     {"তুলেন", false},   // the present keeps ও: তোলো, তোলেন
+      {"লিখছিলাম", true}, {"লেখছি", false},  // লেখ is the unraised stem of লিখ
+      {"ধরোনি", true},    {"ধরেছিলাম", true},    {"ধরলো", true},        {"ধরিসনি", true},
+      {"ধরবার", true},    {"দৌড়াসনি", true},     {"দৌড়াবার", true},  // তুই's negative, -বার
+      {"তুলেছি", false},                                              // no perfect of তুল in the lists
+      {"দৌড়াচ্ছে", true},  {"দৌড়াই", true},       {"দৌড়ায়", true},       {"দৌড়ায়নি", true},
+      {"দৌড়িয়ে", true},   {"দৌড়িয়েছিলাম", true},  // -িয়ে is a verb's own
+      {"পৌঁছালাম", true},  {"পৌঁছেছিলাম", true},   {"পৌঁছিয়ে", true},      {"এগোল", true},
+      {"এগোচ্ছে", true},   {"এগিয়েছিস", true},    {"ঘুমাচ্ছিলাম", true},   {"ঘুমেছি", false},  // ঘুমে is a noun's form
+      {"ফিরিয়েছে", true}, {"ফেরিয়ে", false},  // ফেরা raises to the ফির the lists conjugate
+      {"ফেরাচ্ছে", true},  {"ফেরেন", false},   // ফের is no stem the lists conjugate
+      {"খাচ্ছে", false},   {"খাবো", false},    // a stem of one syllable
+      {"ইসছি", false},                        // ইসলাম is no verb
+      {"খাওয়াবে", true},  {"খাওয়িয়ে", false},    {"দাঁড়িয়েছিলাম", true}, {"আড়াইশো", true},
+      {"বারোশো", true},                     // hundreds are written as one word
+      {"আড়াইশ", true},    {"বারোশ", true},  // also without their closing ো
+      {"মিটিংয়ে", true},  {"মিটিংয়ের", true},    {"রংয়ে", false},
   };
   for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.made) << c.word;
   // A filled form keeps the lists of its stem's forms and never outranks a listed word.
@@ -868,6 +877,31 @@ TEST(Dictionary, FillsInVerbFormsOfStemsTheListsConjugate) {
   EXPECT_EQ(pairs["পৌছাচ্ছিলেন"], "পৌঁছাচ্ছিলেন");
   b.add_list("ধরিনী\n", kHunspell);  // ধরিনি is filled (ধর + িনি)
   for (const auto& [older, modern] : b.older_spellings()) EXPECT_NE(older, "ধরিনী") << modern;
+}
+
+// A verb in া whose stem the lists also show twice with ো after ি, ু or ৌ
+// (ঘুমো, ঘুমোতে) takes every form on the ো stem, as West Bengal writes it.
+// Not a stem in ো shown once, a noun in ো after another vowel (আলোয়), nor
+// the causative of a root the lists show in its progressive (ঘুরা of ঘুর,
+// whose ঘুরো is the root's imperative).
+TEST(Dictionary, FillsTheStemInOOfAVerbInA) {
+  DictionaryBuilder b({}, {});
+  b.add_list(
+      "ঘুমাচ্ছে\nঘুমাবেন\nঘুমাতাম\nঘুমো\nঘুমোতে\nলুকাচ্ছে\nলুকালাম\nলুকাবেন\nলুকো\nআলাচ্ছে\nআলালাম\n"
+      "আলাবেন\nআলো\nআলোতে\nআলোয়\nঘুরছে\nঘুরলাম\nঘুরাচ্ছে\nঘুরালাম\nঘুরাবেন\nঘুরো\nঘুরোতে\n"
+      "দৌড়াচ্ছে\nদৌড়াবেন\nদৌড়ালাম\nদৌড়োয়\nদৌড়োলে\n",
+      kHunspell);
+  b.fill_regular_forms();
+  const struct {
+    const char* word;
+    bool made;
+  } cases[] = {
+      {"ঘুমোচ্ছে", true},  {"ঘুমোলাম", true},  {"ঘুমোত", true},    {"ঘুমোবে", true},
+      {"ঘুমোনো", true},   {"ঘুমোবার", true},  {"ঘুমোসনি", true},  {"ঘুমাচ্ছিলাম", true},  // the া stem keeps its forms
+      {"দৌড়োচ্ছে", true}, {"দৌড়োনো", true},                                           // shown by two endings
+      {"লুকোচ্ছে", false}, {"আলোচ্ছে", false}, {"আলোলাম", false}, {"ঘুরোচ্ছে", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(b.sources(normalize_word(c.word)) != 0, c.made) << c.word;
 }
 
 TEST(Dictionary, WritesOneCompactObjectInGroupOrder) {

@@ -1883,6 +1883,14 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     if (adds) unicode::append_utf8(other, kAa);
     return p.letters[i] >= 2 && b.words.contains(other);
   };
+  // The same at the end: a compound ending in one is no slip for the
+  // compound ending in the other (কলাপাতা beside কলাপাত).
+  auto other_last_part = [&](size_t i, bool adds) {
+    if (p.join == 0 || i + (adds ? 0 : 1) != n) return false;
+    other.assign(w.substr(off[p.join], off[i] - off[p.join]));
+    if (adds) unicode::append_utf8(other, kAa);
+    return d.bounds->contains_word(*d.dict, other);
+  };
   // A sign added at the end that is a suffix makes the word's own inflected
   // form, which shows the word right, not misspelt (নদীপথ beside নদীপথে).
   auto is_suffix = [&](char32_t sign) {
@@ -1894,7 +1902,9 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     if (i < n && (i == 0 || i + 1 >= from)) {
       const char32_t c = chars[i];
       const bool doubled = (i > 0 && chars[i - 1] == c) || (i + 1 < n && chars[i + 1] == c);
-      if ((!is_letter(c) || doubled) && is_word(i, i + 1, 0) && !(c == kAa && other_first_part(i, false))) return true;
+      if ((!is_letter(c) || doubled) && is_word(i, i + 1, 0) &&
+          !(c == kAa && (other_first_part(i, false) || other_last_part(i, false))))
+        return true;
       if (merged != 0 && i + 1 == merged && is_letter(c)) {
         for (char32_t x = 0x0985; x <= 0x09DF; ++x) {
           if (x != c && is_letter(x) && kWordChars[x - 0x0980] && is_word(i, i + 1, x)) return true;
@@ -1914,7 +1924,8 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     // nukta after it.
     if (i >= from && i > 0 && is_consonant(chars[i - 1]) && (i == n || !is_sign_or_mark(chars[i]))) {
       for (char32_t sign : kSigns) {
-        if (is_word(i, i, sign) && !(sign == kAa && other_first_part(i, true)) && !(i == n && is_suffix(sign)))
+        if (is_word(i, i, sign) && !(sign == kAa && (other_first_part(i, true) || other_last_part(i, true))) &&
+            !(i == n && is_suffix(sign)))
           return true;
       }
     }

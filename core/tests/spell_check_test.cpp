@@ -722,7 +722,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
   auto words = kDictionary;
   // নদীথ: a letter less than নদীপথ, which a letter too many does not make a misspelling of.
   words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার", "নদীথ", "বাঙলা", "দেশ", "বাংলাদেশ",
-                             "বইবা\u09DCী"});
+                             "বইবা\u09DCী", "কলা", "পাতা", "পাত", "কলাপাত"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -741,6 +741,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"বইঝঝ", true},          // no second word
       {"কলমটার", false},       // a genitive after a suffix ending in a vowel
       {"দলেরর", true},         // but not after one ending in a consonant
+      {"কলাপাতা", false},      // a final া less makes a listed word, but পাত is a word as পাতা is
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

@@ -126,6 +126,8 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"স্প্রিন্টারের ট্রেডমিলে ষ্টেশন মাষ্টারের", {"ষ্টেশন", "মাষ্টারের"}},
       // ি for the ী of a learned word stays a misspelling.
       {"ছাত্রি প্রতিযোগি মন্ত্রি", {"ছাত্রি", "প্রতিযোগি", "মন্ত্রি"}},
+      // And of a learned ending in a compound; the ending's own ী and ি words stay.
+      {"দেশব্যাপি সাহায্যকারি গ্রামবাসী বাসি ভাত", {"দেশব্যাপি", "সাহায্যকারি"}},
   };
   for (const auto& c : cases) EXPECT_EQ(words_of(check(e.handle, c.text)), c.flagged) << c.text;
 }

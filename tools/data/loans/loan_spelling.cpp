@@ -399,9 +399,15 @@ class Speller {
       }
       return;
     }
-    if (p == "UW" && style_.yu && !after_y && (g == 'u' || g == 'e') && !units_.empty() && !units_.back().vowel) {
+    // The British style's িউ also for the eu of a learned word after a
+    // single consonant, however it is said (নিউরন, রিউমাটিক, লিউকেমিয়া;
+    // not after a cluster: প্লুরিসি).
+    const bool single_eu = (p == "UW" || p == "UH") && spelled.starts_with("eu") && !units_.empty() &&
+                           !units_.back().vowel && (units_.size() < 2 || units_[units_.size() - 2].vowel);
+    if ((p == "UW" || single_eu) && style_.yu && !after_y && (g == 'u' || g == 'e') && !units_.empty() &&
+        !units_.back().vowel) {
       const std::string& c = units_.back().letter;
-      if (c == "ন" || c == "ট" || c == "ড" || c == "স") {
+      if (c == "ন" || c == "ট" || c == "ড" || c == "স" || single_eu) {
         units_.push_back(vowel("ই", "ি"));
         return add_vowel(vowel("উ", "ু"), true);
       }
@@ -428,6 +434,15 @@ class Speller {
         units_.push_back(vowel("ই", "ি"));
         push_glide();
         units_.push_back(vowel("আ", "া"));
+        return;
+      }
+      if (at_start() && next == "ER" && letters_[i_ + 1].starts_with("u") && is_vowel_phone(phone(i_ + 2))) {
+        // A first u said "yer" before a vowel is written as British English
+        // says it, ইউর (ইউরিন, ইউরেনিয়াম, ইউরোলজি), not ইয়ার.
+        ++i_;
+        add_vowel(vowel("ই", "ি"), true);
+        add_vowel(vowel("উ", "ু"), true);
+        units_.push_back(consonant("র", "r"));
         return;
       }
       // The y before an unstressed u is not written (রেগুলার, ফিগার).

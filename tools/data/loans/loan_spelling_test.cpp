@@ -40,6 +40,7 @@ TEST(LoanSpelling, WritesThePronunciationAsBanglaWritesLoanwords) {
       {"music", "M Y UW Z IH K", "মিউজিক", ""},            // z জ
       {"jeans", "JH IY N Z", "জিন্স", ""},                  // a final s said z after a consonant স
       {"extra", "EH K S T R AH", "এক্সট্রা", ""},            // x ক্স; a conjunct of two, then র-ফলা
+      {"uranium", "Y ER EY N IY AH M", "ইউরেনিয়াম", ""},   // a first u said "yer" before a vowel ইউর
   };
   for (const auto& c : cases) {
     const auto made = bangla_spellings(c.english, c.phones);
@@ -102,6 +103,8 @@ TEST(LoanSpelling, MakesTheSpellingsWritersUseBesideTheUsualOne) {
       {"passport", "P AE S P AO R T", "পাসপোর্ট"},  // two choices together
       {"mechanic", "M AH K AE N IH K", "মেকানিক"},
       {"microscope", "M AY K R AH S K OW P", "মাইক্রোস্কোপ"},
+      {"neuron", "N UH R AA N", "নিউরন"},  // eu িউ however it is said
+      {"rheumatism", "R UW M AH T IH Z AH M", "রিউমাটিজম"},
   };
   for (const auto& c : cases) {
     const auto made = bangla_spellings(c.english, c.phones);
@@ -112,6 +115,10 @@ TEST(LoanSpelling, MakesTheSpellingsWritersUseBesideTheUsualOne) {
   EXPECT_EQ(bangla_spellings("doctor", "D AA K T ER").front(), nfc("ডক্টর"));
   EXPECT_EQ(bangla_spellings("very", "V EH R IY"), std::vector<std::string>{nfc("ভেরি")});  // no -ary
   EXPECT_EQ(bangla_spellings("regular", "R EH G Y AH L ER").size(), 1u);
+  // Not after a cluster, nor the eu of -eur said er.
+  EXPECT_EQ(bangla_spellings("pleurisy", "P L UH R AH S IY"), std::vector<std::string>{nfc("প্লুরিসি")});
+  for (const auto& w : bangla_spellings("amateur", "AE M AH T ER"))
+    EXPECT_EQ(w.find(nfc("িউ")), std::string::npos) << w;
 }
 
 TEST(LoanSpelling, WritesACompoundAsItsPartsOnlyWhereItIsSaidSo) {

@@ -33,7 +33,9 @@ int main(int argc, char** argv) {
   if (!bad.empty()) sources::cli::fail("misspellings: " + bad.front());
   modelgen::Inputs in{corpus, dictionary, suggest::read_excluded_words(sources::cli::read_file(o.one("excluded"))),
                       sources::WordPatterns::parse(sources::cli::read_file(o.one("blocked"))), std::move(misspellings)};
-  for (const auto& line : sources::list_lines(sources::cli::read_file(o.one("everyday")))) {
+  // The words of West Bengal's usage get no everyday floor: they rank after
+  // the spellings the lists and the text give (see zarvik-dictionary).
+  for (const auto& line : sources::read_everyday_words(sources::cli::read_file(o.one("everyday"))).everyday) {
     in.everyday.insert(sources::normalize_word(line));
   }
   const std::string everyday_text = sources::cli::read_file(o.one("everyday-text"));

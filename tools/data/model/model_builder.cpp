@@ -664,6 +664,8 @@ class Builder {
   // + everyday_size_ x everyday_weight_) of text_ and sentences_.
   size_t everyday_begin_ = 0, everyday_size_ = 0;
   int everyday_weight_ = 1;
+  // The names' sentences, which come last: [names_begin_, end).
+  size_t names_begin_ = SIZE_MAX;
   std::unordered_set<std::string> shown_;
   std::vector<uint64_t> count_;  // by provisional number
   // The least count our lists give a word (everyday words, names, places);
@@ -735,6 +737,7 @@ void Builder::split_text() {
   everyday_size_ = everyday.size();
   everyday_weight_ = weight;
   for (int i = 0; i < weight; ++i) text_.insert(text_.end(), everyday.begin(), everyday.end());
+  names_begin_ = text_.size();
   for (const auto* names : {&in_.names, &in_.places}) {
     for (const auto& name : *names) {
       if (name.words.size() > 1) text_.push_back(name.words);
@@ -781,7 +784,13 @@ void Builder::read_text() {
   // everyday words typed with the same letters.
   std::vector<uint64_t> once(vocab_.words.size(), 0);
   const size_t everyday_end = everyday_begin_ + everyday_size_ * static_cast<size_t>(everyday_weight_);
-  for (size_t i = 0; i < sentences_.size(); ++i) {
+  // A name's sentence is there for its bigrams only: its words take the
+  // names' floor below. Counted here too, every rare word of a name of
+  // several words would be one more word seen once, raising the discount and
+  // with it the share of the words the text never shows, so that a longer
+  // gazetteer would put the bare stem (লিখ) before the everyday imperative
+  // (লেখো).
+  for (size_t i = 0; i < sentences_.size() && i < names_begin_; ++i) {
     const bool everyday = i >= everyday_begin_ && i < everyday_end;
     if (everyday && i >= everyday_begin_ + everyday_size_) continue;
     for (uint32_t w : sentences_[i]) {

@@ -248,6 +248,38 @@ TEST(ModelBuilder, ALongListOfNamesSharesTheNamesFloor) {
   EXPECT_LT(model::score(*b, {}, id(*b, name)), model::score(*a, {}, id(*a, name)));
 }
 
+// A name of several words is a sentence of the text for its bigrams only:
+// the words of a long list of such names, which no text shows, leave the
+// text's counts and its unigram discount as they were (a longer gazetteer
+// would otherwise give the words the text never shows a larger share and
+// move everyday words), and the name's second word still follows its first.
+TEST(ModelBuilder, NamesOfSeveralWordsGiveBigramsNotTextCounts) {
+  const std::u32string letters = U"কখগঘচছজঝটঠডঢতথদধনপফবভমরলশসহ";
+  std::string dictionary = std::string(kDictionary.substr(0, kDictionary.size() - 1)) + R"(,"n":[)";
+  std::vector<sources::GazetteerName> names;
+  for (size_t i = 0; i < letters.size(); ++i) {
+    const std::string tag{static_cast<char>('a' + i / 26), static_cast<char>('a' + i % 26)};
+    std::string given = "নাম", family = "পদ";
+    unicode::append_utf8(given, letters[i]);
+    unicode::append_utf8(family, letters[i]);
+    dictionary += (i ? ",\"" : "\"") + given + "\",\"" + family + "\"";
+    names.push_back({{given, family}, {{"nam" + tag}, {"pod" + tag}}});
+  }
+  dictionary += "]}";
+  Inputs without = fixture_inputs();
+  without.dictionary = dictionary;
+  Inputs with = without;
+  with.names = names;
+  Stats a, b;
+  build(without, &a);
+  auto m = open(build(with, &b));
+  ASSERT_TRUE(m);
+  EXPECT_EQ(a.tokens, b.tokens);
+  EXPECT_EQ(a.discounts[0], b.discounts[0]);
+  const uint32_t given = id(*m, names.front().words[0]), family = id(*m, names.front().words[1]);
+  EXPECT_GT(model::score(*m, {&given, 1}, family), model::score(*m, {}, family));
+}
+
 // The genitive র follows a vowel: বছর is no form of বছ, which no text
 // shows (and stays out, a weak word) and which gets no share of বছর's count.
 // A form read two ways (ছাদের: ছাদ + ের or ছা + দের) credits only the plain

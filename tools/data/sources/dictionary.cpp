@@ -58,15 +58,15 @@ constexpr std::string_view kNounEndings[] = {"ের", "র",   "কে",  "ে"
 constexpr std::string_view kRootEndings[] = {"ি",   "িস",    "িনি",  "ে",   "ছি",   "ছ",     "ছো",   "ছে",  "ছেন",
                                              "ছিস", "ছিলাম", "ছিলে", "ছিল", "ছিলো", "ছিলেন", "ছিলি", "লাম", "লে",
                                              "ল",   "লো",    "লেন",  "লি",  "ব",    "বো",    "বে",   "বেন", "বি",
-                                             "তাম", "তে",    "ত",    "তো",  "তেন",  "তিস"};
+                                             "তাম", "তে",    "ত",    "তো",  "তেন",  "তিস",   "িসনি", "বার"};
 // The present on the stem itself, taken only where no other stem of the
 // verb shows it raised (ধরো, ধরেন; but তোলো, not তুলো).
 constexpr std::string_view kPlainRootEndings[] = {"েন", "ো", "েনি", "োনি", "েননি"};
 // A stem in া or ো (ঘুমা, এগো) takes these.
 constexpr std::string_view kVowelStemEndings[] = {
-    "ই",   "ইনি",  "\u09DF", "\u09DFনি", "ন",     "ননি",  "স",     "ও",      "ওনি",   "নো",  "চ্ছি", "চ্ছ",  "চ্ছো",
-    "চ্ছে", "চ্ছেন", "চ্ছিস",   "চ্ছিলাম",   "চ্ছিলে", "চ্ছিল", "চ্ছিলো", "চ্ছিলেন", "চ্ছিলি", "লাম", "লে",  "ল",   "লো",
-    "লেন", "লি",   "ব",      "বো",       "বে",    "বেন",  "বি",    "তাম",    "তে",    "ত",   "তো",  "তেন", "তিস"};
+    "ই",    "ইনি",  "\u09DF", "\u09DFনি", "ন",    "ননি",   "স",      "ও",     "ওনি", "নো",  "চ্ছি", "চ্ছ",  "চ্ছো", "চ্ছে",
+    "চ্ছেন", "চ্ছিস", "চ্ছিলাম", "চ্ছিলে",    "চ্ছিল", "চ্ছিলো", "চ্ছিলেন", "চ্ছিলি", "লাম", "লে",  "ল",   "লো",  "লেন", "লি",
+    "ব",    "বো",   "বে",     "বেন",      "বি",   "তাম",   "তে",     "ত",     "তো",  "তেন", "তিস", "সনি", "বার"};
 // The perfect, after a conjunctive (করে, ঘুমিয়ে).
 constexpr std::string_view kPerfectEndings[] = {"ছি",    "ছ",    "ছো",  "ছে",   "ছেন",   "ছিস",
                                                 "ছিলাম", "ছিলে", "ছিল", "ছিলো", "ছিলেন", "ছিলি"};
@@ -101,6 +101,14 @@ bool is_consonant_letter(char32_t c) {
 
 // A consonant letter or an independent vowel: a letter, not a sign or mark.
 bool is_letter(char32_t c) { return is_consonant_letter(c) || (c >= 0x0985 && c <= 0x0994); }
+
+// Ends in a vowel: an independent vowel or a vowel sign.
+bool ends_in_vowel(const std::string& w) {
+  if (w.empty()) return false;
+  const char32_t c = unicode::to_utf32(w).back();
+  return (c >= 0x0985 && c <= 0x0994) ||
+         (c >= 0x09BE && c <= 0x09CC && c != 0x09C5 && c != 0x09C6 && c != 0x09C9 && c != 0x09CA);
+}
 
 // Consonants and independent vowels that carry a syllable (not the first
 // letter of a conjunct).
@@ -149,9 +157,9 @@ std::string replace_all(std::string s, std::string_view from, std::string_view t
 
 // Conjuncts and signs as they are heard (see add_heard_spellings).
 constexpr std::pair<std::string_view, std::string_view> kHeard[] = {
-    {"ক্ষ", "খ্খ"},         {"ধ্য", "দ্ধ"},        {"ধ্য", "দ্ধ্য"}, {"হ্ন", "ন্হ"},
-    {"ত্য", "ত্ত"},         {"ত্ব", "ত্ত"},        {"ন্য", "ন্ন"},  {"\u09C3", "\u09CD\u09B0\u09BF"},
-    {"\u09CC", "\u09CB"}, {"\u09C8", "\u09C7"}};
+    {"ক্ষ", "খ্খ"},         {"ধ্য", "দ্ধ"},         {"ধ্য", "দ্ধ্য"}, {"হ্ন", "ন্হ"},
+    {"ত্য", "ত্ত"},         {"ত্ব", "ত্ত"},         {"ন্য", "ন্ন"},  {"\u09C3", "\u09CD\u09B0\u09BF"},
+    {"\u09CC", "\u09CB"}, {"\u09C8", "\u09C7"}, {"ঋ", "রি"},   {"ৎ", "ত"}};
 // More of them (see add_more_heard_spellings).
 constexpr std::pair<std::string_view, std::string_view> kHeardMore[] = {{"\u09C3", "\u09CD\u09B0"},
                                                                         {"জ্ঞ", "গ্গ"},
@@ -390,6 +398,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
         b.replace(i, 1, U"ঙ\u09CD");
         consider(std::move(b), kSpelling);
       }
+      // জ for য, which sounds the same (জদি, প্রজুক্তি): not in an inflected
+      // form (জাতে, জাকে are words), and in a short word only where the
+      // noisiest list alone holds it (জেন is a loanword).
+      if (c == U'জ' && (i == 0 || u[i - 1] != 0x09CD) && (u.size() >= 4 || script_only) && !inflected_form(a))
+        swapped(U'য', kSound);
       // A sibilant swapped (শস্তা, পোষাক): a heard difference. Aspirates
       // typed plain are too often two words (থাকাই, তাকাই) to be judged so.
       if (c == U'স' || c == U'শ' || c == U'ষ') {
@@ -482,6 +495,16 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
   return found;
 }
 
+namespace {
+// য, ড or ঢ at `i` written for its dotted letter, as the nukta is often left
+// out (সময, নিযে); not at the start or in a ফলা, where the plain letter is
+// written. The dotted letter, or 0.
+char32_t undotted_at(const std::u32string& u, size_t i) {
+  if (i == 0 || u[i - 1] == 0x09CD) return 0;
+  return u[i] == U'য' ? 0x09DF : u[i] == U'ড' ? 0x09DC : u[i] == U'ঢ' ? 0x09DD : 0;
+}
+}  // namespace
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_attested_misspellings() {
   constexpr unsigned kOwn = kOurs | kEveryday | kStandard | kPlaces | kName | kFilled;
   constexpr unsigned kLists = kHunspell | kTesseract | kScript;
@@ -506,9 +529,15 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     // rarely by the running text.
     const bool weak = !((held & kHunspell) && (held & (kTesseract | kScript)));
     // The look-alike patterns, tested one by one, are tested on a pair found.
-    if (!weak || (held & kOwn) || our(w) != 0 || corpus(w) > kWeakFormUses || loanwords_.count(w) ||
-        misspellings_.right_of(w) || unicode::scalar_count(w) < 4)
-      continue;
+    if (!weak || (held & kOwn) || our(w) != 0 || loanwords_.count(w) || misspellings_.right_of(w)) continue;
+    // The nukta left out is a slip in a short form too, and where the
+    // running text slips now and then: only the ratio of uses judges it.
+    if (corpus(w) > kWeakFormUses || unicode::scalar_count(w) < 4) {
+      const std::u32string u = unicode::to_utf32(w);
+      bool undotted = false;
+      for (size_t i = 0; i < u.size() && !undotted; ++i) undotted = undotted_at(u, i) != 0;
+      if (!undotted) continue;
+    }
     candidates.push_back(w);
   }
   // The hundreds written as one word, with or without their ো (সাতশ).
@@ -519,8 +548,10 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
   std::sort(candidates.begin(), candidates.end());
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& a : candidates) {
-    // Short forms (left out above) are too often words of their own or
-    // loanwords (ফেম, মেন).
+    // Short forms are too often words of their own or loanwords (ফেম, মেন),
+    // and a form the running text uses more than rarely is judged only by
+    // the ratio: of both, only the nukta left out is taken.
+    const bool only_nukta = corpus(a) > kWeakFormUses || unicode::scalar_count(a) < 4;
     const std::u32string u = unicode::to_utf32(a);
     std::optional<std::string> right;
     // A ফলা left out needs no use of its word where every list holds that
@@ -546,23 +577,19 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     for (size_t i = 0; i < u.size() && !right; ++i) {
       const char32_t c = u[i];
       // ো for ৌ (পোঁছে).
-      if (c == U'ো') {
+      if (c == U'ো' && !only_nukta) {
         std::u32string b = u;
         b[i] = U'ৌ';
         consider(b);
       }
       const char32_t next = i + 1 < u.size() ? u[i + 1] : 0;
       if (edited || inflected) continue;
-      // The nukta left out: য for য়, ড for ড়, ঢ for ঢ় (সময, নিযে), not in a
-      // ফলা or at the start, where the plain letter is written.
-      if (i > 0 && u[i - 1] != 0x09CD) {
-        const char32_t dotted = c == U'য' ? 0x09DF : c == U'ড' ? 0x09DC : c == U'ঢ' ? 0x09DD : 0;
-        if (dotted != 0) {
-          std::u32string b = u;
-          b[i] = dotted;
-          consider(b);
-        }
+      if (const char32_t dotted = undotted_at(u, i)) {
+        std::u32string b = u;
+        b[i] = dotted;
+        consider(b);
       }
+      if (only_nukta) continue;
       // A vowel sign left out after a consonant (মনযোগ), at the end only
       // as া (এলাক) and not of a verb's root, whose forms the lists hold
       // (খুঁজ, খুঁজতে): a form in ে or তে is a word's inflection or a verb's.
@@ -602,7 +629,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
       }
     }
     // A final হ left out (ময়মনসিং).
-    if (!right && !edited && !inflected) consider(u + U"হ");
+    if (!right && !edited && !inflected && !only_nukta) consider(u + U"হ");
     if (right && !distinct_.matches(a) && !tatsama_.matches(a) && misspellings_.add(a, *right))
       found.emplace_back(a, *right);
   }
@@ -703,6 +730,38 @@ size_t DictionaryBuilder::fill_regular_forms() {
     Stem& r = roots[stem];
     r.strong = true;
     r.lists |= lists;
+  }
+  // West Bengal writes the stem of many verbs in া with ো after a syllable
+  // in ি, ু or ৌ (ঘুমোনো, ঘুমোচ্ছে, বিকোবে beside ঘুমানো), and the lists
+  // show only a form or two of it. Where the া stem is a verb's and the ো
+  // stem shows itself twice (as the imperative or with a verb's ending),
+  // the ো stem takes every form too. Not after another vowel (আলো, আলোয়
+  // is a noun's; হারানো keeps its া), nor where the stem before া is a
+  // consonant root the lists show in its progressive: ঘুরা is the
+  // causative of ঘুর (ঘুরছে), and West Bengal writes it ঘোরানো.
+  auto shown = [&](const std::string& w) {
+    auto it = words_.find(w);
+    return it != words_.end() && !(it->second & kFilled) && !is_sadhu_verb(w);
+  };
+  std::vector<std::pair<std::string, unsigned>> o_stems;
+  for (const auto& [stem, s] : vowel_stems) {
+    if (!stem.ends_with("া")) continue;
+    const std::string base = stem.substr(0, stem.size() - std::string_view("া").size());
+    const std::string o = base + "ো";
+    if (vowel_stems.count(o) || shown(base + "ছে") || shown(base + "ছি")) continue;
+    const std::u32string u = unicode::to_utf32(base);
+    auto last = std::find_if(u.rbegin(), u.rend(),
+                             [](char32_t c) { return !is_consonant_letter(c) && c != 0x09CD && c != U'ঁ'; });
+    if (last == u.rend() || (*last != U'ি' && *last != U'ু' && *last != U'ৌ')) continue;
+    size_t evidence = shown(o);
+    for (auto e : kVowelStemEvidence) evidence += shown(o + std::string(e));
+    for (auto e : kWeakVowelStemEvidence) evidence += e != "ও" && shown(o + std::string(e));
+    if (evidence >= 2) o_stems.emplace_back(o, s.lists);
+  }
+  for (const auto& [o, lists] : o_stems) {
+    Stem& v = vowel_stems[o];
+    v.strong = true;
+    v.lists |= lists;
   }
 
   size_t added = 0;
@@ -874,7 +933,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_heard_sp
   // ক্ষ is heard as a doubled খ, ধ্য as a doubled দ and ধ (with the য-ফলা
   // kept or not), হ্ন as ন then হ, ত্য and ত্ব as ত্ত and ন্য as ন্ন (the
   // ফলা's doubling heard, not its letter: মৃত্তু, বন্না), the ঋ-কার as র-ফলা and ি (গ্রিহ), and
-  // the ঔ-কার and ঐ-কার as the plain ো and ে (গোরব, নেতিক). Each alone and
+  // the ঔ-কার and ঐ-কার as the plain ো and ে (গোরব, নেতিক), ঋ as রি (রিণ) and
+  // the খণ্ড-ত as ত (উতসব). Each alone and
   // all of them at once (মধ্যান্হ, মদ্ধান্হ). Only words hunspell-bn, our
   // lists or the text attest: a form only the OCR lists hold is no safe
   // target.
@@ -966,6 +1026,16 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_hea
     }
     for (const auto& h : heard) {
       for (const auto& s : swapped(h)) add(s, w);
+    }
+    // The ছ of a verb's progressive and perfect endings written স, as Dhaka
+    // says it (করসি, গেসে).
+    constexpr std::string_view kChha = "ছ";
+    for (std::string_view e : kRootEndings) {
+      if (!e.starts_with(kChha) || w.size() <= e.size() || !w.ends_with(e)) continue;
+      // Not the ছ of চ্ছ (করাচ্ছে), which is no sound of its own.
+      if (std::string_view(w).substr(0, w.size() - e.size()).ends_with("\u09CD")) break;
+      add(w.substr(0, w.size() - e.size()) + "স" + std::string(e.substr(kChha.size())), w);
+      break;
     }
   }
   return found;
@@ -1203,6 +1273,9 @@ bool DictionaryBuilder::inflected_form(const std::string& w) const {
   for (std::string_view e : kNounEndings) {
     if (w.size() <= e.size() + 3 || !w.ends_with(e)) continue;
     const std::string stem = w.substr(0, w.size() - e.size());
+    // র and য় follow a vowel only: a consonant takes ের and ে (বাংলাদেশের,
+    // never বাংলাদেশর).
+    if ((e == "র" || e == "য়") && !ends_in_vowel(stem)) continue;
     if ((sources(stem) & (kHunspell | kOurs | kEveryday)) || uses(stem) > 0) return true;
   }
   return false;

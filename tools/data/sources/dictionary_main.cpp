@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <iostream>
 #include <set>
+#include <tuple>
 
 #include "cli.h"
 #include "dictionary.h"
@@ -53,17 +54,28 @@ int main(int argc, char** argv) {
   std::set<std::string> rights;
   for (const auto& [wrong, right] : misspellings.pairs()) rights.insert(right);
   b.set_misspellings(std::move(misspellings));
-  const std::pair<const char*, Source> lists[] = {{"hunspell", kHunspell},
-                                                  {"tesseract", kTesseract},
-                                                  {"script", kScript},
-                                                  {"ours", kOurs},
-                                                  {"everyday", kEveryday}};
-  for (auto [name, source] : lists) {
-    auto s = b.add_list(cli::read_file(o.one(name)), source);
+  // Our everyday words. Those of West Bengal's usage are standard as they
+  // stand, but rank as our own words do, after the spellings the lists hold:
+  // the Dhaka standard form stays first (চৌদ্দ, চোদ্দ before চোদ্দো).
+  const auto everyday = read_everyday_words(cli::read_file(o.one("everyday")));
+  auto joined = [](const std::vector<std::string>& words) {
+    std::string text;
+    for (const auto& w : words) text += w + "\n";
+    return text;
+  };
+  const std::tuple<const char*, std::string, Source> lists[] = {
+      {"hunspell", cli::read_file(o.one("hunspell")), kHunspell},
+      {"tesseract", cli::read_file(o.one("tesseract")), kTesseract},
+      {"script", cli::read_file(o.one("script")), kScript},
+      {"ours", cli::read_file(o.one("ours")), kOurs},
+      {"everyday", joined(everyday.everyday), kEveryday},
+      {"everyday of West Bengal", joined(everyday.west_bengal), static_cast<Source>(kOurs | kStandard)}};
+  for (const auto& [name, text, source] : lists) {
+    auto s = b.add_list(text, source);
     std::cerr << "dictionary: " << name << ": " << s.read << " lines, " << s.accepted << " words kept, " << s.rejected
               << " rejected, " << s.blocked << " blocked, " << s.misspelt << " listed misspellings\n";
     // Our own lists must hold only words the dictionary keeps as they stand.
-    if ((source == kOurs || source == kEveryday) && s.rejected + s.blocked + s.misspelt > 0) {
+    if ((source & (kOurs | kEveryday)) && s.rejected + s.blocked + s.misspelt > 0) {
       cli::fail(std::string(name) + ": a word that is not standard, is blocked or is a listed misspelling");
     }
   }
@@ -106,7 +118,7 @@ int main(int argc, char** argv) {
   // What only our lists give: right forms and everyday words no source holds.
   size_t rights_added = 0, everyday_added = 0;
   for (const auto& right : rights) rights_added += (b.sources(right) & ~kOurs & ~kEveryday) == 0;
-  for (const auto& line : list_lines(cli::read_file(o.one("everyday")))) {
+  for (const auto& line : everyday.everyday) {
     everyday_added += (b.sources(normalize_word(line)) & ~kOurs & ~kEveryday) == 0;
   }
   std::cerr << "dictionary: misspellings: " << pair_count << " pairs, " << rights_added

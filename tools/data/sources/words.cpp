@@ -110,6 +110,18 @@ std::vector<std::string> list_lines(std::string_view text) {
   return out;
 }
 
+EverydayWords read_everyday_words(std::string_view text) {
+  EverydayWords out;
+  for (const auto& line : list_lines(text)) {
+    const size_t tab = line.find('\t');
+    const std::string word = line.substr(0, tab);
+    const bool west_bengal =
+        tab != std::string::npos && unicode::trim_white_space(line.substr(tab + 1)) == kWestBengalTag;
+    (west_bengal ? out.west_bengal : out.everyday).push_back(word);
+  }
+  return out;
+}
+
 std::vector<std::string> split(std::string_view line, char sep) {
   std::vector<std::string> out;
   for (size_t start = 0;;) {

@@ -101,6 +101,15 @@ void for_each_line(std::string_view text, F&& each) {
 // surrounding white space.
 std::vector<std::string> list_lines(std::string_view text);
 
+// Our everyday list (tools/data/everyday-words.txt) split by the tag after a
+// word: the words of West Bengal's usage, tagged so (kWestBengalTag), and
+// the others, each a word a line.
+inline constexpr std::string_view kWestBengalTag = "west-bengal";
+struct EverydayWords {
+  std::vector<std::string> everyday, west_bengal;
+};
+EverydayWords read_everyday_words(std::string_view text);
+
 // The fields of a line separated by `sep`, empty ones kept.
 std::vector<std::string> split(std::string_view line, char sep);
 

@@ -105,7 +105,16 @@ TEST(GeneratedDictionary, FollowsOurListsOfMisspellingsAndEverydayWords) {
     EXPECT_FALSE(words.count(wrong)) << wrong;
     EXPECT_TRUE(words.count(line.substr(wrong.size() + 1))) << line;
   }
-  for (const auto& word : lines("everyday-words.txt")) EXPECT_TRUE(words.count(word)) << word;
+  // The block patterns that keep an obscene word out spare the number
+  // fourteen in both spellings, its date and its hundreds (filled by rule).
+  for (const char* fourteen : {"চোদ্দ", "চোদ্দো", "চোদ্দোই", "চোদ্দোশো", "চোদ্দোশ"}) {
+    EXPECT_TRUE(words.count(fourteen)) << fourteen;
+  }
+  // A word of West Bengal's usage carries its tag after a tab.
+  for (const auto& line : lines("everyday-words.txt")) {
+    const std::string word = line.substr(0, line.find('\t'));
+    EXPECT_TRUE(words.count(word)) << word;
+  }
 }
 
 // The compiled-in list of words accepted and never offered, and its filter:

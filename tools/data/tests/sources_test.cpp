@@ -194,6 +194,15 @@ TEST(Words, PatternsAndCounts) {
   EXPECT_EQ(counts.count("php"), 0u);
 }
 
+// Our everyday list holds West Bengal's forms tagged after a tab; any other
+// tag, or none, leaves a word an everyday one.
+TEST(Words, EverydayWordsSplitByTheWestBengalTag) {
+  const auto w = read_everyday_words(
+      "# comment\nআমি\nচোদ্দো\twest-bengal\n  ঘুমোচ্ছে\twest-bengal  \nকাল\tdhaka\nবসো\t\n\nপুজো\twest-bengali\n");
+  EXPECT_EQ(w.everyday, (std::vector<std::string>{"আমি", "কাল", "বসো", "পুজো"}));
+  EXPECT_EQ(w.west_bengal, (std::vector<std::string>{"চোদ্দো", "ঘুমোচ্ছে"}));
+}
+
 TEST(Dictionary, FiltersGroupsAndOrders) {
   DictionaryBuilder b(WordPatterns::parse("চোদন\n"), WordPatterns::parse("নারী\n~খণ্ড\n"));
   auto h = b.add_list("3\nবেশী/12\nবেশি\nঠাণ্ডা\nনারী\nকরিয়াছিলেন\nঅক্টোপাস্\u200C\nচোদন\nchat\nখণ্ড\nআম\n", kHunspell);
@@ -386,16 +395,17 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
 // and no text uses.
 TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {
   DictionaryBuilder b({}, {});
-  b.add_list("কিন্তু\nবাংলাদেশ\nজন\nজানের\nকেমন\nমানা\nদেখা\n", kHunspell);
-  b.add_list("কিন্তু\nবাংলাদেশ\nজানের\nকেমন\nমানা\nদেখা\n", kTesseract);
-  b.add_list("কিন্ত\nবাংলদেশ\nজনের\nকমন\nমন\nদখা\n", kTesseract);
-  b.set_counts({{"কিন্তু", 50}, {"বাংলাদেশ", 40}, {"জানের", 30}, {"কেমন", 30}, {"মানা", 2}, {"দেখা", 60}});
+  b.add_list("কিন্তু\nবাংলাদেশ\nজন\nজানের\nকেমন\nমানা\nদেখা\nআপন\nআপনার\n", kHunspell);
+  b.add_list("কিন্তু\nবাংলাদেশ\nজানের\nকেমন\nমানা\nদেখা\nআপনার\n", kTesseract);
+  b.add_list("কিন্ত\nবাংলদেশ\nজনের\nকমন\nমন\nদখা\nআপনর\n", kTesseract);
+  b.set_counts({{"কিন্তু", 50}, {"বাংলাদেশ", 40}, {"জানের", 30}, {"কেমন", 30}, {"মানা", 2}, {"দেখা", 60}, {"আপনার", 40}});
   b.set_our_counts({{"দখা", 1}});
   b.set_loanwords({"কমন"});
   auto found = b.find_variant_misspellings({});
   std::map<std::string, std::string> pairs(found.begin(), found.end());
-  // জনের is জন's form, কমন a loanword, মানা too rare to judge মন by, দখা used.
-  const std::map<std::string, std::string> expected = {{"কিন্ত", "কিন্তু"}, {"বাংলদেশ", "বাংলাদেশ"}};
+  // জনের is জন's form, কমন a loanword, মানা too rare to judge মন by, দখা used;
+  // আপনর is no form of আপন, as র follows a vowel only.
+  const std::map<std::string, std::string> expected = {{"কিন্ত", "কিন্তু"}, {"বাংলদেশ", "বাংলাদেশ"}, {"আপনর", "আপনার"}};
   EXPECT_EQ(pairs, expected);
 }
 
@@ -404,9 +414,10 @@ TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {
 // misspelt word beside the same word with the right ending.
 TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
   DictionaryBuilder b({}, {});
-  b.add_list("ব্যবহার\nদুঃখিত\nবেগ\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nজ্ঞান\nপৌঁছে\n", kHunspell);
-  b.add_list("ব্যবহার\nদুঃখিত\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nম্যাক\nজ্ঞান\nপৌঁছে\n", kTesseract);
-  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\nগ্যান\nপৌছে\n", kScript);
+  const char* both = "যদি\nপ্রযুক্তি\nজাত\nযাতে\nযেন\n";
+  b.add_list(std::string("ব্যবহার\nদুঃখিত\nবেগ\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nজ্ঞান\nপৌঁছে\n") + both, kHunspell);
+  b.add_list(std::string("ব্যবহার\nদুঃখিত\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nম্যাক\nজ্ঞান\nপৌঁছে\nজেন\n") + both, kTesseract);
+  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\nগ্যান\nপৌছে\nজদি\nপ্রজুক্তি\nজাতে\nজেন\n", kScript);
   b.set_counts({{"ব্যবহার", 20},
                 {"দুঃখিত", 5},
                 {"ব্যাগে", 9},
@@ -415,15 +426,21 @@ TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
                 {"ম্যাক", 4},
                 {"জ্ঞান", 2},
                 {"পৌছে", 6},
-                {"পৌঁছে", 2}});
+                {"পৌঁছে", 2},
+                {"যদি", 30},
+                {"প্রযুক্তি", 5},
+                {"যাতে", 10},
+                {"যেন", 10}});
   // The running text uses পৌছে more, but our text, in the standard spelling, never.
   b.set_our_counts({{"পৌঁছে", 30}});
   b.set_loanwords({"মেক"});
   auto found = b.find_variant_misspellings({});
   std::map<std::string, std::string> pairs(found.begin(), found.end());
-  // বেগে is বেগ's form, মেক our loanword.
-  const std::map<std::string, std::string> expected = {{"বেবহার", "ব্যবহার"},   {"দুখিত", "দুঃখিত"}, {"পুর্ণ", "পূর্ণ"},
-                                                       {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"}, {"গ্যান", "জ্ঞান"},  {"পৌছে", "পৌঁছে"}};
+  // বেগে is বেগ's form, মেক our loanword; জাতে is জাত's form, and the short
+  // জেন a word of the web list too.
+  const std::map<std::string, std::string> expected = {{"বেবহার", "ব্যবহার"},   {"দুখিত", "দুঃখিত"},   {"পুর্ণ", "পূর্ণ"},
+                                                       {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"}, {"গ্যান", "জ্ঞান"},    {"পৌছে", "পৌঁছে"},
+                                                       {"জদি", "যদি"},         {"প্রজুক্তি", "প্রযুক্তি"}};
   EXPECT_EQ(pairs, expected);
 }
 
@@ -495,17 +512,18 @@ TEST(Dictionary, FoldsInflectedMisspeltFormsThatRejectTheirStandardWords) {
 // Conjuncts and signs written as heard, from the attested words only, never over a word.
 TEST(Dictionary, SpellsConjunctsAndSignsAsHeard) {
   DictionaryBuilder b({}, {});
-  b.add_list("শিক্ষা\nমধ্যে\nচিহ্ন\nমধ্যাহ্ন\nবধ্য\nবদ্ধ\nগৃহ\nগৌরব\nনৈতিক\nকৌশল\nকোশল\nমৃত্যু\nবন্যা\nসত্য\nসত্ত\n", kHunspell);
+  b.add_list("শিক্ষা\nমধ্যে\nচিহ্ন\nমধ্যাহ্ন\nবধ্য\nবদ্ধ\nগৃহ\nগৌরব\nনৈতিক\nকৌশল\nকোশল\nমৃত্যু\nবন্যা\nসত্য\nসত্ত\nঋণ\nউৎসব\n",
+             kHunspell);
   b.add_list("রক্ষী\n", kScript);
   b.set_counts({{"মধ্যে", 90}});
   auto found = b.add_heard_spellings();
   std::map<std::string, std::string> pairs(found.begin(), found.end());
   // বদ্ধ, কোশল and সত্ত are words of their own; রক্ষী only the OCR lists hold.
   const std::map<std::string, std::string> expected = {
-      {"শিখ্খা", "শিক্ষা"},   {"মদ্ধে", "মধ্যে"},      {"মদ্ধ্যে", "মধ্যে"},    {"চিন্হ", "চিহ্ন"},
-      {"মদ্ধাহ্ন", "মধ্যাহ্ন"}, {"মদ্ধ্যাহ্ন", "মধ্যাহ্ন"}, {"মধ্যান্হ", "মধ্যাহ্ন"}, {"মদ্ধান্হ", "মধ্যাহ্ন"},
-      {"বদ্ধ্য", "বধ্য"},      {"গ্রিহ", "গৃহ"},        {"গোরব", "গৌরব"},     {"নেতিক", "নৈতিক"},
-      {"মৃত্তু", "মৃত্যু"},       {"ম্রিত্যু", "মৃত্যু"},      {"ম্রিত্তু", "মৃত্যু"},     {"বন্না", "বন্যা"},
+      {"শিখ্খা", "শিক্ষা"},    {"মদ্ধে", "মধ্যে"},     {"মদ্ধ্যে", "মধ্যে"},    {"চিন্হ", "চিহ্ন"}, {"মদ্ধাহ্ন", "মধ্যাহ্ন"},
+      {"মদ্ধ্যাহ্ন", "মধ্যাহ্ন"}, {"মধ্যান্হ", "মধ্যাহ্ন"}, {"মদ্ধান্হ", "মধ্যাহ্ন"}, {"বদ্ধ্য", "বধ্য"},  {"গ্রিহ", "গৃহ"},
+      {"গোরব", "গৌরব"},      {"নেতিক", "নৈতিক"},   {"মৃত্তু", "মৃত্যু"},       {"ম্রিত্যু", "মৃত্যু"}, {"ম্রিত্তু", "মৃত্যু"},
+      {"বন্না", "বন্যা"},      {"রিণ", "ঋণ"},        {"উতসব", "উৎসব"},
   };
   EXPECT_EQ(pairs, expected);
 }
@@ -516,7 +534,7 @@ TEST(Dictionary, SpellsConjunctsAndSignsAsHeard) {
 // well-attested words, never over a word.
 TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
   DictionaryBuilder b({}, {});
-  const char* words = "কৃষক\nহৃদ\nহ্রদ\nবিজ্ঞপ্তি\nঈশ্বর\nআঙুল\nসমীক্ষা\nতৃণ\nব্যবস্থা\nগ্যাস\n";
+  const char* words = "কৃষক\nহৃদ\nহ্রদ\nবিজ্ঞপ্তি\nঈশ্বর\nআঙুল\nসমীক্ষা\nতৃণ\nব্যবস্থা\nগ্যাস\nকরছি\nগেছে\nআছে\nআসে\nকরাচ্ছে\n";
   b.add_list(words, kHunspell);
   b.add_list(words, kTesseract);
   b.add_list("জ্ঞাপক\n", kHunspell);
@@ -529,7 +547,12 @@ TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
                 {"সমীক্ষা", 9},
                 {"তৃণ", 2},
                 {"ব্যবস্থা", 9},
-                {"গ্যাস", 9}});
+                {"গ্যাস", 9},
+                {"করছি", 9},
+                {"গেছে", 9},
+                {"আছে", 9},
+                {"আসে", 9},
+                {"করাচ্ছে", 9}});
   b.find_variant_misspellings({});
   b.add_heard_spellings();
   auto found = b.add_more_heard_spellings();
@@ -549,10 +572,14 @@ TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
       {"ত্রিন", "তৃণ"},
       {"বেবস্থা", "ব্যবস্থা"},
       {"বাবস্থা", "ব্যবস্থা"},
-      {"বিজ্ঞপ্তী", ""},  // a swap alone is no heard form
-      {"হ্রদ", ""},      // a word of its own
-      {"গেস", ""},      // too short a word for its য-ফলা
-      {"গ্গাপক", ""},    // জ্ঞাপক: no list but hunspell-bn, no use
+      {"বিজ্ঞপ্তী", ""},   // a swap alone is no heard form
+      {"হ্রদ", ""},       // a word of its own
+      {"গেস", ""},       // too short a word for its য-ফলা
+      {"গ্গাপক", ""},     // জ্ঞাপক: no list but hunspell-bn, no use
+      {"করসি", "করছি"},  // the ছ of a verb's ending said স
+      {"গেসে", "গেছে"},
+      {"আসে", ""},     // a word of its own
+      {"করাচ্সে", ""},  // the ছ of চ্ছ
   };
   for (const auto& c : cases) {
     auto it = pairs.find(c.heard);
@@ -568,8 +595,8 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
   DictionaryBuilder b({}, {});
   b.add_list("মৌসুম\nমোসুম\nসামাজিক\nসপ্তাহ\nজাহাজ\nআবার\nআবারও\nখোঁজ\nখোঁজা\nচলো\nচুলো\nলম্বা\nলম্ব\n", kHunspell);
   b.add_list("মৌসুম\nসামাজিক\nসামজিক\nসপ্তাহ\nসপ্তা\nজাহাজ\nজাহাজো\nআবার\nআবারো\nখোঁজ\nখোঁজো\nচলো\nলম্বা\n", kTesseract);
-  b.add_list("নি\u09DFে\nনিযে\nযাচাই\n\u09DFাচাই\n", kTesseract);
-  b.add_list("নি\u09DFে\nযাচাই\n", kHunspell);
+  b.add_list("নি\u09DFে\nনিযে\nযাচাই\n\u09DFাচাই\nসম\u09DF\nসময\nহ\u09DFেছে\nহযেছে\n", kTesseract);
+  b.add_list("নি\u09DFে\nযাচাই\nসম\u09DF\nহ\u09DFেছে\n", kHunspell);
   // Every list holds ভ্রাতৃত্ব and প্রিয়া, though no text uses them.
   b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\n", kHunspell);
   b.add_list("ভ্রাতৃত্ব\nপ্রিয়া\nভাতৃত্ব\nপিয়া\n", kTesseract);
@@ -583,17 +610,22 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
                 {"চলো", 30},
                 {"লম্বা", 9},
                 {"নি\u09DFে", 50},
-                {"যাচাই", 5}});
+                {"যাচাই", 5},
+                {"সম\u09DF", 60},
+                {"হ\u09DFেছে", 90},
+                {"হযেছে", 3}});
   b.find_variant_misspellings({});
   auto found = b.find_weakly_attested_misspellings();
   const std::map<std::string, std::string> pairs(found.begin(), found.end());
   const std::map<std::string, std::string> expected = {
-      {"মোসুম", "মৌসুম"},       // ো for ৌ, though hunspell-bn holds it
-      {"সামজিক", "সামাজিক"},  // a vowel sign left out
-      {"সপ্তা", "সপ্তাহ"},      // a final হ left out
-      {"জাহাজো", "জাহাজ"},    // a final ো added
-      {"ভাতৃত্ব", "ভ্রাতৃত্ব"},    // a ফলা left out
-      {"নিযে", "নি\u09DFে"},  // the nukta left out
+      {"মোসুম", "মৌসুম"},         // ো for ৌ, though hunspell-bn holds it
+      {"সামজিক", "সামাজিক"},    // a vowel sign left out
+      {"সপ্তা", "সপ্তাহ"},        // a final হ left out
+      {"জাহাজো", "জাহাজ"},      // a final ো added
+      {"ভাতৃত্ব", "ভ্রাতৃত্ব"},      // a ফলা left out
+      {"নিযে", "নি\u09DFে"},    // the nukta left out
+      {"সময", "সম\u09DF"},      // in a short word too, at its end
+      {"হযেছে", "হ\u09DFেছে"},  // and where the running text slips now and then
   };
   // আবারো is আবারও's ো, খোঁজো the imperative of খোঁজা, and চুলো and লম্ব,
   // which hunspell-bn holds, and the short পিয়া words of their own.
@@ -813,24 +845,24 @@ TEST(Dictionary, FillsInVerbFormsOfStemsTheListsConjugate) {
     const char* word;
     bool made;
   } cases[] = {
-      {"তুলছিলেন", true},   {"তুলবো", true},      {"তুলি", true},
-      {"তুলে", true},       {"তুলো", false},      {"তুলেন", false},  // the present keeps ও: তোলো, তোলেন
-      {"লিখছিলাম", true},  {"লেখছি", false},                      // লেখ is the unraised stem of লিখ
-      {"ধরোনি", true},     {"ধরেছিলাম", true},  {"ধরলো", true},
-      {"তুলেছি", false},  // no perfect of তুল in the lists
-      {"দৌড়াচ্ছে", true},   {"দৌড়াই", true},     {"দৌড়ায়", true},
-      {"দৌড়ায়নি", true},   {"দৌড়িয়ে", true},    {"দৌড়িয়েছিলাম", true},  // -িয়ে is a verb's own
-      {"পৌঁছালাম", true},   {"পৌঁছেছিলাম", true}, {"পৌঁছিয়ে", true},
-      {"এগোল", true},      {"এগোচ্ছে", true},    {"এগিয়েছিস", true},
-      {"ঘুমাচ্ছিলাম", true}, {"ঘুমেছি", false},   // ঘুমে is a noun's form
-      {"ফিরিয়েছে", true},  {"ফেরিয়ে", false},  // ফেরা raises to the ফির the lists conjugate
-      {"ফেরাচ্ছে", true},   {"ফেরেন", false},   // ফের is no stem the lists conjugate
-      {"খাচ্ছে", false},    {"খাবো", false},    // a stem of one syllable
-      {"ইসছি", false},                         // ইসলাম is no verb
-      {"খাওয়াবে", true},   {"খাওয়িয়ে", false},  {"দাঁড়িয়েছিলাম", true},
-      {"আড়াইশো", true},    {"বারোশো", true},  // hundreds are written as one word
-      {"আড়াইশ", true},     {"বারোশ", true},   // also without their closing ো
-      {"মিটিংয়ে", true},   {"মিটিংয়ের", true},  {"রংয়ে", false},
+      {"তুলছিলেন", true},  {"তুলবো", true},        {"তুলি", true},         {"তুলে", true},
+      {"তুলো", false},     {"তুলেন", false},   // the present keeps ও: তোলো, তোলেন
+      {"লিখছিলাম", true}, {"লেখছি", false},  // লেখ is the unraised stem of লিখ
+      {"ধরোনি", true},    {"ধরেছিলাম", true},    {"ধরলো", true},        {"ধরিসনি", true},
+      {"ধরবার", true},    {"দৌড়াসনি", true},     {"দৌড়াবার", true},  // তুই's negative, -বার
+      {"তুলেছি", false},                                              // no perfect of তুল in the lists
+      {"দৌড়াচ্ছে", true},  {"দৌড়াই", true},       {"দৌড়ায়", true},       {"দৌড়ায়নি", true},
+      {"দৌড়িয়ে", true},   {"দৌড়িয়েছিলাম", true},  // -িয়ে is a verb's own
+      {"পৌঁছালাম", true},  {"পৌঁছেছিলাম", true},   {"পৌঁছিয়ে", true},      {"এগোল", true},
+      {"এগোচ্ছে", true},   {"এগিয়েছিস", true},    {"ঘুমাচ্ছিলাম", true},   {"ঘুমেছি", false},  // ঘুমে is a noun's form
+      {"ফিরিয়েছে", true}, {"ফেরিয়ে", false},  // ফেরা raises to the ফির the lists conjugate
+      {"ফেরাচ্ছে", true},  {"ফেরেন", false},   // ফের is no stem the lists conjugate
+      {"খাচ্ছে", false},   {"খাবো", false},    // a stem of one syllable
+      {"ইসছি", false},                        // ইসলাম is no verb
+      {"খাওয়াবে", true},  {"খাওয়িয়ে", false},    {"দাঁড়িয়েছিলাম", true}, {"আড়াইশো", true},
+      {"বারোশো", true},                     // hundreds are written as one word
+      {"আড়াইশ", true},    {"বারোশ", true},  // also without their closing ো
+      {"মিটিংয়ে", true},  {"মিটিংয়ের", true},    {"রংয়ে", false},
   };
   for (const auto& c : cases) EXPECT_EQ(b.sources(c.word) != 0, c.made) << c.word;
   // A filled form keeps the lists of its stem's forms and never outranks a listed word.
@@ -845,6 +877,31 @@ TEST(Dictionary, FillsInVerbFormsOfStemsTheListsConjugate) {
   EXPECT_EQ(pairs["পৌছাচ্ছিলেন"], "পৌঁছাচ্ছিলেন");
   b.add_list("ধরিনী\n", kHunspell);  // ধরিনি is filled (ধর + িনি)
   for (const auto& [older, modern] : b.older_spellings()) EXPECT_NE(older, "ধরিনী") << modern;
+}
+
+// A verb in া whose stem the lists also show twice with ো after ি, ু or ৌ
+// (ঘুমো, ঘুমোতে) takes every form on the ো stem, as West Bengal writes it.
+// Not a stem in ো shown once, a noun in ো after another vowel (আলোয়), nor
+// the causative of a root the lists show in its progressive (ঘুরা of ঘুর,
+// whose ঘুরো is the root's imperative).
+TEST(Dictionary, FillsTheStemInOOfAVerbInA) {
+  DictionaryBuilder b({}, {});
+  b.add_list(
+      "ঘুমাচ্ছে\nঘুমাবেন\nঘুমাতাম\nঘুমো\nঘুমোতে\nলুকাচ্ছে\nলুকালাম\nলুকাবেন\nলুকো\nআলাচ্ছে\nআলালাম\n"
+      "আলাবেন\nআলো\nআলোতে\nআলোয়\nঘুরছে\nঘুরলাম\nঘুরাচ্ছে\nঘুরালাম\nঘুরাবেন\nঘুরো\nঘুরোতে\n"
+      "দৌড়াচ্ছে\nদৌড়াবেন\nদৌড়ালাম\nদৌড়োয়\nদৌড়োলে\n",
+      kHunspell);
+  b.fill_regular_forms();
+  const struct {
+    const char* word;
+    bool made;
+  } cases[] = {
+      {"ঘুমোচ্ছে", true},  {"ঘুমোলাম", true},  {"ঘুমোত", true},    {"ঘুমোবে", true},
+      {"ঘুমোনো", true},   {"ঘুমোবার", true},  {"ঘুমোসনি", true},  {"ঘুমাচ্ছিলাম", true},  // the া stem keeps its forms
+      {"দৌড়োচ্ছে", true}, {"দৌড়োনো", true},                                           // shown by two endings
+      {"লুকোচ্ছে", false}, {"আলোচ্ছে", false}, {"আলোলাম", false}, {"ঘুরোচ্ছে", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(b.sources(normalize_word(c.word)) != 0, c.made) << c.word;
 }
 
 TEST(Dictionary, WritesOneCompactObjectInGroupOrder) {

@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
       {"earlier list", "spell-misspellings.tsv"},
       {"second round", "spell-misspellings-3.tsv"},
       {"fourth list", "spell-misspellings-4.tsv"},
+      {"fifth list", "spell-misspellings-5.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -170,6 +171,7 @@ int main(int argc, char** argv) {
       {"fourth round", {"spell-running-text-6.txt", "spell-running-text-7.txt"}},
       {"fifth round", {"spell-running-text-8.txt", "spell-running-text-9.txt"}},
       {"sixth round", {"spell-running-text-10.txt", "spell-running-text-11.txt"}},
+      {"seventh round", {"spell-running-text-12.txt", "spell-running-text-13.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

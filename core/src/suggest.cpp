@@ -157,14 +157,26 @@ std::shared_ptr<const model::LanguageModel> builtin_model() {
   return model;
 }
 
+namespace {
+
+// So do the compiled-in spelling fixes, tens of thousands of pairs: one index
+// for every engine, built by the first.
+std::shared_ptr<const FixIndex> builtin_fixes() {
+  static std::once_flag once;
+  static std::shared_ptr<const FixIndex> fixes;
+  std::call_once(once, [] { fixes = build_fix_index(load_spelling_fixes(spelling_fixes_text())); });
+  return fixes;
+}
+
+}  // namespace
+
 std::shared_ptr<Engine> new_engine(std::optional<std::filesystem::path> memory_path) {
   if (memory_path && memory_path->empty()) memory_path.reset();
   // The model opens while the dictionary data is read: both are needed
   // before the first suggestion, and neither waits for the other.
   auto model = std::async(std::launch::async, builtin_model);
-  // So do the spelling fixes, tens of thousands of pairs.
-  auto fixes =
-      std::async(std::launch::async, [] { return build_fix_index(load_spelling_fixes(spelling_fixes_text())); });
+  // So do the spelling fixes.
+  auto fixes = std::async(std::launch::async, builtin_fixes);
   auto data = builtin_data();
   // An engine with a folder of its own takes over the corrections synced
   // into it; one kept in memory never does.

@@ -168,6 +168,15 @@ std::shared_ptr<const FixIndex> builtin_fixes() {
   return fixes;
 }
 
+// And the table of the compiled-in English words, which each engine's own
+// edits only lie over.
+std::shared_ptr<const english::WordTable> builtin_english_table() {
+  static std::once_flag once;
+  static std::shared_ptr<const english::WordTable> table;
+  std::call_once(once, [] { table = english::load(embedded::text(embedded::Blob::EnglishWords)).table; });
+  return table;
+}
+
 }  // namespace
 
 std::shared_ptr<Engine> new_engine(std::optional<std::filesystem::path> memory_path) {
@@ -175,8 +184,9 @@ std::shared_ptr<Engine> new_engine(std::optional<std::filesystem::path> memory_p
   // The model opens while the dictionary data is read: both are needed
   // before the first suggestion, and neither waits for the other.
   auto model = std::async(std::launch::async, builtin_model);
-  // So do the spelling fixes.
+  // So do the spelling fixes and the English words.
   auto fixes = std::async(std::launch::async, builtin_fixes);
+  auto english_table = std::async(std::launch::async, builtin_english_table);
   auto data = builtin_data();
   // An engine with a folder of its own takes over the corrections synced
   // into it; one kept in memory never does.
@@ -185,13 +195,14 @@ std::shared_ptr<Engine> new_engine(std::optional<std::filesystem::path> memory_p
   auto engine = make_engine(EngineParts{
       std::move(data),
       model.get(),
-      embedded::text(embedded::Blob::EnglishWords),
+      "[]",
       {},
       std::move(memory_path),
       std::move(sync),
   });
   // No other thread has the engine yet.
   engine->fixes = fixes.get();
+  english::replace_table(engine->english, english_table.get());
   return engine;
 }
 

@@ -304,10 +304,7 @@ std::shared_ptr<const model::LanguageModel> compiled_model() {
   // Never destroyed: a worker may still use it while the process exits.
   static const auto* m = new std::shared_ptr<const model::LanguageModel>([] {
     auto opened = model::open_builtin();
-    if (opened) {
-      model::lookup_word_index(*opened, "");
-      model::shortened_words(*opened, "");
-    }
+    if (opened) model::build_indexes(*opened);
     return opened;
   }());
   return *m;
@@ -431,8 +428,7 @@ std::variant<std::shared_ptr<const model::LanguageModel>, Failure> rebuild_model
   t = {};
   auto rebuilt = model::parse(std::move(bytes));
   if (!rebuilt) return Failure("Invalid updated model");
-  model::lookup_word_index(*rebuilt, "");
-  model::shortened_words(*rebuilt, "");
+  model::build_indexes(*rebuilt);
   return rebuilt;
 }
 

@@ -378,10 +378,7 @@ class WarmUps {
     std::lock_guard lock(all.mutex_);
     all.threads_.emplace_back([engine = std::move(engine), spell_checker]() mutable {
       try {
-        if (auto m = suggest::model_handle(*engine)) {
-          model::lookup_word_index(*m, "");
-          model::shortened_words(*m, "");
-        }
+        if (auto m = suggest::model_handle(*engine)) model::build_indexes(*m);
         if (spell_checker) {
           auto* checker = spell::shared_checker([&] { return std::optional(spell::engine_access(engine)); });
           if (checker) checker->check_text("আমি ভাত খাই। তোমার বাড়ি কোথায়? সরকারী কাজ", spell::SpellOptions{});

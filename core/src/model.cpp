@@ -596,6 +596,11 @@ std::vector<uint32_t> shortened_words(const LanguageModel& m, std::string_view t
   return out;
 }
 
+void build_indexes(const LanguageModel& m) {
+  lookup_word_index(m, "");
+  shortened_words(m, "");
+}
+
 UnpackedModel unpack(const LanguageModel& m) {
   UnpackedModel t;
   t.words.reserve(m.word_count);

@@ -257,6 +257,9 @@ bool shortens(std::string_view typed, std::string_view key);
 // (whatever it is given: "" builds it ahead of use).
 std::vector<uint32_t> shortened_words(const LanguageModel& m, std::string_view typed);
 
+// Builds both indexes above ahead of use, off the typing thread.
+void build_indexes(const LanguageModel& m);
+
 // The model as owned tables, for rebuilding it.
 struct TrigramList {
   uint32_t first = 0;

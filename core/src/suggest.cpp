@@ -162,18 +162,15 @@ namespace {
 // So do the compiled-in spelling fixes, tens of thousands of pairs: one index
 // for every engine, built by the first.
 std::shared_ptr<const FixIndex> builtin_fixes() {
-  static std::once_flag once;
-  static std::shared_ptr<const FixIndex> fixes;
-  std::call_once(once, [] { fixes = build_fix_index(load_spelling_fixes(spelling_fixes_text())); });
+  static const std::shared_ptr<const FixIndex> fixes = build_fix_index(load_spelling_fixes(spelling_fixes_text()));
   return fixes;
 }
 
 // And the table of the compiled-in English words, which each engine's own
 // edits only lie over.
 std::shared_ptr<const english::WordTable> builtin_english_table() {
-  static std::once_flag once;
-  static std::shared_ptr<const english::WordTable> table;
-  std::call_once(once, [] { table = english::load(embedded::text(embedded::Blob::EnglishWords)).table; });
+  static const std::shared_ptr<const english::WordTable> table =
+      english::load(embedded::text(embedded::Blob::EnglishWords)).table;
   return table;
 }
 

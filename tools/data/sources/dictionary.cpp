@@ -102,13 +102,13 @@ bool is_consonant_letter(char32_t c) {
 // A consonant letter or an independent vowel: a letter, not a sign or mark.
 bool is_letter(char32_t c) { return is_consonant_letter(c) || (c >= 0x0985 && c <= 0x0994); }
 
-// Ends in a vowel: an independent vowel or a vowel sign.
-bool ends_in_vowel(const std::string& w) {
-  if (w.empty()) return false;
-  const char32_t c = unicode::to_utf32(w).back();
-  return (c >= 0x0985 && c <= 0x0994) ||
-         (c >= 0x09BE && c <= 0x09CC && c != 0x09C5 && c != 0x09C6 && c != 0x09C9 && c != 0x09CA);
+// An independent vowel or a vowel sign (not ৃ).
+bool is_vowel(char32_t c) {
+  return (c >= 0x0985 && c <= 0x0994) || c == 0x09BE || c == 0x09BF || c == 0x09C0 || c == 0x09C1 || c == 0x09C2 ||
+         c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
 }
+
+bool ends_in_vowel(const std::string& w) { return !w.empty() && is_vowel(unicode::to_utf32(w).back()); }
 
 // Consonants and independent vowels that carry a syllable (not the first
 // letter of a conjunct).
@@ -267,10 +267,6 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
   distinct_ = distinct;
   auto is_consonant = [](char32_t c) {
     return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF;
-  };
-  auto is_vowel = [](char32_t c) {
-    return (c >= 0x0985 && c <= 0x0994) || c == 0x09BE || c == 0x09BF || c == 0x09C0 || c == 0x09C1 || c == 0x09C2 ||
-           c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
   };
   auto count = [&](const std::string& w) { return uses(w); };
   // Our everyday text, written in the standard spelling, uses `b` often
@@ -510,6 +506,10 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
   constexpr unsigned kLists = kHunspell | kTesseract | kScript;
   auto our = [this](const std::string& w) { return count_in(our_counts_, w); };
   auto corpus = [this](const std::string& w) { return count_in(counts_, w); };
+  // Short forms are too often words of their own or loanwords (ফেম, মেন),
+  // and a form the running text uses more than rarely is judged only by the
+  // ratio: of both, only the nukta left out is taken.
+  auto only_nukta = [&](const std::string& w) { return corpus(w) > kWeakFormUses || unicode::scalar_count(w) < 4; };
   // Held by the edited list and a web list, or our everyday word, and used.
   auto well_attested = [&](const std::string& w) {
     const unsigned held = sources(w);
@@ -532,7 +532,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     if (!weak || (held & kOwn) || our(w) != 0 || loanwords_.count(w) || misspellings_.right_of(w)) continue;
     // The nukta left out is a slip in a short form too, and where the
     // running text slips now and then: only the ratio of uses judges it.
-    if (corpus(w) > kWeakFormUses || unicode::scalar_count(w) < 4) {
+    if (only_nukta(w)) {
       const std::u32string u = unicode::to_utf32(w);
       bool undotted = false;
       for (size_t i = 0; i < u.size() && !undotted; ++i) undotted = undotted_at(u, i) != 0;
@@ -548,10 +548,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
   std::sort(candidates.begin(), candidates.end());
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& a : candidates) {
-    // Short forms are too often words of their own or loanwords (ফেম, মেন),
-    // and a form the running text uses more than rarely is judged only by
-    // the ratio: of both, only the nukta left out is taken.
-    const bool only_nukta = corpus(a) > kWeakFormUses || unicode::scalar_count(a) < 4;
+    const bool nukta_only = only_nukta(a);
     const std::u32string u = unicode::to_utf32(a);
     std::optional<std::string> right;
     // A ফলা left out needs no use of its word where every list holds that
@@ -577,7 +574,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     for (size_t i = 0; i < u.size() && !right; ++i) {
       const char32_t c = u[i];
       // ো for ৌ (পোঁছে).
-      if (c == U'ো' && !only_nukta) {
+      if (c == U'ো' && !nukta_only) {
         std::u32string b = u;
         b[i] = U'ৌ';
         consider(b);
@@ -589,7 +586,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         b[i] = dotted;
         consider(b);
       }
-      if (only_nukta) continue;
+      if (nukta_only) continue;
       // A vowel sign left out after a consonant (মনযোগ), at the end only
       // as া (এলাক) and not of a verb's root, whose forms the lists hold
       // (খুঁজ, খুঁজতে): a form in ে or তে is a word's inflection or a verb's.
@@ -629,7 +626,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
       }
     }
     // A final হ left out (ময়মনসিং).
-    if (!right && !edited && !inflected && !only_nukta) consider(u + U"হ");
+    if (!right && !edited && !inflected && !nukta_only) consider(u + U"হ");
     if (right && !distinct_.matches(a) && !tatsama_.matches(a) && misspellings_.add(a, *right))
       found.emplace_back(a, *right);
   }

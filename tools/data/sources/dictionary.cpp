@@ -144,6 +144,12 @@ std::string utf8(const std::u32string& u) {
   return out;
 }
 
+// `u` with the character at `i` replaced by `c`.
+std::u32string with_char(std::u32string u, size_t i, char32_t c) {
+  u[i] = c;
+  return u;
+}
+
 uint64_t count_in(const std::unordered_map<std::string, uint64_t>& counts, const std::string& w) {
   auto it = counts.find(w);
   return it == counts.end() ? 0 : it->second;
@@ -554,13 +560,17 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     // A ফলা left out needs no use of its word where every list holds that
     // word and no text the form, which is no short one (পিয়া beside প্রিয়া):
     // জলন্ত beside জ্বলন্ত.
-    auto consider = [&](const std::u32string& b32, bool phola = false) {
+    // What else than well-attested use makes `b` the word meant: every list
+    // holding it, or our loanword list.
+    enum class Attested { kWell, kEveryList, kLoanword };
+    auto consider = [&](const std::u32string& b32, Attested also = Attested::kWell) {
       if (right) return;
       const std::string b = utf8(b32);
       if (!has(b)) return;  // most edits make no word: the cheap test first
-      const bool every_list =
-          u.size() >= 5 && (sources(b) & kLists) == kLists && !(sources(b) & kFilled) && uses(a) == 0;
-      if (b == a || distinct_.matches(b) || !(well_attested(b) || (phola && every_list)) ||
+      const bool every_list = also == Attested::kEveryList && u.size() >= 5 && (sources(b) & kLists) == kLists &&
+                              !(sources(b) & kFilled) && uses(a) == 0;
+      const bool loanword = also == Attested::kLoanword && loanwords_.count(b) && uses(a) == 0;
+      if (b == a || distinct_.matches(b) || !(well_attested(b) || every_list || loanword) ||
           uses(b) < kWeakSlipRatio * uses(a))
         return;
       right = b;
@@ -603,7 +613,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         for (char32_t phola : {U'ব', U'য', U'র'}) {
           std::u32string b = u;
           b.insert(i + 1, {0x09CD, phola});
-          consider(b, true);
+          consider(b, Attested::kEveryList);
         }
       }
       // A final ো added (যেনো): not the particle ও written as a sign
@@ -621,6 +631,62 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         for (std::u32string_view to : {U"ঙ", U"ঙ্গ"}) {
           std::u32string b = u;
           b.replace(i, 2, to);
+          consider(b);
+        }
+      }
+      const char32_t after = i + 2 < u.size() ? u[i + 2] : 0;
+      if (c == 0x09CD) {
+        // স্হ for স্থ, as old fonts drew it (অবস্হা); ন্জ and ন্চ for ঞ্জ
+        // and ঞ্চ, as typed letter by letter (ইন্জিনিয়ার).
+        if (i > 0 && u[i - 1] == U'স' && next == U'হ') consider(with_char(u, i + 1, U'থ'));
+        if (i > 0 && u[i - 1] == U'ন' && (next == U'জ' || next == U'চ')) consider(with_char(u, i - 1, U'ঞ'));
+        // ষ্ট for the স্ট of a loanword, the older spelling (ষ্টোর).
+        if (i > 0 && u[i - 1] == U'ষ' && next == U'ট') consider(with_char(u, i - 1, U'স'), Attested::kLoanword);
+        // The া of a য-ফলা added or left out (অত্যান্ত, ব্যপার); not a
+        // final one, which makes a feminine or a noun (সদস্যা, সংখ্যা).
+        if (next == U'য' && i > 0 && is_consonant(u[i - 1])) {
+          std::u32string b = u;
+          if (after == U'া' && i + 3 < u.size()) {
+            b.erase(i + 2, 1);
+          } else if (after != 0 && after != U'া' && !is_sign(after)) {
+            b.insert(i + 2, 1, U'া');
+          }
+          if (b != u) consider(b);
+        }
+      }
+      // ত for the খণ্ড-ত before a consonant (চমতকার).
+      if (c == U'ত' && i > 0 && u[i - 1] != 0x09CD && is_consonant(next)) consider(with_char(u, i, U'ৎ'));
+      // A reph left out (কতৃপক্ষ) or put on the cluster before or after its
+      // own (পযর্ন্ত, সর্ম্পক), as the old fixed layouts typed it after the
+      // letter.
+      if (i > 0 && is_consonant(c) && u[i - 1] != 0x09CD && !(c == U'র' && next == 0x09CD)) {
+        std::u32string b = u;
+        b.insert(i, U"র\u09CD");
+        consider(b);
+      }
+      if (c == U'র' && next == 0x09CD && is_consonant(after)) {
+        std::u32string without = u;
+        without.erase(i, 2);
+        // The cluster before: back over vowel signs to its consonant, then
+        // over each consonant joined to it.
+        size_t before = i;
+        while (before > 0 && is_sign(u[before - 1])) --before;
+        if (before > 0 && is_consonant(u[before - 1])) {
+          --before;
+          while (before >= 2 && u[before - 1] == 0x09CD && is_consonant(u[before - 2])) before -= 2;
+          std::u32string b = without;
+          b.insert(before, U"র\u09CD");
+          consider(b);
+        }
+        // The cluster after its own: past the consonants joined to the
+        // reph's one and their signs.
+        size_t own = i + 2;
+        while (own + 2 < u.size() && u[own + 1] == 0x09CD && is_consonant(u[own + 2])) own += 2;
+        size_t later = own + 1;
+        while (later < u.size() && !is_consonant(u[later])) ++later;
+        if (later < u.size()) {
+          std::u32string b = without;
+          b.insert(later - 2, U"র\u09CD");
           consider(b);
         }
       }

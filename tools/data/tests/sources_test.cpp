@@ -633,6 +633,44 @@ TEST(Dictionary, FindsSlipsAmongWeaklyAttestedForms) {
   for (const char* kept : {"আবারো", "খোঁজো", "চুলো", "লম্ব", "পিয়া"}) EXPECT_NE(b.sources(kept), 0u) << kept;
 }
 
+// Slips of the old fixed layouts and fonts and of typing conjuncts letter by
+// letter, in forms only the OCR lists hold.
+TEST(Dictionary, FindsLayoutAndConjunctSlipsAmongWeaklyAttestedForms) {
+  const std::map<std::string, std::string> expected = {
+      {"পযর্ন্ত", "পর্যন্ত"},          // the reph on the cluster after its own
+      {"সর্ম্পক", "সম্পর্ক"},          // and on the cluster before
+      {"আন্তজার্তিক", "আন্তর্জাতিক"},  // past a vowel sign
+      {"কতৃপক্ষ", "কর্তৃপক্ষ"},         // left out
+      {"অবস্হা", "অবস্থা"},          // স্হ for স্থ
+      {"ইন্জিন", "ইঞ্জিন"},          // ন্জ for ঞ্জ
+      {"ষ্টোর", "স্টোর"},            // ষ্ট in a loanword
+      {"অত্যান্ত", "অত্যন্ত"},         // a য-ফলা's া added
+      {"ব্যপার", "ব্যাপার"},         // and left out
+      {"চমতকার", "চমৎকার"},        // ত for ৎ before a consonant
+  };
+  DictionaryBuilder b({}, {});
+  std::string right, wrong;
+  std::unordered_map<std::string, uint64_t> counts;
+  for (const auto& [w, r] : expected) {
+    wrong += w + "\n";
+    if (r != "স্টোর") right += r + "\n";
+    counts[r] = 20;
+  }
+  // সদস্যা, a feminine, is a word of its own.
+  right += "সদস্য\n";
+  wrong += "সদস্যা\n";
+  counts["সদস্য"] = 20;
+  b.add_list(right, kHunspell);
+  b.add_list(right, kTesseract);
+  b.add_list(wrong, kTesseract);
+  b.add_list("স্টোর\n", kTesseract);
+  b.set_loanwords({"স্টোর"});
+  b.set_counts(counts);
+  const auto found = b.find_weakly_attested_misspellings();
+  const std::map<std::string, std::string> pairs(found.begin(), found.end());
+  EXPECT_EQ(pairs, expected);
+}
+
 // Typing slips of the commonest words become fixes of their words: a key
 // typed twice (in a conjunct too), a vowel sign left out inside the word,
 // neighbouring letters swapped, a letter for its aspirate past the first.

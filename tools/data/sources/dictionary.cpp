@@ -522,6 +522,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     return !(held & kFilled) && ((held & kEveryday) || ((held & kHunspell) && (held & (kTesseract | kScript)))) &&
            uses(w) >= kWeakSlipEvidence;
   };
+  auto widely_held = [&](const std::string& w) {
+    const unsigned held = sources(w);
+    const int lists = !!(held & kHunspell) + !!(held & kTesseract) + !!(held & kScript);
+    return !(held & kFilled) && ((lists >= 2 && ((held & kHunspell) || uses(w) > 0)) ||
+                                 (lists == 1 && (held & (kOurs | kEveryday | kStandard))));
+  };
   auto is_consonant = [](char32_t c) {
     return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF || c == 0x09CE;
   };
@@ -561,8 +567,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     // word and no text the form, which is no short one (পিয়া beside প্রিয়া):
     // জলন্ত beside জ্বলন্ত.
     // What else than well-attested use makes `b` the word meant: every list
-    // holding it, or our loanword list.
-    enum class Attested { kWell, kEveryList, kLoanword };
+    // holding it; our loanword list; or, for a slip no word makes by chance
+    // (a reph moved, স্হ), two lists or ours and a list.
+    enum class Attested { kWell, kEveryList, kLoanword, kWidely };
     auto consider = [&](const std::u32string& b32, Attested also = Attested::kWell) {
       if (right) return;
       const std::string b = utf8(b32);
@@ -570,7 +577,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
       const bool every_list = also == Attested::kEveryList && u.size() >= 5 && (sources(b) & kLists) == kLists &&
                               !(sources(b) & kFilled) && uses(a) == 0;
       const bool loanword = also == Attested::kLoanword && loanwords_.count(b) && uses(a) == 0;
-      if (b == a || distinct_.matches(b) || !(well_attested(b) || every_list || loanword) ||
+      const bool widely = also == Attested::kWidely && uses(a) == 0 && widely_held(b);
+      if (b == a || distinct_.matches(b) || !(well_attested(b) || every_list || loanword || widely) ||
           uses(b) < kWeakSlipRatio * uses(a))
         return;
       right = b;
@@ -638,8 +646,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
       if (c == 0x09CD) {
         // স্হ for স্থ, as old fonts drew it (অবস্হা); ন্জ and ন্চ for ঞ্জ
         // and ঞ্চ, as typed letter by letter (ইন্জিনিয়ার).
-        if (i > 0 && u[i - 1] == U'স' && next == U'হ') consider(with_char(u, i + 1, U'থ'));
-        if (i > 0 && u[i - 1] == U'ন' && (next == U'জ' || next == U'চ')) consider(with_char(u, i - 1, U'ঞ'));
+        if (i > 0 && u[i - 1] == U'স' && next == U'হ') consider(with_char(u, i + 1, U'থ'), Attested::kWidely);
+        if (i > 0 && u[i - 1] == U'ন' && (next == U'জ' || next == U'চ'))
+          consider(with_char(u, i - 1, U'ঞ'), Attested::kWidely);
         // ষ্ট for the স্ট of a loanword, the older spelling (ষ্টোর).
         if (i > 0 && u[i - 1] == U'ষ' && next == U'ট') consider(with_char(u, i - 1, U'স'), Attested::kLoanword);
         // The া of a য-ফলা added or left out (অত্যান্ত, ব্যপার); not a
@@ -655,14 +664,16 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         }
       }
       // ত for the খণ্ড-ত before a consonant (চমতকার).
-      if (c == U'ত' && i > 0 && u[i - 1] != 0x09CD && is_consonant(next)) consider(with_char(u, i, U'ৎ'));
+      if (c == U'ত' && i > 0 && u[i - 1] != 0x09CD && is_consonant(next))
+        consider(with_char(u, i, U'ৎ'), Attested::kWidely);
       // A reph left out (কতৃপক্ষ) or put on the cluster before or after its
       // own (পযর্ন্ত, সর্ম্পক), as the old fixed layouts typed it after the
       // letter.
-      if (i > 0 && is_consonant(c) && u[i - 1] != 0x09CD && !(c == U'র' && next == 0x09CD)) {
+      if (i > 0 && u.size() >= 4 && is_consonant(c) && u[i - 1] != 0x09CD && !(c == U'র' && next == 0x09CD) &&
+          !made_loanwords_.count(a)) {
         std::u32string b = u;
         b.insert(i, U"র\u09CD");
-        consider(b);
+        consider(b, Attested::kWidely);
       }
       if (c == U'র' && next == 0x09CD && is_consonant(after)) {
         std::u32string without = u;
@@ -676,7 +687,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
           while (before >= 2 && u[before - 1] == 0x09CD && is_consonant(u[before - 2])) before -= 2;
           std::u32string b = without;
           b.insert(before, U"র\u09CD");
-          consider(b);
+          consider(b, Attested::kWidely);
         }
         // The cluster after its own: past the consonants joined to the
         // reph's one and their signs.
@@ -687,7 +698,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         if (later < u.size()) {
           std::u32string b = without;
           b.insert(later - 2, U"র\u09CD");
-          consider(b);
+          consider(b, Attested::kWidely);
         }
       }
     }
@@ -1318,9 +1329,11 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
   return out;
 }
 
-void DictionaryBuilder::set_loanwords(const std::vector<std::string>& words) {
+void DictionaryBuilder::set_loanwords(const std::vector<std::string>& ours, const std::vector<std::string>& made) {
   loanwords_.clear();
-  for (const auto& w : words) loanwords_.insert(normalize_word(w));
+  for (const auto& w : ours) loanwords_.insert(normalize_word(w));
+  made_loanwords_.clear();
+  for (const auto& w : made) made_loanwords_.insert(normalize_word(w));
 }
 
 bool DictionaryBuilder::written_standard(const std::string& w) const {

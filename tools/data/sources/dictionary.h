@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -151,8 +152,9 @@ class DictionaryBuilder {
   // spellings is standard, nothing else.
   void set_our_counts(std::unordered_map<std::string, uint64_t> counts) { our_counts_ = std::move(counts); }
   // Our loanwords' Bangla spellings (কমন): never taken for a common word
-  // with a vowel sign left out.
-  void set_loanwords(const std::vector<std::string>& words);
+  // with a vowel sign left out; and those made from English pronunciations
+  // (ওয়াকিং), never taken for one with a reph left out.
+  void set_loanwords(const std::vector<std::string>& ours, const std::vector<std::string>& made = {});
   // Every older spelling the lists hold beside its modern form (see
   // modern_spelling), sorted: the engine marks them as not standard.
   std::vector<std::pair<std::string, std::string>> older_spellings() const;
@@ -275,6 +277,7 @@ class DictionaryBuilder {
   std::unordered_map<std::string, uint64_t> counts_;
   std::unordered_map<std::string, uint64_t> our_counts_;
   std::set<std::string, std::less<>> loanwords_;
+  std::unordered_set<std::string> made_loanwords_;
   std::set<std::string> unoffered_spellings_;  // add_unoffered_spellings' kept forms
 };
 

@@ -148,7 +148,14 @@ int main(int argc, char** argv) {
       at = end;
     }
   }
-  b.set_loanwords(loanwords);
+  // The spellings made for common English words from their pronunciations
+  // (English word, tab, spellings separated by tabs).
+  std::vector<std::string> made;
+  for (const auto& line : list_lines(cli::read_file(o.one("made-loanwords")))) {
+    const auto fields = split(line, '\t');
+    made.insert(made.end(), fields.begin() + 1, fields.end());
+  }
+  b.set_loanwords(loanwords, made);
   const auto variants = b.find_variant_misspellings(WordPatterns::parse(cli::read_file(o.one("distinct"))));
   std::cerr << "dictionary: misspelt forms found beside their standard words: " << variants.size() << "\n";
   const auto weak_slips = b.find_weakly_attested_misspellings();
@@ -192,14 +199,8 @@ int main(int argc, char** argv) {
   for (const auto& w : guard.withdrawn) std::cerr << " " << w;
   std::cerr << "\n";
   {
-    // The spellings made for common English words from their pronunciations
-    // (English word, tab, spellings separated by tabs): accepted by the
-    // checker, offered by nothing.
-    std::vector<std::string> made;
-    for (const auto& line : list_lines(cli::read_file(o.one("made-loanwords")))) {
-      const auto fields = split(line, '\t');
-      made.insert(made.end(), fields.begin() + 1, fields.end());
-    }
+    // The made loanword spellings: accepted by the checker, offered by
+    // nothing.
     const auto s = b.add_unoffered_spellings(made, kept, kNearLoanwordWords, kShortLoanword);
     std::cerr << "dictionary: loanword spellings made from pronunciations: " << made.size() << ", accepted " << s.kept
               << "; left out: " << s.known << " dictionary words, " << s.fixed << " marked by the fixes, " << s.refused

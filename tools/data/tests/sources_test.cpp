@@ -656,15 +656,16 @@ TEST(Dictionary, FindsLayoutAndConjunctSlipsAmongWeaklyAttestedForms) {
     if (r != "স্টোর") right += r + "\n";
     counts[r] = 20;
   }
-  // সদস্যা, a feminine, is a word of its own.
-  right += "সদস্য\n";
-  wrong += "সদস্যা\n";
-  counts["সদস্য"] = 20;
+  // সদস্যা, a feminine, is a word of its own, and ওয়াকিং (walking) no
+  // ওয়ার্কিং with its reph left out.
+  right += "সদস্য\nওয়ার্কিং\n";
+  wrong += "সদস্যা\nওয়াকিং\n";
+  counts["সদস্য"] = counts["ওয়ার্কিং"] = 20;
   b.add_list(right, kHunspell);
   b.add_list(right, kTesseract);
   b.add_list(wrong, kTesseract);
   b.add_list("স্টোর\n", kTesseract);
-  b.set_loanwords({"স্টোর"});
+  b.set_loanwords({"স্টোর"}, {"ওয়াকিং"});
   b.set_counts(counts);
   const auto found = b.find_weakly_attested_misspellings();
   const std::map<std::string, std::string> pairs(found.begin(), found.end());

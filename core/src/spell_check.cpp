@@ -1552,13 +1552,16 @@ bool is_sign_or_mark(char32_t c) { return c >= 0x09BC && c <= 0x09CD && c != 0x0
 bool is_consonant(char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); }
 
 // The letters and signs people confuse in writing (the checker's equivalent
-// of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়, ত/ৎ, ঙ/ং.
+// of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়, ত/ৎ, ঙ/ং, and in
+// loanwords ত/ট and ট/ড.
 constexpr std::u32string_view kConfusable[] = {U"\u09BF\u09C0", U"\u09C1\u09C2", U"\u09A8\u09A3", U"\u09B6\u09B7\u09B8",
                                                U"\u099C\u09AF", U"\u09B0\u09DC", U"\u09A4\u09CE", U"\u0999\u0982",
                                                // a letter for its aspirate (ত for থ, দ for ধ, ব for ভ ...)
                                                U"\u0995\u0996", U"\u0997\u0998", U"\u099A\u099B", U"\u099C\u099D",
                                                U"\u099F\u09A0", U"\u09A1\u09A2", U"\u09A4\u09A5", U"\u09A6\u09A7",
-                                               U"\u09AA\u09AB", U"\u09AC\u09AD", U"\u09AC\u09AE"};
+                                               U"\u09AA\u09AB", U"\u09AC\u09AD", U"\u09AC\u09AE",
+                                               // the English t written ত, and a final t written ড
+                                               U"\u09A4\u099F", U"\u099F\u09A1"};
 
 // The characters each character of the Bengali block is confused with, from
 // the sets above: one lookup per character of a word tested.
@@ -1831,13 +1834,16 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     end[--from] = h;
   }
   std::string& v = p.variant;
-  // The word with characters [i, to) replaced by `mid` (none when 0), where
+  // The word with characters [i, to) replaced by `mid` (maybe none), where
   // the first i characters begin a word and those from `to` end one.
-  auto is_word = [&](size_t i, size_t to, char32_t mid) {
+  auto is_word = [&](size_t i, size_t to, std::u32string_view mid) {
     if (i == 0) {
       // Only where some word begins with the variant's first two characters.
-      const char32_t first = mid ? mid : to < n ? chars[to] : 0;
-      const char32_t second = mid ? (to < n ? chars[to] : 0) : to + 1 < n ? chars[to + 1] : 0;
+      const char32_t first = !mid.empty() ? mid[0] : to < n ? chars[to] : 0;
+      const char32_t second = mid.size() > 1 ? mid[1]
+                              : !mid.empty() ? (to < n ? chars[to] : 0)
+                              : to + 1 < n   ? chars[to + 1]
+                                             : 0;
       if (first == 0 || second == 0) return false;
       std::string start;
       unicode::append_utf8(start, first);
@@ -1845,17 +1851,21 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
       if (g == nullptr || !g->begins.may_hold(EdgeBits::step(EdgeBits::step(EdgeBits::kStart, first), second)))
         return false;
       v.clear();
-      if (mid) unicode::append_utf8(v, mid);
+      for (char32_t x : mid) unicode::append_utf8(v, x);
       v.append(w.substr(off[to]));
       uint64_t h = EdgeBits::kStart;
-      if (mid) h = EdgeBits::step(h, mid);
+      for (char32_t x : mid) h = EdgeBits::step(h, x);
       for (size_t k = to; k < n; ++k) h = EdgeBits::step(h, chars[k]);
       return g->whole.may_hold(h) && g->words.contains(v);
     }
     uint64_t h = p.begin[i];
-    if (mid) {
-      h = EdgeBits::step(h, mid);
-      if (!b.begins.may_hold(h) || !b.ends.may_hold(EdgeBits::step(end[to], mid))) return false;
+    if (!mid.empty()) {
+      uint64_t e = end[to];
+      for (size_t k = 0; k < mid.size(); ++k) {
+        h = EdgeBits::step(h, mid[k]);
+        e = EdgeBits::step(e, mid[mid.size() - 1 - k]);
+      }
+      if (!b.begins.may_hold(h) || !b.ends.may_hold(e)) return false;
     } else if ((to < n && !b.begins.may_hold(EdgeBits::step(h, chars[to]))) ||
                !b.ends.may_hold(EdgeBits::step(end[to], chars[i - 1]))) {
       return false;
@@ -1863,7 +1873,7 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     for (size_t k = to; k < n; ++k) h = EdgeBits::step(h, chars[k]);
     if (!b.whole.may_hold(h)) return false;
     v.assign(w.substr(0, off[i]));
-    if (mid) unicode::append_utf8(v, mid);
+    for (char32_t x : mid) unicode::append_utf8(v, x);
     v.append(w.substr(off[to]));
     // The same compound with its second part misspelt or in an older
     // spelling (আধঘন্টা, ভ্রমণকাহিনী beside আধঘণ্টা, ভ্রমণকাহিনি), which the
@@ -1871,6 +1881,7 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     return b.words.contains(v) &&
            !(p.join != 0 && i >= p.join && non_standard(d, std::string_view(v).substr(off[p.join])));
   };
+  auto one = [](const char32_t& c) { return std::u32string_view(&c, 1); };
   // Many nouns are words with and without a final া (বাস, বাসা; জল,
   // জলা): a compound of one is no slip for the compound of the other
   // (বাসাভাড়া beside বাসভাড়া). True when the edit at the join of the
@@ -1902,21 +1913,21 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     if (i < n && (i == 0 || i + 1 >= from)) {
       const char32_t c = chars[i];
       const bool doubled = (i > 0 && chars[i - 1] == c) || (i + 1 < n && chars[i + 1] == c);
-      if ((!is_letter(c) || doubled) && is_word(i, i + 1, 0) &&
+      if ((!is_letter(c) || doubled) && is_word(i, i + 1, {}) &&
           !(c == kAa && (other_first_part(i, false) || other_last_part(i, false))))
         return true;
       if (merged != 0 && i + 1 == merged && is_letter(c)) {
         for (char32_t x = 0x0985; x <= 0x09DF; ++x) {
-          if (x != c && is_letter(x) && kWordChars[x - 0x0980] && is_word(i, i + 1, x)) return true;
+          if (x != c && is_letter(x) && kWordChars[x - 0x0980] && is_word(i, i + 1, one(x))) return true;
         }
       } else if (merged != 0 && i == merged) {
         for (char32_t sign : kSigns) {
-          if (sign != c && is_word(i, i + 1, sign)) return true;
+          if (sign != c && is_word(i, i + 1, one(sign))) return true;
         }
       } else if (c >= 0x0980 && c < 0x0A00) {
         const size_t at = c - 0x0980;
         for (size_t k = 0; k < kConfusions.count[at]; ++k) {
-          if (is_word(i, i + 1, kConfusions.with[at][k])) return true;
+          if (is_word(i, i + 1, one(kConfusions.with[at][k]))) return true;
         }
       }
     }
@@ -1924,11 +1935,19 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     // nukta after it.
     if (i >= from && i > 0 && is_consonant(chars[i - 1]) && (i == n || !is_sign_or_mark(chars[i]))) {
       for (char32_t sign : kSigns) {
-        if (is_word(i, i, sign) && !(sign == kAa && (other_first_part(i, true) || other_last_part(i, true))) &&
+        if (is_word(i, i, one(sign)) && !(sign == kAa && (other_first_part(i, true) || other_last_part(i, true))) &&
             !(i == n && is_suffix(sign)))
           return true;
       }
     }
+    // A র-ফলা left out after a consonant (প্রোগাম), and a reph before one
+    // (ইউনিভাসিটি).
+    if (i >= from && i > 0 && is_consonant(chars[i - 1]) && (i == n || chars[i] != 0x09CD) &&
+        is_word(i, i, U"\u09CD\u09B0"))
+      return true;
+    if (i >= from && i > 0 && i < n && is_consonant(chars[i]) && chars[i - 1] != 0x09CD &&
+        is_word(i, i, U"\u09B0\u09CD"))
+      return true;
   }
   return false;
 }

@@ -721,8 +721,10 @@ TEST_F(SpellCheck, AnyTextGivesWellFormedMisspellings) {
 TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
   auto words = kDictionary;
   // নদীথ: a letter less than নদীপথ, which a letter too many does not make a misspelling of.
-  words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার", "নদীথ", "বাঙলা", "দেশ", "বাংলাদেশ",
-                             "বইবা\u09DCী", "কলা", "পাতা", "পাত", "কলাপাত"});
+  words.insert(words.end(),
+               {"মেলা",     "নদী",      "পথ",          "না",      "পরি",    "ক্ষার", "পরীক্ষার",    "নদীথ",  "বাঙলা",
+                "দেশ",      "বাংলাদেশ", "বইবা\u09DCী", "কলা",     "পাতা",   "পাত",  "কলাপাত",     "ইন্টার", "নেত",
+                "ইন্টারনেট", "প্রো",      "গাম",         "প্রোগ্রাম", "ইউনিভা", "সিটি", "ইউনিভার্সিটি"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -742,6 +744,10 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"কলমটার", false},       // a genitive after a suffix ending in a vowel
       {"দলেরর", true},         // but not after one ending in a consonant
       {"কলাপাতা", false},      // a final া less makes a listed word, but পাত is a word as পাতা is
+      {"ইন্টারনেত", true},      // ইন্টার + নেত, but ট for ত makes ইন্টারনেট
+      {"প্রোগাম", true},        // প্রো + গাম, but a র-ফলা makes প্রোগ্রাম
+      {"ইউনিভাসিটি", true},  // ইউনিভা + সিটি, but a reph makes ইউনিভার্সিটি
+      {"ইন্টারসিটি", false},  // no slip of a word
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

@@ -32,6 +32,9 @@ constexpr uint64_t kOmittedEvidence = 10;
 constexpr uint64_t kWeakFormUses = 1;
 constexpr uint64_t kWeakSlipEvidence = 3;
 constexpr uint64_t kWeakSlipRatio = 20;
+// The uses that make a word one in constant use, whose slip a weak form is
+// even where the form could be a word of its own.
+constexpr uint64_t kCommonSlipUses = 50;
 // Uses in our everyday text that make a form it never writes a slip.
 constexpr uint64_t kWrittenSoEvidence = 10;
 // Uses in our everyday text that make a reformed spelling the standard one.
@@ -519,7 +522,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
   // Held by the edited list and a web list, or our everyday word, and used.
   auto well_attested = [&](const std::string& w) {
     const unsigned held = sources(w);
-    return !(held & kFilled) && ((held & kEveryday) || ((held & kHunspell) && (held & (kTesseract | kScript)))) &&
+    return !(held & kFilled) &&
+           ((held & kEveryday) || ((held & kHunspell) && (held & (kTesseract | kScript))) ||
+            ((held & kStandard) && !(held & kName) && (held & (kTesseract | kScript)))) &&
            uses(w) >= kWeakSlipEvidence;
   };
   auto widely_held = [&](const std::string& w) {
@@ -566,10 +571,32 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     // A ফলা left out needs no use of its word where every list holds that
     // word and no text the form, which is no short one (পিয়া beside প্রিয়া):
     // জলন্ত beside জ্বলন্ত.
+    // Hunspell-bn is edited: a form it holds alone is most often a rare
+    // word (চালন, হলকা, লম্ব, খুলত), so of it only ো for ৌ is taken.
+    // An inflected form of a word of its own (জনের) is explained by its
+    // ending better than by a slip, but for a slip of a word in constant use
+    // (আমদের, আমকে).
+    const bool edited = sources(a) & kHunspell, inflected = !edited && inflected_form(a);
+    // A stem of its own that an edited list, our text or both web lists
+    // hold explains a form with a noun ending (করণে, ক্ষেতে, সাতে) better
+    // than any slip.
+    bool stem_attested = false;
+    for (std::string_view e : kNounEndings) {
+      if (a.size() <= e.size() || !a.ends_with(e)) continue;
+      const unsigned held = sources(a.substr(0, a.size() - e.size()));
+      if ((held & (kHunspell | kEveryday | kStandard)) || ((held & kTesseract) && (held & kScript)))
+        stem_attested = true;
+    }
+    // A verb's negative in -নি (করনি, পারনি) is no slip of -িনি.
+    const bool negative = a.ends_with("নি") && has(a.substr(0, a.size() - std::string_view("নি").size()) + "তে");
+    // Of these only ো for ৌ and the nukta left out are taken.
+    const bool explained = stem_attested || negative;
     // What else than well-attested use makes `b` the word meant: every list
     // holding it; our loanword list; or, for a slip no word makes by chance
-    // (a reph moved, স্হ), two lists or ours and a list.
-    enum class Attested { kWell, kEveryList, kLoanword, kWidely };
+    // (a reph moved, স্হ), two lists or ours and a list. A slip that also
+    // makes words of their own (an aspirate typed plain), and any slip in an
+    // inflected form, needs a word the texts use all the time.
+    enum class Attested { kWell, kEveryList, kLoanword, kWidely, kCommon };
     auto consider = [&](const std::u32string& b32, Attested also = Attested::kWell) {
       if (right) return;
       const std::string b = utf8(b32);
@@ -578,16 +605,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
                               !(sources(b) & kFilled) && uses(a) == 0;
       const bool loanword = also == Attested::kLoanword && loanwords_.count(b) && uses(a) == 0;
       const bool widely = also == Attested::kWidely && uses(a) == 0 && widely_held(b);
-      if (b == a || distinct_.matches(b) || !(well_attested(b) || every_list || loanword || widely) ||
-          uses(b) < kWeakSlipRatio * uses(a))
+      const bool common = uses(a) == 0 && uses(b) >= kCommonSlipUses && well_attested(b);
+      if (b == a || distinct_.matches(b) || ((inflected || also == Attested::kCommon) && !common) ||
+          !(well_attested(b) || every_list || loanword || widely) || uses(b) < kWeakSlipRatio * uses(a))
         return;
       right = b;
     };
-    // Hunspell-bn is edited: a form it holds alone is most often a rare
-    // word (চালন, হলকা, লম্ব, খুলত), so of it only ো for ৌ is taken.
-    // An inflected form of a word of its own (জনের) is explained by its
-    // ending better than by a slip, but for a slip inside its stem.
-    const bool edited = sources(a) & kHunspell, inflected = !edited && inflected_form(a);
     const bool root = !edited && (has(a + "তে") || has(a + "ছে") || has(a + "বে"));
     for (size_t i = 0; i < u.size() && !right; ++i) {
       const char32_t c = u[i];
@@ -598,13 +621,13 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         consider(b);
       }
       const char32_t next = i + 1 < u.size() ? u[i + 1] : 0;
-      if (edited || inflected) continue;
-      if (const char32_t dotted = undotted_at(u, i)) {
+      if (edited) continue;
+      if (const char32_t dotted = undotted_at(u, i); dotted && !inflected) {
         std::u32string b = u;
         b[i] = dotted;
         consider(b);
       }
-      if (nukta_only) continue;
+      if (nukta_only || explained) continue;
       // A vowel sign left out after a consonant (মনযোগ), at the end only
       // as া (এলাক) and not of a verb's root, whose forms the lists hold
       // (খুঁজ, খুঁজতে): a form in ে or তে is a word's inflection or a verb's.
@@ -643,6 +666,47 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         }
       }
       const char32_t after = i + 2 < u.size() ? u[i + 2] : 0;
+      // ং for the ঙ of ঙ্ক, ঙ্খ, ঙ্ঘ (শৃংখলা); not in names, which keep
+      // their own spelling.
+      if (c == U'ং' && (next == U'ক' || next == U'খ' || next == U'ঘ')) {
+        std::u32string b = u;
+        b.replace(i, 1, U"ঙ\u09CD");
+        if (!(sources(utf8(b)) & (kName | kPlaces))) consider(b);
+      }
+      // A plain letter for its aspirate outside a cluster (কতা, কিচু), and
+      // the two letters of a cluster swapped (নিন্ম).
+      if (i > 0 && is_consonant(c) && u[i - 1] != 0x09CD && next != 0x09CD) {
+        for (const auto& [plain, aspirate] : kAspirates) {
+          if (c == plain) consider(with_char(u, i, aspirate), Attested::kCommon);
+        }
+      }
+      if (next == 0x09CD && is_consonant(c) && is_consonant(after) && after != c && c != U'র' && c != U'ত') {
+        std::u32string b = u;
+        std::swap(b[i], b[i + 2]);
+        consider(b, Attested::kWidely);
+      }
+      // Two sibilants swapped (প্রসংশা).
+      if (c == U'স' || c == U'শ' || c == U'ষ') {
+        for (size_t j = i + 1; j < u.size() && j <= i + 3; ++j) {
+          if ((u[j] == U'স' || u[j] == U'শ' || u[j] == U'ষ') && u[j] != c) {
+            std::u32string b = u;
+            std::swap(b[i], b[j]);
+            consider(b);
+          }
+        }
+      }
+      // A ফলা (ন, ম, ব, য) or a doubled letter written as a letter of its own
+      // (আহবান, আতমা, তিববতী); other conjuncts are written apart in many
+      // standard words (উলটো) and loanwords (মাদরাসা).
+      if (i > 0 && is_consonant(c) && c != U'র' && c != U'ত' && u[i - 1] != 0x09CD &&
+          (next == c || next == U'ন' || next == U'ম' || next == U'ব' || next == U'য')) {
+        std::u32string b = u;
+        b.insert(i + 1, 1, 0x09CD);
+        consider(b, Attested::kWidely);
+      }
+      // ই written for a final য় after a vowel (কোথাই).
+      if (c == U'ই' && next == 0 && i > 0 && (is_sign(u[i - 1]) || u[i - 1] == U'আ'))
+        consider(with_char(u, i, 0x09DF), Attested::kCommon);
       if (c == 0x09CD) {
         // স্হ for স্থ, as old fonts drew it (অবস্হা); ন্জ and ন্চ for ঞ্জ
         // and ঞ্চ, as typed letter by letter (ইন্জিনিয়ার).

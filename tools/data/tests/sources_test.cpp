@@ -647,20 +647,33 @@ TEST(Dictionary, FindsLayoutAndConjunctSlipsAmongWeaklyAttestedForms) {
       {"অত্যান্ত", "অত্যন্ত"},         // a য-ফলা's া added
       {"ব্যপার", "ব্যাপার"},         // and left out
       {"চমতকার", "চমৎকার"},        // ত for ৎ before a consonant
+      {"নিন্ম", "নিম্ন"},            // a cluster's letters swapped
+      {"প্রসংশা", "প্রশংসা"},        // two sibilants swapped
+      {"আহবান", "আহ্বান"},          // a ফলা written as a letter
+      {"শৃংখলা", "শৃঙ্খলা"},          // ং for ঙ
   };
   DictionaryBuilder b({}, {});
   std::string right, wrong;
   std::unordered_map<std::string, uint64_t> counts;
+  auto expected_with_common = expected;
   for (const auto& [w, r] : expected) {
     wrong += w + "\n";
     if (r != "স্টোর") right += r + "\n";
     counts[r] = 20;
   }
   // সদস্যা, a feminine, is a word of its own, and ওয়াকিং (walking) no
-  // ওয়ার্কিং with its reph left out.
-  right += "সদস্য\nওয়ার্কিং\n";
-  wrong += "সদস্যা\nওয়াকিং\n";
-  counts["সদস্য"] = counts["ওয়ার্কিং"] = 20;
+  // ওয়ার্কিং with its reph left out; উলটো is written apart.
+  right += "সদস্য\nওয়ার্কিং\nউল্টো\n";
+  wrong += "সদস্যা\nওয়াকিং\nউলটো\n";
+  counts["সদস্য"] = counts["ওয়ার্কিং"] = counts["উল্টো"] = 20;
+  // A plain letter for an aspirate, and a slip in an inflected form, only
+  // of a word in constant use (কিছু, not কথা here); and not where the stem
+  // explains the form (সাতে, সাত + ে) or the verb its negative (করনি).
+  right += "কিছু\nকথা\nসাথে\nসাত\nকরিনি\nকরতে\n";
+  wrong += "কিচু\nকতা\nসাতে\nকরনি\n";
+  for (const char* w : {"কিছু", "সাথে", "করিনি"}) counts[w] = 100;
+  counts["কথা"] = 20;
+  expected_with_common["কিচু"] = "কিছু";
   b.add_list(right, kHunspell);
   b.add_list(right, kTesseract);
   b.add_list(wrong, kTesseract);
@@ -669,7 +682,7 @@ TEST(Dictionary, FindsLayoutAndConjunctSlipsAmongWeaklyAttestedForms) {
   b.set_counts(counts);
   const auto found = b.find_weakly_attested_misspellings();
   const std::map<std::string, std::string> pairs(found.begin(), found.end());
-  EXPECT_EQ(pairs, expected);
+  EXPECT_EQ(pairs, expected_with_common);
 }
 
 // Typing slips of the commonest words become fixes of their words: a key

@@ -1886,7 +1886,7 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   // জলা): a compound of one is no slip for the compound of the other
   // (বাসাভাড়া beside বাসভাড়া). True when the edit at the join of the
   // compound found, adding or taking out that া, leaves another first part.
-  constexpr char32_t kAa = 0x09BE;
+  constexpr char32_t kAa = 0x09BE, kI = 0x09BF;
   std::string& other = p.other;
   auto other_first_part = [&](size_t i, bool adds) {
     if (p.join == 0 || i + (adds ? 0 : 1) != p.join) return false;
@@ -1913,7 +1913,10 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     if (i < n && (i == 0 || i + 1 >= from)) {
       const char32_t c = chars[i];
       const bool doubled = (i > 0 && chars[i - 1] == c) || (i + 1 < n && chars[i + 1] == c);
-      if ((!is_letter(c) || doubled) && is_word(i, i + 1, {}) &&
+      // A final ি after a consonant is the suffix that makes an adjective or
+      // a noun of the word before it (শান্তিপুরি, দিনমজুরি), no sign too many.
+      const bool adjective = i + 1 == n && c == kI && i > 0 && is_consonant(chars[i - 1]);
+      if ((!is_letter(c) || doubled) && !adjective && is_word(i, i + 1, {}) &&
           !(c == kAa && (other_first_part(i, false) || other_last_part(i, false))))
         return true;
       if (merged != 0 && i + 1 == merged && is_letter(c)) {

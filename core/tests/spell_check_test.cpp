@@ -721,10 +721,10 @@ TEST_F(SpellCheck, AnyTextGivesWellFormedMisspellings) {
 TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
   auto words = kDictionary;
   // নদীথ: a letter less than নদীপথ, which a letter too many does not make a misspelling of.
-  words.insert(words.end(),
-               {"মেলা",     "নদী",      "পথ",          "না",      "পরি",    "ক্ষার", "পরীক্ষার",    "নদীথ",  "বাঙলা",
-                "দেশ",      "বাংলাদেশ", "বইবা\u09DCী", "কলা",     "পাতা",   "পাত",  "কলাপাত",     "ইন্টার", "নেত",
-                "ইন্টারনেট", "প্রো",      "গাম",         "প্রোগ্রাম", "ইউনিভা", "সিটি", "ইউনিভার্সিটি"});
+  words.insert(words.end(), {"মেলা",    "নদী",    "পথ",    "না",          "পরি",         "ক্ষার", "পরীক্ষার",
+                             "নদীথ",    "বাঙলা",  "দেশ",   "বাংলাদেশ",    "বইবা\u09DCী", "কলা",  "পাতা",
+                             "পাত",     "কলাপাত", "ইন্টার", "নেত",         "ইন্টারনেট",    "প্রো",  "গাম",
+                             "প্রোগ্রাম", "ইউনিভা", "সিটি",  "ইউনিভার্সিটি", "দিন",         "মজুরি", "দিনমজুর"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -748,6 +748,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"প্রোগাম", true},        // প্রো + গাম, but a র-ফলা makes প্রোগ্রাম
       {"ইউনিভাসিটি", true},  // ইউনিভা + সিটি, but a reph makes ইউনিভার্সিটি
       {"ইন্টারসিটি", false},  // no slip of a word
+      {"দিনমজুরি", false},    // দিন + মজুরি: its -ি is no sign too many on দিনমজুর
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

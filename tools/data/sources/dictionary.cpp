@@ -1633,12 +1633,14 @@ DictionaryBuilder::UnofferedStats DictionaryBuilder::add_unoffered_spellings(
     size_t short_letters) {
   UnofferedStats stats;
   const auto fixes = fix_map(kept);
-  // One slip from a common word: a character changed, or a sign or mark
-  // (a vowel sign, the hasanta, a chandrabindu, ং, ঃ) more or less. A form and
-  // a word one such slip apart share one of the keys made here: the word
-  // itself, the word with one character's place marked, the word without one
-  // of its signs. A letter more or less is no such slip (বনেট beside বনে,
-  // রেইড beside রেড): short loanwords that differ so are words of their own.
+  // One slip from a common word, of the kinds people make: a letter for one
+  // it is confused with (ী for ি, ষ for স, ড় for র, an aspirate for its plain
+  // letter, ত or ড for ট), a sign or mark more or less (a vowel sign, the
+  // hasanta, a chandrabindu, ং, ঃ), a reph or a ফলা left out, or the letters
+  // of a cluster swapped (মাক্স beside মাস্ক).
+  // A letter more or less, or a sign for another, is no such slip (বনেট
+  // beside বনে, লেগ beside লাগ): short loanwords that differ so are words of
+  // their own (বিল্ড beside বিল্ব, leg, build).
   std::vector<std::pair<uint64_t, const std::string*>> ranked;
   for (const auto& [w, held] : words_) {
     if (const uint64_t n = uses(w); n > 0) ranked.emplace_back(n, &w);
@@ -1646,18 +1648,54 @@ DictionaryBuilder::UnofferedStats DictionaryBuilder::add_unoffered_spellings(
   std::sort(ranked.begin(), ranked.end(), [](const auto& x, const auto& y) {
     return x.first != y.first ? x.first > y.first : *x.second < *y.second;
   });
-  constexpr char32_t kAnyCharacter = 0;
-  auto shortened = [](const std::u32string& u, std::unordered_set<std::u32string>& out) {
-    out.insert(u);
+  auto one_of = [](std::u32string u) {
+    static constexpr std::pair<char32_t, char32_t> kAlike[] = {
+        {U'ী', U'ি'}, {U'ূ', U'ু'},   {U'ণ', U'ন'}, {U'ষ', U'স'}, {U'শ', U'স'}, {U'য', U'জ'}, {U'\u09DC', U'র'},
+        {U'ৎ', U'ত'}, {U'ং', U'ঙ'}, {U'খ', U'ক'}, {U'ঘ', U'গ'}, {U'ছ', U'চ'}, {U'ঝ', U'জ'}, {U'ঠ', U'ট'},
+        {U'ঢ', U'ড'}, {U'থ', U'ত'}, {U'ধ', U'দ'}, {U'ফ', U'প'}, {U'ভ', U'ব'}, {U'ট', U'ত'}, {U'ড', U'ত'}};
+    for (auto& c : u) {
+      // In order, so that ঠ becomes ট and then ত.
+      for (const auto& [from, to] : kAlike) {
+        if (c == from) c = to;
+      }
+    }
+    return u;
+  };
+  // The forms with one sign or mark taken out, or with the letters of a
+  // cluster swapped; for a common word, also with a reph or a ফলা taken out
+  // (which people leave out, and rarely add).
+  auto reduced = [&](const std::u32string& u, bool word, std::vector<std::u32string>& out) {
     for (size_t i = 0; i < u.size(); ++i) {
-      std::u32string changed = u;
-      changed[i] = kAnyCharacter;
-      out.insert(std::move(changed));
-      if (!is_letter(u[i])) out.insert(std::u32string(u).erase(i, 1));
+      if (!is_letter(u[i])) out.push_back(std::u32string(u).erase(i, 1));
+      if (word && i + 1 < u.size() &&
+          ((u[i] == U'র' && u[i + 1] == 0x09CD) ||
+           (u[i] == 0x09CD && (u[i + 1] == U'র' || u[i + 1] == U'য' || u[i + 1] == U'ব'))))
+        out.push_back(std::u32string(u).erase(i, 2));
+      if (i + 2 < u.size() && u[i + 1] == 0x09CD && is_letter(u[i]) && is_letter(u[i + 2])) {
+        std::u32string swapped = u;
+        std::swap(swapped[i], swapped[i + 2]);
+        out.push_back(std::move(swapped));
+      }
     }
   };
-  std::unordered_set<std::u32string> near;
-  for (size_t i = 0; i < ranked.size() && i < common; ++i) shortened(unicode::to_utf32(*ranked[i].second), near);
+  // The common words as they are, with their confused letters made one, and
+  // reduced.
+  std::unordered_set<std::u32string> words, alike, near;
+  std::vector<std::u32string> forms;
+  for (size_t i = 0; i < ranked.size() && i < common; ++i) {
+    const std::u32string u = unicode::to_utf32(*ranked[i].second);
+    words.insert(u);
+    alike.insert(one_of(u));
+    forms.clear();
+    reduced(u, true, forms);
+    near.insert(forms.begin(), forms.end());
+  }
+  auto near_common = [&](const std::u32string& u) {
+    if (alike.count(one_of(u)) || near.count(u)) return true;
+    forms.clear();
+    reduced(u, false, forms);
+    return std::any_of(forms.begin(), forms.end(), [&](const auto& f) { return words.count(f) > 0; });
+  };
   auto letters = [](const std::u32string& u) { return std::count_if(u.begin(), u.end(), is_letter); };
   for (const auto& m : made) {
     const std::string w = normalize_word(m);
@@ -1674,13 +1712,9 @@ DictionaryBuilder::UnofferedStats DictionaryBuilder::add_unoffered_spellings(
       continue;
     }
     const std::u32string u = unicode::to_utf32(w);
-    if (static_cast<size_t>(letters(u)) <= short_letters) {
-      std::unordered_set<std::u32string> forms;
-      shortened(u, forms);
-      if (std::any_of(forms.begin(), forms.end(), [&](const auto& f) { return near.count(f) > 0; })) {
-        ++stats.near_common;
-        continue;
-      }
+    if (static_cast<size_t>(letters(u)) <= short_letters && near_common(u)) {
+      ++stats.near_common;
+      continue;
     }
     stats.kept += unoffered_spellings_.insert(w).second;
   }

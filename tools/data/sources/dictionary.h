@@ -195,7 +195,7 @@ class DictionaryBuilder {
   // (`kept`, a listed or found misspelling, a typing slip of a common word,
   // an older spelling) or a withdrawn slip; a blocked or badly formed form;
   // and a form of `short_letters` letters or fewer one slip away from one of
-  // the `common` words the texts use most (লেগ beside লাগ). Call after
+  // the `common` words the texts use most (মাক্স beside মাস্ক). Call after
   // guard_standard_words. Returns what was left out, by reason.
   struct UnofferedStats {
     size_t kept = 0, known = 0, fixed = 0, refused = 0, near_common = 0;

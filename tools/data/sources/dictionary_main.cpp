@@ -18,7 +18,7 @@ using namespace zarvik::sources;
 // doubles the memory and corrects hardly more of the misspellings people make.
 constexpr size_t kTypingSlipWords = 1000;
 // A made loanword spelling of this many letters or fewer is left out when it
-// is one slip from one of the commonest words (লেগ, leg, beside লাগ).
+// is one slip from one of the commonest words (মাক্স, max, beside মাস্ক).
 constexpr size_t kShortLoanword = 3;
 constexpr size_t kNearLoanwordWords = 20000;
 

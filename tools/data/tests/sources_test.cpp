@@ -810,21 +810,25 @@ TEST(Dictionary, WordsAcceptedButNeverOffered) {
 // Loanword spellings made from pronunciations are accepted unless the data
 // says otherwise: a dictionary word already, a form the fixes mark (a listed
 // misspelling, an older spelling), a badly formed one, or a short form one
-// slip from a common word.
+// slip of the kinds people make from a common word.
 TEST(Dictionary, MadeLoanwordsNeverOverrideTheData) {
   DictionaryBuilder b({}, {});
-  b.add_list("লাগ\nবেশি\nবেশী\nকারণ\nবনে\nবল\n", kHunspell);
+  b.add_list("লাগ\nবেশি\nবেশী\nকারণ\nবনে\nবল\nমাস্ক\nবিল্ব\nরিষ্ট\nকিছু\n", kHunspell);
   b.set_misspellings(Misspellings::parse("কারন\tকারণ\n"));
-  b.set_counts({{"লাগ", 40}, {"বেশি", 30}, {"বনে", 20}, {"বল", 20}});
+  b.set_counts(
+      {{"লাগ", 40}, {"বেশি", 30}, {"বনে", 20}, {"বল", 20}, {"মাস্ক", 10}, {"বিল্ব", 10}, {"রিষ্ট", 10}, {"কিছু", 10}});
   b.guard_standard_words({});
   const auto s = b.add_unoffered_spellings(
-      {"স্প্রিন্টার", "লাগ", "কারন", "বেশী", "লেগ", "ােল", "ট্রেডমিল", "বনেট", "বিল", "বাল"}, {}, 100, 3);
-  EXPECT_EQ(b.unoffered_words(), (std::vector<std::string>{"ট্রেডমিল", "বনেট", "স্প্রিন্টার"}));
-  EXPECT_EQ(s.kept, 3u);     // বনেট: a letter more than বনে is no slip
+      {"স্প্রিন্টার", "লাগ", "কারন", "বেশী", "লেগ", "ােল", "ট্রেডমিল", "বনেট", "বিল", "বাল", "মাক্স", "বিল্ড", "রিস্ট", "কিচু"},
+      {}, 100, 3);
+  EXPECT_EQ(b.unoffered_words(), (std::vector<std::string>{"ট্রেডমিল", "বনেট", "বিল্ড", "লেগ", "স্প্রিন্টার"}));
+  EXPECT_EQ(s.kept, 5u);  // বনেট: a letter more than বনে is no slip, লেগ: a sign for another, বিল্ড: ড for ব
   EXPECT_EQ(s.known, 1u);    // লাগ
   EXPECT_EQ(s.fixed, 2u);    // কারন, বেশী
   EXPECT_EQ(s.refused, 1u);  // ােল
-  EXPECT_EQ(s.near_common, 3u);  // লেগ beside লাগ (a sign changed), বিল and বাল beside বল (a sign more)
+  // বিল and বাল beside বল (a sign more), মাক্স beside মাস্ক (a cluster's
+  // letters swapped), রিস্ট beside রিষ্ট and কিচু beside কিছু (a confused letter)
+  EXPECT_EQ(s.near_common, 5u);
 }
 
 // The reformed -ি of a word derived from a current listed word with -ী,

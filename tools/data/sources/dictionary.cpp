@@ -91,6 +91,25 @@ constexpr std::string_view kWeakVowelStemEvidence[] = {"তে", "ন", "\u09DF"
 // those endings, one of them a verb's own: one could be a noun's by chance.
 constexpr size_t kStemEvidence = 2;
 
+// The colloquial verb forms of East Bengal speech, which quoted speech and
+// chats write (আসমু, দেখতাছি, কইরা, ঘুমায়া, খাইছে), made on three stems of
+// a verb: the plain stem (কর, ঘুমা, খা, দি of দে); the joining stem, the
+// plain one for a consonant root and with ই for a vowel's (ঘুমাই, খাই, হই;
+// দি); and the carried stem, a one-syllable consonant root with the ই
+// carried forward into it (কইর, দেইখ, ডুইব, আইস), or a vowel's joining stem.
+// On the plain stem: the future, first person (করমু, খামু).
+constexpr std::string_view kColloquialPlainEndings[] = {"মু"};
+// On the joining stem: the progressive in -তাছ- and -তেছ- and the perfect in
+// -ছ- (দেখতাছি, বলতেছিল, খাইছে; a consonant root's perfect is the standard
+// form but for -ছস), each with these persons, and the past habitual of the
+// second person (খাইতা).
+constexpr std::string_view kColloquialTenses[] = {"তাছ", "তেছ", "ছ"};
+constexpr std::string_view kColloquialPersons[] = {"ি", "", "ো", "ে", "েন", "স", "িল", "িলো", "িলাম", "িলেন"};
+constexpr std::string_view kColloquialJoiningEndings[] = {"তা"};
+// On the carried stem: the conjunctive, the imperative of the future and
+// the polite imperative (কইরা, কইরো, কইরেন; খাইয়া, খাইও, খাইয়েন).
+constexpr std::string_view kColloquialCarriedEndings[] = {"া", "ো", "েন"};
+
 // Hundreds are written joined to their number word (আড়াইশো, বারোশো,
 // উনিশশো); the lists hold only some. দুই, ছয় and নয় join in a short form.
 constexpr std::string_view kHundreds[] = {"একশো",    "দুশো",     "তিনশো",   "চারশো",  "পাঁচশো",   "ছয়শো",
@@ -901,6 +920,12 @@ size_t DictionaryBuilder::fill_regular_forms() {
     v.strong = true;
     v.lists |= lists;
   }
+  verb_roots_.clear();
+  a_stems_.clear();
+  for (const auto& [stem, s] : roots) verb_roots_.push_back(stem);
+  for (const auto& [stem, s] : vowel_stems) {
+    if (stem.ends_with("া")) a_stems_.push_back(stem);
+  }
 
   size_t added = 0;
   auto add = [&](const std::string& w, unsigned lists) {
@@ -990,6 +1015,84 @@ size_t DictionaryBuilder::fill_regular_forms() {
     add(w + "\u09DFের", lists);
   }
   return added;
+}
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_verb_forms() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  // A vowel sign after a vowel is written as য় and the sign, or as the vowel
+  // ও (খাইয়া, খাইও).
+  auto joined = [](const std::string& stem, std::string_view e) {
+    if (!ends_in_vowel(stem)) return stem + std::string(e);
+    if (e.starts_with("ো")) return stem + "ও" + std::string(e.substr(std::string_view("ো").size()));
+    return stem + "\u09DF" + std::string(e);
+  };
+  auto make = [&](const std::string& plain, const std::string& joining, const std::string& carried) {
+    for (auto e : kColloquialPlainEndings) out.emplace_back(plain + std::string(e), plain);
+    for (auto t : kColloquialTenses) {
+      for (auto p : kColloquialPersons) out.emplace_back(joining + std::string(t) + std::string(p), joining);
+    }
+    for (auto e : kColloquialJoiningEndings) out.emplace_back(joining + std::string(e), joining);
+    if (carried.empty()) return;
+    for (auto e : kColloquialCarriedEndings) out.emplace_back(joined(carried, e), carried);
+  };
+  // A stem whose infinitive is gone was misspelt: guard_standard_words
+  // dropped its filled forms (দাড়াতে).
+  for (const auto& root : verb_roots_) {
+    if (!has(root + "তে")) continue;
+    // One syllable: a consonant, with those joined to it, or an independent
+    // vowel; a vowel sign or none, a chandrabindu or none; the last consonant.
+    // Its ই goes before the last consonant after অ, আ, এ and উ; a root in
+    // ি or ো is the raised or lowered stem of another (লিখ, শোন), whose
+    // conjunctive keeps to one of the two (লেইখা, শুইনা).
+    const std::u32string u = unicode::to_utf32(root);
+    const bool vowel_first = !is_consonant_letter(u[0]);
+    size_t i = 1;
+    while (!vowel_first && i + 1 < u.size() && u[i] == 0x09CD) i += 2;
+    const char32_t vowel = vowel_first ? u[0] : i < u.size() && is_vowel(u[i]) ? u[i++] : U'অ';
+    if (i < u.size() && u[i] == U'ঁ') ++i;
+    if (i + 1 != u.size()) continue;
+    std::string carried;
+    if (vowel == U'অ' || vowel == U'আ' || vowel == U'এ' || vowel == U'উ' || vowel == U'া' || vowel == U'ে' ||
+        vowel == U'ু') {
+      carried = utf8(u.substr(0, i)) + "ই" + utf8(u.substr(i));
+    }
+    make(root, root, carried);
+  }
+  // The vowel roots of one syllable (খা, দে, হ): the lists show the
+  // progressive on the raised stem and the future on the other (দিচ্ছে,
+  // দেবে). Their verbal noun in -ওন (খাওন, দেওন), which a consonant root
+  // would take too but for the slips it makes (করন beside কারণ).
+  std::set<std::pair<std::string, std::string>> vowel_roots;  // raised, lowered
+  for (const auto& [w, held] : words_) {
+    if ((held & kFilled) || !w.ends_with("চ্ছে")) continue;
+    std::u32string u = unicode::to_utf32(w.substr(0, w.size() - std::string_view("চ্ছে").size()));
+    if (u.empty() || !is_consonant_letter(u[0])) continue;
+    size_t i = 1;
+    while (i + 1 < u.size() && u[i] == 0x09CD) i += 2;
+    if (i < u.size() && (u[i] == U'া' || u[i] == U'ি' || u[i] == U'ু')) ++i;
+    if (i != u.size() || u.back() == 0x09CD) continue;
+    const std::string raised_stem = utf8(u);
+    if (u.back() == U'ি' || u.back() == U'ু') u.back() = u.back() == U'ি' ? U'ে' : U'ো';
+    const std::string lowered = utf8(u);
+    if (auto it = words_.find(lowered + "বে"); it != words_.end() && !(it->second & kFilled))
+      vowel_roots.emplace(raised_stem, lowered);
+  }
+  for (const auto& [raised_stem, lowered] : vowel_roots) {
+    const std::string joining = raised_stem.ends_with("ি") ? raised_stem : raised_stem + "ই";
+    make(raised_stem, joining, joining);
+    out.emplace_back(lowered + "ওন", lowered);
+    if (raised_stem.ends_with("া")) out.emplace_back(raised_stem + "\u09DFা", raised_stem);  // খায়া
+  }
+  // The stems in া (ঘুমা, বসা): ঘুমাই- joins, and the conjunctive is
+  // ঘুমায়া as well.
+  for (const auto& stem : a_stems_) {
+    if (!has(stem + "তে")) continue;
+    make(stem, stem + "ই", stem + "ই");
+    out.emplace_back(stem + "\u09DFা", stem);
+  }
+  std::sort(out.begin(), out.end());
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
 }
 
 std::optional<DictionaryBuilder::Mark> DictionaryBuilder::marked_by_start(
@@ -1630,7 +1733,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed
 
 DictionaryBuilder::UnofferedStats DictionaryBuilder::add_unoffered_spellings(
     const std::vector<std::string>& made, const std::vector<std::pair<std::string, std::string>>& kept, size_t common,
-    size_t short_letters) {
+    size_t short_letters, const std::vector<std::string>& stems) {
   UnofferedStats stats;
   const auto fixes = fix_map(kept);
   // One slip from a common word, of the kinds people make: a letter for one
@@ -1679,26 +1782,41 @@ DictionaryBuilder::UnofferedStats DictionaryBuilder::add_unoffered_spellings(
     }
   };
   // The common words as they are, with their confused letters made one, and
-  // reduced.
-  std::unordered_set<std::u32string> words, alike, near;
+  // reduced: each key with the words that make it.
+  using Keys = std::unordered_map<std::u32string, std::vector<const std::string*>>;
+  Keys words, alike, near;
   std::vector<std::u32string> forms;
   for (size_t i = 0; i < ranked.size() && i < common; ++i) {
-    const std::u32string u = unicode::to_utf32(*ranked[i].second);
-    words.insert(u);
-    alike.insert(one_of(u));
+    const std::string* w = ranked[i].second;
+    const std::u32string u = unicode::to_utf32(*w);
+    words[u].push_back(w);
+    alike[one_of(u)].push_back(w);
     forms.clear();
     reduced(u, true, forms);
-    near.insert(forms.begin(), forms.end());
+    for (auto& f : forms) near[std::move(f)].push_back(w);
   }
-  auto near_common = [&](const std::u32string& u) {
-    if (alike.count(one_of(u)) || near.count(u)) return true;
+  // Whether a key is made by a common word the form could stand for.
+  auto other = [](const Keys& keys, const std::u32string& key, const auto& own_stem) {
+    auto it = keys.find(key);
+    return it != keys.end() &&
+           std::any_of(it->second.begin(), it->second.end(), [&](auto* c) { return !own_stem(*c); });
+  };
+  auto near_common = [&](const std::u32string& u, const auto& own_stem) {
+    if (other(alike, one_of(u), own_stem) || other(near, u, own_stem)) return true;
     forms.clear();
     reduced(u, false, forms);
-    return std::any_of(forms.begin(), forms.end(), [&](const auto& f) { return words.count(f) > 0; });
+    return std::any_of(forms.begin(), forms.end(), [&](const auto& f) { return other(words, f, own_stem); });
   };
   auto letters = [](const std::u32string& u) { return std::count_if(u.begin(), u.end(), is_letter); };
-  for (const auto& m : made) {
-    const std::string w = normalize_word(m);
+  for (size_t at = 0; at < made.size(); ++at) {
+    const std::string w = normalize_word(made[at]);
+    // A common word on the form's own stem with another ending (কইরা beside
+    // কইরো) is no slip it could stand for; one whose stem's last consonant
+    // joins the ending's (কর্তা beside করতা) is.
+    const std::string stem = at < stems.size() ? normalize_word(stems[at]) : std::string();
+    auto own_stem = [&](const std::string& c) {
+      return !stem.empty() && c.starts_with(stem) && !std::string_view(c).substr(stem.size()).starts_with("\u09CD");
+    };
     if (fixes.count(w) || withdrawn_.count(w) || misspellings_.right_of(w)) {
       ++stats.fixed;
       continue;
@@ -1712,7 +1830,7 @@ DictionaryBuilder::UnofferedStats DictionaryBuilder::add_unoffered_spellings(
       continue;
     }
     const std::u32string u = unicode::to_utf32(w);
-    if (static_cast<size_t>(letters(u)) <= short_letters && near_common(u)) {
+    if (static_cast<size_t>(letters(u)) <= short_letters && near_common(u, own_stem)) {
       ++stats.near_common;
       continue;
     }

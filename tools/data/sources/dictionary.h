@@ -186,6 +186,12 @@ class DictionaryBuilder {
   //   forms (দপ্তরীর: দপ্তরির); see reformed_final_i.
   // Call after every list, the counts and the misspellings are in.
   std::vector<std::string> unoffered_words() const;
+  // The colloquial verb forms of East Bengal speech (আসমু, দেখতাছি,
+  // কইরা, ঘুমায়া, খাইছে, খাওন) of every verb the lists conjugate (see
+  // dictionary.cpp), each with the stem it was made on, sorted: spellings
+  // for add_unoffered_spellings, which keeps the Dhaka standard forms what
+  // typing offers. Call after guard_standard_words.
+  std::vector<std::pair<std::string, std::string>> colloquial_verb_forms() const;
   // Spellings made by rule and accepted, never offered (the Bangla
   // spellings of common English words made from their pronunciations by
   // zarvik-gen-loanwords; the gazetteer's names with -দা and -দি), vetted:
@@ -195,14 +201,16 @@ class DictionaryBuilder {
   // (`kept`, a listed or found misspelling, a typing slip of a common word,
   // an older spelling) or a withdrawn slip; a blocked or badly formed form;
   // and a form of `short_letters` letters or fewer one slip away from one of
-  // the `common` words the texts use most (মাক্স beside মাস্ক). Call after
-  // guard_standard_words. Returns what was left out, by reason.
+  // the `common` words the texts use most (মাক্স beside মাস্ক), unless that
+  // word is the form's stem (`stems`, one for each form made, if given) with
+  // another ending. Call after guard_standard_words. Returns what was left
+  // out, by reason.
   struct UnofferedStats {
     size_t kept = 0, known = 0, fixed = 0, refused = 0, near_common = 0;
   };
   UnofferedStats add_unoffered_spellings(const std::vector<std::string>& made,
                                          const std::vector<std::pair<std::string, std::string>>& kept, size_t common,
-                                         size_t short_letters);
+                                         size_t short_letters, const std::vector<std::string>& stems = {});
   // The reformed spelling of `word` when it is a dictionary word of Bangla
   // stock or a loanword (no tatsama spelling, name or distinct word) whose
   // final ী, or that of its stem before a noun ending, the lists keep.
@@ -278,7 +286,8 @@ class DictionaryBuilder {
   std::unordered_map<std::string, uint64_t> our_counts_;
   std::set<std::string, std::less<>> loanwords_;
   std::unordered_set<std::string> made_loanwords_;
-  std::set<std::string> unoffered_spellings_;  // add_unoffered_spellings' kept forms
+  std::set<std::string> unoffered_spellings_;      // add_unoffered_spellings' kept forms
+  std::vector<std::string> verb_roots_, a_stems_;  // the verb stems fill_regular_forms found: roots, stems in া
 };
 
 // dictionary.json: one JSON object without white space, a member per group.

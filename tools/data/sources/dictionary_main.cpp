@@ -21,6 +21,11 @@ constexpr size_t kTypingSlipWords = 1000;
 // is one slip from one of the commonest words (মাক্স, max, beside মাস্ক).
 constexpr size_t kShortLoanword = 3;
 constexpr size_t kNearLoanwordWords = 20000;
+// A colloquial verb form of this many letters or fewer is left out when it
+// is one slip from one of the commonest words (ধরমু beside ধর্ম, চিনতা beside
+// চিন্তা).
+constexpr size_t kShortColloquial = 3;
+constexpr size_t kNearColloquialWords = 20000;
 
 int main(int argc, char** argv) {
   const std::vector<std::string> names{"hunspell",       "tesseract",
@@ -208,6 +213,17 @@ int main(int argc, char** argv) {
     // The names with -দা and -দি, vetted the same way.
     const auto a = b.add_unoffered_spellings(addressed, kept, 0, 0);
     std::cerr << "dictionary: names with -দা and -দি: " << addressed.size() << ", accepted " << a.kept << "\n";
+    // The colloquial verb forms of East Bengal speech, vetted the same way:
+    // the Dhaka standard forms stay what typing offers.
+    std::vector<std::string> colloquial, stems;
+    for (const auto& [form, stem] : b.colloquial_verb_forms()) {
+      colloquial.push_back(form);
+      stems.push_back(stem);
+    }
+    const auto c = b.add_unoffered_spellings(colloquial, kept, kNearColloquialWords, kShortColloquial, stems);
+    std::cerr << "dictionary: colloquial verb forms: " << colloquial.size() << ", accepted " << c.kept
+              << "; left out: " << c.known << " dictionary words, " << c.fixed << " marked by the fixes, " << c.refused
+              << " blocked or badly formed, " << c.near_common << " short forms a slip from a common word\n";
   }
   {
     std::string text =
@@ -248,8 +264,8 @@ int main(int argc, char** argv) {
     std::string text =
         "# Words the spell checker accepts and nothing offers, made by zarvik-dictionary:\n"
         "# blocked words the word lists hold, reformed spellings of listed words,\n"
-        "# the loanword spellings made from English pronunciations and the given and\n"
-        "# pet names with -দা and -দি.\n";
+        "# the loanword spellings made from English pronunciations, the given and\n"
+        "# pet names with -দা and -দি and the colloquial verb forms of East Bengal.\n";
     const auto unoffered = b.unoffered_words();
     for (const auto& w : unoffered) text += w + "\n";
     cli::write_file(o.one("unoffered-out"), text);

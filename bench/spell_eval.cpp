@@ -148,6 +148,7 @@ int main(int argc, char** argv) {
       {"second round", "spell-misspellings-3.tsv"},
       {"fourth list", "spell-misspellings-4.tsv"},
       {"fifth list", "spell-misspellings-5.tsv"},
+      {"sixth list", "spell-misspellings-6.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -172,6 +173,7 @@ int main(int argc, char** argv) {
       {"fifth round", {"spell-running-text-8.txt", "spell-running-text-9.txt"}},
       {"sixth round", {"spell-running-text-10.txt", "spell-running-text-11.txt"}},
       {"seventh round", {"spell-running-text-12.txt", "spell-running-text-13.txt"}},
+      {"eighth round", {"spell-running-text-14.txt", "spell-running-text-15.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

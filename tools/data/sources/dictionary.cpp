@@ -166,6 +166,8 @@ std::string utf8(const std::u32string& u) {
   return out;
 }
 
+bool is_sibilant(char32_t c) { return c == U'স' || c == U'শ' || c == U'ষ'; }
+
 // `u` with the character at `i` replaced by `c`.
 std::u32string with_char(std::u32string u, size_t i, char32_t c) {
   u[i] = c;
@@ -429,7 +431,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
         swapped(U'য', kSound);
       // A sibilant swapped (শস্তা, পোষাক): a heard difference. Aspirates
       // typed plain are too often two words (থাকাই, তাকাই) to be judged so.
-      if (c == U'স' || c == U'শ' || c == U'ষ') {
+      if (is_sibilant(c)) {
         for (char32_t other : {U'স', U'শ', U'ষ'}) {
           if (other != c) swapped(other, kSound);
         }
@@ -705,9 +707,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         consider(b, Attested::kWidely);
       }
       // Two sibilants swapped (প্রসংশা).
-      if (c == U'স' || c == U'শ' || c == U'ষ') {
+      if (is_sibilant(c)) {
         for (size_t j = i + 1; j < u.size() && j <= i + 3; ++j) {
-          if ((u[j] == U'স' || u[j] == U'শ' || u[j] == U'ষ') && u[j] != c) {
+          if (is_sibilant(u[j]) && u[j] != c) {
             std::u32string b = u;
             std::swap(b[i], b[j]);
             consider(b);
@@ -1753,11 +1755,13 @@ DictionaryBuilder::UnofferedStats DictionaryBuilder::add_unoffered_spellings(
   });
   auto one_of = [](std::u32string u) {
     static constexpr std::pair<char32_t, char32_t> kAlike[] = {
-        {U'ী', U'ি'}, {U'ূ', U'ু'},   {U'ণ', U'ন'}, {U'ষ', U'স'}, {U'শ', U'স'}, {U'য', U'জ'}, {U'\u09DC', U'র'},
-        {U'ৎ', U'ত'}, {U'ং', U'ঙ'}, {U'খ', U'ক'}, {U'ঘ', U'গ'}, {U'ছ', U'চ'}, {U'ঝ', U'জ'}, {U'ঠ', U'ট'},
-        {U'ঢ', U'ড'}, {U'থ', U'ত'}, {U'ধ', U'দ'}, {U'ফ', U'প'}, {U'ভ', U'ব'}, {U'ট', U'ত'}, {U'ড', U'ত'}};
+        {U'ী', U'ি'},      {U'ূ', U'ু'},   {U'ণ', U'ন'}, {U'ষ', U'স'}, {U'শ', U'স'}, {U'য', U'জ'},
+        {U'\u09DC', U'র'}, {U'ৎ', U'ত'}, {U'ং', U'ঙ'}, {U'ট', U'ত'}, {U'ড', U'ত'}};
     for (auto& c : u) {
-      // In order, so that ঠ becomes ট and then ত.
+      // The aspirate first, so that ঠ becomes ট and then ত.
+      for (const auto& [plain, aspirate] : kAspirates) {
+        if (c == aspirate) c = plain;
+      }
       for (const auto& [from, to] : kAlike) {
         if (c == from) c = to;
       }

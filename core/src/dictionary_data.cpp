@@ -252,11 +252,16 @@ std::unordered_set<std::string> read_excluded_words(std::string_view text) {
   return out;
 }
 
-bool sorted_lines_hold(std::string_view text, std::string_view word) {
+namespace {
+
+// The line of `text` (comment lines "#", then lines sorted by bytes) whose
+// key, the line up to its first tab, is `key`.
+std::optional<std::string_view> sorted_line(std::string_view text, std::string_view key) {
   // Past the comment lines at the top, the lines are sorted by bytes: a
   // binary search on line starts, in place, with nothing read into memory
-  // (tens of thousands of words, looked up only for a word the checker
-  // would flag).
+  // (tens of thousands of lines, looked up only for a word the checker
+  // would flag). A tab sorts before every letter, so the keys are in order
+  // too.
   size_t lo = 0;
   while (lo < text.size() && text[lo] == '#') {
     const size_t end = text.find('\n', lo);
@@ -267,21 +272,39 @@ bool sorted_lines_hold(std::string_view text, std::string_view word) {
     const size_t end = text.find('\n', start);
     return text.substr(start, (end == std::string_view::npos ? text.size() : end) - start);
   };
-  // Invariant: every line starting before lo is less than `word`, every
-  // line starting at or after hi is not.
+  // Invariant: every line starting before lo has a key less than `key`,
+  // every line starting at or after hi has not.
   while (lo < hi) {
     size_t mid = lo + (hi - lo) / 2;
     while (mid > lo && text[mid - 1] != '\n') --mid;
     const std::string_view line = line_at(mid);
-    if (line < word) {
+    const std::string_view line_key = line.substr(0, line.find('\t'));
+    if (line_key < key) {
       lo = mid + line.size() + 1;
-    } else if (line == word) {
-      return true;
+    } else if (line_key == key) {
+      return line;
     } else {
       hi = mid;
     }
   }
-  return false;
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool sorted_lines_hold(std::string_view text, std::string_view word) {
+  return word.find('\t') == std::string_view::npos && sorted_line(text, word).has_value();
+}
+
+std::optional<std::string_view> sorted_pair_value(std::string_view text, std::string_view key) {
+  if (key.empty() || key.find('\t') != std::string_view::npos) return std::nullopt;
+  const auto line = sorted_line(text, key);
+  if (!line || line->size() <= key.size() + 1) return std::nullopt;
+  return line->substr(key.size() + 1);
+}
+
+std::optional<std::string_view> spelling_slip(std::string_view word) {
+  return sorted_pair_value(embedded::text(embedded::Blob::SpellingSlips), word);
 }
 
 size_t unoffered_filter_bit(std::string_view word) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -132,6 +133,12 @@ size_t unoffered_filter_bit(std::string_view word);
 // Whether `text`, comment lines ("#") and then lines sorted by bytes, holds
 // `word` as a line.
 bool sorted_lines_hold(std::string_view text, std::string_view word);
+// The value of the line of `text` (comment lines, then "key<TAB>value" lines
+// sorted by bytes) whose key is `key`.
+std::optional<std::string_view> sorted_pair_value(std::string_view text, std::string_view key);
+// The word meant by a misspelt whole word of the compiled-in table of the
+// commonest words' slips of writing (বালো for ভালো, তইরি for তৈরি).
+std::optional<std::string_view> spelling_slip(std::string_view word);
 
 // (non-standard, standard) pairs in line order.
 std::vector<std::pair<std::string, std::string>> load_spelling_fixes(std::string_view text);

@@ -25,6 +25,7 @@ namespace zarvik::embedded {
   X(Suffixes, zarvik_data_suffixes)                \
   X(SpellData, zarvik_data_spell_data)             \
   X(SpellingFixes, zarvik_data_spelling_fixes)     \
+  X(SpellingSlips, zarvik_data_spelling_slips)     \
   X(UnofferedWords, zarvik_data_unoffered_words)   \
   X(UnofferedFilter, zarvik_data_unoffered_filter) \
   X(EnglishWords, zarvik_data_english_words)       \

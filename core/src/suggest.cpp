@@ -410,9 +410,6 @@ std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_v
   if (whole && bit_set(f.keys, h)) {
     if (auto it = f.fixes.find(word); it != f.fixes.end()) return it->second;
   }
-  if (count == 0) return std::nullopt;
-  const size_t n = unicode::scalar_count(word);
-  if (n < 3) return std::nullopt;
   auto in_dictionary = [](const DictionaryData& d, const std::string& w) {
     size_t at = 0;
     auto group_key = spell::group_key(unicode::next_scalar(w, at));
@@ -420,6 +417,14 @@ std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_v
     auto group = d.group_sets.find(std::string(*group_key));
     return group != d.group_sets.end() && group->second.contains(w);
   };
+  // A whole word of the table of the commonest words' slips, unless the
+  // dictionary holds it (a word a sync brought in).
+  if (!word.empty() && !in_dictionary(data(), std::string(word))) {
+    if (auto slip = spelling_slip(word)) return std::string(*slip);
+  }
+  if (count == 0) return std::nullopt;
+  const size_t n = unicode::scalar_count(word);
+  if (n < 3) return std::nullopt;
   std::optional<bool> word_listed;
   // The longest split first.
   while (count > 0) {

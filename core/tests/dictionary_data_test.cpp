@@ -161,6 +161,17 @@ TEST(DictionaryData, SortedLinesAreSearchedInPlace) {
   EXPECT_FALSE(suggest::sorted_lines_hold("# only a comment\n", "ক"));
 }
 
+// So is the table of misspelt whole words: a key gives its own line's value
+// (a key that begins a longer one included), never a neighbour's; a key's
+// start, a value or a key with a tab in it gives nothing.
+TEST(DictionaryData, SortedPairsAreSearchedInPlace) {
+  const std::string_view text = "# slips\nকক\tখ\nককক\tগ\nকখ\tঘ\nখ\tঙ\n";
+  for (const auto& [key, value] : {std::pair{"কক", "খ"}, {"ককক", "গ"}, {"কখ", "ঘ"}, {"খ", "ঙ"}})
+    EXPECT_EQ(suggest::sorted_pair_value(text, key), value) << key;
+  for (std::string_view key : {"ক", "কককক", "ঘ", "", "কক\tখ", "# slips"})
+    EXPECT_EQ(suggest::sorted_pair_value(text, key), std::nullopt) << key;
+}
+
 TEST(DictionaryData, CompiledInListsRead) {
   auto excluded = suggest::read_excluded_words(suggest::excluded_words_text());
   EXPECT_EQ(excluded.size(), 20u);

@@ -108,6 +108,9 @@ TEST(SuggestData, StandardSpellingBeforeTheMisspeltForm) {
   }
   EXPECT_EQ(suggest::standard_spelling(engine(), "কারন"), "কারণ");
   EXPECT_EQ(suggest::standard_spelling(engine(), "নামায"), "নামাজ");
+  // The commonest words' slips of writing, whole words only.
+  for (const auto& [slip, word] : {std::pair{"বালো", "ভালো"}, {"তইরি", "তৈরি"}, {"অ্যাখন", "এখন"}})
+    EXPECT_EQ(suggest::standard_spelling(engine(), slip), word) << slip;
   // Words that merely begin like a misspelt form are not marked through it
   // (সোনালি is no সোন + ালি for শোনালি, কাণ্ড no কাণ + ্ড).
   for (const char* word : {"সোনার", "সোনালি", "প্রতিকার", "বিজিত", "কাণ্ড", "সংগতি", "ভাণ্ডার"})

@@ -160,6 +160,14 @@ std::optional<std::u32string> raised(std::u32string u) {
   return std::nullopt;
 }
 
+// Letters and signs that sound alike and are written one for the other.
+constexpr std::pair<char32_t, char32_t> kConfusedInWriting[] = {
+    {U'ি', U'ী'}, {U'ু', U'ূ'},        {U'ন', U'ণ'},           {U'শ', U'ষ'}, {U'শ', U'স'}, {U'ষ', U'স'},
+    {U'জ', U'য'}, {U'র', U'\u09DC'}, {U'\u09DC', U'\u09DD'}, {U'ৈ', U'ে'}, {U'ৌ', U'ো'}};
+
+// The second letter of a ফলা: ব, ম, য, র, ল, ন after a hasanta.
+bool is_phola(char32_t c) { return c == U'ব' || c == U'ম' || c == U'য' || c == U'র' || c == U'ল' || c == U'ন'; }
+
 std::string utf8(const std::u32string& u) {
   std::string out;
   for (char32_t c : u) unicode::append_utf8(out, c);
@@ -1308,6 +1316,27 @@ void DictionaryBuilder::add_heard(const std::string& heard, const std::string& w
 // lookup would read that word as the fixed form and a rest and so mark it. A
 // form that two common words give is left to the checker.
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_typing_slips(size_t common) {
+  auto found = find_slips(common, false);
+  slips_.insert(slips_.end(), found.begin(), found.end());
+  return found;
+}
+
+// The slips of writing as well as of the hand, for the engine's table of
+// whole words (see dictionary.h): the letters and signs people confuse, a
+// ফলা, a reph, a chandrabindu or a visarga left out, the diphthongs written
+// as two vowels, and an aspirate at the first letter too. The table is read
+// for a whole word only, never as the start of a longer one, so no word
+// needs sparing; a form that the fixes take already stays theirs.
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_writing_slips(size_t common) {
+  std::set<std::string> taken;  // the typing slips and the words accepted but never offered
+  for (const auto& [wrong, right] : slips_) taken.insert(wrong);
+  for (auto& w : unoffered_words()) taken.insert(std::move(w));
+  auto found = find_slips(common, true);
+  std::erase_if(found, [&](const auto& p) { return taken.count(p.first) > 0; });
+  return found;
+}
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(size_t common, bool writing) {
   auto is_sign = [](char32_t c) {
     return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
   };
@@ -1346,12 +1375,34 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_typing_s
         forms.insert(std::move(b));
       }
       for (const auto& [plain, aspirate] : kAspirates) {
-        if (i > 0 && (c == plain || c == aspirate)) {
+        if ((i > 0 || writing) && (c == plain || c == aspirate)) {
           std::u32string b = u;
           b[i] = c == plain ? aspirate : plain;
           forms.insert(std::move(b));
         }
       }
+      if (!writing) continue;
+      for (const auto& [x, y] : kConfusedInWriting) {
+        if (c == x || c == y) {
+          std::u32string b = u;
+          b[i] = c == x ? y : x;
+          forms.insert(std::move(b));
+        }
+      }
+      // A ফলা or a reph left out, and the chandrabindu or the visarga.
+      if (c == 0x09CD && i > 0 && is_consonant_letter(u[i - 1]) && is_phola(next))
+        forms.insert(std::u32string(u).erase(i, 2));
+      if (c == U'র' && next == 0x09CD && i + 2 < u.size() && is_consonant_letter(u[i + 2]))
+        forms.insert(std::u32string(u).erase(i, 2));
+      if (c == U'ঁ' || c == U'ঃ') forms.insert(std::u32string(u).erase(i, 1));
+      // The diphthongs written as their two vowels (তইরি, মউলিক, ওইতিহ্য),
+      // and এ as it is often heard, অ্যা (অ্যাখন, খ্যালা).
+      if (c == U'ৈ' && i > 0) forms.insert(std::u32string(u).replace(i, 1, U"ই"));
+      if (c == U'ৌ' && i > 0) forms.insert(std::u32string(u).replace(i, 1, U"উ"));
+      if (c == U'ঐ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"ওই"));
+      if (c == U'ঔ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"অউ"));
+      if (c == U'এ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"অ্যা"));
+      if (c == U'ে' && i == 1 && is_consonant_letter(u[0])) forms.insert(std::u32string(u).replace(i, 1, U"্যা"));
     }
     for (const auto& f : forms) {
       if (f.size() < 3) continue;
@@ -1369,9 +1420,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_typing_s
       if (has(joined) || counts_.count(joined)) it->second.clear();
     }
   };
-  for (const auto& [w, held] : words_) spare(w);
-  for (const auto& [w, n] : counts_) spare(w);
-  for (const auto& [w, n] : our_counts_) spare(w);
+  if (!writing) {
+    for (const auto& [w, held] : words_) spare(w);
+    for (const auto& [w, n] : counts_) spare(w);
+    for (const auto& [w, n] : our_counts_) spare(w);
+  }
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& [form, word] : slips) {
     if (word.empty() || known_form(form) || our_counts_.count(form) || blocked_.matches(form) ||
@@ -1380,7 +1433,6 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_typing_s
     found.emplace_back(form, word);
   }
   std::sort(found.begin(), found.end());
-  slips_.insert(slips_.end(), found.begin(), found.end());
   return found;
 }
 

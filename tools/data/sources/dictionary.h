@@ -120,6 +120,15 @@ class DictionaryBuilder {
   // gives it. Call after add_more_heard_spellings, before guard_standard_words.
   // Returns the pairs added.
   std::vector<std::pair<std::string, std::string>> add_typing_slips(size_t common);
+  // The slips of writing of the `common` commonest words, for the engine's
+  // table of whole misspelt words (spelling-slips.txt): the typing slips and
+  // an aspirate at the first letter too (বালো), a letter or sign for one that
+  // sounds alike (ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়/ঢ়, ৈ/ে, ৌ/ো), a ফলা, reph,
+  // chandrabindu or visarga left out (পরিশম, বতমান, চাদ), ৈ and ৌ written as
+  // two vowels (তইরি), ঐ, ঔ and a first এ as heard (ওইতিহ্য, অ্যাখন,
+  // খ্যালা). Never a form a source knows, one two common words give, nor one
+  // the typing slips fix already. Call after the unoffered spellings are in.
+  std::vector<std::pair<std::string, std::string>> find_writing_slips(size_t common);
   // The engine's lookup of a standard spelling also reads a word as a fixed
   // form followed by at least two more letters, and takes the fixed joining
   // when it is a word. So a slip this builder found can mark a standard word
@@ -231,6 +240,8 @@ class DictionaryBuilder {
   size_t size() const { return words_.size(); }
 
  private:
+  // The slips of find_writing_slips when `writing`, else of add_typing_slips.
+  std::vector<std::pair<std::string, std::string>> find_slips(size_t common, bool writing);
   struct Key;
   Key base_key(const std::string& word) const;
   const Key& final_key(const std::string& word, std::map<std::string, Key>& memo) const;

@@ -17,6 +17,9 @@ using namespace zarvik::sources;
 // the bound keeps the table to a few thousand pairs: twice as many words
 // doubles the memory and corrects hardly more of the misspellings people make.
 constexpr size_t kTypingSlipWords = 1000;
+// The commonest words whose slips of writing the engine's table of whole
+// misspelt words holds.
+constexpr size_t kWritingSlipWords = 5000;
 // A made loanword spelling of this many letters or fewer is left out when it
 // is one slip from one of the commonest words (মাক্স, max, beside মাস্ক).
 constexpr size_t kShortLoanword = 3;
@@ -38,7 +41,8 @@ int main(int argc, char** argv) {
                                        "everyday-text",  "older-out",
                                        "fixes",          "fixes-out",
                                        "places",         "unoffered-out",
-                                       "made-loanwords", "unoffered-filter-out"};
+                                       "made-loanwords", "unoffered-filter-out",
+                                       "slips-out"};
   std::vector<std::string> options = names;
   options.push_back("names");
   auto o = cli::parse(
@@ -46,7 +50,7 @@ int main(int argc, char** argv) {
       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
       "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
       "--everyday-text F --older-out F --fixes F --fixes-out F --places F --unoffered-out F --made-loanwords F "
-      "--unoffered-filter-out F "
+      "--unoffered-filter-out F --slips-out F "
       "[--names gazetteer.tsv ...]",
       options, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
@@ -224,6 +228,18 @@ int main(int argc, char** argv) {
     std::cerr << "dictionary: colloquial verb forms: " << colloquial.size() << ", accepted " << c.kept
               << "; left out: " << c.known << " dictionary words, " << c.fixed << " marked by the fixes, " << c.refused
               << " blocked or badly formed, " << c.near_common << " short forms a slip from a common word\n";
+  }
+  {
+    const auto slips = b.find_writing_slips(kWritingSlipWords);
+    std::string text =
+        "# Misspelt whole words and the words meant: slips of writing of the commonest\n"
+        "# words, made by zarvik-dictionary. One pair a line, sorted by bytes: the\n"
+        "# misspelt word, a tab, the word meant. The engine reads it for a whole word,\n"
+        "# after spelling-fixes.txt.\n";
+    for (const auto& [wrong, right] : slips) text += wrong + "\t" + right + "\n";
+    cli::write_file(o.one("slips-out"), text);
+    std::cerr << "dictionary: slips of writing of the " << kWritingSlipWords << " commonest words: " << slips.size()
+              << "\n";
   }
   {
     std::string text =

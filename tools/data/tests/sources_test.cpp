@@ -727,6 +727,46 @@ TEST(Dictionary, TypingSlipsOfTheCommonestWords) {
   EXPECT_NE(std::find(fixes.begin(), fixes.end(), std::pair<std::string, std::string>{"আমমি", "আমি"}), fixes.end());
 }
 
+// The slips of writing of the commonest words, for the table of whole
+// misspelt words: the kinds of slip the typing slips leave, an aspirate at
+// the first letter too. Never a form a source knows or an unoffered word,
+// one two common words give, one the typing slips fix, nor a slip of a word
+// past the bound.
+TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
+  DictionaryBuilder b({}, {});
+  b.add_list("ভালো\nতৈরি\nএখন\nখেলা\nপরিশ্রম\nবর্তমান\nচাঁদ\nঐতিহ্য\nশাপ\nসাপ\nনীতি\n", kHunspell);
+  b.add_list("পরিশম\n", kScript);
+  b.set_counts({{"ভালো", 90},
+                {"তৈরি", 80},
+                {"এখন", 70},
+                {"খেলা", 60},
+                {"পরিশ্রম", 50},
+                {"বর্তমান", 40},
+                {"চাঁদ", 30},
+                {"ঐতিহ্য", 20},
+                {"শাপ", 13},
+                {"সাপ", 12},
+                {"নীতি", 1}});
+  b.add_typing_slips(10);
+  const auto found = b.find_writing_slips(10);
+  const std::map<std::string, std::string> slips(found.begin(), found.end());
+  const struct {
+    const char* form;
+    const char* word;  // "" when the form is no slip of the table
+  } cases[] = {
+      {"বালো", "ভালো"}, {"তইরি", "তৈরি"},    {"তেরি", "তৈরি"},     {"তৈরী", "তৈরি"},
+      {"অ্যাখন", "এখন"}, {"খ্যালা", "খেলা"},   {"পরিস্রম", "পরিশ্রম"}, {"বতমান", "বর্তমান"},
+      {"চাদ", "চাঁদ"},   {"ওইতিহ্য", "ঐতিহ্য"}, {"পরিশম", ""},  // a word of the lists
+      {"ষাপ", ""},                                           // শাপ and সাপ both give it
+      {"ভালোো", ""},                                         // a typing slip: the fixes hold it
+      {"নিতী", ""},                                          // নীতি is past the bound
+  };
+  for (const auto& c : cases) {
+    auto it = slips.find(c.form);
+    EXPECT_EQ(it == slips.end() ? "" : it->second, c.word) << c.form;
+  }
+}
+
 // A fixed form that merely begins a standard word must not make the engine's
 // lookup mark that word: a found slip gives way (withdrawn, or the weaker
 // look-alike it names becomes the misspelling), a filled form of a misspelt

@@ -1403,6 +1403,14 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
       if (c == U'ঔ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"অউ"));
       if (c == U'এ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"অ্যা"));
       if (c == U'ে' && i == 1 && is_consonant_letter(u[0])) forms.insert(std::u32string(u).replace(i, 1, U"্যা"));
+      // ছ written স as Dhaka says it (গেসে); the reverse is a word of
+      // East Bengal speech as often as a slip (আছিলেন).
+      if (c == U'ছ') forms.insert(std::u32string(u).replace(i, 1, U"স"));
+      // The first syllable's vowel written ো as it is said (মোনে, দোরকার),
+      // and the খণ্ড-ত typed as ত and a hasanta (হঠাত্).
+      if (i == 0 && is_consonant_letter(c) && is_consonant_letter(next))
+        forms.insert(std::u32string(u).insert(1, U"ো"));
+      if (c == U'ৎ') forms.insert(std::u32string(u).replace(i, 1, U"ত্"));
     }
     for (const auto& f : forms) {
       if (f.size() < 3) continue;

@@ -126,8 +126,10 @@ class DictionaryBuilder {
   // sounds alike (ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়/ঢ়, ৈ/ে, ৌ/ো), a ফলা, reph,
   // chandrabindu or visarga left out (পরিশম, বতমান, চাদ), ৈ and ৌ written as
   // two vowels (তইরি), ঐ, ঔ and a first এ as heard (ওইতিহ্য, অ্যাখন,
-  // খ্যালা). Never a form a source knows, one two common words give, nor one
-  // the typing slips fix already. Call after the unoffered spellings are in.
+  // খ্যালা), the first syllable's vowel as ো (মোনে), স for ছ (গেসে) and ত
+  // with a hasanta for ৎ (হঠাত্). Never a form a source knows, one two common
+  // words give, nor one the typing slips fix already. Call after the
+  // unoffered spellings are in.
   std::vector<std::pair<std::string, std::string>> find_writing_slips(size_t common);
   // The engine's lookup of a standard spelling also reads a word as a fixed
   // form followed by at least two more letters, and takes the fixed joining

@@ -19,7 +19,7 @@ using namespace zarvik::sources;
 constexpr size_t kTypingSlipWords = 1000;
 // The commonest words whose slips of writing the engine's table of whole
 // misspelt words holds.
-constexpr size_t kWritingSlipWords = 5000;
+constexpr size_t kWritingSlipWords = 10000;
 // A made loanword spelling of this many letters or fewer is left out when it
 // is one slip from one of the commonest words (মাক্স, max, beside মাস্ক).
 constexpr size_t kShortLoanword = 3;

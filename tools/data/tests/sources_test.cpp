@@ -734,7 +734,7 @@ TEST(Dictionary, TypingSlipsOfTheCommonestWords) {
 // past the bound.
 TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
   DictionaryBuilder b({}, {});
-  b.add_list("ভালো\nতৈরি\nএখন\nখেলা\nপরিশ্রম\nবর্তমান\nচাঁদ\nঐতিহ্য\nশাপ\nসাপ\nনীতি\n", kHunspell);
+  b.add_list("ভালো\nতৈরি\nএখন\nখেলা\nপরিশ্রম\nবর্তমান\nচাঁদ\nঐতিহ্য\nশাপ\nসাপ\nমনে\nগেছে\nআসিলেন\nহঠাৎ\nনীতি\n", kHunspell);
   b.add_list("পরিশম\n", kScript);
   b.set_counts({{"ভালো", 90},
                 {"তৈরি", 80},
@@ -746,20 +746,25 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
                 {"ঐতিহ্য", 20},
                 {"শাপ", 13},
                 {"সাপ", 12},
+                {"মনে", 11},
+                {"গেছে", 10},
+                {"আসিলেন", 9},
+                {"হঠাৎ", 8},
                 {"নীতি", 1}});
-  b.add_typing_slips(10);
-  const auto found = b.find_writing_slips(10);
+  b.add_typing_slips(14);
+  const auto found = b.find_writing_slips(14);
   const std::map<std::string, std::string> slips(found.begin(), found.end());
   const struct {
     const char* form;
     const char* word;  // "" when the form is no slip of the table
   } cases[] = {
-      {"বালো", "ভালো"}, {"তইরি", "তৈরি"},    {"তেরি", "তৈরি"},     {"তৈরী", "তৈরি"},
-      {"অ্যাখন", "এখন"}, {"খ্যালা", "খেলা"},   {"পরিস্রম", "পরিশ্রম"}, {"বতমান", "বর্তমান"},
-      {"চাদ", "চাঁদ"},   {"ওইতিহ্য", "ঐতিহ্য"}, {"পরিশম", ""},  // a word of the lists
-      {"ষাপ", ""},                                           // শাপ and সাপ both give it
-      {"ভালোো", ""},                                         // a typing slip: the fixes hold it
-      {"নিতী", ""},                                          // নীতি is past the bound
+      {"বালো", "ভালো"},  {"তইরি", "তৈরি"},     {"তেরি", "তৈরি"},    {"তৈরী", "তৈরি"}, {"অ্যাখন", "এখন"},
+      {"খ্যালা", "খেলা"}, {"পরিস্রম", "পরিশ্রম"}, {"বতমান", "বর্তমান"}, {"চাদ", "চাঁদ"},   {"ওইতিহ্য", "ঐতিহ্য"},
+      {"মোনে", "মনে"},   {"গেসে", "গেছে"},     {"হঠাত্", "হঠাৎ"},    {"পরিশম", ""},  // a word of the lists
+      {"ষাপ", ""},     // শাপ and সাপ both give it
+      {"আছিলেন", ""},  // স for ছ is a slip, ছ for স a word of East Bengal speech
+      {"ভালোো", ""},   // a typing slip: the fixes hold it
+      {"নিতী", ""},    // নীতি is past the bound
   };
   for (const auto& c : cases) {
     auto it = slips.find(c.form);

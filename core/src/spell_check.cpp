@@ -1377,10 +1377,13 @@ namespace {
 // Whether a suffix is written after a stem ending in `last` (a letter, a
 // sign): a vowel sign only after a consonant (ছেলে + ে is no word), and the
 // endings র, রে and those in য় only after a vowel, a consonant taking
-// ের and ে instead (খাবারের, never খাবারর; হৃদয়ে, never হৃদয়য়).
+// ের and ে instead (খাবারের, never খাবারর; হৃদয়ে, never হৃদয়য়). A stem
+// closing on ং also takes the genitive as after a vowel, the way loanwords
+// in -ing are written (কোচিংয়ের beside কোচিঙের), but not the bare য়.
 bool joins(std::string_view stem, char32_t last, std::string_view suffix) {
   const bool consonant = (last >= 0x0995 && last <= 0x09B9) || (last >= 0x09DC && last <= 0x09DF) || last == 0x09BC;
   if (const char32_t first = first_scalar(suffix); first >= 0x09BE && first <= 0x09CC) return consonant;
+  if (last == U'ং' && suffix.starts_with("\u09DF\u09C7\u09B0")) return true;
   // The endings of their after-a-vowel form (র, রে, য় …) as the search joins them.
   return suggest::suffix_joins(stem, suffix);
 }

@@ -788,10 +788,13 @@ TEST_F(SpellCheck, CompoundsThatMergeVowelsAtTheJoin) {
 }
 
 // A suffix is accepted only where it joins its stem as written Bangla joins
-// it: a vowel sign after a consonant, the possessive র alone after a vowel.
+// it: a vowel sign after a consonant, the possessive র alone after a vowel,
+// and after ং the genitive in য় as well as ঙ with the consonant's endings.
 TEST_F(SpellCheck, SuffixesJoinTheirStems) {
-  auto data = make_data({"কলম", "কলা", "বই", "ছেলে"});
-  std::const_pointer_cast<suggest::DictionaryData>(data)->suffix_words.insert("\u09DF\u09C7\u09B0");  // য়ের
+  auto data = make_data({"কলম", "কলা", "বই", "ছেলে", "কোচিং"});
+  for (const char* s : {"\u09DF\u09C7\u09B0", "\u09DF"}) {  // য়ের, য়
+    std::const_pointer_cast<suggest::DictionaryData>(data)->suffix_words.insert(s);
+  }
   engine.data = data;
   struct Case {
     const char* word;
@@ -811,6 +814,9 @@ TEST_F(SpellCheck, SuffixesJoinTheirStems) {
       {"কলমগুলোে", true},
       {"বই\u09DF\u09C7\u09B0", false},
       {"কলম\u09DF\u09C7\u09B0", true},
+      {"কোচিং\u09DF\u09C7\u09B0", false},  // কোচিংয়ের
+      {"কোচিঙের", false},
+      {"কোচিং\u09DF", true},  // the bare locative য় follows a vowel only
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

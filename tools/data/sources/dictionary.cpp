@@ -97,18 +97,70 @@ constexpr size_t kStemEvidence = 2;
 // plain one for a consonant root and with ই for a vowel's (ঘুমাই, খাই, হই;
 // দি); and the carried stem, a one-syllable consonant root with the ই
 // carried forward into it (কইর, দেইখ, ডুইব, আইস), or a vowel's joining stem.
-// On the plain stem: the future, first person (করমু, খামু).
+// The forms a colloquial stem takes:
+enum ColloquialForms : unsigned {
+  // on the plain stem, the future of the first person (করমু, খামু);
+  kColloquialFuture = 1,
+  // on the joining stem, the progressive in -তাছ- and -তেছ- with the
+  // persons below and the past habitual of the second person (দেখতাছি,
+  // বলতেছিল, খাইতা);
+  kColloquialProgressive = 2,
+  // on the joining stem, the perfect in -ছ- with the persons below (খাইছে; a
+  // consonant root's is the standard form but for -ছস);
+  kColloquialPerfect = 4,
+  // on the carried stem, the conjunctive, the imperative of the future and
+  // the polite imperative (কইরা, কইরো, কইরেন; খাইয়া, খাইও, খাইয়েন);
+  kColloquialConjunctive = 8,
+  // for a verb whose standard forms are another stem's or literary only, the
+  // present on its plain stem (কই, কয়, কন, কস, কও) and the past, the future
+  // and the past habitual on its joining stem, with the second person's -লা
+  // and -বা (কইলাম, কইলা, কইবা, কইতাম).
+  kColloquialPresent = 16,
+  kColloquialTenses = 32,
+};
 constexpr std::string_view kColloquialPlainEndings[] = {"মু"};
-// On the joining stem: the progressive in -তাছ- and -তেছ- and the perfect in
-// -ছ- (দেখতাছি, বলতেছিল, খাইছে; a consonant root's perfect is the standard
-// form but for -ছস), each with these persons, and the past habitual of the
-// second person (খাইতা).
-constexpr std::string_view kColloquialTenses[] = {"তাছ", "তেছ", "ছ"};
-constexpr std::string_view kColloquialPersons[] = {"ি", "", "ো", "ে", "েন", "স", "িল", "িলো", "িলাম", "িলেন"};
+constexpr std::pair<std::string_view, unsigned> kColloquialTenseSigns[] = {
+    {"তাছ", kColloquialProgressive}, {"তেছ", kColloquialProgressive}, {"ছ", kColloquialPerfect}};
+constexpr std::string_view kColloquialPersons[] = {"ি", "", "ো", "ে", "েন", "স", "িল", "িলো", "িলাম", "িলেন", "িলি"};
 constexpr std::string_view kColloquialJoiningEndings[] = {"তা"};
-// On the carried stem: the conjunctive, the imperative of the future and
-// the polite imperative (কইরা, কইরো, কইরেন; খাইয়া, খাইও, খাইয়েন).
 constexpr std::string_view kColloquialCarriedEndings[] = {"া", "ো", "েন"};
+constexpr std::string_view kColloquialPresentEndings[] = {"ই", "\u09DF", "ন", "স", "ও"};
+constexpr std::string_view kColloquialTenseEndings[] = {"লাম", "লা",  "ল",  "লো",  "লি", "লেন", "বা",  "বো", "ব",
+                                                        "বে",  "বেন", "বি", "তাম", "ত",  "তো",  "তেন", "তে"};
+// The verbs of East Bengal speech whose colloquial stems are not made from
+// the standard forms by rule, each colloquial stem with the forms it takes;
+// the regular rule makes their other forms where the lists conjugate them
+// (আসমু, আইসা).
+struct IrregularColloquialStem {
+  std::string_view stem;
+  unsigned forms;
+};
+constexpr IrregularColloquialStem kIrregularColloquialStems[] = {
+    // যাওয়া: the future and the progressive on its own stem (যামু,
+    // যাইতাছি), the perfect on গে (গেছি, গেছস, গেছিলাম, গেছিলি).
+    {"যা", kColloquialFuture},
+    {"যাই", kColloquialProgressive},
+    {"গে", kColloquialPerfect},
+    // আসা: on আই (আইতাছি, আইছে, আইলাম, আইবা).
+    {"আই", kColloquialProgressive | kColloquialPerfect | kColloquialTenses},
+    // আছ: the past on the root (আছিল, আছিলাম) and আছস.
+    {"আ", kColloquialPerfect},
+    // কহা (কমু, কস, কয়; কইতাছি, কইছে, কইয়া, কইলাম) and লওয়া, to take
+    // (লমু, লস; লইতাছি, লইছে, লইয়া, লইলাম).
+    {"ক", kColloquialFuture | kColloquialPresent},
+    {"কই", kColloquialProgressive | kColloquialPerfect | kColloquialConjunctive | kColloquialTenses},
+    {"ল", kColloquialFuture | kColloquialPresent},
+    {"লই", kColloquialProgressive | kColloquialPerfect | kColloquialConjunctive | kColloquialTenses},
+    // জিগা, to ask (জিগামু, জিগায়; জিগাইতাছে, জিগাইছে, জিগাইয়া, জিগাইলাম).
+    {"জিগা", kColloquialFuture | kColloquialPresent},
+    {"জিগাই", kColloquialProgressive | kColloquialPerfect | kColloquialConjunctive | kColloquialTenses},
+};
+// West Bengal speech and older Kolkata writing end the first person of the
+// past and of the past habitual in -উম (করলুম, দেখতুম, যাচ্ছিলুম, গেলুম,
+// বলেছিলুম): the standard ending, its polite form that shows a verb's, and
+// the -উম ending.
+constexpr std::string_view kWestBengalPast[][3] = {{"লাম", "লেন", "লুম"}, {"তাম", "তেন", "তুম"}};
+constexpr std::string_view kSadhuJoints[] = {"ি", "ই"};
 
 // Hundreds are written joined to their number word (আড়াইশো, বারোশো,
 // উনিশশো); the lists hold only some. দুই, ছয় and নয় join in a short form.
@@ -1036,14 +1088,28 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_v
     if (e.starts_with("ো")) return stem + "ও" + std::string(e.substr(std::string_view("ো").size()));
     return stem + "\u09DF" + std::string(e);
   };
-  auto make = [&](const std::string& plain, const std::string& joining, const std::string& carried) {
-    for (auto e : kColloquialPlainEndings) out.emplace_back(plain + std::string(e), plain);
-    for (auto t : kColloquialTenses) {
-      for (auto p : kColloquialPersons) out.emplace_back(joining + std::string(t) + std::string(p), joining);
+  auto make = [&](const std::string& stem, unsigned forms) {
+    auto add = [&](const auto& endings) {
+      for (std::string_view e : endings) out.emplace_back(stem + std::string(e), stem);
+    };
+    if (forms & kColloquialFuture) add(kColloquialPlainEndings);
+    if (forms & kColloquialPresent) add(kColloquialPresentEndings);
+    for (const auto& [t, kind] : kColloquialTenseSigns) {
+      if (!(forms & kind)) continue;
+      for (auto p : kColloquialPersons) out.emplace_back(stem + std::string(t) + std::string(p), stem);
     }
-    for (auto e : kColloquialJoiningEndings) out.emplace_back(joining + std::string(e), joining);
-    if (carried.empty()) return;
-    for (auto e : kColloquialCarriedEndings) out.emplace_back(joined(carried, e), carried);
+    if (forms & kColloquialProgressive) add(kColloquialJoiningEndings);
+    if (forms & kColloquialTenses) add(kColloquialTenseEndings);
+    if (forms & kColloquialConjunctive) {
+      for (auto e : kColloquialCarriedEndings) out.emplace_back(joined(stem, e), stem);
+    }
+  };
+  // The plain, joining and carried stems of a regular verb (no carried one
+  // when empty).
+  auto make_regular = [&](const std::string& plain, const std::string& joining, const std::string& carried) {
+    make(plain, kColloquialFuture);
+    make(joining, kColloquialProgressive | kColloquialPerfect);
+    if (!carried.empty()) make(carried, kColloquialConjunctive);
   };
   // A stem whose infinitive is gone was misspelt: guard_standard_words
   // dropped its filled forms (দাড়াতে).
@@ -1066,7 +1132,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_v
         vowel == U'ু') {
       carried = utf8(u.substr(0, i)) + "ই" + utf8(u.substr(i));
     }
-    make(root, root, carried);
+    make_regular(root, root, carried);
   }
   // The vowel roots of one syllable (খা, দে, হ): the lists show the
   // progressive on the raised stem and the future on the other (দিচ্ছে,
@@ -1089,7 +1155,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_v
   }
   for (const auto& [raised_stem, lowered] : vowel_roots) {
     const std::string joining = raised_stem.ends_with("ি") ? raised_stem : raised_stem + "ই";
-    make(raised_stem, joining, joining);
+    make_regular(raised_stem, joining, joining);
     out.emplace_back(lowered + "ওন", lowered);
     if (raised_stem.ends_with("া")) out.emplace_back(raised_stem + "\u09DFা", raised_stem);  // খায়া
   }
@@ -1097,8 +1163,27 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_v
   // ঘুমায়া as well.
   for (const auto& stem : a_stems_) {
     if (!has(stem + "তে")) continue;
-    make(stem, stem + "ই", stem + "ই");
+    make_regular(stem, stem + "ই", stem + "ই");
     out.emplace_back(stem + "\u09DFা", stem);
+  }
+  for (const auto& [stem, forms] : kIrregularColloquialStems) make(std::string(stem), forms);
+  // The -উম past of West Bengal on each -লাম and -তাম form the data holds
+  // beside its polite form (not a noun's: সালাম, গোলাম), but the sadhu
+  // forms, whose root is joined by ি or ই (করিলাম beside করলাম, ঘুমাইলাম
+  // beside ঘুমালাম; not দিলাম, খেয়েছিলাম).
+  auto sadhu = [&](const std::string& stem, std::string_view ending) {
+    return std::any_of(std::begin(kSadhuJoints), std::end(kSadhuJoints), [&](std::string_view joint) {
+      return stem.size() > joint.size() && stem.ends_with(joint) &&
+             has(stem.substr(0, stem.size() - joint.size()) + std::string(ending));
+    });
+  };
+  for (const auto& [w, held] : words_) {
+    if (is_sadhu_verb(w)) continue;
+    for (const auto& [standard, polite, west] : kWestBengalPast) {
+      if (w.size() <= standard.size() || !w.ends_with(standard)) continue;
+      const std::string stem = w.substr(0, w.size() - standard.size());
+      if (has(stem + std::string(polite)) && !sadhu(stem, standard)) out.emplace_back(stem + std::string(west), stem);
+    }
   }
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());

@@ -198,10 +198,13 @@ class DictionaryBuilder {
   // Call after every list, the counts and the misspellings are in.
   std::vector<std::string> unoffered_words() const;
   // The colloquial verb forms of East Bengal speech (আসমু, দেখতাছি,
-  // কইরা, ঘুমায়া, খাইছে, খাওন) of every verb the lists conjugate (see
-  // dictionary.cpp), each with the stem it was made on, sorted: spellings
-  // for add_unoffered_spellings, which keeps the Dhaka standard forms what
-  // typing offers. Call after guard_standard_words.
+  // কইরা, ঘুমায়া, খাইছে, খাওন) of every verb the lists conjugate and of
+  // the verbs whose colloquial stems are irregular (গেছি, আইছে, কমু,
+  // জিগাইছে), and the -লুম and -তুম past of West Bengal speech on the
+  // data's -লাম and -তাম forms (করলুম, দেখতুম; see dictionary.cpp), each
+  // with the stem it was made on, sorted: spellings for
+  // add_unoffered_spellings, which keeps the standard forms what typing
+  // offers. Call after guard_standard_words.
   std::vector<std::pair<std::string, std::string>> colloquial_verb_forms() const;
   // Spellings made by rule and accepted, never offered (the Bangla
   // spellings of common English words made from their pronunciations by

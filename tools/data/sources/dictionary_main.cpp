@@ -217,8 +217,8 @@ int main(int argc, char** argv) {
     // The names with -দা and -দি, vetted the same way.
     const auto a = b.add_unoffered_spellings(addressed, kept, 0, 0);
     std::cerr << "dictionary: names with -দা and -দি: " << addressed.size() << ", accepted " << a.kept << "\n";
-    // The colloquial verb forms of East Bengal speech, vetted the same way:
-    // the Dhaka standard forms stay what typing offers.
+    // The colloquial verb forms of East and West Bengal speech, vetted the
+    // same way: the standard forms stay what typing offers.
     std::vector<std::string> colloquial, stems;
     for (const auto& [form, stem] : b.colloquial_verb_forms()) {
       colloquial.push_back(form);
@@ -281,7 +281,7 @@ int main(int argc, char** argv) {
         "# Words the spell checker accepts and nothing offers, made by zarvik-dictionary:\n"
         "# blocked words the word lists hold, reformed spellings of listed words,\n"
         "# the loanword spellings made from English pronunciations, the given and\n"
-        "# pet names with -দা and -দি and the colloquial verb forms of East Bengal.\n";
+        "# pet names with -দা and -দি and the colloquial verb forms of East and West Bengal.\n";
     const auto unoffered = b.unoffered_words();
     for (const auto& w : unoffered) text += w + "\n";
     cli::write_file(o.one("unoffered-out"), text);

@@ -881,18 +881,22 @@ TEST(Dictionary, MadeLoanwordsNeverOverrideTheData) {
 // lists conjugate: a consonant root takes the ই carried into its syllable
 // after অ, আ, এ and উ (not after ি: লিখ's is লেইখা, made from লেখ), a vowel
 // root of one syllable its verbal noun in -ওন (not a consonant root: করন is
-// a slip of কারণ). A misspelt stem makes none; the vetting leaves out what
-// the dictionary holds and a short form one slip from a common word, unless
-// that word is the form's stem with another ending.
+// a slip of কারণ); the verbs whose colloquial stems are irregular take them
+// from the table (গেছি, আইছে, কমু, জিগায়). West Bengal's -লুম and -তুম
+// past is made on each -লাম and -তাম form beside its polite form (not
+// সালাম's), but the sadhu ones (ঘুমাইলাম beside ঘুমালাম). A misspelt stem
+// makes none; the vetting leaves out what the dictionary holds and a short
+// form one slip from a common word, unless that word is the form's stem
+// with another ending.
 TEST(Dictionary, MakesTheColloquialVerbFormsOfEveryVerb) {
   DictionaryBuilder b({}, {});
   b.set_misspellings(Misspellings::parse("দাড়া\tদাঁড়া\n"));
   b.add_list(
       "করছি\nকরলাম\nকরবেন\nকরতে\nদেখছি\nদেখলেন\nদেখতে\nডুবছে\nডুবলাম\nডুবতে\nআসছি\nআসলেন\nআসতে\n"
       "লিখছি\nলিখলাম\nলিখতে\nজানছি\nজানলাম\nজানতে\nজনতা\nঘুমাচ্ছি\nঘুমালাম\nঘুমাতে\nখাচ্ছে\nখাবে\n"
-      "দিচ্ছে\nদেবে\nহচ্ছে\nহবে\nদাঁড়ালাম\nদাঁড়াবেন\nদাঁড়াতে\nকর্তা\n",
+      "দিচ্ছে\nদেবে\nহচ্ছে\nহবে\nদাঁড়ালাম\nদাঁড়াবেন\nদাঁড়াতে\nকর্তা\nগেলাম\nগেলেন\nসালাম\nকই\n",
       kHunspell);
-  b.add_list("দাড়ালাম\nদাড়াচ্ছে\n", kScript);
+  b.add_list("দাড়ালাম\nদাড়াচ্ছে\nঘুমাইলাম\nঘুমাইলেন\nদিলাম\nদিলেন\nবলেছিলাম\nবলেছিলেন\nযাচ্ছিলাম\nযাচ্ছিলেন\n", kScript);
   b.fill_regular_forms();
   b.set_counts({{"জনতা", 50}, {"কর্তা", 50}, {"দেখতে", 50}});
   b.guard_standard_words({});
@@ -906,13 +910,19 @@ TEST(Dictionary, MakesTheColloquialVerbFormsOfEveryVerb) {
     const char* form;
     bool made;
   } cases[] = {
-      {"করমু", true},     {"আসমু", true},    {"লিখমু", true},   {"দেখতাছি", true}, {"দেখতেছে", true}, {"করতেছিল", true},
-      {"করছস", true},    {"কইরা", true},   {"কইরো", true},   {"কইরেন", true},   {"দেইখা", true},   {"ডুইবা", true},
-      {"আইসা", true},    {"লিইখা", false}, {"লেইখা", false}, {"করন", false},    {"খামু", true},     {"খাইতাছস", true},
-      {"খাইছে", true},   {"খাইয়া", true},  {"খাইও", true},   {"খাইয়েন", true},  {"খাওন", true},    {"খায়া", true},
-      {"খাতাছি", false}, {"দিমু", true},    {"দিতাছি", true}, {"দিছস", true},    {"দিয়া", true},    {"দেওন", true},
-      {"হমু", true},      {"হইতাছে", true}, {"হইয়া", true},   {"হওন", true},     {"ঘুমামু", true},    {"ঘুমায়া", true},
-      {"ঘুমাইছে", true},  {"ঘুমাইতা", true}, {"দাঁড়ামু", true},  {"দাড়ামু", false},
+      {"করমু", true},     {"আসমু", true},     {"লিখমু", true},    {"দেখতাছি", true}, {"দেখতেছে", true}, {"করতেছিল", true},
+      {"করছস", true},    {"কইরা", true},    {"কইরো", true},    {"কইরেন", true},   {"দেইখা", true},   {"ডুইবা", true},
+      {"আইসা", true},    {"লিইখা", false},  {"লেইখা", false},  {"করন", false},    {"খামু", true},     {"খাইতাছস", true},
+      {"খাইছে", true},   {"খাইয়া", true},   {"খাইও", true},    {"খাইয়েন", true},  {"খাওন", true},    {"খায়া", true},
+      {"খাতাছি", false}, {"দিমু", true},     {"দিতাছি", true},  {"দিছস", true},    {"দিয়া", true},    {"দেওন", true},
+      {"হমু", true},      {"হইতাছে", true},  {"হইয়া", true},    {"হওন", true},     {"ঘুমামু", true},    {"ঘুমায়া", true},
+      {"ঘুমাইছে", true},  {"ঘুমাইতা", true},  {"দাঁড়ামু", true},   {"দাড়ামু", false},  {"যামু", true},     {"যাইতাছি", true},
+      {"গেছি", true},    {"গেছস", true},    {"গেছিলাম", true}, {"গেছিলি", true},  {"আইছি", true},    {"আইতাছি", true},
+      {"আইলাম", true},   {"আছিল", true},    {"আছস", true},     {"কমু", true},      {"কয়", true},      {"কইছে", true},
+      {"কইতাছি", true},  {"কইয়া", true},    {"কইলাম", true},   {"লইছি", true},    {"জিগায়", true},   {"জিগাইছে", true},
+      {"জিগাইয়া", true}, {"গেতাছি", false}, {"আইমু", false},    {"কইমু", false},    {"করলুম", true},    {"দেখতুম", true},
+      {"গেলুম", true},    {"দিলুম", true},    {"বলেছিলুম", true}, {"যাচ্ছিলুম", true}, {"ঘুমালুম", true},   {"সালুম", false},
+      {"ঘুমাইলুম", false}, {"দাঁড়ালুম", true},  {"দাড়ালুম", false},
   };
   for (const auto& c : cases) EXPECT_EQ(made.count(normalize_word(c.form)) > 0, c.made) << c.form;
   const auto s = b.add_unoffered_spellings(forms, {}, 100, 3, stems);
@@ -920,11 +930,11 @@ TEST(Dictionary, MakesTheColloquialVerbFormsOfEveryVerb) {
   auto accepted = [&](const char* w) {
     return std::binary_search(unoffered.begin(), unoffered.end(), normalize_word(w));
   };
-  EXPECT_TRUE(accepted("কইরা") && accepted("খাইতাছি"));
-  EXPECT_TRUE(accepted("দেখতা"));   // beside দেখতে, its own stem's
-  EXPECT_FALSE(accepted("করছি"));   // a dictionary word
-  EXPECT_FALSE(accepted("জানতা"));  // a sign more than জনতা
-  EXPECT_FALSE(accepted("করতা"));   // a sign less than কর্তা, whose র joins the ত
+  EXPECT_TRUE(accepted("কইরা") && accepted("খাইতাছি") && accepted("গেছিলি") && accepted("করলুম"));
+  EXPECT_TRUE(accepted("দেখতা"));                    // beside দেখতে, its own stem's
+  EXPECT_FALSE(accepted("করছি") || accepted("কই"));  // dictionary words
+  EXPECT_FALSE(accepted("জানতা"));                   // a sign more than জনতা
+  EXPECT_FALSE(accepted("করতা"));                    // a sign less than কর্তা, whose র joins the ত
   EXPECT_GT(s.known, 0u);
   EXPECT_GT(s.near_common, 0u);
 }

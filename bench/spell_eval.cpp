@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
       {"fourth list", "spell-misspellings-4.tsv"},
       {"fifth list", "spell-misspellings-5.tsv"},
       {"sixth list", "spell-misspellings-6.tsv"},
+      {"seventh list", "spell-misspellings-7.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
       {"sixth round", {"spell-running-text-10.txt", "spell-running-text-11.txt"}},
       {"seventh round", {"spell-running-text-12.txt", "spell-running-text-13.txt"}},
       {"eighth round", {"spell-running-text-14.txt", "spell-running-text-15.txt"}},
+      {"ninth round", {"spell-running-text-16.txt", "spell-running-text-17.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -1519,9 +1519,22 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
     for (const auto& [w, n] : our_counts_) spare(w);
   }
   std::vector<std::pair<std::string, std::string>> found;
+  // A noun ending (or সহ) after a word some source knows, a loanword's
+  // spelling among them, reads such a form as well as a slip does
+  // (অ্যাকাডেমিতে, রিসর্টে, করসহ): the checker takes the form, and the
+  // table must not mark it.
+  auto ending_after_word = [&](const std::string& form) {
+    auto known_stem = [&](std::string_view e) {
+      if (form.size() <= e.size() || !form.ends_with(e)) return false;
+      const std::string stem = form.substr(0, form.size() - e.size());
+      return known_form(stem) || unoffered_spellings_.count(stem) > 0;
+    };
+    return known_stem("সহ") || std::any_of(std::begin(kNounEndings), std::end(kNounEndings), known_stem);
+  };
   for (const auto& [form, word] : slips) {
     if (word.empty() || known_form(form) || our_counts_.count(form) || blocked_.matches(form) ||
-        misspellings_.right_of(form) || (is_standard_word(form) && inflected_form(form)))
+        misspellings_.right_of(form) || (is_standard_word(form) && inflected_form(form)) ||
+        (writing && ending_after_word(form)))
       continue;
     found.emplace_back(form, word);
   }

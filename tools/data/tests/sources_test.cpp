@@ -734,7 +734,9 @@ TEST(Dictionary, TypingSlipsOfTheCommonestWords) {
 // past the bound.
 TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
   DictionaryBuilder b({}, {});
-  b.add_list("ভালো\nতৈরি\nএখন\nখেলা\nপরিশ্রম\nবর্তমান\nচাঁদ\nঐতিহ্য\nশাপ\nসাপ\nমনে\nগেছে\nআসিলেন\nহঠাৎ\nনীতি\n", kHunspell);
+  b.add_list(
+      "ভালো\nতৈরি\nএখন\nখেলা\nপরিশ্রম\nবর্তমান\nচাঁদ\nঐতিহ্য\nশাপ\nসাপ\nমনে\nগেছে\nআসিলেন\nহঠাৎ\nরিসোর্টে\nরিসর্ট\nনীতি\n",
+      kHunspell);
   b.add_list("পরিশম\n", kScript);
   b.set_counts({{"ভালো", 90},
                 {"তৈরি", 80},
@@ -750,9 +752,10 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
                 {"গেছে", 10},
                 {"আসিলেন", 9},
                 {"হঠাৎ", 8},
+                {"রিসোর্টে", 7},
                 {"নীতি", 1}});
-  b.add_typing_slips(14);
-  const auto found = b.find_writing_slips(14);
+  b.add_typing_slips(15);
+  const auto found = b.find_writing_slips(15);
   const std::map<std::string, std::string> slips(found.begin(), found.end());
   const struct {
     const char* form;
@@ -763,6 +766,7 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
       {"মোনে", "মনে"},   {"গেসে", "গেছে"},     {"হঠাত্", "হঠাৎ"},    {"পরিশম", ""},  // a word of the lists
       {"ষাপ", ""},     // শাপ and সাপ both give it
       {"আছিলেন", ""},  // স for ছ is a slip, ছ for স a word of East Bengal speech
+      {"রিসর্টে", ""},  // রিসর্ট with its ending reads it as well
       {"ভালোো", ""},   // a typing slip: the fixes hold it
       {"নিতী", ""},    // নীতি is past the bound
   };

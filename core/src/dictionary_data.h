@@ -124,12 +124,18 @@ std::unordered_set<std::string> read_excluded_words(std::string_view text);
 // word the word lists hold, a reformed spelling of a listed word, a loanword
 // spelling made from an English pronunciation).
 bool unoffered_word(std::string_view word);
-// The filter made with that list: a bit for each word of the list, set at
-// unoffered_filter_bit(word), so that nearly every word the list lacks is
-// told by one read instead of a search of a list tens of thousands long (the
-// spell checker asks it of every word it does not know).
-inline constexpr size_t kUnofferedFilterBits = size_t{1} << 20;
-size_t unoffered_filter_bit(std::string_view word);
+// The filters made with that list and with the keys of the table of slips
+// below: a bit for each word, set at word_filter_bit(word), so that nearly
+// every word a list lacks is told by one read instead of a search of a list
+// tens of thousands long (the spell checker asks it of every word it does
+// not know, and typing of every candidate the dictionary lacks).
+inline constexpr size_t kWordFilterBits = size_t{1} << 20;
+size_t word_filter_bit(std::string_view word);
+// The filter of `words`, kWordFilterBits / 8 bytes.
+std::string word_filter(const std::vector<std::string_view>& words);
+// Whether `filter` has the bit of `word` set; true when `filter` is no such
+// filter (the data generators' empty one).
+bool word_filter_passes(std::string_view filter, std::string_view word);
 // Whether `text`, comment lines ("#") and then lines sorted by bytes, holds
 // `word` as a line.
 bool sorted_lines_hold(std::string_view text, std::string_view word);

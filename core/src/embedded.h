@@ -19,16 +19,17 @@ namespace zarvik::embedded {
 
 // The files the build makes from data/sources/. The data generators link a
 // library without them (they read as empty there).
-#define ZARVIK_GENERATED_BLOBS(X)                  \
-  X(Dictionary, zarvik_data_dictionary)            \
-  X(Autocorrect, zarvik_data_autocorrect)          \
-  X(Suffixes, zarvik_data_suffixes)                \
-  X(SpellData, zarvik_data_spell_data)             \
-  X(SpellingFixes, zarvik_data_spelling_fixes)     \
-  X(SpellingSlips, zarvik_data_spelling_slips)     \
-  X(UnofferedWords, zarvik_data_unoffered_words)   \
-  X(UnofferedFilter, zarvik_data_unoffered_filter) \
-  X(EnglishWords, zarvik_data_english_words)       \
+#define ZARVIK_GENERATED_BLOBS(X)                           \
+  X(Dictionary, zarvik_data_dictionary)                     \
+  X(Autocorrect, zarvik_data_autocorrect)                   \
+  X(Suffixes, zarvik_data_suffixes)                         \
+  X(SpellData, zarvik_data_spell_data)                      \
+  X(SpellingFixes, zarvik_data_spelling_fixes)              \
+  X(SpellingSlips, zarvik_data_spelling_slips)              \
+  X(SpellingSlipsFilter, zarvik_data_spelling_slips_filter) \
+  X(UnofferedWords, zarvik_data_unoffered_words)            \
+  X(UnofferedFilter, zarvik_data_unoffered_filter)          \
+  X(EnglishWords, zarvik_data_english_words)                \
   X(Model, zarvik_data_model)
 
 #define ZARVIK_EMBEDDED_BLOBS(X) ZARVIK_SOURCE_BLOBS(X) ZARVIK_GENERATED_BLOBS(X)

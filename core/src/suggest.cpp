@@ -401,7 +401,7 @@ struct StartWalk {
 // model holds it).
 template <class GetData, class Attested>
 std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_view word, GetData&& data,
-                                                Attested&& attested) {
+                                                Attested&& attested, bool slips) {
   const StartWalk walk(f, word);
   const auto& found = walk.found;
   size_t count = walk.count;
@@ -417,10 +417,11 @@ std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_v
     auto group = d.group_sets.find(std::string(*group_key));
     return group != d.group_sets.end() && group->second.contains(w);
   };
-  // A whole word of the table of the commonest words' slips, unless the
-  // dictionary holds it (a word a sync brought in).
-  if (!word.empty() && !in_dictionary(data(), std::string(word))) {
-    if (auto slip = spelling_slip(word)) return std::string(*slip);
+  // A whole word of the table of the commonest words' slips (its filter
+  // turns away nearly every other word at once), unless the dictionary
+  // holds it (a word a sync brought in).
+  if (slips) {
+    if (auto slip = spelling_slip(word); slip && !in_dictionary(data(), std::string(word))) return std::string(*slip);
   }
   if (count == 0) return std::nullopt;
   const size_t n = unicode::scalar_count(word);
@@ -455,7 +456,7 @@ std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_v
 
 }  // namespace
 
-std::optional<std::string> standard_spelling(const Engine& e, std::string_view word) {
+std::optional<std::string> standard_spelling(const Engine& e, std::string_view word, bool slips) {
   const std::shared_ptr<const FixIndex> index = fix_index(e);
   std::shared_ptr<const DictionaryData> d;
   return standard_spelling_in(
@@ -467,14 +468,15 @@ std::optional<std::string> standard_spelling(const Engine& e, std::string_view w
       [&](const std::string& w) {
         const auto m = model_handle(e);
         return m && m->ids.contains(w);
-      });
+      },
+      slips);
 }
 
 std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, const model::LanguageModel* m,
                                              std::string_view word) {
   return standard_spelling_in(
       f, word, [&]() -> const DictionaryData& { return d; },
-      [&](const std::string& w) { return m && m->ids.contains(w); });
+      [&](const std::string& w) { return m && m->ids.contains(w); }, true);
 }
 
 bool standard_past(const FixIndex& f, std::string_view start) {
@@ -525,7 +527,7 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
 
   if (options.mode == TypingMode::phoneticOnly) {
     out.candidates = {user_word.value_or(phonetic)};
-    if (standard_spelling(e, out.candidates[0])) out.notStandard = {0};
+    if (standard_spelling(e, out.candidates[0], false)) out.notStandard = {0};
     return out;
   }
 
@@ -600,7 +602,7 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
       if (at < list.size()) preselected = at;
     }
   }
-  const std::string selected = standard_spelling(e, list[preselected]).value_or(list[preselected]);
+  const std::string selected = standard_spelling(e, list[preselected], false).value_or(list[preselected]);
 
   // Non-standard spellings give way to their standard ones; the phonetic
   // conversion stays (behind its standard spelling) so that what was typed
@@ -611,7 +613,7 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
     if (std::find(standard.begin(), standard.end(), c) == standard.end()) standard.push_back(c);
   };
   for (const auto& c : list) {
-    if (auto s = standard_spelling(e, c)) {
+    if (auto s = standard_spelling(e, c, false)) {
       add_once(*s);
       if (c == phonetic) add_once(c);
     } else {
@@ -630,7 +632,7 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
   size_t at = position_of(out.candidates, selected);
   out.selectedIndex = at < out.candidates.size() ? at : 0;
   for (size_t i = 0; i < out.candidates.size(); ++i) {
-    if (standard_spelling(e, out.candidates[i])) out.notStandard.push_back(i);
+    if (standard_spelling(e, out.candidates[i], false)) out.notStandard.push_back(i);
   }
   return out;
 }

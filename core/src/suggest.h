@@ -277,7 +277,11 @@ struct Affixes {
 };
 Affixes split_affixes(std::string_view roman);
 
-std::optional<std::string> standard_spelling(const Engine& e, std::string_view word);
+// The standard spelling of `word`: the fixes (a fixed start and a rest
+// too), then, with `slips`, the compiled-in table of the commonest words'
+// slips of writing, whole words only. Typing leaves that table out: its
+// candidates are dictionary words or the letters as typed.
+std::optional<std::string> standard_spelling(const Engine& e, std::string_view word, bool slips = true);
 // The same with the fixes, the data and the model given (a dictionary word
 // the model holds wins over a fixed start; see the definition).
 std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, const model::LanguageModel* m,

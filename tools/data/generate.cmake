@@ -81,7 +81,7 @@ zarvik_data_step(loanwords PROGRAM zarvik-gen-loanwords
 
 zarvik_data_step(dictionary PROGRAM zarvik-dictionary
   OUTPUTS dictionary.json misspellings.tsv weak-words.txt older-spellings.tsv spelling-fixes.txt
-          unoffered-words.txt unoffered-filter.bin spelling-slips.txt
+          unoffered-words.txt unoffered-filter.bin spelling-slips.txt spelling-slips-filter.bin
   INPUTS ${_src}/hunspell-bn.txt ${_src}/tesseract-ocr-ben.txt ${_src}/tesseract-ocr-script-beng.txt
          ${_ours}/extra-words.txt ${_ours}/everyday-words.txt ${_ours}/blocked-words.txt
          ${_ours}/tatsama-spellings.txt ${_ours}/misspellings.tsv ${_ours}/distinct-words.txt
@@ -109,6 +109,7 @@ zarvik_data_step(dictionary PROGRAM zarvik-dictionary
        --unoffered-out @OUT@/unoffered-words.txt
        --unoffered-filter-out @OUT@/unoffered-filter.bin
        --slips-out @OUT@/spelling-slips.txt
+       --slips-filter-out @OUT@/spelling-slips-filter.bin
        --made-loanwords @OUT@/loanword-spellings.tsv
        ${_names})
 

@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
                                        "fixes",          "fixes-out",
                                        "places",         "unoffered-out",
                                        "made-loanwords", "unoffered-filter-out",
-                                       "slips-out"};
+                                       "slips-out",      "slips-filter-out"};
   std::vector<std::string> options = names;
   options.push_back("names");
   auto o = cli::parse(
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
       "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
       "--everyday-text F --older-out F --fixes F --fixes-out F --places F --unoffered-out F --made-loanwords F "
-      "--unoffered-filter-out F --slips-out F "
+      "--unoffered-filter-out F --slips-out F --slips-filter-out F "
       "[--names gazetteer.tsv ...]",
       options, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
@@ -236,8 +236,13 @@ int main(int argc, char** argv) {
         "# words, made by zarvik-dictionary. One pair a line, sorted by bytes: the\n"
         "# misspelt word, a tab, the word meant. The engine reads it for a whole word,\n"
         "# after spelling-fixes.txt.\n";
-    for (const auto& [wrong, right] : slips) text += wrong + "\t" + right + "\n";
+    std::vector<std::string_view> keys;
+    for (const auto& [wrong, right] : slips) {
+      text += wrong + "\t" + right + "\n";
+      keys.push_back(wrong);
+    }
     cli::write_file(o.one("slips-out"), text);
+    cli::write_file(o.one("slips-filter-out"), zarvik::suggest::word_filter(keys));
     std::cerr << "dictionary: slips of writing of the " << kWritingSlipWords << " commonest words: " << slips.size()
               << "\n";
   }
@@ -285,12 +290,8 @@ int main(int argc, char** argv) {
     const auto unoffered = b.unoffered_words();
     for (const auto& w : unoffered) text += w + "\n";
     cli::write_file(o.one("unoffered-out"), text);
-    std::string filter(zarvik::suggest::kUnofferedFilterBits / 8, '\0');
-    for (const auto& w : unoffered) {
-      const size_t bit = zarvik::suggest::unoffered_filter_bit(w);
-      filter[bit / 8] = static_cast<char>(static_cast<unsigned char>(filter[bit / 8]) | (1u << (bit % 8)));
-    }
-    cli::write_file(o.one("unoffered-filter-out"), filter);
+    cli::write_file(o.one("unoffered-filter-out"),
+                    zarvik::suggest::word_filter(std::vector<std::string_view>(unoffered.begin(), unoffered.end())));
     std::cerr << "dictionary: words accepted but never offered: " << unoffered.size() << "\n";
   }
   auto groups = b.groups();

@@ -5,6 +5,7 @@
 #include <regex>
 #include <set>
 #include <sstream>
+#include <unordered_set>
 
 #include "dictionary_data.h"
 #include "files.h"
@@ -133,17 +134,43 @@ TEST(GeneratedUnofferedWords, EveryWordPassesTheFilter) {
   EXPECT_TRUE(suggest::unoffered_word("রাজীবদা"));
   EXPECT_TRUE(suggest::unoffered_word("রাজীবদি"));
   const std::string filter = generated("unoffered-filter.bin");
-  ASSERT_EQ(filter.size(), suggest::kUnofferedFilterBits / 8);
+  ASSERT_EQ(filter.size(), suggest::kWordFilterBits / 8);
   size_t passed = 0, tried = 0;
   auto root = json::Ordered::parse(generated("dictionary.json"));
   for (const auto& [key, list] : root.items()) {
     for (const auto& w : list) {
-      const size_t bit = suggest::unoffered_filter_bit(w.get<std::string>());
+      const size_t bit = suggest::word_filter_bit(w.get<std::string>());
       passed += (static_cast<unsigned char>(filter[bit / 8]) >> (bit % 8)) & 1;
       ++tried;
     }
   }
   EXPECT_LT(passed * 5, tried);
+}
+
+// The compiled-in table of the commonest words' slips of writing: every
+// line is found through its filter and gives its word, no key is a word of
+// the dictionary, and the filter lets few of the dictionary's words through.
+TEST(GeneratedSpellingSlips, EverySlipPassesTheFilter) {
+  std::istringstream in(generated("spelling-slips.txt"));
+  auto root = json::Ordered::parse(generated("dictionary.json"));
+  std::unordered_set<std::string> words;
+  for (const auto& [key, list] : root.items()) {
+    for (const auto& w : list) words.insert(w.get<std::string>());
+  }
+  size_t listed = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    ++listed;
+    const size_t tab = line.find('\t');
+    ASSERT_NE(tab, std::string::npos) << line;
+    EXPECT_EQ(suggest::spelling_slip(line.substr(0, tab)), line.substr(tab + 1)) << line;
+    EXPECT_FALSE(words.count(line.substr(0, tab))) << line;
+  }
+  EXPECT_GT(listed, 0u);
+  const std::string filter = generated("spelling-slips-filter.bin");
+  size_t passed = 0;
+  for (const auto& w : words) passed += suggest::word_filter_passes(filter, w);
+  EXPECT_LT(passed * 5, words.size());
 }
 
 TEST(GeneratedEnglishWords, OneSortedObjectPerLine) {

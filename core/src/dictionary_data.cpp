@@ -303,17 +303,18 @@ std::optional<std::string_view> sorted_pair_value(std::string_view text, std::st
   return line->substr(key.size() + 1);
 }
 
-size_t word_filter_bit(std::string_view word) {
-  uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a, then the high bits of a multiply
+std::array<size_t, 2> word_filter_bits(std::string_view word) {
+  uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a, then two runs of the high bits of a multiply
   for (unsigned char c : word) h = (h ^ c) * 0x100000001b3ull;
-  return static_cast<size_t>((h * 0x9E3779B97F4A7C15ull) >> 44);
+  const uint64_t m = h * 0x9E3779B97F4A7C15ull;
+  return {static_cast<size_t>(m >> 44), static_cast<size_t>((m >> 24) & (kWordFilterBits - 1))};
 }
 
 std::string word_filter(const std::vector<std::string_view>& words) {
   std::string filter(kWordFilterBits / 8, '\0');
   for (std::string_view w : words) {
-    const size_t bit = word_filter_bit(w);
-    filter[bit / 8] = static_cast<char>(static_cast<unsigned char>(filter[bit / 8]) | (1u << (bit % 8)));
+    for (size_t bit : word_filter_bits(w))
+      filter[bit / 8] = static_cast<char>(static_cast<unsigned char>(filter[bit / 8]) | (1u << (bit % 8)));
   }
   return filter;
 }
@@ -321,8 +322,10 @@ std::string word_filter(const std::vector<std::string_view>& words) {
 bool word_filter_passes(std::string_view filter, std::string_view word) {
   static_assert(kWordFilterBits == size_t{1} << (64 - 44));
   if (filter.size() != kWordFilterBits / 8) return true;  // no filter: every word is searched
-  const size_t bit = word_filter_bit(word);
-  return ((static_cast<unsigned char>(filter[bit / 8]) >> (bit % 8)) & 1) != 0;
+  for (size_t bit : word_filter_bits(word)) {
+    if (((static_cast<unsigned char>(filter[bit / 8]) >> (bit % 8)) & 1) == 0) return false;
+  }
+  return true;
 }
 
 bool unoffered_word(std::string_view word) {
@@ -330,8 +333,12 @@ bool unoffered_word(std::string_view word) {
   return sorted_lines_hold(embedded::text(embedded::Blob::UnofferedWords), word);
 }
 
+bool may_be_spelling_slip(std::string_view word) {
+  return word_filter_passes(embedded::text(embedded::Blob::SpellingSlipsFilter), word);
+}
+
 std::optional<std::string_view> spelling_slip(std::string_view word) {
-  if (!word_filter_passes(embedded::text(embedded::Blob::SpellingSlipsFilter), word)) return std::nullopt;
+  if (!may_be_spelling_slip(word)) return std::nullopt;
   return sorted_pair_value(embedded::text(embedded::Blob::SpellingSlips), word);
 }
 

@@ -2,6 +2,7 @@
 // checker, read once into an immutable record.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -125,12 +126,12 @@ std::unordered_set<std::string> read_excluded_words(std::string_view text);
 // spelling made from an English pronunciation).
 bool unoffered_word(std::string_view word);
 // The filters made with that list and with the keys of the table of slips
-// below: a bit for each word, set at word_filter_bit(word), so that nearly
+// below: two bits for each word, set at word_filter_bits(word), so that nearly
 // every word a list lacks is told by one read instead of a search of a list
 // tens of thousands long (the spell checker asks it of every word it does
 // not know, and typing of every candidate the dictionary lacks).
 inline constexpr size_t kWordFilterBits = size_t{1} << 20;
-size_t word_filter_bit(std::string_view word);
+std::array<size_t, 2> word_filter_bits(std::string_view word);
 // The filter of `words`, kWordFilterBits / 8 bytes.
 std::string word_filter(const std::vector<std::string_view>& words);
 // Whether `filter` has the bit of `word` set; true when `filter` is no such
@@ -145,6 +146,9 @@ std::optional<std::string_view> sorted_pair_value(std::string_view text, std::st
 // The word meant by a misspelt whole word of the compiled-in table of the
 // commonest words' slips of writing (বালো for ভালো, তইরি for তৈরি).
 std::optional<std::string_view> spelling_slip(std::string_view word);
+// Whether the table's filter lets `word` through: false for nearly every
+// word the table lacks, at the cost of two reads.
+bool may_be_spelling_slip(std::string_view word);
 
 // (non-standard, standard) pairs in line order.
 std::vector<std::pair<std::string, std::string>> load_spelling_fixes(std::string_view text);

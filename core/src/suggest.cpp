@@ -420,8 +420,8 @@ std::optional<std::string> standard_spelling_in(const FixIndex& f, std::string_v
   // A whole word of the table of the commonest words' slips (its filter
   // turns away nearly every other word at once), unless the dictionary
   // holds it (a word a sync brought in).
-  if (slips) {
-    if (auto slip = spelling_slip(word); slip && !in_dictionary(data(), std::string(word))) return std::string(*slip);
+  if (slips && may_be_spelling_slip(word) && !in_dictionary(data(), std::string(word))) {
+    if (auto slip = spelling_slip(word)) return std::string(*slip);
   }
   if (count == 0) return std::nullopt;
   const size_t n = unicode::scalar_count(word);

@@ -139,8 +139,7 @@ TEST(GeneratedUnofferedWords, EveryWordPassesTheFilter) {
   auto root = json::Ordered::parse(generated("dictionary.json"));
   for (const auto& [key, list] : root.items()) {
     for (const auto& w : list) {
-      const size_t bit = suggest::word_filter_bit(w.get<std::string>());
-      passed += (static_cast<unsigned char>(filter[bit / 8]) >> (bit % 8)) & 1;
+      passed += suggest::word_filter_passes(filter, w.get<std::string>());
       ++tried;
     }
   }

@@ -476,7 +476,7 @@ std::optional<std::string> standard_spelling(const FixIndex& f, const Dictionary
                                              std::string_view word) {
   return standard_spelling_in(
       f, word, [&]() -> const DictionaryData& { return d; },
-      [&](const std::string& w) { return m && m->ids.contains(w); }, true);
+      [&](const std::string& w) { return m && m->ids.contains(w); }, false);
 }
 
 bool standard_past(const FixIndex& f, std::string_view start) {

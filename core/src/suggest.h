@@ -283,7 +283,9 @@ Affixes split_affixes(std::string_view roman);
 // candidates are dictionary words or the letters as typed.
 std::optional<std::string> standard_spelling(const Engine& e, std::string_view word, bool slips = true);
 // The same with the fixes, the data and the model given (a dictionary word
-// the model holds wins over a fixed start; see the definition).
+// the model holds wins over a fixed start; see the definition), without the
+// table of slips: the checker's verdicts ask it of every word they take, and
+// a search of the table for each word first seen cost a fifth more time.
 std::optional<std::string> standard_spelling(const FixIndex& f, const DictionaryData& d, const model::LanguageModel* m,
                                              std::string_view word);
 // True when every word that begins with `start` and goes on past it is its

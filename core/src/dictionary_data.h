@@ -127,15 +127,15 @@ std::unordered_set<std::string> read_excluded_words(std::string_view text);
 bool unoffered_word(std::string_view word);
 // The filters made with that list and with the keys of the table of slips
 // below: two bits for each word, set at word_filter_bits(word), so that nearly
-// every word a list lacks is told by one read instead of a search of a list
+// every word a list lacks is told by two reads instead of a search of a list
 // tens of thousands long (the spell checker asks it of every word it does
-// not know, and typing of every candidate the dictionary lacks).
+// not know).
 inline constexpr size_t kWordFilterBits = size_t{1} << 20;
 std::array<size_t, 2> word_filter_bits(std::string_view word);
 // The filter of `words`, kWordFilterBits / 8 bytes.
 std::string word_filter(const std::vector<std::string_view>& words);
-// Whether `filter` has the bit of `word` set; true when `filter` is no such
-// filter (the data generators' empty one).
+// Whether `filter` has both bits of `word` set; true when `filter` is no
+// such filter (the data generators' empty one).
 bool word_filter_passes(std::string_view filter, std::string_view word);
 // Whether `text`, comment lines ("#") and then lines sorted by bytes, holds
 // `word` as a line.

@@ -10,7 +10,7 @@ function(zarvik_embed target symbol file)
 "    .section .rodata
     .global ${symbol}
     .global ${symbol}_size
-    .balign 16
+    .balign 64
 ${symbol}:
     .incbin \"${abs}\"
 ${symbol}_end:

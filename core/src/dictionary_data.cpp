@@ -1,6 +1,7 @@
 #include "dictionary_data.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -303,11 +304,34 @@ std::optional<std::string_view> sorted_pair_value(std::string_view text, std::st
   return line->substr(key.size() + 1);
 }
 
-std::array<size_t, 2> word_filter_bits(std::string_view word) {
-  uint64_t h = 0xcbf29ce484222325ull;  // FNV-1a, then two runs of the high bits of a multiply
-  for (unsigned char c : word) h = (h ^ c) * 0x100000001b3ull;
-  const uint64_t m = h * 0x9E3779B97F4A7C15ull;
-  return {static_cast<size_t>(m >> 44), static_cast<size_t>((m >> 24) & (kWordFilterBits - 1))};
+std::array<size_t, 3> word_filter_bits(std::string_view word) {
+  // Eight bytes a step (a Bangla word is 10 to 30 bytes), each mixed in by
+  // a multiply and a shift; the bits come from the high bits of two more.
+  uint64_t h = 0x9E3779B97F4A7C15ull ^ word.size();
+  auto mix = [&h](uint64_t k) {
+    h = (h ^ k) * 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 31;
+  };
+  size_t at = 0;
+  for (; at + 8 <= word.size(); at += 8) {
+    uint64_t k;
+    std::memcpy(&k, word.data() + at, 8);
+    mix(k);
+  }
+  if (at < word.size()) {
+    uint64_t k = 0;
+    std::memcpy(&k, word.data() + at, word.size() - at);
+    mix(k);
+  }
+  // All three bits in one 64-byte block, so that a word costs one read of
+  // memory: the filters are read for words met far apart, rarely in cache.
+  constexpr size_t kBlockBits = 512;
+  constexpr size_t kBlocks = kWordFilterBits / kBlockBits;
+  static_assert(kBlocks == size_t{1} << 12);
+  const size_t block = static_cast<size_t>((h * 0x94D049BB133111EBull) >> 52) * kBlockBits;
+  const uint64_t n = (h ^ (h >> 29)) * 0xC2B2AE3D27D4EB4Full;
+  return {block + static_cast<size_t>(n >> 55), block + static_cast<size_t>((n >> 46) & (kBlockBits - 1)),
+          block + static_cast<size_t>((n >> 37) & (kBlockBits - 1))};
 }
 
 std::string word_filter(const std::vector<std::string_view>& words) {
@@ -320,7 +344,6 @@ std::string word_filter(const std::vector<std::string_view>& words) {
 }
 
 bool word_filter_passes(std::string_view filter, std::string_view word) {
-  static_assert(kWordFilterBits == size_t{1} << (64 - 44));
   if (filter.size() != kWordFilterBits / 8) return true;  // no filter: every word is searched
   for (size_t bit : word_filter_bits(word)) {
     if (((static_cast<unsigned char>(filter[bit / 8]) >> (bit % 8)) & 1) == 0) return false;

@@ -126,15 +126,16 @@ std::unordered_set<std::string> read_excluded_words(std::string_view text);
 // spelling made from an English pronunciation).
 bool unoffered_word(std::string_view word);
 // The filters made with that list and with the keys of the table of slips
-// below: two bits for each word, set at word_filter_bits(word), so that nearly
-// every word a list lacks is told by two reads instead of a search of a list
-// tens of thousands long (the spell checker asks it of every word it does
-// not know).
-inline constexpr size_t kWordFilterBits = size_t{1} << 20;
-std::array<size_t, 2> word_filter_bits(std::string_view word);
+// below: three bits for each word, set at word_filter_bits(word), so that
+// nearly every word a list lacks is told by three reads instead of a search of
+// a list a hundred thousand long (the spell checker asks them of every word
+// it does not know). With those lists, about one word in 200 that they lack
+// gets through to the search.
+inline constexpr size_t kWordFilterBits = size_t{1} << 21;
+std::array<size_t, 3> word_filter_bits(std::string_view word);
 // The filter of `words`, kWordFilterBits / 8 bytes.
 std::string word_filter(const std::vector<std::string_view>& words);
-// Whether `filter` has both bits of `word` set; true when `filter` is no
+// Whether `filter` has every bit of `word` set; true when `filter` is no
 // such filter (the data generators' empty one).
 bool word_filter_passes(std::string_view filter, std::string_view word);
 // Whether `text`, comment lines ("#") and then lines sorted by bytes, holds
@@ -147,7 +148,7 @@ std::optional<std::string_view> sorted_pair_value(std::string_view text, std::st
 // commonest words' slips of writing (বালো for ভালো, তইরি for তৈরি).
 std::optional<std::string_view> spelling_slip(std::string_view word);
 // Whether the table's filter lets `word` through: false for nearly every
-// word the table lacks, at the cost of two reads.
+// word the table lacks, at the cost of three reads.
 bool may_be_spelling_slip(std::string_view word);
 
 // (non-standard, standard) pairs in line order.

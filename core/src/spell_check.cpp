@@ -2123,16 +2123,19 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
   auto verdict = [&] {
     if (p.group == nullptr || !known_with_suffix(d, w, buffer, p)) {
       parts(d, w, p);
-      // Last, the words accepted though nothing offers them.
+      // Last, the words accepted though nothing offers them. A word the
+      // rules read is still no word when it is one of the commonest words'
+      // slips of writing (দাঁরাও, লরাই): only the whole word is looked up.
       return (chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || prefixed(d, w, p) || unoffered(w, p)) &&
-             !non_standard(d, w);
+             !non_standard(d, w) && !suggest::spelling_slip(w);
     }
     if (p.stem != FlatWords::kNone && d.marks) {
       const std::string_view stem = w.substr(0, p.stem_bytes);
       if (d.marks->accepted_past(*p.group, p.stem, [&] { return suggest::standard_past(*d.fixes, stem); })) return true;
     }
-    // The dictionary also holds spellings the standard rules reject.
-    return !non_standard(d, w);
+    // The dictionary also holds spellings the standard rules reject, and
+    // its stems take endings that make a slip of writing.
+    return !non_standard(d, w) && !suggest::spelling_slip(w);
   };
   return d.marks ? d.marks->accepted_word(w, verdict) : verdict();
 }

@@ -128,6 +128,8 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"ছাত্রি প্রতিযোগি মন্ত্রি", {"ছাত্রি", "প্রতিযোগি", "মন্ত্রি"}},
       // And of a learned ending in a compound; the ending's own ী and ি words stay.
       {"দেশব্যাপি সাহায্যকারি গ্রামবাসী বাসি ভাত", {"দেশব্যাপি", "সাহায্যকারি"}},
+      // A slip of a common word that a stem and an ending also read.
+      {"লড়াই লরাই দাঁরাও মউলিক", {"লরাই", "দাঁরাও", "মউলিক"}},
   };
   for (const auto& c : cases) EXPECT_EQ(words_of(check(e.handle, c.text)), c.flagged) << c.text;
 }

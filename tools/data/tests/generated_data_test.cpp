@@ -143,7 +143,7 @@ TEST(GeneratedUnofferedWords, EveryWordPassesTheFilter) {
       ++tried;
     }
   }
-  EXPECT_LT(passed * 5, tried);
+  EXPECT_LT(passed * 100, tried);
 }
 
 // The compiled-in table of the commonest words' slips of writing: every
@@ -169,7 +169,7 @@ TEST(GeneratedSpellingSlips, EverySlipPassesTheFilter) {
   const std::string filter = generated("spelling-slips-filter.bin");
   size_t passed = 0;
   for (const auto& w : words) passed += suggest::word_filter_passes(filter, w);
-  EXPECT_LT(passed * 5, words.size());
+  EXPECT_LT(passed * 100, words.size());
 }
 
 TEST(GeneratedEnglishWords, OneSortedObjectPerLine) {

@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
       {"fifth list", "spell-misspellings-5.tsv"},
       {"sixth list", "spell-misspellings-6.tsv"},
       {"seventh list", "spell-misspellings-7.tsv"},
+      {"eighth list", "spell-misspellings-8.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -176,6 +177,7 @@ int main(int argc, char** argv) {
       {"seventh round", {"spell-running-text-12.txt", "spell-running-text-13.txt"}},
       {"eighth round", {"spell-running-text-14.txt", "spell-running-text-15.txt"}},
       {"ninth round", {"spell-running-text-16.txt", "spell-running-text-17.txt"}},
+      {"tenth round", {"spell-running-text-18.txt", "spell-running-text-19.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

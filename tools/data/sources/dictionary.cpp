@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <unordered_set>
@@ -1400,6 +1401,70 @@ void DictionaryBuilder::add_heard(const std::string& heard, const std::string& w
 // no word whose rest joined to the slip's word is a word too, as the engine's
 // lookup would read that word as the fixed form and a rest and so mark it. A
 // form that two common words give is left to the checker.
+namespace {
+
+// The finite endings after a consonant stem (কর-, জান-) and after a vowel
+// stem (খা-, হ-, দি-): present, future, progressive, past and habitual past;
+// the infinitive in -তে takes না apart too (যেতে না).
+constexpr std::string_view kFiniteAfterConsonant[] = {"ি",  "ো",   "ে",  "েন",  "িস",  "ব",   "বো",  "বি", "বে", "বেন",
+                                                      "ছি", "ছিস", "ছ",  "ছো",  "ছে",  "ছেন", "লাম", "লি", "লে", "লেন",
+                                                      "ল",  "লো",  "লুম", "তাম", "তিস", "তে",  "তেন", "ত",  "তো", "তুম"};
+constexpr std::string_view kFiniteAfterVowel[] = {"ই",   "\u09DF", "ন",  "স",   "ব",   "বো",   "বি",  "বে", "বেন",
+                                                  "চ্ছি", "চ্ছিস",   "চ্ছ", "চ্ছো", "চ্ছে", "চ্ছেন", "লাম", "লি", "লে",
+                                                  "লেন", "ল",      "লো", "তাম", "তিস", "তে",   "তেন", "ত",  "তো"};
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined_negatives() {
+  static constexpr std::string_view kNa = "না";
+  // Whether `stem` is a verb's: the lists hold its progressive (করছে,
+  // খাচ্ছে; the lowered vowel stem দে- by দিচ্ছে).
+  auto verb_stem = [&](const std::string& stem, bool vowel) {
+    if (!vowel) return has(stem + "ছে") || has(stem + "ছি");
+    std::string raised = stem;
+    if (raised.ends_with("ে")) raised = raised.substr(0, raised.size() - std::string_view("ে").size()) + "ি";
+    if (raised.ends_with("ো")) raised = raised.substr(0, raised.size() - std::string_view("ো").size()) + "ু";
+    return has(raised + "চ্ছে") || has(raised + "চ্ছি");
+  };
+  auto finite = [&](const std::string& form) {
+    for (bool vowel : {false, true}) {
+      for (std::string_view e : vowel ? std::span<const std::string_view>(kFiniteAfterVowel)
+                                      : std::span<const std::string_view>(kFiniteAfterConsonant)) {
+        if (form.size() <= e.size() || !form.ends_with(e)) continue;
+        const std::string stem = form.substr(0, form.size() - e.size());
+        const std::u32string u = unicode::to_utf32(stem);
+        const bool ends_in_vowel = !u.empty() && !is_consonant_letter(u.back());
+        if (u.empty() || ends_in_vowel != vowel || u.back() == 0x09CD || u.back() == U'\u09DF') continue;
+        // A consonant stem has two letters at least (no মি of মিনা), but
+        // for হ, which goes as a vowel stem (হচ্ছে); a vowel stem in া, ে or
+        // ো makes its past and habitual past on another vowel (পেল, পেত:
+        // পালনা is no পা + ল).
+        if (vowel && (u.back() == U'া' || u.back() == U'ে' || u.back() == U'ো') &&
+            (e.starts_with("ল") || e.starts_with("ত")))
+          continue;
+        if (verb_stem(stem, vowel || u.size() < 2)) return true;
+      }
+    }
+    return false;
+  };
+  // The colloquial conjunctive ends in না too (শুইনা): it stays for the
+  // colloquial forms.
+  std::unordered_set<std::string> colloquial;
+  for (auto& [form, stem] : colloquial_verb_forms()) colloquial.insert(std::move(form));
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& [w, held] : words_) {
+    // hunspell-bn, an edited list, holds the nouns (যাতনা, ভাগিনা).
+    if ((held & (kHunspell | kStandard | kName | kEveryday | kPlaces)) || w.size() <= kNa.size() || !w.ends_with(kNa))
+      continue;
+    const std::string form = w.substr(0, w.size() - kNa.size());
+    if (!has(form) || loanwords_.count(w) || colloquial.count(w) || !finite(form)) continue;
+    found.emplace_back(w, form + " " + std::string(kNa));
+  }
+  std::sort(found.begin(), found.end());
+  slips_.insert(slips_.end(), found.begin(), found.end());
+  return found;
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_typing_slips(size_t common) {
   auto found = find_slips(common, false);
   slips_.insert(slips_.end(), found.begin(), found.end());

@@ -111,6 +111,18 @@ class DictionaryBuilder {
   // words with a vowel's length or ণ/ন slipped as well (পরিখ্খা for
   // পরীক্ষা). Call after add_heard_spellings. Returns the pairs added.
   std::vector<std::pair<std::string, std::string>> add_more_heard_spellings();
+  // The negative না written onto a finite verb form (করেনা, জানিনা, হয়না,
+  // পারবনা), which the standard writes apart: the two words become the
+  // spelling fix of each such word of the lists, which stays in the
+  // dictionary as a spelling the rules reject (the checker flags it and
+  // offers the two words first; typing offers them in its place). The form
+  // before না carries a finite ending on a stem the lists show as a verb's
+  // (its progressive in -ছে or -চ্ছে); a bare stem and না is a noun (ঘটনা,
+  // ভাবনা, খেলনা), and so is one in -ও (পাওনা). A word hunspell-bn holds,
+  // names of the gazetteer, words of our everyday text, loanwords and the
+  // colloquial conjunctive (শুইনা) stay words. Call after set_counts and the
+  // loanwords, before add_typing_slips. Returns the pairs.
+  std::vector<std::pair<std::string, std::string>> split_joined_negatives();
   // Typing slips of the `common` words the running text and our everyday
   // text use most (see dictionary.cpp): a letter or sign typed twice (আমমি,
   // ছেলেে), a vowel sign left out inside the word (স্কলে), two neighbouring

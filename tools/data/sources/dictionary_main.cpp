@@ -193,6 +193,8 @@ int main(int argc, char** argv) {
     std::cerr << "dictionary: loanwords: " << s.accepted << " words kept, " << s.rejected + s.blocked + s.misspelt
               << " left out\n";
   }
+  const auto negatives = b.split_joined_negatives();
+  std::cerr << "dictionary: না written onto a finite verb form: " << negatives.size() << "\n";
   const auto slips = b.add_typing_slips(kTypingSlipWords);
   std::cerr << "dictionary: typing slips of the " << kTypingSlipWords << " commonest words: " << slips.size() << "\n";
   // Our hand-kept fixes: wrong, tab, right a line; they come first.

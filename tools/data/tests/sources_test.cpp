@@ -892,6 +892,23 @@ TEST(Dictionary, MadeLoanwordsNeverOverrideTheData) {
 // makes none; the vetting leaves out what the dictionary holds and a short
 // form one slip from a common word, unless that word is the form's stem
 // with another ending.
+// না written onto a finite verb form becomes the two words; a noun in না
+// (a bare stem and না, a form in -ও, one hunspell-bn holds) and a name stay.
+TEST(Dictionary, SplitsTheNegativeWrittenOntoAVerb) {
+  DictionaryBuilder b({}, {});
+  b.add_list("করছে\nকরে\nঘটছে\nঘট\nখাচ্ছে\nখাব\nপাচ্ছে\nপাও\nহচ্ছে\nহবে\nহাসছে\nহাসি\nযাচ্ছে\nযাত\nযাতনা\nমি\n", kHunspell);
+  b.add_list("করেনা\nঘটনা\nখাবনা\nপাওনা\nহবেনা\nপালনা\nমিনা\nপাল\n", kTesseract);
+  b.add_list("হাসিনা\n", static_cast<Source>(kOurs | kStandard | kName));
+  b.fill_regular_forms();
+  b.set_counts({});
+  const auto found = b.split_joined_negatives();
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"করেনা", "করে না"}, {"খাবনা", "খাব না"}, {"হবেনা", "হবে না"}};
+  EXPECT_EQ(found, expected);
+  const auto fixes = b.spelling_fixes({});
+  for (const auto& pair : expected) EXPECT_NE(std::find(fixes.begin(), fixes.end(), pair), fixes.end()) << pair.first;
+}
+
 TEST(Dictionary, MakesTheColloquialVerbFormsOfEveryVerb) {
   DictionaryBuilder b({}, {});
   b.set_misspellings(Misspellings::parse("দাড়া\tদাঁড়া\n"));

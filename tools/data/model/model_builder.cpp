@@ -307,6 +307,9 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
         return o;
       },
       [](const std::string& x) { return phala_doubled(x, true); },
+      // ৈ and ৌ typed "ai" and "au", as English spells them (chaitanya,
+      // baishakh, gaurab).
+      [](const std::string& x) { return replace_all(replace_all(x, "OI", "ai"), "OU", "au"); },
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the

@@ -484,6 +484,8 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"ঈশ্বর", "ishwar"},        // ... with the long vowel typed short
       {"পরীক্ষা", "pariksha"},    // ... with ক্ষ typed ksh
       {"করছি", "karchhi"},       // ... with ছ typed chh
+      {"বৈশাখ", "baishakh"},     // ৈ typed ai, as English spells it
+      {"গৌরব", "gaurab"},        // ... ৌ typed au, with the inherent vowel a
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);

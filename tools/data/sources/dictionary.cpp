@@ -1465,6 +1465,22 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined
   return found;
 }
 
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::drop_adverb_visarga() {
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& [w, held] : words_) {
+    if ((held & (kStandard | kName | kEveryday | kPlaces)) || !(w.ends_with("তঃ") || w.ends_with("শঃ"))) continue;
+    const std::string adverb = w.substr(0, w.size() - std::string_view("ঃ").size());
+    const std::string root = adverb.substr(0, adverb.size() - std::string_view("ত").size());
+    // A word and -বশত (ভুলবশত) is an adverb of বশত.
+    if (!has(adverb) || !(has(root) || adverb.ends_with("বশত")) || syllables(unicode::to_utf32(root)) < 2) continue;
+    if (has(root + "ছে") || has(root + "ছি") || has(root + "চ্ছে")) continue;
+    found.emplace_back(w, adverb);
+  }
+  std::sort(found.begin(), found.end());
+  slips_.insert(slips_.end(), found.begin(), found.end());
+  return found;
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_typing_slips(size_t common) {
   auto found = find_slips(common, false);
   slips_.insert(slips_.end(), found.begin(), found.end());

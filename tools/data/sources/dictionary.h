@@ -123,6 +123,13 @@ class DictionaryBuilder {
   // colloquial conjunctive (শুইনা) stay words. Call after set_counts and the
   // loanwords, before add_typing_slips. Returns the pairs.
   std::vector<std::pair<std::string, std::string>> split_joined_negatives();
+  // The adverbs in -ত and -শ of a word (প্রধানত of প্রধান, ক্রমশ of ক্রম,
+  // ভুলবশত),
+  // which the standard writes without the visarga the lists keep
+  // (প্রধানতঃ): the form without it becomes the visarga form's spelling
+  // fix. Not after a verb's stem (করতঃ, a verb form), nor after one letter
+  // (ততঃ, স্বতঃ, প্রাতঃ). Call with split_joined_negatives. Returns the pairs.
+  std::vector<std::pair<std::string, std::string>> drop_adverb_visarga();
   // Typing slips of the `common` words the running text and our everyday
   // text use most (see dictionary.cpp): a letter or sign typed twice (আমমি,
   // ছেলেে), a vowel sign left out inside the word (স্কলে), two neighbouring

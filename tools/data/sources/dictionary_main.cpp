@@ -195,6 +195,10 @@ int main(int argc, char** argv) {
   }
   const auto negatives = b.split_joined_negatives();
   std::cerr << "dictionary: না written onto a finite verb form: " << negatives.size() << "\n";
+  const auto adverbs = b.drop_adverb_visarga();
+  std::cerr << "dictionary: adverbs in -ত and -শ with a visarga:";
+  for (const auto& [older, adverb] : adverbs) std::cerr << " " << older;
+  std::cerr << "\n";
   const auto slips = b.add_typing_slips(kTypingSlipWords);
   std::cerr << "dictionary: typing slips of the " << kTypingSlipWords << " commonest words: " << slips.size() << "\n";
   // Our hand-kept fixes: wrong, tab, right a line; they come first.

@@ -909,6 +909,20 @@ TEST(Dictionary, SplitsTheNegativeWrittenOntoAVerb) {
   for (const auto& pair : expected) EXPECT_NE(std::find(fixes.begin(), fixes.end(), pair), fixes.end()) << pair.first;
 }
 
+// The adverbs in -ত and -শ lose the visarga the lists keep; not a verb
+// form's (করতঃ) nor one after one letter (ততঃ, স্বতঃ).
+TEST(Dictionary, AdverbsWithoutTheirVisarga) {
+  DictionaryBuilder b({}, {});
+  b.add_list(
+      "প্রধান\nপ্রধানত\nপ্রধানতঃ\nক্রম\nক্রমশ\nক্রমশঃ\nভুল\nভুলবশত\nভুলবশতঃ\nকর\nকরত\nকরতঃ\nকরছে\n"
+      "ত\nতত\nততঃ\nস্ব\nস্বত\nস্বতঃ\n",
+      kHunspell);
+  b.set_counts({});
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"ক্রমশঃ", "ক্রমশ"}, {"প্রধানতঃ", "প্রধানত"}, {"ভুলবশতঃ", "ভুলবশত"}};
+  EXPECT_EQ(b.drop_adverb_visarga(), expected);
+}
+
 TEST(Dictionary, MakesTheColloquialVerbFormsOfEveryVerb) {
   DictionaryBuilder b({}, {});
   b.set_misspellings(Misspellings::parse("দাড়া\tদাঁড়া\n"));

@@ -130,6 +130,11 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"দেশব্যাপি সাহায্যকারি গ্রামবাসী বাসি ভাত", {"দেশব্যাপি", "সাহায্যকারি"}},
       // A slip of a common word that a stem and an ending also read.
       {"লড়াই লরাই দাঁরাও মউলিক", {"লরাই", "দাঁরাও", "মউলিক"}},
+      // A closing ো the standard drops, and the words that keep theirs;
+      // না written onto a verb, and the nouns in না; an adverb's visarga.
+      {"কতো এতোটা মতো হতো কোনো", {"কতো", "এতোটা"}},
+      {"জানিনা করেনা ঘটনা পাওনা", {"জানিনা", "করেনা"}},
+      {"প্রধানতঃ প্রধানত ক্রমশঃ", {"প্রধানতঃ", "ক্রমশঃ"}},
   };
   for (const auto& c : cases) EXPECT_EQ(words_of(check(e.handle, c.text)), c.flagged) << c.text;
 }

@@ -135,6 +135,8 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"কতো এতোটা মতো হতো কোনো", {"কতো", "এতোটা"}},
       {"জানিনা করেনা ঘটনা পাওনা", {"জানিনা", "করেনা"}},
       {"প্রধানতঃ প্রধানত ক্রমশঃ", {"প্রধানতঃ", "ক্রমশঃ"}},
+      // Learned words keep their ী.
+      {"প্রণালী ধমনী হস্তী", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(words_of(check(e.handle, c.text)), c.flagged) << c.text;
 }

@@ -2034,25 +2034,43 @@ size_t letter_count(std::string_view w) {
   return n;
 }
 
-// Whether the space-separated `list` holds `word`.
-bool lists(std::string_view list, std::string_view word) {
-  if (word.empty()) return false;
-  for (size_t at = list.find(word); at != std::string_view::npos; at = list.find(word, at + 1)) {
-    if (list[at - 1] == ' ' && list[at + word.size()] == ' ') return true;
+// The words of a space-separated list, sorted for a binary search.
+std::vector<std::string_view> sorted_words(std::string_view list) {
+  std::vector<std::string_view> out;
+  for (size_t i = 0; i < list.size();) {
+    const size_t end = std::min(list.find(' ', i), list.size());
+    if (end > i) out.push_back(list.substr(i, end - i));
+    i = end + 1;
   }
-  return false;
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool phrase_word(std::string_view w) {
+  static const auto words = sorted_words(kPhraseWords);
+  return std::binary_search(words.begin(), words.end(), w);
+}
+
+bool place_word(std::string_view w) {
+  static const auto words = sorted_words(kPlaceWords);
+  return std::binary_search(words.begin(), words.end(), w);
 }
 
 // The consonant before a word's last vowel sign and that sign: echo words
 // and pairs rhyme so (মারামারি, ওড়াউড়ি; উল্টেপাল্টে, টেনেটুনে).
 std::pair<char32_t, char32_t> rhyme(std::string_view w) {
-  const auto off = scalar_offsets(w);
-  const size_t n = off.size() - 1;
-  if (n < 2) return {0, 0};
-  size_t at = off[n - 1];
-  const char32_t sign = unicode::next_scalar(w, at);
-  at = off[n - 2];
-  return {unicode::next_scalar(w, at), sign};
+  // The scalar that ends at `end`, and `end` moved to where it begins.
+  auto before = [&](size_t& end) {
+    size_t at = end;
+    while (at > 0 && (static_cast<unsigned char>(w[--at]) & 0xC0) == 0x80) {}
+    end = at;
+    return unicode::next_scalar(w, at);
+  };
+  size_t end = w.size();
+  if (end == 0) return {0, 0};
+  const char32_t sign = before(end);
+  if (end == 0) return {0, 0};
+  return {before(end), sign};
 }
 
 }  // namespace
@@ -2065,7 +2083,7 @@ std::pair<char32_t, char32_t> rhyme(std::string_view w) {
 // makes a phrase. `tail_whole`: the second part is a dictionary word whole,
 // not a stem with a suffix (no verb form takes a noun's suffix).
 bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_view tail, bool tail_whole) const {
-  if (lists(kPhraseWords, head) || lists(kPhraseWords, tail)) return true;
+  if (phrase_word(head) || phrase_word(tail)) return true;
   // Echo words and pairs of like forms (মারামারি, ওড়াউড়ি, উল্টেপাল্টে) are
   // compounds of their own kind.
   const auto [head_last, head_sign] = rhyme(head);
@@ -2073,7 +2091,7 @@ bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_
   if (head_last == tail_last && is_consonant(head_last) &&
       (head_sign == tail_sign || (head_sign == 0x09BE && tail_sign == 0x09BF)))
     return false;
-  std::string buffer;
+  thread_local std::string buffer;
   auto holds = [&](std::string_view stem, std::string_view ending) {
     buffer.assign(stem);
     buffer.append(ending);
@@ -2116,7 +2134,7 @@ bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_
       if (letter_count(stem) < 2 || !joins(stem, last_scalar(stem), e) || !d.bounds->contains_word(*d.dict, stem))
         continue;
       const bool genitive = e.ends_with("র") && e != "রা";
-      return !declined(x) && !(genitive && lists(kPlaceWords, tail));
+      return !declined(x) && !(genitive && place_word(tail));
     }
     return false;
   };

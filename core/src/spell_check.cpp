@@ -1411,6 +1411,7 @@ struct SpellCheckerCore::Parts {
   std::string tail, buffer;              // the merged-join and prefix tests' second part, and known()'s
   std::string other;                     // the slip test's other first part
   size_t join = 0;                       // the compound test's: where its second part begins, if found plainly
+  size_t phrase_at = 0;                  // and where two words of a phrase meet, when no compound reads the word
   const Bounds::Group* group = nullptr;  // the tables of the word's first letter
   bool decoded = false;                  // off, chars, begin and suffix_at made by known()
   size_t slot = FlatWords::kNone;        // known() found the word whole: its slot in `group`'s table
@@ -1958,6 +1959,202 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   return false;
 }
 
+namespace {
+
+// Words that stand apart in a phrase and are never part of a compound, each
+// between spaces: the personal pronouns with their case forms, the
+// demonstrative ones, the defective আছ- (no other stem of it shows these
+// forms), the present and the imperative of the commonest verbs and
+// auxiliaries (see kFiniteEndings), postpositions, conjunctions, particles and adverbs of degree,
+// time and place. Not those that are other words too and make compounds
+// (তার "wire" in কাঁটাতার, নয় "nine" in নয়তলা, আর "R" in আরএস, কত in
+// কতগুলো, সেই in সেইটেই), nor those written joined as a suffix is (মতো in
+// নিয়মমতো, দিকে in পুবদিকে, সহ, মাত্র, প্রতি).
+constexpr std::string_view kPhraseWords =
+    // Pronouns.
+    " আমি আমার আমাকে আমা\u09DF আমরা আমাদের তুমি তোমার তোমাকে তোমা\u09DF তোমরা তোমাদের তুই তোর তোকে তোরা তোদের"
+    " আপনি আপনার আপনাকে আপনারা আপনাদের তাকে তারা তাদের তিনি তাঁর তাঁকে তাঁরা তাঁদের উনি ওঁর ওঁকে ওঁরা"
+    " ওঁদের ইনি এঁর এঁকে ওকে ওরা ওদের একে এরা এদের যিনি যাঁর যাকে যারা যাদের কাকে কারা কাদের কেউ কারো"
+    " কারও নিজে নিজের নিজেকে নিজেদের সবাই সবার সবাইকে এটা এটি এটার এটাকে ওটা ওটি সেটা সেটি সেটার সেটাকে"
+    " এগুলো ওগুলো সেগুলো"
+    // Verbs.
+    " আছি আছ আছো আছে আছেন আছিস নেই নাই হ\u09DF হই হও হোক যা\u09DF যাই যাও চাই চা\u09DF পা\u09DF দে\u09DF নে\u09DF খা\u09DF থাকি থাকো"
+    " থাকে থাকেন থাকিস থাকুক পারি পারো পারেন পারিস লাগে হল হলো হতো"
+    // Postpositions.
+    " কাছে কাছ সাথে সঙ্গে জন্য জন্যে থেকে হতে চে\u09DFে পর্যন্ত মধ্যে ভেতরে ভিতরে বাইরে উপরে ওপরে নিচে নীচে"
+    " পাশে সামনে পেছনে পিছনে বিরুদ্ধে সম্পর্কে"
+    // Conjunctions and particles.
+    " এবং কিন্তু অথবা কিংবা যদি যদিও তবে তবু তবুও তাই তাহলে বরং এমনকি নাকি বুঝি"
+    // Adverbs.
+    " খুব খুবই বেশ অত্যন্ত একদম একেবারে ভীষণ সবচে\u09DFে আরও আরো কেন কেমন কোথা\u09DF কখন কবে এখন তখন যখন"
+    " এখানে সেখানে ওখানে যেখানে আবার এখনও এখনো হ\u09DFতো অবশ্যই সত্যিই শুধু কেবল ";
+
+// The endings of a verb's finite forms, by the stem they follow. A
+// consonant root (কর, থাক, হ) takes them all: the progressive, the past,
+// the future, the past habitual; a stem in া (যা, খা, ঘুমা) those of the
+// future and the progressive and the long ones of the past and the past
+// habitual (its short ones read too many words: খালি, পাতা); a conjunctive
+// (করে, খেয়ে) those of the perfect. A stem in ি is a sadhu form's (চালিত,
+// পাতিল): none. Not the present nor the imperative in ি, ো, ে, েন: nouns
+// and adjectives made on a root end so too (কুচি, গুঁড়ো, বাজি, মতো), and the
+// dictionary cannot tell them; kPhraseWords lists those of the auxiliaries.
+struct FiniteEnding {
+  std::string_view ending;
+  bool after_aa, after_e;
+  bool short_one = false;  // a root of one letter with it reads too many words (কত, মতো): not on one
+};
+constexpr FiniteEnding kFiniteEndings[] = {
+    {"ছি", false, true},        {"ছ", false, true},          {"ছো", false, true},        {"ছে", false, true},
+    {"ছেন", false, true},       {"ছিস", false, true},        {"ছিল", false, true},       {"ছিলো", false, true},
+    {"ছিলাম", false, true},     {"ছিলে", false, true},       {"ছিলেন", false, true},     {"ছিলি", false, true},
+    {"চ্ছি", true, false},       {"চ্ছ", true, false},         {"চ্ছো", true, false},       {"চ্ছে", true, false},
+    {"চ্ছেন", true, false},      {"চ্ছিস", true, false},       {"চ্ছিল", true, false},      {"চ্ছিলো", true, false},
+    {"চ্ছিলাম", true, false},    {"চ্ছিলেন", true, false},     {"লাম", true, false},       {"লেন", true, false},
+    {"তাম", true, false},       {"তেন", true, false},        {"ব", true, false},         {"বো", true, false},
+    {"বে", true, false},        {"বেন", true, false},        {"বি", true, false},        {"লে", false, false, true},
+    {"ল", false, false, true},  {"লো", false, false, true},  {"লি", false, false, true}, {"ত", false, false, true},
+    {"তো", false, false, true}, {"তিস", false, false, true},
+};
+// Endings no noun ends in: a stem the dictionary holds with two of them is
+// a verb's (one could be a noun's by chance).
+constexpr std::string_view kVerbEvidence[] = {"ছি",   "ছে",  "ছেন", "ছিল", "চ্ছি", "চ্ছে",
+                                              "চ্ছেন", "লাম", "লেন", "বেন", "তাম", "তেন"};
+// The case and number endings a first part may show: the genitive, the
+// objective, the locative after a vowel and the plurals (not the locative
+// in ে: many nouns end so, জেলে beside জেল).
+constexpr std::string_view kCaseEndings[] = {"ের",  "র",   "\u09DFের", "দের", "কে",    "রা",
+                                             "েরা", "গুলো", "গুলি",      "তে",  "\u09DF"};
+// The places a name of a place ends in (কাজির হাট written কাজিরহাট):
+// after them a genitive first part makes a name, not a phrase.
+constexpr std::string_view kPlaceWords = " হাট বাজার পা\u09DCা গাঁও গাঁ ঘাট চর গঞ্জ পুর দিঘি টিলা তলা ";
+
+size_t letter_count(std::string_view w) {
+  size_t n = 0;
+  for (size_t i = 0; i < w.size();) n += is_letter(unicode::next_scalar(w, i));
+  return n;
+}
+
+// The words of a space-separated list, sorted for a binary search.
+std::vector<std::string_view> sorted_words(std::string_view list) {
+  std::vector<std::string_view> out;
+  for (size_t i = 0; i < list.size();) {
+    const size_t end = std::min(list.find(' ', i), list.size());
+    if (end > i) out.push_back(list.substr(i, end - i));
+    i = end + 1;
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+bool phrase_word(std::string_view w) {
+  static const auto words = sorted_words(kPhraseWords);
+  return std::binary_search(words.begin(), words.end(), w);
+}
+
+bool place_word(std::string_view w) {
+  static const auto words = sorted_words(kPlaceWords);
+  return std::binary_search(words.begin(), words.end(), w);
+}
+
+// The consonant before a word's last vowel sign and that sign: echo words
+// and pairs rhyme so (মারামারি, ওড়াউড়ি; উল্টেপাল্টে, টেনেটুনে).
+std::pair<char32_t, char32_t> rhyme(std::string_view w) {
+  // The scalar that ends at `end`, and `end` moved to where it begins.
+  auto before = [&](size_t& end) {
+    size_t at = end;
+    while (at > 0 && (static_cast<unsigned char>(w[--at]) & 0xC0) == 0x80) {}
+    end = at;
+    return unicode::next_scalar(w, at);
+  };
+  size_t end = w.size();
+  if (end == 0) return {0, 0};
+  const char32_t sign = before(end);
+  if (end == 0) return {0, 0};
+  return {before(end), sign};
+}
+
+}  // namespace
+
+// Two words of a phrase written as one, which the standard writes apart
+// (আমারকাছে, কাজআছে, পড়তেহবে, খুবসুন্দর), are no compound: the parts of a
+// compound are stems (nouns, adjectives, place words), the second perhaps
+// with its suffixes. A part of kPhraseWords, a verb's finite form, a first
+// part that is a conjunctive or an infinitive, or one in a case or a plural
+// makes a phrase. `tail_whole`: the second part is a dictionary word whole,
+// not a stem with a suffix (no verb form takes a noun's suffix).
+bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_view tail, bool tail_whole) const {
+  if (phrase_word(head) || phrase_word(tail)) return true;
+  // Echo words and pairs of like forms (মারামারি, ওড়াউড়ি, উল্টেপাল্টে) are
+  // compounds of their own kind.
+  const auto [head_last, head_sign] = rhyme(head);
+  const auto [tail_last, tail_sign] = rhyme(tail);
+  if (head_last == tail_last && is_consonant(head_last) &&
+      (head_sign == tail_sign || (head_sign == 0x09BE && tail_sign == 0x09BF)))
+    return false;
+  thread_local std::string buffer;
+  auto holds = [&](std::string_view stem, std::string_view ending) {
+    buffer.assign(stem);
+    buffer.append(ending);
+    return d.bounds->contains_word(*d.dict, buffer);
+  };
+  // The dictionary holds the word with a case ending, its genitive or its
+  // objective: a noun's or a pronoun's form (ভাবে, in the way, beside
+  // ভাবের), never a verb's.
+  auto declined = [&](std::string_view x) {
+    return holds(x, is_consonant(last_scalar(x)) ? "ের" : "র") || holds(x, "কে");
+  };
+  auto finite = [&](std::string_view x) {
+    for (const auto& [e, after_aa, after_e, short_one] : kFiniteEndings) {
+      if (x.size() <= e.size() || !x.ends_with(e)) continue;
+      const std::string_view stem = x.substr(0, x.size() - e.size());
+      const char32_t last = last_scalar(stem);
+      if (!(is_consonant(last) || (after_aa && last == 0x09BE) || (after_e && last == 0x09C7))) continue;
+      if (short_one && letter_count(stem) < 2) continue;
+      int shown = 0;
+      for (std::string_view v : kVerbEvidence) {
+        if (holds(stem, v) && ++shown == 2) return !declined(x);
+      }
+    }
+    return false;
+  };
+  // A conjunctive shows its perfect and no case (দেখে, দেখেছে; but জেলে,
+  // জেলের: a noun), an infinitive its past habitual (করতে, করতেন), unless
+  // it is a word in ি with the locative, which the sadhu past habitual reads
+  // too (বাড়িতে, বাড়িতেন).
+  auto nonfinite = [&](std::string_view x) {
+    if (x.ends_with("ে") && holds(x, "ছে")) return !declined(x);
+    if (!x.ends_with("তে") || !holds(x, "ন")) return false;
+    const std::string_view stem = x.substr(0, x.size() - std::string_view("তে").size());
+    return !(stem.ends_with("ি") && d.bounds->contains_word(*d.dict, stem));
+  };
+  auto inflected = [&](std::string_view x) {
+    for (std::string_view e : kCaseEndings) {
+      if (x.size() <= e.size() || !x.ends_with(e)) continue;
+      const std::string_view stem = x.substr(0, x.size() - e.size());
+      if (letter_count(stem) < 2 || !joins(stem, last_scalar(stem), e) || !d.bounds->contains_word(*d.dict, stem))
+        continue;
+      const bool genitive = e.ends_with("র") && e != "রা";
+      return !declined(x) && !(genitive && place_word(tail));
+    }
+    return false;
+  };
+  return nonfinite(head) || finite(head) || (tail_whole && finite(tail)) || inflected(head);
+}
+
+// Where a word the checker flags splits into two words of a phrase written
+// together (see phrase()), with the parts a compound's would have: the
+// byte offset of the second word, else 0.
+size_t SpellCheckerCore::phrase_join(const Data& d, std::string_view w) const {
+  Parts p;
+  std::string buffer;
+  if (known_whole(d, w, p) || (p.group != nullptr && known_with_suffix(d, w, buffer, p))) return 0;
+  parts(d, w, p);
+  if (compound(d, w, p) || p.phrase_at == 0) return 0;
+  // One slip that makes the word a dictionary word makes it that word misspelt.
+  p.join = p.phrase_at;
+  return one_slip_from_a_word(d, w, p, 0) ? 0 : p.off[p.phrase_at];
+}
+
 // Two dictionary words written as one, as Bangla writes many compounds (a
 // noun and a noun, a noun and a place word: বইমেলা, নদীপথ), the second
 // perhaps with its suffixes: each part at least two letters, neither a
@@ -1970,6 +2167,7 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
   bool found = false;
   std::string& buffer = p.buffer;
   p.join = 0;
+  p.phrase_at = 0;
   for (size_t i : p.heads) {
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
@@ -1979,11 +2177,17 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     if (slot == FlatWords::kNone || non_standard(d, *p.group, slot, head)) continue;
     if (p.tail_slot != FlatWords::kNone ? non_standard(d, *p.tail_group, p.tail_slot, tail) : non_standard(d, tail))
       continue;
+    if (phrase(d, head, tail, p.tail_slot != FlatWords::kNone)) {
+      if (p.phrase_at == 0) p.phrase_at = i;
+      continue;
+    }
     found = true;
     p.join = i;
     break;
   }
   if (found) return !one_slip_from_a_word(d, w, p, 0);
+  // Two words of a phrase are read no further, as vowels merged at a join.
+  if (p.phrase_at != 0) return false;
   const size_t merged = merged_at_join(d, w, p);
   return merged != 0 && !one_slip_from_a_word(d, w, p, merged);
 }
@@ -2549,6 +2753,17 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   SpellSuggestions out;
   out.all = rank(w, s3);
   out.suggestions = s2.empty() ? out.all : rank(w, s2);
+
+  // Two words of a phrase written together: the two apart come first.
+  if (const Data d = data(); !is_correct(w, SpellOptions{})) {
+    if (const size_t at = phrase_join(d, w); at != 0) {
+      const std::string spaced = w.substr(0, at) + " " + w.substr(at);
+      for (auto* list : {&out.suggestions, &out.all}) {
+        std::erase(*list, spaced);
+        list->insert(list->begin(), spaced);
+      }
+    }
+  }
 
   if (engine_.standard_spelling) {
     if (auto f = engine_.standard_spelling(w)) {

@@ -200,6 +200,10 @@ class SpellCheckerCore {
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
   bool negated(const Data& d, std::string_view w, const Parts& p) const;
   bool compound(const Data& d, std::string_view w, Parts& p) const;
+  // Whether a word split into `head` and `tail`, both words, is two words of
+  // a phrase written together; and where a word splits so (0: nowhere).
+  bool phrase(const Data& d, std::string_view head, std::string_view tail, bool tail_whole) const;
+  size_t phrase_join(const Data& d, std::string_view w) const;
   bool prefixed(const Data& d, std::string_view w, Parts& p) const;
   // A word accepted though nothing offers it, alone or with a suffix.
   bool unoffered(std::string_view w, const Parts& p) const;

@@ -721,10 +721,12 @@ TEST_F(SpellCheck, AnyTextGivesWellFormedMisspellings) {
 TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
   auto words = kDictionary;
   // নদীথ: a letter less than নদীপথ, which a letter too many does not make a misspelling of.
-  words.insert(words.end(), {"মেলা",    "নদী",    "পথ",    "না",          "পরি",         "ক্ষার", "পরীক্ষার",
-                             "নদীথ",    "বাঙলা",  "দেশ",   "বাংলাদেশ",    "বইবা\u09DCী", "কলা",  "পাতা",
-                             "পাত",     "কলাপাত", "ইন্টার", "নেত",         "ইন্টারনেট",    "প্রো",  "গাম",
-                             "প্রোগ্রাম", "ইউনিভা", "সিটি",  "ইউনিভার্সিটি", "দিন",         "মজুরি", "দিনমজুর"});
+  words.insert(words.end(), {"মেলা", "নদী", "পথ", "না", "পরি", "ক্ষার", "পরীক্ষার", "নদীথ", "বাঙলা", "দেশ", "বাংলাদেশ",
+                             "বইবা\u09DCী", "কলা", "পাতা", "পাত", "কলাপাত", "ইন্টার", "নেত", "ইন্টারনেট", "প্রো", "গাম",
+                             "প্রোগ্রাম", "ইউনিভা", "সিটি", "ইউনিভার্সিটি", "দিন", "মজুরি", "দিনমজুর",
+                             // For the phrases written as one.
+                             "আমার", "কাজ", "কাজের", "থাক", "থাকবে", "থাকছে", "থাকলাম", "দেখে", "দেখেছে", "বেলে",
+                             "বেলেছে", "বেলের", "মাটি", "উল্টে", "উল্টেছে", "পাল্টে", "কাজি", "কাজির", "হাট", "কাছে"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -749,6 +751,15 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"ইউনিভাসিটি", true},  // ইউনিভা + সিটি, but a reph makes ইউনিভার্সিটি
       {"ইন্টারসিটি", false},  // no slip of a word
       {"দিনমজুরি", false},    // দিন + মজুরি: its -ি is no sign too many on দিনমজুর
+      // Two words of a phrase written as one.
+      {"আমারবই", true},      // a pronoun's genitive
+      {"বইকাছে", true},      // a postposition
+      {"বইথাকবে", true},     // a verb's future: থাক shows its progressive and its past
+      {"কাজেরবই", true},     // a first part in the genitive
+      {"দেখেমাটি", true},    // a conjunctive: দেখেছে shows its perfect
+      {"বেলেমাটি", false},   // বেলেছে too, but বেলের shows a noun
+      {"উল্টেপাল্টে", false},  // a rhyming pair
+      {"কাজিরহাট", false},   // a genitive before a place word: a place's name
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

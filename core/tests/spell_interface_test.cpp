@@ -141,6 +141,31 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
   for (const auto& c : cases) EXPECT_EQ(words_of(check(e.handle, c.text)), c.flagged) << c.text;
 }
 
+// Compounds of stems stay accepted; two words of a phrase written as one
+// are flagged, with the two apart as the first suggestion.
+TEST(SpellInterface, CompoundsAndRunTogetherPhrases) {
+  Engine e;
+  const std::string compounds = "বইমেলা নদীপথ রেলস্টেশন বাসস্ট্যান্ড শিক্ষাব্যবস্থা হাতঘ\u09DCি জন্মদিন বেলেমাটি উল্টেপাল্টে";
+  EXPECT_EQ(check(e.handle, compounds), nlohmann::json::array());
+  const std::pair<const char*, const char*> phrases[] = {
+      {"আমারকাছে", "আমার কাছে"},          // a pronoun's genitive and a postposition
+      {"কাজআছে", "কাজ আছে"},              // a form of আছ-
+      {"প\u09DCতেহবে", "প\u09DCতে হবে"},  // an infinitive, and the future of হ-
+      {"ভালোথাকি", "ভালো থাকি"},          // an auxiliary's present
+      {"করতেচাই", "করতে চাই"},            // an infinitive
+      {"খুবসুন্দর", "খুব সুন্দর"},              // an adverb of degree
+      {"দেখেফেলবে", "দেখে ফেলবে"},        // a conjunctive, and a future
+      {"কাজেরকথা", "কাজের কথা"},          // a genitive
+  };
+  for (const auto& [typed, meant] : phrases) {
+    EXPECT_EQ(words_of(check(e.handle, typed)), std::vector<std::string>{typed}) << typed;
+    auto s = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed)));
+    ASSERT_FALSE(s["suggestions"].empty()) << typed;
+    EXPECT_EQ(s["suggestions"][0], meant) << typed;
+    EXPECT_EQ(s["all"][0], meant) << typed;
+  }
+}
+
 // A word accepted that way is offered by nothing: no correction of a word
 // near it, no typed spelling.
 TEST(SpellInterface, ABlockedWordIsAcceptedButNeverOffered) {

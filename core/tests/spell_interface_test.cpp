@@ -132,7 +132,7 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"লড়াই লরাই দাঁরাও মউলিক", {"লরাই", "দাঁরাও", "মউলিক"}},
       // A closing ো the standard drops, and the words that keep theirs;
       // না written onto a verb, and the nouns in না; an adverb's visarga.
-      {"কতো এতোটা মতো হতো কোনো", {"কতো", "এতোটা"}},
+      {"কতো এতোটা মতো হতো কোনো ততোধিক", {"কতো", "এতোটা"}},
       {"জানিনা করেনা ঘটনা পাওনা", {"জানিনা", "করেনা"}},
       {"প্রধানতঃ প্রধানত ক্রমশঃ", {"প্রধানতঃ", "ক্রমশঃ"}},
       // Learned words keep their ী.

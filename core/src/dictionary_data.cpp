@@ -356,6 +356,11 @@ bool unoffered_word(std::string_view word) {
   return sorted_lines_hold(embedded::text(embedded::Blob::UnofferedWords), word);
 }
 
+void prefetch_spelling_slip(std::string_view word) {
+  const std::string_view filter = embedded::text(embedded::Blob::SpellingSlipsFilter);
+  if (filter.size() == kWordFilterBits / 8) __builtin_prefetch(filter.data() + word_filter_bits(word)[0] / 8);
+}
+
 bool may_be_spelling_slip(std::string_view word) {
   return word_filter_passes(embedded::text(embedded::Blob::SpellingSlipsFilter), word);
 }

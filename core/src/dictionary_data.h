@@ -147,6 +147,9 @@ std::optional<std::string_view> sorted_pair_value(std::string_view text, std::st
 // The word meant by a misspelt whole word of the compiled-in table of the
 // commonest words' slips of writing (বালো for ভালো, তইরি for তৈরি).
 std::optional<std::string_view> spelling_slip(std::string_view word);
+// Asks the memory for the filter's block of `word` ahead of
+// may_be_spelling_slip, so that work done meanwhile hides the read.
+void prefetch_spelling_slip(std::string_view word);
 // Whether the table's filter lets `word` through: false for nearly every
 // word the table lacks, at the cost of three reads.
 bool may_be_spelling_slip(std::string_view word);

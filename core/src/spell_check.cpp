@@ -2325,6 +2325,9 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
   thread_local Parts p;
   if (known_whole(d, w, p)) return !non_standard(d, *p.group, p.slot, w);
   auto verdict = [&] {
+    // The table of slips is asked last, for a whole word: its filter's
+    // block is read from memory while the rules work.
+    suggest::prefetch_spelling_slip(w);
     if (p.group == nullptr || !known_with_suffix(d, w, buffer, p)) {
       parts(d, w, p);
       // Last, the words accepted though nothing offers them. A word the

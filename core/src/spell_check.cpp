@@ -2059,18 +2059,11 @@ bool place_word(std::string_view w) {
 // The consonant before a word's last vowel sign and that sign: echo words
 // and pairs rhyme so (মারামারি, ওড়াউড়ি; উল্টেপাল্টে, টেনেটুনে).
 std::pair<char32_t, char32_t> rhyme(std::string_view w) {
-  // The scalar that ends at `end`, and `end` moved to where it begins.
-  auto before = [&](size_t& end) {
-    size_t at = end;
-    while (at > 0 && (static_cast<unsigned char>(w[--at]) & 0xC0) == 0x80) {}
-    end = at;
-    return unicode::next_scalar(w, at);
-  };
   size_t end = w.size();
   if (end == 0) return {0, 0};
-  const char32_t sign = before(end);
+  const char32_t sign = unicode::prev_scalar(w, end);
   if (end == 0) return {0, 0};
-  return {before(end), sign};
+  return {unicode::prev_scalar(w, end), sign};
 }
 
 }  // namespace

@@ -1415,16 +1415,20 @@ constexpr std::string_view kFiniteAfterVowel[] = {"ই",   "\u09DF", "ন",  "�
 
 }  // namespace
 
+bool DictionaryBuilder::shows_progressive(const std::string& stem, bool vowel_stem) const {
+  return vowel_stem ? has(stem + "চ্ছে") || has(stem + "চ্ছি") : has(stem + "ছে") || has(stem + "ছি");
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined_negatives() {
   static constexpr std::string_view kNa = "না";
-  // Whether `stem` is a verb's: the lists hold its progressive (করছে,
-  // খাচ্ছে; the lowered vowel stem দে- by দিচ্ছে).
+  // Whether `stem` is a verb's: the lists hold its progressive (the
+  // lowered vowel stem দে- by দিচ্ছে).
   auto verb_stem = [&](const std::string& stem, bool vowel) {
-    if (!vowel) return has(stem + "ছে") || has(stem + "ছি");
+    if (!vowel) return shows_progressive(stem, false);
     std::string raised = stem;
     if (raised.ends_with("ে")) raised = raised.substr(0, raised.size() - std::string_view("ে").size()) + "ি";
     if (raised.ends_with("ো")) raised = raised.substr(0, raised.size() - std::string_view("ো").size()) + "ু";
-    return has(raised + "চ্ছে") || has(raised + "চ্ছি");
+    return shows_progressive(raised, true);
   };
   auto finite = [&](const std::string& form) {
     for (bool vowel : {false, true}) {
@@ -1435,10 +1439,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined
         const std::u32string u = unicode::to_utf32(stem);
         const bool ends_in_vowel = !u.empty() && !is_consonant_letter(u.back());
         if (u.empty() || ends_in_vowel != vowel || u.back() == 0x09CD || u.back() == U'\u09DF') continue;
-        // A consonant stem has two letters at least (no মি of মিনা), but
-        // for হ, which goes as a vowel stem (হচ্ছে); a vowel stem in া, ে or
-        // ো makes its past and habitual past on another vowel (পেল, পেত:
-        // পালনা is no পা + ল).
+        // A consonant stem of one letter goes as a vowel stem (হচ্ছে; not
+        // মি of মিনা); a vowel stem in া, ে or ো makes its past and habitual
+        // past on another vowel (পেল, পেত: পালনা is no পা + ল).
         if (vowel && (u.back() == U'া' || u.back() == U'ে' || u.back() == U'ো') &&
             (e.starts_with("ল") || e.starts_with("ত")))
           continue;
@@ -1473,7 +1476,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::drop_adverb_
     const std::string root = adverb.substr(0, adverb.size() - std::string_view("ত").size());
     // A word and -বশত (ভুলবশত) is an adverb of বশত.
     if (!has(adverb) || !(has(root) || adverb.ends_with("বশত")) || syllables(unicode::to_utf32(root)) < 2) continue;
-    if (has(root + "ছে") || has(root + "ছি") || has(root + "চ্ছে")) continue;
+    if (shows_progressive(root, false) || shows_progressive(root, true)) continue;
     found.emplace_back(w, adverb);
   }
   std::sort(found.begin(), found.end());

@@ -270,6 +270,9 @@ class DictionaryBuilder {
   Key base_key(const std::string& word) const;
   const Key& final_key(const std::string& word, std::map<std::string, Key>& memo) const;
   bool has(const std::string& w) const { return words_.count(w) > 0; }
+  // Whether the lists hold a progressive of `stem` (করছে; of a vowel stem
+  // খাচ্ছে): a verb's.
+  bool shows_progressive(const std::string& stem, bool vowel_stem) const;
   // Whether `w` is in the dictionary as evidence about `about`: a filled
   // form speaks only about other filled forms.
   bool evidence_for(const std::string& about, const std::string& w) const;

@@ -151,6 +151,7 @@ int main(int argc, char** argv) {
       {"sixth list", "spell-misspellings-6.tsv"},
       {"seventh list", "spell-misspellings-7.tsv"},
       {"eighth list", "spell-misspellings-8.tsv"},
+      {"ninth list", "spell-misspellings-9.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
       {"eighth round", {"spell-running-text-14.txt", "spell-running-text-15.txt"}},
       {"ninth round", {"spell-running-text-16.txt", "spell-running-text-17.txt"}},
       {"tenth round", {"spell-running-text-18.txt", "spell-running-text-19.txt"}},
+      {"eleventh round", {"spell-running-text-20.txt", "spell-running-text-21.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -137,6 +137,9 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"প্রধানতঃ প্রধানত ক্রমশঃ", {"প্রধানতঃ", "ক্রমশঃ"}},
       // Learned words keep their ী.
       {"প্রণালী ধমনী হস্তী", {}},
+      // A common word's slip that only the OCR lists hold; a short word they
+      // hold stays.
+      {"হাতে হাথে উচিত উছিত আগর গাছ", {"হাথে", "উছিত"}},
   };
   for (const auto& c : cases) EXPECT_EQ(words_of(check(e.handle, c.text)), c.flagged) << c.text;
 }

@@ -1484,8 +1484,14 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::drop_adverb_
   return found;
 }
 
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::mark_weakly_known_slips(size_t common) {
+  auto found = find_slips(common, true, true);
+  slips_.insert(slips_.end(), found.begin(), found.end());
+  return found;
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_typing_slips(size_t common) {
-  auto found = find_slips(common, false);
+  auto found = find_slips(common, false, false);
   slips_.insert(slips_.end(), found.begin(), found.end());
   return found;
 }
@@ -1500,12 +1506,13 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_writing
   std::set<std::string> taken;  // the typing slips and the words accepted but never offered
   for (const auto& [wrong, right] : slips_) taken.insert(wrong);
   for (auto& w : unoffered_words()) taken.insert(std::move(w));
-  auto found = find_slips(common, true);
+  auto found = find_slips(common, true, false);
   std::erase_if(found, [&](const auto& p) { return taken.count(p.first) > 0; });
   return found;
 }
 
-std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(size_t common, bool writing) {
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(size_t common, bool writing,
+                                                                               bool weakly_known) {
   auto is_sign = [](char32_t c) {
     return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
   };
@@ -1537,8 +1544,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
       if (is_consonant_letter(c) && next == 0x09CD) forms.insert(std::u32string(u).insert(i + 1, {0x09CD, c}));
       if (is_sign(c) && i + 1 < u.size()) forms.insert(std::u32string(u).erase(i, 1));
       // Letters apart, not inside a conjunct, whose order would change it.
-      if (is_consonant_letter(c) && is_consonant_letter(next) && c != next && (i == 0 || u[i - 1] != 0x09CD) &&
-          (i + 2 == u.size() || u[i + 2] != 0x09CD)) {
+      if (!weakly_known && is_consonant_letter(c) && is_consonant_letter(next) && c != next &&
+          (i == 0 || u[i - 1] != 0x09CD) && (i + 2 == u.size() || u[i + 2] != 0x09CD)) {
         std::u32string b = u;
         std::swap(b[i], b[i + 1]);
         forms.insert(std::move(b));
@@ -1559,7 +1566,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
         }
       }
       // A ফলা or a reph left out, and the chandrabindu or the visarga.
-      if (c == 0x09CD && i > 0 && is_consonant_letter(u[i - 1]) && is_phola(next))
+      if (c == 0x09CD && i > 0 && is_consonant_letter(u[i - 1]) && is_phola(next) &&
+          !(weakly_known && i + 2 == u.size()))
         forms.insert(std::u32string(u).erase(i, 2));
       if (c == U'র' && next == 0x09CD && i + 2 < u.size() && is_consonant_letter(u[i + 2]))
         forms.insert(std::u32string(u).erase(i, 2));
@@ -1615,7 +1623,27 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
     };
     return known_stem("সহ") || std::any_of(std::begin(kNounEndings), std::end(kNounEndings), known_stem);
   };
+  // A form only the OCR lists hold, which no text uses, no edited list
+  // knows and which reads as no inflected or negated word (কাজের, করেননি),
+  // is weaker evidence than a common word's slip. Not a slip of a name's
+  // (names are spelt many ways: উদ্দীন, কালিগঞ্জ), none at the first letter
+  // (কালু beside খালু), and none shorter than four characters, where a sign
+  // left out makes another word (আগর beside আগের).
+  auto weakly_known_slip = [&](const std::string& form, const std::string& word) {
+    constexpr unsigned kOcr = kTesseract | kScript;
+    const unsigned held = sources(form);
+    static constexpr std::string_view kNegative = "নি";
+    return held != 0 && (held & ~kOcr) == 0 && uses(form) == 0 && !distinct_.matches(form) && !loanwords_.count(form) &&
+           !misspellings_.right_of(form) && !blocked_.matches(form) && !inflected_form(form) &&
+           !(form.ends_with(kNegative) && has(form.substr(0, form.size() - kNegative.size()))) &&
+           !(sources(word) & (kName | kPlaces)) && unicode::first_scalar(form) == unicode::first_scalar(word) &&
+           unicode::scalar_count(form) >= 4;
+  };
   for (const auto& [form, word] : slips) {
+    if (weakly_known) {
+      if (!word.empty() && weakly_known_slip(form, word)) found.emplace_back(form, word);
+      continue;
+    }
     if (word.empty() || known_form(form) || our_counts_.count(form) || blocked_.matches(form) ||
         misspellings_.right_of(form) || (is_standard_word(form) && inflected_form(form)) ||
         (writing && ending_after_word(form)))

@@ -139,6 +139,17 @@ class DictionaryBuilder {
   // gives it. Call after add_more_heard_spellings, before guard_standard_words.
   // Returns the pairs added.
   std::vector<std::pair<std::string, std::string>> add_typing_slips(size_t common);
+  // The slips of writing of the `common` commonest words (as
+  // find_writing_slips makes them, but for neighbouring letters swapped and
+  // a ফলা left out at the end, which make other words too often) that only
+  // the OCR lists hold and no text uses (যায়গা, হাথে, উছিত, অবস্তায়): such
+  // a form is far likelier the common word misspelt than a word of its own.
+  // Each becomes a spelling fix of its word and stays in the dictionary as a
+  // spelling the rules reject, as the joined negatives do. Not an inflected
+  // or negated form of a known word, not a slip of a name or at the first
+  // letter, and not a form shorter than four characters. Call with
+  // split_joined_negatives. Returns the pairs.
+  std::vector<std::pair<std::string, std::string>> mark_weakly_known_slips(size_t common);
   // The slips of writing of the `common` commonest words, for the engine's
   // table of whole misspelt words (spelling-slips.txt): the typing slips and
   // an aspirate at the first letter too (বালো), a letter or sign for one that
@@ -264,8 +275,9 @@ class DictionaryBuilder {
   size_t size() const { return words_.size(); }
 
  private:
-  // The slips of find_writing_slips when `writing`, else of add_typing_slips.
-  std::vector<std::pair<std::string, std::string>> find_slips(size_t common, bool writing);
+  // The slips of find_writing_slips when `writing`, else of add_typing_slips;
+  // of mark_weakly_known_slips when `weakly_known` too.
+  std::vector<std::pair<std::string, std::string>> find_slips(size_t common, bool writing, bool weakly_known);
   struct Key;
   Key base_key(const std::string& word) const;
   const Key& final_key(const std::string& word, std::map<std::string, Key>& memo) const;

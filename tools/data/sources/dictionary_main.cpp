@@ -199,6 +199,9 @@ int main(int argc, char** argv) {
   std::cerr << "dictionary: adverbs in -ত and -শ with a visarga:";
   for (const auto& [older, adverb] : adverbs) std::cerr << " " << older;
   std::cerr << "\n";
+  const auto weakly_known = b.mark_weakly_known_slips(kWritingSlipWords);
+  std::cerr << "dictionary: slips of writing of the " << kWritingSlipWords
+            << " commonest words that only the OCR lists hold: " << weakly_known.size() << "\n";
   const auto slips = b.add_typing_slips(kTypingSlipWords);
   std::cerr << "dictionary: typing slips of the " << kTypingSlipWords << " commonest words: " << slips.size() << "\n";
   // Our hand-kept fixes: wrong, tab, right a line; they come first.

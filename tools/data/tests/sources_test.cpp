@@ -776,6 +776,36 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
   }
 }
 
+// Slips of writing of the commonest words that only the OCR lists hold and
+// no text uses become spelling fixes. Not an inflected or negated form of a
+// known word, a form of swapped letters or a ফলা left out at the end, a slip
+// at the first letter or of a name, one shorter than four characters, nor a
+// form the text uses or hunspell-bn holds.
+TEST(Dictionary, MarksSlipsOnlyTheOcrListsHold) {
+  DictionaryBuilder b({}, {});
+  b.add_list("হাতে\nউচিত\nআগের\nখালু\nক্ষেত্র\nআম\nআমাকে\nকরেন\nকরেনি\nময়লা\nঅবস্থায়\nদুপুর\nদুপর\n", kHunspell);
+  b.add_list("উদ্দিন\n", static_cast<Source>(kName | kStandard));
+  b.add_list("হাথে\nউছিত\nআগর\nকালু\nক্ষেত\nআমকে\nকরেননি\nমলয়া\nঅবস্তায়\nউদ্দীন\n", kTesseract);
+  b.add_list("হাথে\nউছিত\nদুপর\n", kScript);
+  b.set_counts({{"হাতে", 90},
+                {"উচিত", 80},
+                {"আগের", 70},
+                {"খালু", 60},
+                {"ক্ষেত্র", 50},
+                {"আমাকে", 40},
+                {"করেনি", 30},
+                {"ময়লা", 20},
+                {"অবস্থায়", 15},
+                {"অবস্তায়", 1},
+                {"দুপুর", 12},
+                {"উদ্দিন", 11},
+                {"আম", 10}});
+  const auto found = b.mark_weakly_known_slips(20);
+  EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{{"উছিত", "উচিত"}, {"হাথে", "হাতে"}}));
+  const auto fixes = b.spelling_fixes({});
+  EXPECT_NE(std::find(fixes.begin(), fixes.end(), std::pair<std::string, std::string>{"হাথে", "হাতে"}), fixes.end());
+}
+
 // A fixed form that merely begins a standard word must not make the engine's
 // lookup mark that word: a found slip gives way (withdrawn, or the weaker
 // look-alike it names becomes the misspelling), a filled form of a misspelt

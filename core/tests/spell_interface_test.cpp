@@ -130,6 +130,8 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"দেশব্যাপি সাহায্যকারি গ্রামবাসী বাসি ভাত", {"দেশব্যাপি", "সাহায্যকারি"}},
       // A slip of a common word that a stem and an ending also read.
       {"লড়াই লরাই দাঁরাও মউলিক", {"লরাই", "দাঁরাও", "মউলিক"}},
+      // A common word's conjunct written as its two letters.
+      {"মন্দির মনদির বাস্তব বাসতব", {"মনদির", "বাসতব"}},
       // A closing ো the standard drops, and the words that keep theirs;
       // না written onto a verb, and the nouns in না; an adverb's visarga.
       {"কতো এতোটা মতো হতো কোনো ততোধিক", {"কতো", "এতোটা"}},

@@ -1572,6 +1572,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
       if (c == U'র' && next == 0x09CD && i + 2 < u.size() && is_consonant_letter(u[i + 2]))
         forms.insert(std::u32string(u).erase(i, 2));
       if (c == U'ঁ' || c == U'ঃ') forms.insert(std::u32string(u).erase(i, 1));
+      // A conjunct written as its two letters (বাসতব, মনদির, প্রশন); not
+      // with a য-ফলা or র-ফলা, which have no letter's shape there.
+      if (c == 0x09CD && i > 0 && is_consonant_letter(u[i - 1]) && is_consonant_letter(next) && next != U'য' &&
+          next != U'র')
+        forms.insert(std::u32string(u).erase(i, 1));
       // The diphthongs written as their two vowels (তইরি, মউলিক, ওইতিহ্য),
       // and এ as it is often heard, অ্যা (অ্যাখন, খ্যালা).
       if (c == U'ৈ' && i > 0) forms.insert(std::u32string(u).replace(i, 1, U"ই"));

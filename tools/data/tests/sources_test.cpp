@@ -735,7 +735,8 @@ TEST(Dictionary, TypingSlipsOfTheCommonestWords) {
 TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
   DictionaryBuilder b({}, {});
   b.add_list(
-      "ভালো\nতৈরি\nএখন\nখেলা\nপরিশ্রম\nবর্তমান\nচাঁদ\nঐতিহ্য\nশাপ\nসাপ\nমনে\nগেছে\nআসিলেন\nহঠাৎ\nরিসোর্টে\nরিসর্ট\nনীতি\n",
+      "ভালো\nতৈরি\nএখন\nখেলা\nপরিশ্রম\nবর্তমান\nচাঁদ\nঐতিহ্য\nশাপ\nসাপ\nমনে\nগেছে\nআসিলেন\nহঠাৎ\nরিসোর্টে\nরিসর্ট\nনীতি\n"
+      "বাস্তব\nপ্রশ্ন\nসত্য\n",
       kHunspell);
   b.add_list("পরিশম\n", kScript);
   b.set_counts({{"ভালো", 90},
@@ -753,18 +754,24 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
                 {"আসিলেন", 9},
                 {"হঠাৎ", 8},
                 {"রিসোর্টে", 7},
+                {"বাস্তব", 6},
+                {"প্রশ্ন", 5},
+                {"সত্য", 4},
                 {"নীতি", 1}});
   b.add_typing_slips(15);
-  const auto found = b.find_writing_slips(15);
+  const auto found = b.find_writing_slips(18);
   const std::map<std::string, std::string> slips(found.begin(), found.end());
   const struct {
     const char* form;
     const char* word;  // "" when the form is no slip of the table
   } cases[] = {
-      {"বালো", "ভালো"},  {"তইরি", "তৈরি"},     {"তেরি", "তৈরি"},    {"তৈরী", "তৈরি"}, {"অ্যাখন", "এখন"},
-      {"খ্যালা", "খেলা"}, {"পরিস্রম", "পরিশ্রম"}, {"বতমান", "বর্তমান"}, {"চাদ", "চাঁদ"},   {"ওইতিহ্য", "ঐতিহ্য"},
-      {"মোনে", "মনে"},   {"গেসে", "গেছে"},     {"হঠাত্", "হঠাৎ"},    {"পরিশম", ""},  // a word of the lists
-      {"ষাপ", ""},     // শাপ and সাপ both give it
+      {"বালো", "ভালো"}, {"তইরি", "তৈরি"},    {"তেরি", "তৈরি"},     {"তৈরী", "তৈরি"},
+      {"অ্যাখন", "এখন"}, {"খ্যালা", "খেলা"},   {"পরিস্রম", "পরিশ্রম"}, {"বতমান", "বর্তমান"},
+      {"চাদ", "চাঁদ"},   {"ওইতিহ্য", "ঐতিহ্য"}, {"মোনে", "মনে"},      {"গেসে", "গেছে"},
+      {"হঠাত্", "হঠাৎ"}, {"বাসতব", "বাস্তব"},  {"প্রশন", "প্রশ্ন"},  // a conjunct written as its two letters
+      {"সতয", ""},                                              // not a য-ফলা, no letter of its own there
+      {"পরিশম", ""},                                            // a word of the lists
+      {"ষাপ", ""},                                              // শাপ and সাপ both give it
       {"আছিলেন", ""},  // স for ছ is a slip, ছ for স a word of East Bengal speech
       {"রিসর্টে", ""},  // রিসর্ট with its ending reads it as well
       {"ভালোো", ""},   // a typing slip: the fixes hold it

@@ -215,8 +215,8 @@ std::optional<std::u32string> raised(std::u32string u) {
 
 // Letters and signs that sound alike and are written one for the other.
 constexpr std::pair<char32_t, char32_t> kConfusedInWriting[] = {
-    {U'ি', U'ী'}, {U'ু', U'ূ'},        {U'ন', U'ণ'},           {U'শ', U'ষ'}, {U'শ', U'স'}, {U'ষ', U'স'},
-    {U'জ', U'য'}, {U'র', U'\u09DC'}, {U'\u09DC', U'\u09DD'}, {U'ৈ', U'ে'}, {U'ৌ', U'ো'}};
+    {U'ি', U'ী'}, {U'ু', U'ূ'},        {U'ন', U'ণ'},      {U'শ', U'ষ'},           {U'শ', U'স'}, {U'ষ', U'স'},
+    {U'জ', U'য'}, {U'য', U'\u09DF'}, {U'র', U'\u09DC'}, {U'\u09DC', U'\u09DD'}, {U'ৈ', U'ে'}, {U'ৌ', U'ো'}};
 
 // The second letter of a ফলা: ব, ম, য, র, ল, ন after a hasanta.
 bool is_phola(char32_t c) { return c == U'ব' || c == U'ম' || c == U'য' || c == U'র' || c == U'ল' || c == U'ন'; }
@@ -1581,7 +1581,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
       // and এ as it is often heard, অ্যা (অ্যাখন, খ্যালা).
       if (c == U'ৈ' && i > 0) forms.insert(std::u32string(u).replace(i, 1, U"ই"));
       if (c == U'ৌ' && i > 0) forms.insert(std::u32string(u).replace(i, 1, U"উ"));
-      if (c == U'ঐ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"ওই"));
+      if (c == U'ঐ' && i == 0) {
+        forms.insert(std::u32string(u).replace(i, 1, U"ওই"));
+        forms.insert(std::u32string(u).replace(i, 1, U"অই"));
+        forms.insert(std::u32string(u).replace(i, 1, U"এ"));
+      }
+      if (c == U'ঔ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"ও"));
       if (c == U'ঔ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"অউ"));
       if (c == U'এ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"অ্যা"));
       if (c == U'ে' && i == 1 && is_consonant_letter(u[0])) forms.insert(std::u32string(u).replace(i, 1, U"্যা"));

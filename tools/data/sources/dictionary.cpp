@@ -1598,6 +1598,22 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
       if (i == 0 && is_consonant_letter(c) && is_consonant_letter(next))
         forms.insert(std::u32string(u).insert(1, U"ো"));
       if (c == U'ৎ') forms.insert(std::u32string(u).replace(i, 1, U"ত্"));
+      // A reph typed after the letter it stands on (বতর্মান, পরির্বতন).
+      if (c == U'র' && next == 0x09CD && i + 3 < u.size() && is_consonant_letter(u[i + 2]) &&
+          is_consonant_letter(u[i + 3])) {
+        std::u32string b = u;
+        b.erase(i, 2);
+        b.insert(i + 1, U"র্");
+        forms.insert(std::move(b));
+      }
+      // ৃ and ঋ written as heard (প্রকিতি, রিতু), and a visarga before a
+      // letter written as that letter doubled (দুখ্খ).
+      if (c == U'ৃ' && i > 0) forms.insert(std::u32string(u).replace(i, 1, U"ি"));
+      if (c == U'ঋ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"রি"));
+      if (c == U'ঃ' && i > 0 && is_consonant_letter(next)) {
+        const char32_t doubled[] = {next, 0x09CD, 0};
+        forms.insert(std::u32string(u).replace(i, 1, doubled));
+      }
     }
     for (const auto& f : forms) {
       if (f.size() < 3) continue;

@@ -153,9 +153,11 @@ class DictionaryBuilder {
   // The slips of writing of the `common` commonest words, for the engine's
   // table of whole misspelt words (spelling-slips.txt): the typing slips and
   // an aspirate at the first letter too (বালো), a letter or sign for one that
-  // sounds alike (ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়/ঢ়, ৈ/ে, ৌ/ো), a ফলা, reph,
-  // chandrabindu or visarga left out (পরিশম, বতমান, চাদ), a conjunct
-  // written as its two letters (বাসতব), ৈ and ৌ written as
+  // sounds alike (ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, য/য়, র/ড়/ঢ়, ৈ/ে, ৌ/ো), a ফলা,
+  // reph, chandrabindu or visarga left out (পরিশম, বতমান, চাদ), a reph after
+  // its letter (বতর্মান), a conjunct written as its two letters (বাসতব), ৃ
+  // as ি and a first ঋ as রি, a visarga as the next letter doubled (দুখ্খ),
+  // a first ঐ as এ or অই and a first ঔ as ও, ৈ and ৌ written as
   // two vowels (তইরি), ঐ, ঔ and a first এ as heard (ওইতিহ্য, অ্যাখন,
   // খ্যালা), the first syllable's vowel as ো (মোনে), স for ছ (গেসে) and ত
   // with a hasanta for ৎ (হঠাত্). Never a form a source knows, one two common

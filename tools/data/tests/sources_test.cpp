@@ -765,17 +765,17 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
     const char* form;
     const char* word;  // "" when the form is no slip of the table
   } cases[] = {
-      {"বালো", "ভালো"},    {"তইরি", "তৈরি"},     {"তেরি", "তৈরি"},    {"তৈরী", "তৈরি"}, {"অ্যাখন", "এখন"},
-      {"খ্যালা", "খেলা"},   {"পরিস্রম", "পরিশ্রম"}, {"বতমান", "বর্তমান"}, {"চাদ", "চাঁদ"},   {"ওইতিহ্য", "ঐতিহ্য"},
-      {"অইতিহ্য", "ঐতিহ্য"}, {"এতিহ্য", "ঐতিহ্য"},   {"মোনে", "মনে"},     {"গেসে", "গেছে"}, {"হঠাত্", "হঠাৎ"},
-      {"বাসতব", "বাস্তব"},  {"প্রশন", "প্রশ্ন"},  // a conjunct written as its two letters
-      {"সতয", ""},                            // not a য-ফলা, no letter of its own there
-      {"পরিশম", ""},                          // a word of the lists
-      {"ষাপ", ""},                            // শাপ and সাপ both give it
-      {"আছিলেন", ""},                         // স for ছ is a slip, ছ for স a word of East Bengal speech
-      {"রিসর্টে", ""},                         // রিসর্ট with its ending reads it as well
-      {"ভালোো", ""},                          // a typing slip: the fixes hold it
-      {"নিতী", ""},                           // নীতি is past the bound
+      {"বালো", "ভালো"},    {"তইরি", "তৈরি"},     {"তেরি", "তৈরি"},    {"তৈরী", "তৈরি"},     {"অ্যাখন", "এখন"},
+      {"খ্যালা", "খেলা"},   {"পরিস্রম", "পরিশ্রম"}, {"বতমান", "বর্তমান"}, {"বতর্মান", "বর্তমান"}, {"চাদ", "চাঁদ"},
+      {"ওইতিহ্য", "ঐতিহ্য"}, {"অইতিহ্য", "ঐতিহ্য"},  {"এতিহ্য", "ঐতিহ্য"},  {"মোনে", "মনে"},      {"গেসে", "গেছে"},
+      {"হঠাত্", "হঠাৎ"},    {"বাসতব", "বাস্তব"},   {"প্রশন", "প্রশ্ন"},  // a conjunct written as its two letters
+      {"সতয", ""},                                                  // not a য-ফলা, no letter of its own there
+      {"পরিশম", ""},                                                // a word of the lists
+      {"ষাপ", ""},                                                  // শাপ and সাপ both give it
+      {"আছিলেন", ""},  // স for ছ is a slip, ছ for স a word of East Bengal speech
+      {"রিসর্টে", ""},  // রিসর্ট with its ending reads it as well
+      {"ভালোো", ""},   // a typing slip: the fixes hold it
+      {"নিতী", ""},    // নীতি is past the bound
   };
   for (const auto& c : cases) {
     auto it = slips.find(c.form);

@@ -94,7 +94,7 @@ TEST(SpellInterface, Suggestions) {
   // Common slips find the word that was meant among the first three.
   const std::vector<std::pair<std::string, std::string>> slips = {
       {"দির্ঘ", "দীর্ঘ"},          {"শরকার", "সরকার"}, {"বিসেষ", "বিশেষ"},  {"জদি", "যদি"}, {"সাধারন", "সাধারণ"},
-      {"পেযেছি", "পে\u09DFেছি"}, {"এতিহ্য", "ঐতিহ্য"}, {"প্রকিতি", "প্রকৃতি"}, {"দুখ্খ", "দুঃখ"},
+      {"পেযেছি", "পে\u09DFেছি"}, {"এতিহ্য", "ঐতিহ্য"}, {"প্রকিতি", "প্রকৃতি"}, {"দুখ্খ", "দুঃখ"}, {"এ্যালার্ম", "অ্যালার্ম"},
   };
   for (const auto& [typed, meant] : slips) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));

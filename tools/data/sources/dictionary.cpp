@@ -1589,6 +1589,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
       if (c == U'ঔ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"ও"));
       if (c == U'ঔ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"অউ"));
       if (c == U'এ' && i == 0) forms.insert(std::u32string(u).replace(i, 1, U"অ্যা"));
+      // And the reverse in a loanword (এম্বুলেন্স), or the older এ্যা.
+      if (c == U'অ' && i == 0 && u.compare(0, 4, U"অ্যা") == 0) {
+        forms.insert(std::u32string(u).replace(0, 4, U"এ"));
+        forms.insert(std::u32string(u).replace(0, 1, U"এ"));
+      }
       if (c == U'ে' && i == 1 && is_consonant_letter(u[0])) forms.insert(std::u32string(u).replace(i, 1, U"্যা"));
       // ছ written স as Dhaka says it (গেসে); the reverse is a word of
       // East Bengal speech as often as a slip (আছিলেন).

@@ -157,7 +157,8 @@ class DictionaryBuilder {
   // reph, chandrabindu or visarga left out (পরিশম, বতমান, চাদ), a reph after
   // its letter (বতর্মান), a conjunct written as its two letters (বাসতব), ৃ
   // as ি and a first ঋ as রি, a visarga as the next letter doubled (দুখ্খ),
-  // a first ঐ as এ or অই and a first ঔ as ও, ৈ and ৌ written as
+  // a first ঐ as এ or অই and a first ঔ as ও, a first অ্যা as এ or এ্যা
+  // (এম্বুলেন্স), ৈ and ৌ written as
   // two vowels (তইরি), ঐ, ঔ and a first এ as heard (ওইতিহ্য, অ্যাখন,
   // খ্যালা), the first syllable's vowel as ো (মোনে), স for ছ (গেসে) and ত
   // with a hasanta for ৎ (হঠাত্). Never a form a source knows, one two common

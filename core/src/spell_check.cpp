@@ -1890,7 +1890,7 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
   // জলা): a compound of one is no slip for the compound of the other
   // (বাসাভাড়া beside বাসভাড়া). True when the edit at the join of the
   // compound found, adding or taking out that া, leaves another first part.
-  constexpr char32_t kAa = 0x09BE, kI = 0x09BF;
+  constexpr char32_t kAa = 0x09BE, kI = 0x09BF, kO = 0x09CB;
   std::string& other = p.other;
   auto other_first_part = [&](size_t i, bool adds) {
     if (p.join == 0 || i + (adds ? 0 : 1) != p.join) return false;
@@ -1899,7 +1899,9 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     return p.letters[i] >= 2 && b.words.contains(other);
   };
   // The same at the end: a compound ending in one is no slip for the
-  // compound ending in the other (কলাপাতা beside কলাপাত).
+  // compound ending in the other (কলাপাতা beside কলাপাত), and a last part
+  // in the ো the standard writes is none for one without it (সুবিধামতো
+  // beside the older সুবিধামত).
   auto other_last_part = [&](size_t i, bool adds) {
     if (p.join == 0 || i + (adds ? 0 : 1) != n) return false;
     other.assign(w.substr(off[p.join], off[i] - off[p.join]));
@@ -1921,7 +1923,8 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
       // a noun of the word before it (শান্তিপুরি, দিনমজুরি), no sign too many.
       const bool adjective = i + 1 == n && c == kI && i > 0 && is_consonant(chars[i - 1]);
       if ((!is_letter(c) || doubled) && !adjective && is_word(i, i + 1, {}) &&
-          !(c == kAa && (other_first_part(i, false) || other_last_part(i, false))))
+          !(c == kAa && (other_first_part(i, false) || other_last_part(i, false))) &&
+          !(c == kO && other_last_part(i, false)))
         return true;
       if (merged != 0 && i + 1 == merged && is_letter(c)) {
         for (char32_t x = 0x0985; x <= 0x09DF; ++x) {

@@ -151,7 +151,8 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
 // are flagged, with the two apart as the first suggestion.
 TEST(SpellInterface, CompoundsAndRunTogetherPhrases) {
   Engine e;
-  const std::string compounds = "বইমেলা নদীপথ রেলস্টেশন বাসস্ট্যান্ড শিক্ষাব্যবস্থা হাতঘ\u09DCি জন্মদিন বেলেমাটি উল্টেপাল্টে";
+  const std::string compounds =
+      "বইমেলা নদীপথ রেলস্টেশন বাসস্ট্যান্ড শিক্ষাব্যবস্থা হাতঘ\u09DCি জন্মদিন বেলেমাটি উল্টেপাল্টে সুবিধামতো";
   EXPECT_EQ(check(e.handle, compounds), nlohmann::json::array());
   const std::pair<const char*, const char*> phrases[] = {
       {"আমারকাছে", "আমার কাছে"},          // a pronoun's genitive and a postposition

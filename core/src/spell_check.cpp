@@ -2031,6 +2031,16 @@ constexpr std::string_view kCaseEndings[] = {"ের",  "র",   "\u09DFের",
 // after them a genitive first part makes a name, not a phrase.
 constexpr std::string_view kPlaceWords = " হাট বাজার পা\u09DCা গাঁও গাঁ ঘাট চর গঞ্জ পুর দিঘি টিলা তলা ";
 
+// The conjunctives of the verbs that follow another's conjunctive to finish
+// or colour its action, each between spaces.
+constexpr std::string_view kVectorConjunctives = " ফেলে নিয়ে দিয়ে রেখে উঠে বসে গিয়ে এসে পড়ে ";
+
+bool vector_conjunctive(std::string_view w) {
+  const size_t at = kVectorConjunctives.find(w);
+  return at != std::string_view::npos && kVectorConjunctives[at - 1] == ' ' &&
+         kVectorConjunctives[at + w.size()] == ' ';
+}
+
 size_t letter_count(std::string_view w) {
   size_t n = 0;
   for (size_t i = 0; i < w.size();) n += is_letter(unicode::next_scalar(w, i));
@@ -2117,8 +2127,9 @@ bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_
   // জেলের: a noun), an infinitive its past habitual (করতে, করতেন), unless
   // it is a word in ি with the locative, which the sadhu past habitual reads
   // too (বাড়িতে, বাড়িতেন).
+  auto conjunctive = [&](std::string_view x) { return x.ends_with("ে") && holds(x, "ছে") && !declined(x); };
   auto nonfinite = [&](std::string_view x) {
-    if (x.ends_with("ে") && holds(x, "ছে")) return !declined(x);
+    if (x.ends_with("ে") && holds(x, "ছে")) return conjunctive(x);
     if (!x.ends_with("তে") || !holds(x, "ন")) return false;
     const std::string_view stem = x.substr(0, x.size() - std::string_view("তে").size());
     return !(stem.ends_with("ি") && d.bounds->contains_word(*d.dict, stem));
@@ -2134,6 +2145,9 @@ bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_
     }
     return false;
   };
+  // Two conjunctives make a pair of their own (ধুয়েমুছে, বুঝেশুনে), but for
+  // the helper verbs that finish another's action (খেয়ে ফেলে, বলে দিয়ে).
+  if (tail_whole && !vector_conjunctive(tail) && conjunctive(head) && conjunctive(tail)) return false;
   return nonfinite(head) || finite(head) || (tail_whole && finite(tail)) || inflected(head);
 }
 

@@ -152,17 +152,18 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
 TEST(SpellInterface, CompoundsAndRunTogetherPhrases) {
   Engine e;
   const std::string compounds =
-      "বইমেলা নদীপথ রেলস্টেশন বাসস্ট্যান্ড শিক্ষাব্যবস্থা হাতঘ\u09DCি জন্মদিন বেলেমাটি উল্টেপাল্টে সুবিধামতো";
+      "বইমেলা নদীপথ রেলস্টেশন বাসস্ট্যান্ড শিক্ষাব্যবস্থা হাতঘ\u09DCি জন্মদিন বেলেমাটি উল্টেপাল্টে সুবিধামতো ধুয়েমুছে বুঝেশুনে";
   EXPECT_EQ(check(e.handle, compounds), nlohmann::json::array());
   const std::pair<const char*, const char*> phrases[] = {
-      {"আমারকাছে", "আমার কাছে"},          // a pronoun's genitive and a postposition
-      {"কাজআছে", "কাজ আছে"},              // a form of আছ-
-      {"প\u09DCতেহবে", "প\u09DCতে হবে"},  // an infinitive, and the future of হ-
-      {"ভালোথাকি", "ভালো থাকি"},          // an auxiliary's present
-      {"করতেচাই", "করতে চাই"},            // an infinitive
-      {"খুবসুন্দর", "খুব সুন্দর"},              // an adverb of degree
-      {"দেখেফেলবে", "দেখে ফেলবে"},        // a conjunctive, and a future
-      {"কাজেরকথা", "কাজের কথা"},          // a genitive
+      {"আমারকাছে", "আমার কাছে"},            // a pronoun's genitive and a postposition
+      {"কাজআছে", "কাজ আছে"},                // a form of আছ-
+      {"প\u09DCতেহবে", "প\u09DCতে হবে"},    // an infinitive, and the future of হ-
+      {"ভালোথাকি", "ভালো থাকি"},            // an auxiliary's present
+      {"করতেচাই", "করতে চাই"},              // an infinitive
+      {"খুবসুন্দর", "খুব সুন্দর"},                // an adverb of degree
+      {"দেখেফেলবে", "দেখে ফেলবে"},          // a conjunctive, and a future
+      {"কাজেরকথা", "কাজের কথা"},            // a genitive
+      {"খে\u09DFেফেলে", "খে\u09DFে ফেলে"},  // a conjunctive and a helper verb's
   };
   for (const auto& [typed, meant] : phrases) {
     EXPECT_EQ(words_of(check(e.handle, typed)), std::vector<std::string>{typed}) << typed;

@@ -2035,12 +2035,6 @@ constexpr std::string_view kPlaceWords = " হাট বাজার পা\u09D
 // or colour its action, each between spaces.
 constexpr std::string_view kVectorConjunctives = " ফেলে নিয়ে দিয়ে রেখে উঠে বসে গিয়ে এসে পড়ে ";
 
-bool vector_conjunctive(std::string_view w) {
-  const size_t at = kVectorConjunctives.find(w);
-  return at != std::string_view::npos && kVectorConjunctives[at - 1] == ' ' &&
-         kVectorConjunctives[at + w.size()] == ' ';
-}
-
 size_t letter_count(std::string_view w) {
   size_t n = 0;
   for (size_t i = 0; i < w.size();) n += is_letter(unicode::next_scalar(w, i));
@@ -2066,6 +2060,11 @@ bool phrase_word(std::string_view w) {
 
 bool place_word(std::string_view w) {
   static const auto words = sorted_words(kPlaceWords);
+  return std::binary_search(words.begin(), words.end(), w);
+}
+
+bool vector_conjunctive(std::string_view w) {
+  static const auto words = sorted_words(kVectorConjunctives);
   return std::binary_search(words.begin(), words.end(), w);
 }
 
@@ -2127,9 +2126,8 @@ bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_
   // জেলের: a noun), an infinitive its past habitual (করতে, করতেন), unless
   // it is a word in ি with the locative, which the sadhu past habitual reads
   // too (বাড়িতে, বাড়িতেন).
-  auto conjunctive = [&](std::string_view x) { return x.ends_with("ে") && holds(x, "ছে") && !declined(x); };
-  auto nonfinite = [&](std::string_view x) {
-    if (x.ends_with("ে") && holds(x, "ছে")) return conjunctive(x);
+  auto perfect = [&](std::string_view x) { return x.ends_with("ে") && holds(x, "ছে"); };
+  auto infinitive = [&](std::string_view x) {
     if (!x.ends_with("তে") || !holds(x, "ন")) return false;
     const std::string_view stem = x.substr(0, x.size() - std::string_view("তে").size());
     return !(stem.ends_with("ি") && d.bounds->contains_word(*d.dict, stem));
@@ -2145,10 +2143,13 @@ bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_
     }
     return false;
   };
+  const bool head_perfect = perfect(head);
+  const bool head_nonfinite = head_perfect ? !declined(head) : infinitive(head);
   // Two conjunctives make a pair of their own (ধুয়েমুছে, বুঝেশুনে), but for
   // the helper verbs that finish another's action (খেয়ে ফেলে, বলে দিয়ে).
-  if (tail_whole && !vector_conjunctive(tail) && conjunctive(head) && conjunctive(tail)) return false;
-  return nonfinite(head) || finite(head) || (tail_whole && finite(tail)) || inflected(head);
+  if (head_perfect && head_nonfinite && tail_whole && !vector_conjunctive(tail) && perfect(tail) && !declined(tail))
+    return false;
+  return head_nonfinite || finite(head) || (tail_whole && finite(tail)) || inflected(head);
 }
 
 // Where a word the checker flags splits into two words of a phrase written

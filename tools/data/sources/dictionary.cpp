@@ -1484,16 +1484,18 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::drop_adverb_
   return found;
 }
 
-std::vector<std::pair<std::string, std::string>> DictionaryBuilder::mark_weakly_known_slips(size_t common) {
-  auto found = find_slips(common, true, true);
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_slips(size_t common, Slips kind) {
+  auto found = find_slips(common, kind);
   slips_.insert(slips_.end(), found.begin(), found.end());
   return found;
 }
 
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::mark_weakly_known_slips(size_t common) {
+  return add_slips(common, Slips::kWeaklyKnown);
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_typing_slips(size_t common) {
-  auto found = find_slips(common, false, false);
-  slips_.insert(slips_.end(), found.begin(), found.end());
-  return found;
+  return add_slips(common, Slips::kTyping);
 }
 
 // The slips of writing as well as of the hand, for the engine's table of
@@ -1506,13 +1508,13 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_writing
   std::set<std::string> taken;  // the typing slips and the words accepted but never offered
   for (const auto& [wrong, right] : slips_) taken.insert(wrong);
   for (auto& w : unoffered_words()) taken.insert(std::move(w));
-  auto found = find_slips(common, true, false);
+  auto found = find_slips(common, Slips::kWriting);
   std::erase_if(found, [&](const auto& p) { return taken.count(p.first) > 0; });
   return found;
 }
 
-std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(size_t common, bool writing,
-                                                                               bool weakly_known) {
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(size_t common, Slips kind) {
+  const bool writing = kind != Slips::kTyping, weakly_known = kind == Slips::kWeaklyKnown;
   auto is_sign = [](char32_t c) {
     return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
   };

@@ -279,9 +279,12 @@ class DictionaryBuilder {
   size_t size() const { return words_.size(); }
 
  private:
-  // The slips of find_writing_slips when `writing`, else of add_typing_slips;
-  // of mark_weakly_known_slips when `weakly_known` too.
-  std::vector<std::pair<std::string, std::string>> find_slips(size_t common, bool writing, bool weakly_known);
+  // The slips of add_typing_slips, find_writing_slips or
+  // mark_weakly_known_slips.
+  enum class Slips { kTyping, kWriting, kWeaklyKnown };
+  std::vector<std::pair<std::string, std::string>> find_slips(size_t common, Slips kind);
+  // find_slips(common, kind), taken as spelling fixes.
+  std::vector<std::pair<std::string, std::string>> add_slips(size_t common, Slips kind);
   struct Key;
   Key base_key(const std::string& word) const;
   const Key& final_key(const std::string& word, std::map<std::string, Key>& memo) const;

@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
       {"seventh list", "spell-misspellings-7.tsv"},
       {"eighth list", "spell-misspellings-8.tsv"},
       {"ninth list", "spell-misspellings-9.tsv"},
+      {"tenth list", "spell-misspellings-10.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -180,6 +181,7 @@ int main(int argc, char** argv) {
       {"ninth round", {"spell-running-text-16.txt", "spell-running-text-17.txt"}},
       {"tenth round", {"spell-running-text-18.txt", "spell-running-text-19.txt"}},
       {"eleventh round", {"spell-running-text-20.txt", "spell-running-text-21.txt"}},
+      {"twelfth round", {"spell-running-text-22.txt", "spell-running-text-23.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -2762,8 +2762,23 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   s3.insert(b.begin(), b.end());
 
   // A join of stem and suffix can still be malformed (a sign after a
-  // visarga); such a text is no word to offer.
-  for (auto* set : {&s2, &s3}) std::erase_if(*set, [](const std::string& x) { return !suggest::well_formed(x); });
+  // visarga) or a form the checker itself rejects (আত + টিয়, an older
+  // spelling the dictionary keeps): no word to offer. The words apart are
+  // known words already.
+  // A rejected spelling with a standard one gives way to it (ভালবাসা:
+  // ভালোবাসা).
+  for (auto* set : {&s2, &s3}) {
+    std::set<std::string> kept;
+    for (const auto& x : *set) {
+      if (!suggest::well_formed(x)) continue;
+      if (c.count(x) || is_correct(x, SpellOptions{})) {
+        kept.insert(x);
+      } else if (auto f = engine_.standard_spelling ? engine_.standard_spelling(x) : std::nullopt) {
+        kept.insert(std::move(*f));
+      }
+    }
+    *set = std::move(kept);
+  }
   SpellSuggestions out;
   out.all = rank(w, s3);
   out.suggestions = s2.empty() ? out.all : rank(w, s2);

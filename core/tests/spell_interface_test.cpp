@@ -102,6 +102,20 @@ TEST(SpellInterface, Suggestions) {
     top.resize(std::min<size_t>(top.size(), 3));
     EXPECT_NE(std::find(top.begin(), top.end(), meant), top.end()) << typed << " " << r.dump();
   }
+
+  // Nothing offered is a form the checker itself rejects (a stem and an
+  // ending no word has, an older spelling): an older spelling gives way to
+  // the standard one.
+  for (const char* typed : {"আত্তীয়", "রাণী", "কর্ত্তা", "ভালবাসাা", "জালানি"}) {
+    auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed)));
+    for (const std::string w : r["all"]) {
+      if (w.find_first_of(" -") != std::string::npos) continue;
+      EXPECT_EQ(check(e.handle, w), nlohmann::json::array()) << typed << " " << w;
+    }
+  }
+  auto older = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, "ভালবাসাা")));
+  ASSERT_FALSE(older["suggestions"].empty());
+  EXPECT_EQ(older["suggestions"][0], "ভালোবাসা");
 }
 
 // Correct words the dictionary leaves out or lists otherwise pass; the

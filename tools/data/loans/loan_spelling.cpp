@@ -115,6 +115,7 @@ struct Style {
   bool first_a = false;  // ্যা for an a said "uh" in the first syllable (ভ্যানিলা, ক্যাসিনো)
   bool ng_joined = false;  // ঙ্ক for ng before k (অ্যাঙ্কর beside অ্যাংকর)
   bool ow_short = false;   // অ for an o said "oh" in the first syllable (ফটো beside ফোটো)
+  bool ing_glide = false;  // য়ি for the i of -ing after a vowel sign (প্লেয়িং beside প্লেইং, গোয়িং)
 };
 
 Unit consonant(std::string letter, std::string spelled = {}) {
@@ -363,6 +364,12 @@ class Speller {
     }
     if (p == "EH" || p == "EY") return add_vowel(vowel("এ", "ে"), after_w);
     if (p == "IH") {
+      if (style_.ing_glide && phone(i_ + 1) == "NG" && last_is_vowel() && !units_.back().sign.empty() &&
+          phone(i_ - 1) != "AY" && phone(i_ - 1) != "IY") {
+        push_glide();
+        units_.push_back(vowel("ই", "ি"));
+        return;
+      }
       if (last_is_vowel() && (g == 'a' || g == 'e' || units_.back().sign.empty())) {
         // After another vowel it is not reduced: after the আ of ai or an
         // inherent vowel the glide and the vowel of its letter (ডায়িং,
@@ -675,6 +682,7 @@ const Style kStyles[] = {{},
                          {.first_a = true},
                          {.ng_joined = true},
                          {.ow_short = true},
+                         {.ing_glide = true},
                          {.ae_as_a = true, .o_once = true},
                          {.ae_as_a = true, .e_as_e = true},
                          {.o_once = true, .sk_joined = true}};

@@ -74,6 +74,8 @@ TEST(LoanSpelling, MakesTheSpellingsWritersUseBesideTheUsualOne) {
       {"dyeing", "D AY IH NG", "ডায়িং"},                   // vowels meeting after ai: the glide
       {"triage", "T R AY IH JH", "ট্রায়াজ"},
       {"seeing", "S IY IH NG", "সিইং"},
+      {"playing", "P L EY IH NG", "প্লেয়িং"},  // -ing after a vowel sign: the glide too
+      {"outgoing", "AW T G OW IH NG", "আউটগোয়িং"},
       {"drawing", "D R AO IH NG", "ড্রয়িং"},                  // after অ the glide
       {"serious", "S IH R IY AH S", "সিরিয়াস"},              // -ious                      // after others ই
       {"verified", "V EH R AH F AY D", "ভেরিফায়েড"},         // -ied

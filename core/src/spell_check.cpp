@@ -2680,12 +2680,25 @@ std::vector<std::string> SpellCheckerCore::near_words(std::string_view word) con
 std::vector<std::string> SpellCheckerCore::rank(std::string_view word, const std::set<std::string>& candidates) const {
   const std::u32string w = unicode::to_utf32(word);
   const std::u32string wkey = unicode::to_utf32(phonetic_key(word));
-  std::vector<std::pair<uint64_t, const std::string*>> scored;
+  // How far each candidate is from the word, and how much running text uses
+  // it: a change of sound (a step of the key) weighs as much as about two
+  // orders of magnitude of use, a change of letter that keeps the sound a
+  // quarter of one; a word the model lacks counts as one in 10^8. So a
+  // common word wins over a rare one as near (বছর before বশর), and over a
+  // nearer one only when it is much more common.
+  const auto model = engine_.model ? engine_.model() : nullptr;
+  constexpr double kUseWeight = 4;
+  constexpr float kRarest = -8;
+  auto used = [&](const std::string& s) {
+    const auto id = model ? model->ids.find(s) : std::nullopt;
+    return id ? std::max(model::score(*model, {}, *id), kRarest) : kRarest;
+  };
+  std::vector<std::pair<double, const std::string*>> scored;
   scored.reserve(candidates.size());
   for (const auto& s : candidates) {
     const uint64_t key_distance = suggest::edit_distance(wkey, unicode::to_utf32(phonetic_key(s)));
-    const uint64_t score = 9 * key_distance + suggest::edit_distance(w, unicode::to_utf32(s));
-    scored.emplace_back(score, &s);
+    const uint64_t distance = 9 * key_distance + suggest::edit_distance(w, unicode::to_utf32(s));
+    scored.emplace_back(static_cast<double>(distance) - kUseWeight * used(s), &s);
   }
   // The set is in byte order already; a stable sort keeps it for equal scores.
   std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -2796,6 +2809,13 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
 
   if (engine_.standard_spelling) {
     if (auto f = engine_.standard_spelling(w)) {
+      // A fix can name a spelling that is itself an older one (রাণী:
+      // রানী, then রানি); a few steps reach the standard form.
+      for (int step = 0; step < 3; ++step) {
+        auto further = engine_.standard_spelling(*f);
+        if (!further || *further == *f || *further == w) break;
+        f = std::move(further);
+      }
       for (auto* list : {&out.suggestions, &out.all}) {
         std::erase_if(*list, [&](const std::string& x) { return x == *f || x == w; });
         list->insert(list->begin(), *f);

@@ -103,6 +103,14 @@ TEST(SpellInterface, Suggestions) {
     EXPECT_NE(std::find(top.begin(), top.end(), meant), top.end()) << typed << " " << r.dump();
   }
 
+  // Of words as near, the one running text uses most comes first.
+  for (const auto& [typed, meant] :
+       std::vector<std::pair<std::string, std::string>>{{"মুবাইল", "মোবাইল"}, {"মহদ\u09DF", "মহোদ\u09DF"}}) {
+    auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));
+    ASSERT_FALSE(r["suggestions"].empty()) << typed;
+    EXPECT_EQ(r["suggestions"][0], meant) << typed << " " << r.dump();
+  }
+
   // Nothing offered is a form the checker itself rejects (a stem and an
   // ending no word has, an older spelling): an older spelling gives way to
   // the standard one.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -2780,15 +2781,20 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   // known words already.
   // A rejected spelling with a standard one gives way to it (ভালবাসা:
   // ভালোবাসা).
+  // Each candidate is judged once: S2 is part of S3.
+  std::map<std::string_view, std::optional<std::string>> offered;
+  const Data d = data();
+  std::string buffer;
+  for (const auto& x : s3) {
+    std::optional<std::string>& o = offered[x];
+    if (!suggest::well_formed(x)) continue;
+    if (c.count(x) || correct(d, x, SpellOptions{}, buffer)) o = x;
+    else if (engine_.standard_spelling) o = engine_.standard_spelling(x);
+  }
   for (auto* set : {&s2, &s3}) {
     std::set<std::string> kept;
     for (const auto& x : *set) {
-      if (!suggest::well_formed(x)) continue;
-      if (c.count(x) || is_correct(x, SpellOptions{})) {
-        kept.insert(x);
-      } else if (auto f = engine_.standard_spelling ? engine_.standard_spelling(x) : std::nullopt) {
-        kept.insert(std::move(*f));
-      }
+      if (const auto& o = offered[x]) kept.insert(*o);
     }
     *set = std::move(kept);
   }

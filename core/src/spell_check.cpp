@@ -1382,6 +1382,9 @@ namespace {
 // closing on ং also takes the genitive as after a vowel, the way loanwords
 // in -ing are written (কোচিংয়ের beside কোচিঙের), but not the bare য়.
 bool joins(std::string_view stem, char32_t last, std::string_view suffix) {
+  // ৎ is written ত before an ending's vowel (ভবিষ্যতে, বিদ্যুতের), so no
+  // ending that begins with a vowel letter or with ত follows it.
+  if (last == U'ৎ' && (suffix.starts_with("\u09A4") || suffix.starts_with("\u098F"))) return false;
   const bool consonant = (last >= 0x0995 && last <= 0x09B9) || (last >= 0x09DC && last <= 0x09DF) || last == 0x09BC;
   if (const char32_t first = first_scalar(suffix); first >= 0x09BE && first <= 0x09CC) return consonant;
   if (last == U'ং' && suffix.starts_with("\u09DF\u09C7\u09B0")) return true;
@@ -2183,8 +2186,10 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
   for (size_t i : p.heads) {
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
-    // A part begins with a letter, not a sign.
-    if (!is_letter(p.chars[i]) || !known_from(d, w, p, i, buffer)) continue;
+    // A part begins with a letter, not a sign; a vowel's letter never
+    // follows ৎ, which the vowel would write ত with its sign.
+    if (!is_letter(p.chars[i]) || (p.chars[i - 1] == U'ৎ' && is_vowel(p.chars[i])) || !known_from(d, w, p, i, buffer))
+      continue;
     const size_t slot = p.group->words.find(head);
     if (slot == FlatWords::kNone || non_standard(d, *p.group, slot, head)) continue;
     if (p.tail_slot != FlatWords::kNone ? non_standard(d, *p.tail_group, p.tail_slot, tail) : non_standard(d, tail))

@@ -165,6 +165,9 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       // A common word's slip that only the OCR lists hold; a short word they
       // hold stays.
       {"হাতে হাথে উচিত উছিত আগর গাছ", {"হাথে", "উছিত"}},
+      // ৎ takes an ending or a word that begins with a consonant; before a
+      // vowel it is written ত.
+      {"ভবিষ্যতে ভবিষ্যৎতে বিদ্যুতের বিদ্যুৎএর হঠাৎই জগৎটা বিদ্যুৎকেন্দ্র", {"ভবিষ্যৎতে", "বিদ্যুৎএর"}},
   };
   for (const auto& c : cases) EXPECT_EQ(words_of(check(e.handle, c.text)), c.flagged) << c.text;
 }

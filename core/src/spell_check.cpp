@@ -1762,6 +1762,32 @@ bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p
 // পুনঃনিয়োগ). The rest is a known word of at least three characters, with
 // its suffixes; as for compounds, a word one slip makes a dictionary word is
 // that word misspelt.
+// Before a voiced consonant a visarga after অ joins as ো (মনঃ + যোগ =
+// মনোযোগ), before চ and ছ as শ (দুঃ + চিন্তা = দুশ্চিন্তা), and before র it
+// goes (পুনঃ + আয় = পুনরায়, never পুনঃরায়). Before the other voiceless
+// consonants it stays (মনঃকষ্ট), and before the voiced ones after ই and উ the
+// press keeps it too (পুনঃনিয়োগ), so those are not read as slips.
+std::optional<std::string> SpellCheckerCore::visarga_for_sandhi(const Data& d, std::string_view w) const {
+  constexpr std::string_view kVisarga = "\u0983";
+  constexpr std::u32string_view kVoiced = U"গঘজঝডঢদধনবভমযরলহ";
+  std::string variant;
+  for (size_t at = w.find(kVisarga); at != std::string::npos; at = w.find(kVisarga, at + 1)) {
+    const std::string_view head = w.substr(0, at), tail = w.substr(at + kVisarga.size());
+    if (head.empty() || tail.empty()) continue;
+    const char32_t before = last_scalar(head), next = first_scalar(tail);
+    auto known_as = [&](std::string_view join) {
+      variant.assign(head);
+      variant += join;
+      variant += tail;
+      return known(d, variant);
+    };
+    if ((next == U'র' && known_as("")) || ((next == U'চ' || next == U'ছ') && known_as("\u09B6\u09CD")) ||
+        (is_consonant(before) && kVoiced.find(next) != std::u32string_view::npos && known_as("\u09CB")))
+      return variant;
+  }
+  return std::nullopt;
+}
+
 bool SpellCheckerCore::prefixed(const Data& d, std::string_view w, Parts& p) const {
   static constexpr std::string_view kStems[] = {"পুন", "নি", "দু", "বহি", "অন্ত", "চতু", "আবি"};
   static constexpr std::string_view kR = "\u09B0", kRVirama = "\u09B0\u09CD", kVisarga = "\u0983";
@@ -2351,7 +2377,7 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
       // rules read is still no word when it is one of the commonest words'
       // slips of writing (দাঁরাও, লরাই): only the whole word is looked up.
       return (chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || prefixed(d, w, p) || unoffered(w, p)) &&
-             !non_standard(d, w) && !suggest::spelling_slip(w);
+             !non_standard(d, w) && !suggest::spelling_slip(w) && !visarga_for_sandhi(d, w);
     }
     if (p.stem != FlatWords::kNone && d.marks) {
       const std::string_view stem = w.substr(0, p.stem_bytes);
@@ -2818,6 +2844,13 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     }
   }
 
+  // A visarga where the joined spelling has another letter: that spelling first.
+  if (auto joined = visarga_for_sandhi(data(), w); joined && !is_correct(w, SpellOptions{})) {
+    for (auto* list : {&out.suggestions, &out.all}) {
+      std::erase(*list, *joined);
+      list->insert(list->begin(), *joined);
+    }
+  }
   if (engine_.standard_spelling) {
     if (auto f = engine_.standard_spelling(w)) {
       // A fix can name a spelling that is itself an older one (রাণী:

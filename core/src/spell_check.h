@@ -205,6 +205,9 @@ class SpellCheckerCore {
   bool phrase(const Data& d, std::string_view head, std::string_view tail, bool tail_whole) const;
   size_t phrase_join(const Data& d, std::string_view w) const;
   bool prefixed(const Data& d, std::string_view w, Parts& p) const;
+  // The known word whose joined spelling has another letter where the word
+  // has a visarga inside (মনোযোগ for মনঃযোগ), else none.
+  std::optional<std::string> visarga_for_sandhi(const Data& d, std::string_view w) const;
   // A word accepted though nothing offers it, alone or with a suffix.
   bool unoffered(std::string_view w, const Parts& p) const;
   size_t merged_at_join(const Data& d, std::string_view w, Parts& p) const;

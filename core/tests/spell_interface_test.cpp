@@ -93,8 +93,9 @@ TEST(SpellInterface, Suggestions) {
 
   // Common slips find the word that was meant among the first three.
   const std::vector<std::pair<std::string, std::string>> slips = {
-      {"দির্ঘ", "দীর্ঘ"},          {"শরকার", "সরকার"}, {"বিসেষ", "বিশেষ"},  {"জদি", "যদি"}, {"সাধারন", "সাধারণ"},
-      {"পেযেছি", "পে\u09DFেছি"}, {"এতিহ্য", "ঐতিহ্য"}, {"প্রকিতি", "প্রকৃতি"}, {"দুখ্খ", "দুঃখ"}, {"এ্যালার্ম", "অ্যালার্ম"},
+      {"দির্ঘ", "দীর্ঘ"},     {"শরকার", "সরকার"},        {"বিসেষ", "বিশেষ"},     {"জদি", "যদি"},
+      {"সাধারন", "সাধারণ"}, {"পেযেছি", "পে\u09DFেছি"}, {"এতিহ্য", "ঐতিহ্য"},     {"প্রকিতি", "প্রকৃতি"},
+      {"দুখ্খ", "দুঃখ"},       {"এ্যালার্ম", "অ্যালার্ম"},    {"দুঃচিন্তা", "দুশ্চিন্তা"}, {"মনঃযোগ", "মনোযোগ"},
   };
   for (const auto& [typed, meant] : slips) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));
@@ -168,6 +169,9 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       // ৎ takes an ending or a word that begins with a consonant; before a
       // vowel it is written ত.
       {"ভবিষ্যতে ভবিষ্যৎতে বিদ্যুতের বিদ্যুৎএর হঠাৎই জগৎটা বিদ্যুৎকেন্দ্র", {"ভবিষ্যৎতে", "বিদ্যুৎএর"}},
+      // A visarga where the joined word has ো, শ্‌ or nothing; kept before
+      // a voiceless consonant and in the press's পুনঃ-.
+      {"মনঃযোগ পুনঃরা\u09DF দুঃচিন্তা মনঃকষ্ট পুনঃনি\u09DFোগ", {"মনঃযোগ", "পুনঃরা\u09DF", "দুঃচিন্তা"}},
   };
   for (const auto& c : cases) EXPECT_EQ(words_of(check(e.handle, c.text)), c.flagged) << c.text;
 }

@@ -2855,7 +2855,7 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     if (auto f = engine_.standard_spelling(w)) {
       // A fix can name a spelling that is itself an older one (রাণী:
       // রানী, then রানি); a few steps reach the standard form.
-      for (int step = 0; step < 3; ++step) {
+      for (int step = 0; step < 3 && !is_correct(*f, SpellOptions{}); ++step) {
         auto further = engine_.standard_spelling(*f);
         if (!further || *further == *f || *further == w) break;
         f = std::move(further);

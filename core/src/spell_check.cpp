@@ -2831,7 +2831,14 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   }
   SpellSuggestions out;
   out.all = rank(w, s3);
-  out.suggestions = s2.empty() ? out.all : rank(w, s2);
+  // S2 is part of S3, and the order is the same: no second ranking.
+  if (s2.empty()) {
+    out.suggestions = out.all;
+  } else {
+    for (const auto& x : out.all) {
+      if (s2.count(x)) out.suggestions.push_back(x);
+    }
+  }
 
   // Two words of a phrase written together: the two apart come first.
   if (const Data d = data(); !is_correct(w, SpellOptions{})) {

@@ -1383,8 +1383,12 @@ namespace {
 // in -ing are written (কোচিংয়ের beside কোচিঙের), but not the bare য়.
 bool joins(std::string_view stem, char32_t last, std::string_view suffix) {
   // ৎ is written ত before an ending's vowel (ভবিষ্যতে, বিদ্যুতের), so no
-  // ending that begins with a vowel letter or with ত follows it.
-  if (last == U'ৎ' && (suffix.starts_with("\u09A4") || suffix.starts_with("\u098F"))) return false;
+  // ending that begins with a vowel's letter or with ত follows it; the
+  // particles ই and ও do (হঠাৎই, বিদ্যুৎও).
+  if (last == U'ৎ') {
+    const char32_t first = first_scalar(suffix);
+    if (first == U'ত' || (first >= 0x0985 && first <= 0x0994 && first != U'ই' && first != U'ও')) return false;
+  }
   const bool consonant = (last >= 0x0995 && last <= 0x09B9) || (last >= 0x09DC && last <= 0x09DF) || last == 0x09BC;
   if (const char32_t first = first_scalar(suffix); first >= 0x09BE && first <= 0x09CC) return consonant;
   if (last == U'ং' && suffix.starts_with("\u09DF\u09C7\u09B0")) return true;
@@ -1753,15 +1757,6 @@ bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p
   return slot != FlatWords::kNone && !non_standard(d, *p.group, slot, form);
 }
 
-// Learned words take a prefix that ends in a visarga (পুনঃ, নিঃ, দুঃ, বহিঃ,
-// অন্তঃ, চতুঃ, আবিঃ) on any word, and the lists hold only the common ones:
-// before a voiced consonant the visarga is written র্ (পুনর্নির্মাণ,
-// বহির্বিশ্ব, দুর্ব্যবস্থাপনা), before a vowel র with the vowel's sign
-// (পুনরুজ্জীবিত from উজ্জীবিত), and before a voiceless one it stays, as it
-// also does before any consonant in the usage of the press (পুনঃতফসিল,
-// পুনঃনিয়োগ). The rest is a known word of at least three characters, with
-// its suffixes; as for compounds, a word one slip makes a dictionary word is
-// that word misspelt.
 // Before a voiced consonant a visarga after অ joins as ো (মনঃ + যোগ =
 // মনোযোগ), before চ and ছ as শ (দুঃ + চিন্তা = দুশ্চিন্তা), and before র it
 // goes (পুনঃ + আয় = পুনরায়, never পুনঃরায়). Before the other voiceless
@@ -1788,6 +1783,15 @@ std::optional<std::string> SpellCheckerCore::visarga_for_sandhi(const Data& d, s
   return std::nullopt;
 }
 
+// Learned words take a prefix that ends in a visarga (পুনঃ, নিঃ, দুঃ, বহিঃ,
+// অন্তঃ, চতুঃ, আবিঃ) on any word, and the lists hold only the common ones:
+// before a voiced consonant the visarga is written র্ (পুনর্নির্মাণ,
+// বহির্বিশ্ব, দুর্ব্যবস্থাপনা), before a vowel র with the vowel's sign
+// (পুনরুজ্জীবিত from উজ্জীবিত), and before a voiceless one it stays, as it
+// also does before any consonant in the usage of the press (পুনঃতফসিল,
+// পুনঃনিয়োগ). The rest is a known word of at least three characters, with
+// its suffixes; as for compounds, a word one slip makes a dictionary word is
+// that word misspelt.
 bool SpellCheckerCore::prefixed(const Data& d, std::string_view w, Parts& p) const {
   static constexpr std::string_view kStems[] = {"পুন", "নি", "দু", "বহি", "অন্ত", "চতু", "আবি"};
   static constexpr std::string_view kR = "\u09B0", kRVirama = "\u09B0\u09CD", kVisarga = "\u0983";
@@ -2808,11 +2812,10 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
 
   // A join of stem and suffix can still be malformed (a sign after a
   // visarga) or a form the checker itself rejects (আত + টিয়, an older
-  // spelling the dictionary keeps): no word to offer. The words apart are
-  // known words already.
-  // A rejected spelling with a standard one gives way to it (ভালবাসা:
-  // ভালোবাসা).
-  // Each candidate is judged once: S2 is part of S3.
+  // spelling the dictionary keeps): no word to offer, though a rejected
+  // spelling with a standard one gives way to it (ভালবাসা: ভালোবাসা). The
+  // words apart are known words already. Each candidate is judged once: S2
+  // is part of S3.
   std::map<std::string_view, std::optional<std::string>> offered;
   const Data d = data();
   std::string buffer;
@@ -2860,8 +2863,9 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   }
   if (engine_.standard_spelling) {
     if (auto f = engine_.standard_spelling(w)) {
-      // A fix can name a spelling that is itself an older one (রাণী:
-      // রানী, then রানি); a few steps reach the standard form.
+      // A fix can name a spelling that the checker rejects in turn (a
+      // listed misspelling of an older spelling); a few steps reach the
+      // standard form.
       for (int step = 0; step < 3 && !is_correct(*f, SpellOptions{}); ++step) {
         auto further = engine_.standard_spelling(*f);
         if (!further || *further == *f || *further == w) break;

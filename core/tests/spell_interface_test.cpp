@@ -168,7 +168,7 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"হাতে হাথে উচিত উছিত আগর গাছ", {"হাথে", "উছিত"}},
       // ৎ takes an ending or a word that begins with a consonant; before a
       // vowel it is written ত.
-      {"ভবিষ্যতে ভবিষ্যৎতে বিদ্যুতের বিদ্যুৎএর হঠাৎই জগৎটা বিদ্যুৎকেন্দ্র", {"ভবিষ্যৎতে", "বিদ্যুৎএর"}},
+      {"ভবিষ্যতে ভবিষ্যৎতে বিদ্যুতের বিদ্যুৎএর হঠাৎই বিদ্যুৎও জগৎটা বিদ্যুৎকেন্দ্র", {"ভবিষ্যৎতে", "বিদ্যুৎএর"}},
       // A visarga where the joined word has ো, শ্‌ or nothing; kept before
       // a voiceless consonant and in the press's পুনঃ-.
       {"মনঃযোগ পুনঃরা\u09DF দুঃচিন্তা মনঃকষ্ট পুনঃনি\u09DFোগ", {"মনঃযোগ", "পুনঃরা\u09DF", "দুঃচিন্তা"}},

@@ -153,6 +153,7 @@ int main(int argc, char** argv) {
       {"eighth list", "spell-misspellings-8.tsv"},
       {"ninth list", "spell-misspellings-9.tsv"},
       {"tenth list", "spell-misspellings-10.tsv"},
+      {"eleventh list", "spell-misspellings-11.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -182,6 +183,7 @@ int main(int argc, char** argv) {
       {"tenth round", {"spell-running-text-18.txt", "spell-running-text-19.txt"}},
       {"eleventh round", {"spell-running-text-20.txt", "spell-running-text-21.txt"}},
       {"twelfth round", {"spell-running-text-22.txt", "spell-running-text-23.txt"}},
+      {"thirteenth round", {"spell-running-text-24.txt", "spell-running-text-25.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -853,14 +853,24 @@ void Builder::read_text() {
   // The names of a list together take at most kNamesTotalShare of the
   // words: the longer the list, the rarer each of its names, so that a long
   // list of given names does not put a rare name above an everyday word.
+  // A word that many names of the list hold is that much more common: a
+  // family name of many people (রহমান in nineteen names) beside the rarer
+  // spelling of a single one (রাহমান), up to the floor of kNameShare.
   auto raise = [&](const std::vector<sources::GazetteerName>& names, double share, size_t& raised) {
-    std::unordered_set<std::string> words;
-    for (const auto& name : names) words.insert(name.words.begin(), name.words.end());
-    const double per_word =
-        std::min(1.0 / share, kNamesTotalShare / static_cast<double>(std::max<size_t>(1, words.size())));
-    const auto name_floor = static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) * per_word));
+    std::unordered_set<std::string> whole;
+    std::unordered_map<std::string, size_t> holding;
     for (const auto& name : names) {
-      for (const auto& w : name.words) raise_to(w, name_floor, raised);
+      std::string key;
+      for (const auto& w : name.words) key += w + ' ';
+      if (!whole.insert(std::move(key)).second) continue;
+      std::unordered_set<std::string_view> once(name.words.begin(), name.words.end());
+      for (std::string_view w : once) ++holding[std::string(w)];
+    }
+    const double per_word =
+        std::min(1.0 / share, kNamesTotalShare / static_cast<double>(std::max<size_t>(1, holding.size())));
+    for (const auto& [w, n] : holding) {
+      const double per_name = std::min(1.0 / share, per_word * static_cast<double>(n));
+      raise_to(w, static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) * per_name)), raised);
     }
   };
   raise(in_.names, kNameShare, stats_.names_raised);

@@ -1801,11 +1801,14 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
   return out;
 }
 
-void DictionaryBuilder::set_loanwords(const std::vector<std::string>& ours, const std::vector<std::string>& made) {
+void DictionaryBuilder::set_loanwords(const std::vector<std::string>& ours, const std::vector<std::string>& made,
+                                      const std::vector<std::string>& usual) {
   loanwords_.clear();
   for (const auto& w : ours) loanwords_.insert(normalize_word(w));
   made_loanwords_.clear();
   for (const auto& w : made) made_loanwords_.insert(normalize_word(w));
+  usual_made_loanwords_.clear();
+  for (const auto& w : usual) usual_made_loanwords_.insert(normalize_word(w));
 }
 
 bool DictionaryBuilder::written_standard(const std::string& w) const {
@@ -1881,6 +1884,7 @@ std::optional<std::string> DictionaryBuilder::modern_spelling_by_rule(const std:
     std::string m = "কী" + word.substr(std::string_view("কি").size());
     if (evidence_for(word, m)) return m;
   }
+  if (auto m = loanword_ae_spelling(word)) return m;
   // ী written ি: at the end of the word, or at the end of a first part that
   // is itself a word with both spellings. Two-letter words (কী, কি) are
   // distinct words, not spellings of one.
@@ -1893,6 +1897,28 @@ std::optional<std::string> DictionaryBuilder::modern_spelling_by_rule(const std:
     if (evidence_for(word, m)) return m;
   }
   return reformed_spelling(word);
+}
+
+std::optional<std::string> DictionaryBuilder::loanword_ae_spelling(const std::string& word) const {
+  // English a of "cat" is written অ্যা, ্যা (অ্যাকাউন্ট, ক্যাম্প); the web
+  // and the spellings made from pronunciations also have এ, ে (একাউন্ট,
+  // কেম্প). Where our loanword list gives only the অ্যা form, the এ form is
+  // its non-standard spelling; one our list gives too (একাডেমি), a word
+  // hunspell-bn or a list of ours holds (বেগ beside ব্যাগ), or the usual
+  // spelling of another English word (মেক: make, not mac) stays a word.
+  constexpr unsigned kOwn = kHunspell | kOurs | kEveryday | kStandard | kName | kPlaces;
+  if (loanwords_.count(word) || usual_made_loanwords_.count(word) || (sources(word) & kOwn)) return std::nullopt;
+  const std::u32string u = unicode::to_utf32(word);
+  for (size_t i = 0; i < u.size(); ++i) {
+    std::u32string m = u;
+    if (i == 0 && u[i] == U'এ') m.replace(0, 1, U"অ্যা");
+    else if (i > 0 && u[i] == U'ে' && is_consonant_letter(u[i - 1])) m.replace(i, 1, U"\u09CD\u09AF\u09BE");
+    else continue;
+    std::string out;
+    for (char32_t c : m) unicode::append_utf8(out, c);
+    if (loanwords_.count(out)) return out;
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> DictionaryBuilder::reformed_spelling(const std::string& word) const {
@@ -2124,7 +2150,7 @@ DictionaryBuilder::UnofferedStats DictionaryBuilder::add_unoffered_spellings(
     auto own_stem = [&](const std::string& c) {
       return !stem.empty() && c.starts_with(stem) && !std::string_view(c).substr(stem.size()).starts_with("\u09CD");
     };
-    if (fixes.count(w) || withdrawn_.count(w) || misspellings_.right_of(w)) {
+    if (fixes.count(w) || withdrawn_.count(w) || misspellings_.right_of(w) || loanword_ae_spelling(w)) {
       ++stats.fixed;
       continue;
     }

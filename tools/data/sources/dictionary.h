@@ -198,8 +198,11 @@ class DictionaryBuilder {
   void set_our_counts(std::unordered_map<std::string, uint64_t> counts) { our_counts_ = std::move(counts); }
   // Our loanwords' Bangla spellings (কমন): never taken for a common word
   // with a vowel sign left out; and those made from English pronunciations
-  // (ওয়াকিং), never taken for one with a reph left out.
-  void set_loanwords(const std::vector<std::string>& ours, const std::vector<std::string>& made = {});
+  // (ওয়াকিং), never taken for one with a reph left out. `usual`: the most
+  // usual of the made spellings of each English word (মেক for make), which
+  // are never another word's non-standard spelling.
+  void set_loanwords(const std::vector<std::string>& ours, const std::vector<std::string>& made = {},
+                     const std::vector<std::string>& usual = {});
   // Every older spelling the lists hold beside its modern form (see
   // modern_spelling), sorted: the engine marks them as not standard.
   std::vector<std::pair<std::string, std::string>> older_spellings() const;
@@ -301,6 +304,10 @@ class DictionaryBuilder {
   uint64_t uses(const std::string& w) const;
   // modern_spelling() by its rules alone, for any word.
   std::optional<std::string> modern_spelling_by_rule(const std::string& word) const;
+  // The spelling of our loanword list that writes অ্যা or ্যা where `word`
+  // has এ or ে (একশন: অ্যাকশন), when only the OCR lists or the spellings made
+  // from pronunciations hold `word`.
+  std::optional<std::string> loanword_ae_spelling(const std::string& word) const;
   // A word of our everyday list, text or gazetteer (standard as it stands),
   // or one with a noun ending after an everyday word or a name of our
   // gazetteer (a name with its case ending: টাঙ্গাইলে). Not after any word
@@ -342,7 +349,7 @@ class DictionaryBuilder {
   std::unordered_map<std::string, uint64_t> counts_;
   std::unordered_map<std::string, uint64_t> our_counts_;
   std::set<std::string, std::less<>> loanwords_;
-  std::unordered_set<std::string> made_loanwords_;
+  std::unordered_set<std::string> made_loanwords_, usual_made_loanwords_;
   std::set<std::string> unoffered_spellings_;      // add_unoffered_spellings' kept forms
   std::vector<std::string> verb_roots_, a_stems_;  // the verb stems fill_regular_forms found: roots, stems in া
 };

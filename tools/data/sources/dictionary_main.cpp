@@ -159,12 +159,13 @@ int main(int argc, char** argv) {
   }
   // The spellings made for common English words from their pronunciations
   // (English word, tab, spellings separated by tabs).
-  std::vector<std::string> made;
+  std::vector<std::string> made, usual;
   for (const auto& line : list_lines(cli::read_file(o.one("made-loanwords")))) {
     const auto fields = split(line, '\t');
+    if (fields.size() > 1) usual.push_back(fields[1]);
     made.insert(made.end(), fields.begin() + 1, fields.end());
   }
-  b.set_loanwords(loanwords, made);
+  b.set_loanwords(loanwords, made, usual);
   const auto variants = b.find_variant_misspellings(WordPatterns::parse(cli::read_file(o.one("distinct"))));
   std::cerr << "dictionary: misspelt forms found beside their standard words: " << variants.size() << "\n";
   const auto weak_slips = b.find_weakly_attested_misspellings();

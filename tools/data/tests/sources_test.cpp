@@ -294,6 +294,29 @@ TEST(Dictionary, OlderSpellingsByTheReform) {
   for (const auto& c : cases) EXPECT_EQ(b.modern_spelling(c.word), c.modern) << c.word;
 }
 
+// A loanword's এ or ে for the অ্যা or ্যা of our loanword list, where only
+// the web list or the spellings made from pronunciations have it; not a
+// spelling our list gives too, a word hunspell-bn holds, nor the usual
+// spelling of another English word.
+TEST(Dictionary, LoanwordsWithEForTheVowelOfCat) {
+  DictionaryBuilder b({}, {});
+  b.add_list("একশন\nকেম্পে\nএকাডেমি\nমেক\nক্যাম্প\n", kTesseract);
+  b.add_list("বেগ\n", kHunspell);
+  b.set_loanwords({"অ্যাকশন", "ক্যাম্প", "অ্যাকাডেমি", "একাডেমি", "ব্যাগ", "ম্যাক"}, {"অ্যাকশন", "একশন", "কেম্প", "মেক"},
+                  {"অ্যাকশন", "মেক"});
+  const struct {
+    const char* word;
+    std::optional<std::string> modern;
+  } cases[] = {
+      {"একশন", "অ্যাকশন"},        {"কেম্প", "ক্যাম্প"},  // first letter, first sign
+      {"একাডেমি", std::nullopt}, {"বেগ", std::nullopt}, {"মেক", std::nullopt}, {"কেম্পে", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(b.modern_spelling(c.word), c.modern) << c.word;
+  // A made spelling so marked is not accepted as it stands.
+  const auto s = b.add_unoffered_spellings({"কেম্প", "মেক"}, {}, 0, 0);
+  EXPECT_EQ(s.fixed, 1u);
+}
+
 TEST(Misspellings, ReadsPairsAndReportsBadLines) {
   std::vector<std::string> errors;
   auto m = Misspellings::parse(

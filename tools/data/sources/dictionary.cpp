@@ -1661,7 +1661,22 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
   // is weaker evidence than a common word's slip. Not a slip of a name's
   // (names are spelt many ways: উদ্দীন, কালিগঞ্জ), none at the first letter
   // (কালু beside খালু), and none shorter than four characters, where a sign
-  // left out makes another word (আগর beside আগের).
+  // left out makes another word (আগর beside আগের), but for an aspirate
+  // written plain or the reverse (কতা, দুদ).
+  auto aspirate_for_plain = [](const std::string& form, const std::string& word) {
+    const std::u32string a = unicode::to_utf32(form), b = unicode::to_utf32(word);
+    if (a.size() != b.size()) return false;
+    size_t differ = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+      if (a[i] == b[i]) continue;
+      ++differ;
+      if (!std::any_of(std::begin(kAspirates), std::end(kAspirates), [&](const auto& p) {
+            return (a[i] == p.first && b[i] == p.second) || (a[i] == p.second && b[i] == p.first);
+          }))
+        return false;
+    }
+    return differ == 1;
+  };
   auto weakly_known_slip = [&](const std::string& form, const std::string& word) {
     constexpr unsigned kOcr = kTesseract | kScript;
     const unsigned held = sources(form);
@@ -1670,7 +1685,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
            !misspellings_.right_of(form) && !blocked_.matches(form) && !inflected_form(form) &&
            !(form.ends_with(kNegative) && has(form.substr(0, form.size() - kNegative.size()))) &&
            !(sources(word) & (kName | kPlaces)) && unicode::first_scalar(form) == unicode::first_scalar(word) &&
-           unicode::scalar_count(form) >= 4;
+           (unicode::scalar_count(form) >= 4 || aspirate_for_plain(form, word));
   };
   for (const auto& [form, word] : slips) {
     if (weakly_known) {

@@ -809,15 +809,17 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
 // Slips of writing of the commonest words that only the OCR lists hold and
 // no text uses become spelling fixes. Not an inflected or negated form of a
 // known word, a form of swapped letters or a ফলা left out at the end, a slip
-// at the first letter or of a name, one shorter than four characters, nor a
-// form the text uses or hunspell-bn holds.
+// at the first letter or of a name, one shorter than four characters but
+// for an aspirate written plain (কতা), nor a form the text uses or
+// hunspell-bn holds.
 TEST(Dictionary, MarksSlipsOnlyTheOcrListsHold) {
   DictionaryBuilder b({}, {});
-  b.add_list("হাতে\nউচিত\nআগের\nখালু\nক্ষেত্র\nআম\nআমাকে\nকরেন\nকরেনি\nময়লা\nঅবস্থায়\nদুপুর\nদুপর\n", kHunspell);
+  b.add_list("কথা\nহাতে\nউচিত\nআগের\nখালু\nক্ষেত্র\nআম\nআমাকে\nকরেন\nকরেনি\nময়লা\nঅবস্থায়\nদুপুর\nদুপর\n", kHunspell);
   b.add_list("উদ্দিন\n", static_cast<Source>(kName | kStandard));
-  b.add_list("হাথে\nউছিত\nআগর\nকালু\nক্ষেত\nআমকে\nকরেননি\nমলয়া\nঅবস্তায়\nউদ্দীন\n", kTesseract);
+  b.add_list("কতা\nহাথে\nউছিত\nআগর\nকালু\nক্ষেত\nআমকে\nকরেননি\nমলয়া\nঅবস্তায়\nউদ্দীন\n", kTesseract);
   b.add_list("হাথে\nউছিত\nদুপর\n", kScript);
-  b.set_counts({{"হাতে", 90},
+  b.set_counts({{"কথা", 95},
+                {"হাতে", 90},
                 {"উচিত", 80},
                 {"আগের", 70},
                 {"খালু", 60},
@@ -831,7 +833,8 @@ TEST(Dictionary, MarksSlipsOnlyTheOcrListsHold) {
                 {"উদ্দিন", 11},
                 {"আম", 10}});
   const auto found = b.mark_weakly_known_slips(20);
-  EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{{"উছিত", "উচিত"}, {"হাথে", "হাতে"}}));
+  EXPECT_EQ(found,
+            (std::vector<std::pair<std::string, std::string>>{{"উছিত", "উচিত"}, {"কতা", "কথা"}, {"হাথে", "হাতে"}}));
   const auto fixes = b.spelling_fixes({});
   EXPECT_NE(std::find(fixes.begin(), fixes.end(), std::pair<std::string, std::string>{"হাথে", "হাতে"}), fixes.end());
 }

@@ -1757,6 +1757,22 @@ bool SpellCheckerCore::negated(const Data& d, std::string_view w, const Parts& p
   return slot != FlatWords::kNone && !non_standard(d, *p.group, slot, form);
 }
 
+// A word closing on ং takes the locative as a vowel does, য়ে, where the
+// suffix table knows it only after the vowel sign of a stem (বেইজিংয়ে,
+// কোচিংয়ে beside কোচিঙে), with the particles ই and ও after it.
+bool SpellCheckerCore::ng_locative(const Data& d, std::string_view w) const {
+  static constexpr std::string_view kNg = "\u0982";  // ং
+  static constexpr std::string_view kEndings[] = {"\u09DF\u09C7", "\u09DF\u09C7\u0987",
+                                                  "\u09DF\u09C7\u0993"};  // য়ে য়েই য়েও
+  for (std::string_view e : kEndings) {
+    if (!w.ends_with(e)) continue;
+    const std::string_view stem = w.substr(0, w.size() - e.size());
+    if (stem.ends_with(kNg) && unicode::scalar_count(stem) >= 3 && known(d, stem) && !non_standard(d, stem))
+      return true;
+  }
+  return false;
+}
+
 // Before a voiced consonant a visarga after অ joins as ো (মনঃ + যোগ =
 // মনোযোগ), before চ and ছ as শ (দুঃ + চিন্তা = দুশ্চিন্তা), and before র it
 // goes (পুনঃ + আয় = পুনরায়, never পুনঃরায়). Before the other voiceless
@@ -2380,7 +2396,8 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
       // Last, the words accepted though nothing offers them. A word the
       // rules read is still no word when it is one of the commonest words'
       // slips of writing (দাঁরাও, লরাই): only the whole word is looked up.
-      return (chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || prefixed(d, w, p) || unoffered(w, p)) &&
+      return (chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || prefixed(d, w, p) || unoffered(w, p) ||
+              ng_locative(d, w)) &&
              !non_standard(d, w) && !suggest::spelling_slip(w) && !visarga_for_sandhi(d, w);
     }
     if (p.stem != FlatWords::kNone && d.marks) {

@@ -199,6 +199,8 @@ class SpellCheckerCore {
   void parts(const Data& d, std::string_view w, Parts& p) const;
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
   bool negated(const Data& d, std::string_view w, const Parts& p) const;
+  // A name or a loanword closing on ং with the locative য়ে (বেইজিংয়ে).
+  bool ng_locative(const Data& d, std::string_view w) const;
   bool compound(const Data& d, std::string_view w, Parts& p) const;
   // Whether a word split into `head` and `tail`, both words, is two words of
   // a phrase written together; and where a word splits so (0: nowhere).

@@ -800,7 +800,8 @@ TEST_F(SpellCheck, CompoundsThatMergeVowelsAtTheJoin) {
 
 // A suffix is accepted only where it joins its stem as written Bangla joins
 // it: a vowel sign after a consonant, the possessive র alone after a vowel,
-// and after ং the genitive in য় as well as ঙ with the consonant's endings.
+// and after ং the genitive and the locative in য় as well as ঙ with the
+// consonant's endings.
 TEST_F(SpellCheck, SuffixesJoinTheirStems) {
   auto data = make_data({"কলম", "কলা", "বই", "ছেলে", "কোচিং"});
   for (const char* s : {"\u09DF\u09C7\u09B0", "\u09DF"}) {  // য়ের, য়
@@ -826,6 +827,9 @@ TEST_F(SpellCheck, SuffixesJoinTheirStems) {
       {"বই\u09DF\u09C7\u09B0", false},
       {"কলম\u09DF\u09C7\u09B0", true},
       {"কোচিং\u09DF\u09C7\u09B0", false},  // কোচিংয়ের
+      {"কোচিং\u09DF\u09C7", false},        // the locative too, which the table lacks
+      {"কোচিং\u09DF\u09C7\u0987", false},  // কোচিংয়েই
+      {"কলম\u09DF\u09C7", true},
       {"কোচিঙের", false},
       {"কোচিং\u09DF", true},  // the bare locative য় follows a vowel only
   };

@@ -82,12 +82,17 @@ std::string replace_all(std::string_view s, std::string_view from, std::string_v
 std::string loose(std::string_view key) { return replace_all(replace_all(key, "rr", "r"), "ee", "i"); }
 
 // Every "s" that does not start "sh" typed as "sh"; the "ssh" of a doubled
-// "sh" stays (nisshash for নিঃশ্বাস).
-std::string s_as_sh(std::string_view key) {
+// "sh" stays (nisshash for নিঃশ্বাস). With `before_vowel`, only an "s"
+// before a vowel: স is said শ, but "s" in a cluster (shosta for সস্তা,
+// shustho for সুস্থ).
+std::string s_as_sh(std::string_view key, bool before_vowel = false) {
   std::string out;
   for (size_t i = 0; i < key.size(); ++i) {
     out += key[i];
-    if (key[i] == 's' && !key.substr(i + 1).starts_with("h") && !key.substr(i + 1).starts_with("sh")) out += 'h';
+    const std::string_view rest = key.substr(i + 1);
+    if (key[i] == 's' && !rest.starts_with("h") && !rest.starts_with("sh") &&
+        !(before_vowel && !rest.empty() && is_ascii_consonant(rest[0])))
+      out += 'h';
   }
   return out;
 }
@@ -474,6 +479,7 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
   std::string l = loose(exact.front());
   add(replace_all(l, "sh", "s"), KeyKind::Sibilant);
   add(s_as_sh(l), KeyKind::Sibilant);
+  add(s_as_sh(l, true), KeyKind::Sibilant);
   auto typed = typist_spellings(*spelling, true, verb_root);
   if (std::string said = without_unsounded_o(*spelling); said != *spelling) {
     // Two consonants the dropped "o" brought together are two syllables'
@@ -501,6 +507,7 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
     std::string k = loose(key_letters(t));
     add(replace_all(k, "sh", "s"), KeyKind::Typist);
     add(s_as_sh(k), KeyKind::Typist);
+    add(s_as_sh(k, true), KeyKind::Typist);
   };
   // On the combination of every rewrite but ছ typed "s": that "s" is a ছ,
   // never typed "sh".

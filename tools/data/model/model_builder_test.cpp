@@ -506,8 +506,11 @@ TEST(ModelBuilder, CommonTypistSpellings) {
     ASSERT_NE(it, keys.end()) << word << " " << typed;
     EXPECT_EQ(it->kind, KeyKind::Typist) << word << " " << typed;
   }
+  // স is said শ before a vowel, typed "sh" there while a cluster keeps "s".
+  auto keys = roman_keys(romanizer_(), rules(), "সস্তা");
+  EXPECT_TRUE(std::any_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "shosta"; }));
   // A typist's spelling never displaces what the rules convert back exactly.
-  auto keys = roman_keys(romanizer_(), rules(), "ছাই");
+  keys = roman_keys(romanizer_(), rules(), "ছাই");
   ASSERT_FALSE(keys.empty());
   EXPECT_EQ(keys.front().key, "chai");
   EXPECT_EQ(keys.front().kind, KeyKind::Exact);

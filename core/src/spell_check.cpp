@@ -2046,7 +2046,8 @@ constexpr std::string_view kPhraseWords =
 // consonant root (কর, থাক, হ) takes them all: the progressive, the past,
 // the future, the past habitual; a stem in া (যা, খা, ঘুমা) those of the
 // future and the progressive and the long ones of the past and the past
-// habitual (its short ones read too many words: খালি, পাতা); a conjunctive
+// habitual (its short ones read too many words: খালি, পাতা), and East
+// Bengal's past habitual in -তা (দেখতা, করতা); a conjunctive
 // (করে, খেয়ে) those of the perfect. A stem in ি is a sadhu form's (চালিত,
 // পাতিল): none. Not the present nor the imperative in ি, ো, ে, েন: nouns
 // and adjectives made on a root end so too (কুচি, গুঁড়ো, বাজি, মতো), and the
@@ -2066,7 +2067,7 @@ constexpr FiniteEnding kFiniteEndings[] = {
     {"তাম", true, false},       {"তেন", true, false},        {"ব", true, false},         {"বো", true, false},
     {"বে", true, false},        {"বেন", true, false},        {"বি", true, false},        {"লে", false, false, true},
     {"ল", false, false, true},  {"লো", false, false, true},  {"লি", false, false, true}, {"ত", false, false, true},
-    {"তো", false, false, true}, {"তিস", false, false, true},
+    {"তো", false, false, true}, {"তিস", false, false, true}, {"তা", false, false, true},
 };
 // Endings no noun ends in: a stem the dictionary holds with two of them is
 // a verb's (one could be a noun's by chance).
@@ -2276,6 +2277,17 @@ constexpr Sandhi kSandhi[] = {
     {U'\u09C2', {U'\u09C1', U'\u09C2'}, {U'উ', U'ঊ'}},  // ূ: উ/ঊ + উ/ঊ
 };
 
+// Whether a vowel's letter follows the word's first character.
+bool vowel_letter_inside(std::string_view w) {
+  size_t i = 0;
+  unicode::next_scalar(w, i);
+  while (i < w.size()) {
+    const char32_t c = unicode::next_scalar(w, i);
+    if (is_letter(c) && !is_consonant(c)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // Two dictionary words joined with their meeting vowels merged into the
@@ -2343,6 +2355,10 @@ size_t SpellCheckerCore::merged_at_join(const Data& d, std::string_view w, Parts
         unicode::append_utf8(tail, rule->tail_begins[v]);
         tail.append(w.substr(p.off[i + 1]));
         if (!known(d, tail, p.buffer) || non_standard(d, *p.group, slot, head) || non_standard(d, tail)) continue;
+        // Only learned words join so, and neither is a verb's form (করত +
+        // ইসি is করতেসি, a chat spelling of করতেছি) nor writes two vowels
+        // side by side (যাইত), which the merging itself would have joined.
+        if (vowel_letter_inside(head) || phrase(d, head, tail, false)) continue;
         return i;
       }
     }

@@ -772,10 +772,11 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
 // own inflected form.
 TEST_F(SpellCheck, CompoundsThatMergeVowelsAtTheJoin) {
   auto words = kDictionary;
-  words.insert(words.end(),
-               {"দ্বিতী\u09DF", "অর্ধ",   "বিদ্যা",  "আল\u09DF", "নর",      "ইন্দ্র",      "রবি",          "সূর্য", "উদ\u09DF",
-                "অন্ন",         "অন্য",   "অন্যান্য", "বাস",      "বাসা",    "ভা\u09DCা", "বাসভা\u09DCা", "জল",  "জলা",
-                "পথ",          "জলাপথ", "শির",    "ইনাম",     "শিরোনাম", "নদী",       "নদীপথে"});
+  words.insert(words.end(), {"দ্বিতী\u09DF", "অর্ধ", "বিদ্যা", "আল\u09DF", "নর", "ইন্দ্র", "রবি", "সূর্য", "উদ\u09DF", "অন্ন",
+                             "অন্য", "অন্যান্য", "বাস", "বাসা", "ভা\u09DCা", "বাসভা\u09DCা", "জল", "জলা", "পথ", "জলাপথ",
+                             "শির", "ইনাম", "শিরোনাম", "নদী", "নদীপথে",
+                             // Verb forms and an abbreviation that chat spellings seem to join.
+                             "যাইত", "দেখতা", "দেখছি", "দেখছে", "করত", "করছি", "করছে", "ইসি"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -794,6 +795,9 @@ TEST_F(SpellCheck, CompoundsThatMergeVowelsAtTheJoin) {
       {"জলপথ", false},              // জল + পথ beside জলাপথ
       {"নদীপথ", false},             // নদী + পথ beside its own inflected form নদীপথে
       {"বাসুভা\u09DCা", true},       // a sign that makes no first part
+      {"যাইতেসি", true},            // যাইত + ইসি: no learned word writes two vowels so
+      {"দেখতেসি", true},            // দেখতা + ইসি: a verb's form
+      {"করতেসি", true},             // করত + ইসি
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

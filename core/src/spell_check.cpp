@@ -1391,6 +1391,8 @@ bool joins(std::string_view stem, char32_t last, std::string_view suffix) {
   }
   const bool consonant = (last >= 0x0995 && last <= 0x09B9) || (last >= 0x09DC && last <= 0x09DF) || last == 0x09BC;
   if (const char32_t first = first_scalar(suffix); first >= 0x09BE && first <= 0x09CC) return consonant;
+  // The locative তে follows a vowel; after a consonant it is ে (হাতে, রাতে).
+  if (consonant && suffix.starts_with("তে")) return false;
   if (last == U'ং' && suffix.starts_with("\u09DF\u09C7\u09B0")) return true;
   // The endings of their after-a-vowel form (র, রে, য় …) as the search joins them.
   return suggest::suffix_joins(stem, suffix);

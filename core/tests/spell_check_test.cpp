@@ -808,7 +808,7 @@ TEST_F(SpellCheck, CompoundsThatMergeVowelsAtTheJoin) {
 // consonant's endings.
 TEST_F(SpellCheck, SuffixesJoinTheirStems) {
   auto data = make_data({"কলম", "কলা", "বই", "ছেলে", "কোচিং"});
-  for (const char* s : {"\u09DF\u09C7\u09B0", "\u09DF"}) {  // য়ের, য়
+  for (const char* s : {"\u09DF\u09C7\u09B0", "\u09DF", "তে"}) {  // য়ের, য়, তে
     std::const_pointer_cast<suggest::DictionaryData>(data)->suffix_words.insert(s);
   }
   engine.data = data;
@@ -836,6 +836,8 @@ TEST_F(SpellCheck, SuffixesJoinTheirStems) {
       {"কলম\u09DF\u09C7", true},
       {"কোচিঙের", false},
       {"কোচিং\u09DF", true},  // the bare locative য় follows a vowel only
+      {"কলাতে", false},
+      {"কলমতে", true},  // and তে too: after a consonant it is ে
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

@@ -196,6 +196,9 @@ std::string one_of_double(const std::string& x) {
 // its other forms, and its ো or ে is not typed উ or ই (pishi is no spelling
 // of পেশি, nor luk of লোক).
 // With `one_of_doubles` false no double is typed as one consonant.
+// ৌ typed the "o" it is often said as (choddo, gorob, noka).
+std::string ou_as_o(const std::string& x) { return replace_all(x, "OU", "o"); }
+
 std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = true, bool verb_root = true,
                                           bool one_of_doubles = true) {
   using Rewrite = std::string (*)(const std::string&);
@@ -280,7 +283,14 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
         }
         return o;
       },
-      [](const std::string& x) { return replace_all(x, "U", "oo"); },
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          if (x[i] == 'U' && (i == 0 || x[i - 1] != 'O')) o += "oo";  // not the U of ৌ's "OU"
+          else o += x[i];
+        }
+        return o;
+      },
       raised_root_vowel,
       // The closing vowel typed after a final consonant, as many words are
       // said (boro for বড়, porbo for পড়ব), and after the য় that closes ি or
@@ -314,6 +324,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
       [](const std::string& x) { return phala_doubled(x, true); },
       // ৈ and ৌ typed "ai" and "au", as English spells them (chaitanya,
       // baishakh, gaurab).
+      ou_as_o,
       [](const std::string& x) { return replace_all(replace_all(x, "OI", "ai"), "OU", "au"); },
   };
   // The habits of a whole way of typing, which a typist keeps in every word
@@ -342,7 +353,9 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
       }
       out.push_back(std::move(one));
     }
-    all = rewrites[i](all);
+    // ৌ typed "o" is a word's choice, never part of the whole way of typing,
+    // which spells it "au".
+    if (rewrites[i] != ou_as_o) all = rewrites[i](all);
   }
   // A choice made for one word on top of the habits kept in every word (chand
   // for চাঁদ: its ঁ typed "n", and চ "ch" as always).

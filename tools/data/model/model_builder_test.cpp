@@ -499,6 +499,8 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"করছি", "karchhi"},       // ... with ছ typed chh
       {"বৈশাখ", "baishakh"},     // ৈ typed ai, as English spells it
       {"গৌরব", "gaurab"},        // ... ৌ typed au, with the inherent vowel a
+      {"চৌদ্দ", "choddo"},        // ৌ typed o
+      {"মূল", "mool"},            // ূ typed oo
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);
@@ -531,6 +533,10 @@ TEST(ModelBuilder, CommonTypistSpellings) {
   // own is (acha above).
   keys = roman_keys(romanizer_(), rules(), "চলল");
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "chol"; }));
+  // The U of ৌ's "OU" is no ূ to type "oo".
+  keys = roman_keys(romanizer_(), rules(), "চৌদ্দ");
+  EXPECT_TRUE(
+      std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key.find("ooo") != std::string::npos; }));
   // The closing য় is said "yo" only after an i.
   keys = roman_keys(romanizer_(), rules(), "দেয়");
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "deyo"; }));

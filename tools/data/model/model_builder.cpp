@@ -471,7 +471,7 @@ double key_discount(KeyKind kind) {
 }
 
 std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const parser::RuleSet& phonetic,
-                                 std::string_view word, bool verb_root) {
+                                 std::string_view word, bool verb_root, bool particle) {
   std::vector<RomanKey> out;
   auto add = [&out](std::string key, KeyKind kind) {
     if (key.empty()) return;
@@ -539,7 +539,29 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
       sibilants(t);
     }
   }
+  // The particle's vowel typed straight after the consonant, without the
+  // "o" that keeps it a vowel of its own.
+  if (particle) {
+    std::vector<std::string> joined;
+    for (const auto& k : out) {
+      const std::string& x = k.key;
+      if (x.size() > 3 && x[x.size() - 2] == 'o' && (x.back() == 'i' || x.back() == 'o') &&
+          is_ascii_consonant(x[x.size() - 3]))
+        joined.push_back(x.substr(0, x.size() - 2) + x.back());
+    }
+    for (auto& j : joined) add(std::move(j), KeyKind::Typist);
+  }
   return out;
+}
+
+bool particle_form(std::string_view word, const std::function<bool(const std::string&)>& has_word) {
+  for (std::string_view particle : {"\u0987", "\u0993"}) {  // ই, ও
+    if (word.size() <= particle.size() || !word.ends_with(particle)) continue;
+    const std::string stem(word.substr(0, word.size() - particle.size()));
+    size_t end = stem.size();
+    return is_bangla_consonant(unicode::prev_scalar(stem, end)) && has_word(stem);
+  }
+  return false;
 }
 
 bool raised_root_form(std::string_view word, const std::function<bool(const std::string&)>& has_word) {
@@ -1040,7 +1062,8 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
   auto work = [&] {
     for (size_t from; (from = next.fetch_add(kChunk)) < keys.size();) {
       for (size_t id = from; id < std::min(from + kChunk, keys.size()); ++id) {
-        keys[id] = roman_keys(romanizer, phonetic, t_.words[id], raised_root_form(t_.words[id], has_word));
+        keys[id] = roman_keys(romanizer, phonetic, t_.words[id], raised_root_form(t_.words[id], has_word),
+                              particle_form(t_.words[id], has_word));
       }
     }
   };

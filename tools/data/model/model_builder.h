@@ -79,9 +79,15 @@ struct RomanKey {
 // swaps of the loose romanizer spelling. Empty when the rules cannot
 // produce the word.
 // With `verb_root` false (see `raised_root_form`) the ো or ে of the first
-// syllable is not typed as উ or ই.
+// syllable is not typed as উ or ই. With `particle` (see `particle_form`) the
+// closing ই or ও is typed as the "i" or "o" of a vowel sign (amari for
+// আমারই, ajo for আজও), as if the particle were part of the word.
 std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const parser::RuleSet& phonetic,
-                                 std::string_view word, bool verb_root = true);
+                                 std::string_view word, bool verb_root = true, bool particle = false);
+
+// Whether `word` is a word ending in a consonant with the particle ই or ও
+// written on, the word being one that `has_word` holds (আমারই, আজও; not বই).
+bool particle_form(std::string_view word, const std::function<bool(const std::string&)>& has_word);
 
 // Whether `word` is a form of a verb whose root vowel ো or ে is raised to
 // উ or ই in its other forms, which `has_word` holds (বোঝো: বুঝি; চেনো:

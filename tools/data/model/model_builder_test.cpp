@@ -561,6 +561,23 @@ TEST(ModelBuilder, RaisedRootVowelOnlyForVerbs) {
   EXPECT_FALSE(typed("লোক", false, "luk"));
 }
 
+// The particle ই or ও on a word ending in a consonant, typed as a vowel sign.
+TEST(ModelBuilder, ParticleTypedAsAVowelSign) {
+  const std::set<std::string> vocabulary = {"আমার", "আজ", "না"};
+  auto has = [&](const std::string& w) { return vocabulary.contains(w); };
+  const std::pair<const char*, bool> cases[] = {
+      {"আমারই", true}, {"আজও", true}, {"বই", false}, {"নাও", false}, {"আমরাই", false}, {"", false},
+  };
+  for (auto [word, particle] : cases) EXPECT_EQ(particle_form(word, has), particle) << word;
+  auto typed = [](std::string_view word, bool particle, std::string_view key) {
+    auto keys = roman_keys(romanizer_(), rules(), word, false, particle);
+    return std::any_of(keys.begin(), keys.end(), [&](const RomanKey& k) { return k.key == key; });
+  };
+  EXPECT_TRUE(typed("আমারই", true, "amari"));
+  EXPECT_TRUE(typed("আজও", true, "ajo"));
+  EXPECT_FALSE(typed("আমারই", false, "amari"));
+}
+
 TEST(ModelBuilder, ScoreBytes) {
   const std::pair<double, int> cases[] = {{1.0, 0},     {0.5, 6},   {0.1, 20}, {1e-3, 60},
                                           {1e-13, 255}, {0.0, 255}, {-1, 255}};

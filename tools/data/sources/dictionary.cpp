@@ -1839,9 +1839,9 @@ bool DictionaryBuilder::inflected_form(const std::string& w) const {
   for (std::string_view e : kNounEndings) {
     if (w.size() <= e.size() + 3 || !w.ends_with(e)) continue;
     const std::string stem = w.substr(0, w.size() - e.size());
-    // র and য় follow a vowel only: a consonant takes ের and ে (বাংলাদেশের,
-    // never বাংলাদেশর).
-    if ((e == "র" || e == "য়") && !ends_in_vowel(stem)) continue;
+    // র, য় and তে follow a vowel only: a consonant takes ের and ে
+    // (বাংলাদেশের, never বাংলাদেশর; রাতে, never রাততে).
+    if ((e == "র" || e == "য়" || e == "তে") && !ends_in_vowel(stem)) continue;
     if ((sources(stem) & (kHunspell | kOurs | kEveryday)) || uses(stem) > 0) return true;
   }
   return false;

@@ -814,9 +814,11 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
 // hunspell-bn holds.
 TEST(Dictionary, MarksSlipsOnlyTheOcrListsHold) {
   DictionaryBuilder b({}, {});
-  b.add_list("কথা\nহাতে\nউচিত\nআগের\nখালু\nক্ষেত্র\nআম\nআমাকে\nকরেন\nকরেনি\nময়লা\nঅবস্থায়\nদুপুর\nদুপর\n", kHunspell);
+  b.add_list("কথা\nহাতে\nউচিত\nআগের\nখালু\nক্ষেত্র\nআম\nআমাকে\nকরেন\nকরেনি\nময়লা\nঅবস্থায়\nদুপুর\nদুপর\nদেখতে\nদেক\n",
+             kHunspell);
   b.add_list("উদ্দিন\n", static_cast<Source>(kName | kStandard));
-  b.add_list("কতা\nহাথে\nউছিত\nআগর\nকালু\nক্ষেত\nআমকে\nকরেননি\nমলয়া\nঅবস্তায়\nউদ্দীন\n", kTesseract);
+  // দেকতে reads as no দেক with the locative, which follows a vowel only.
+  b.add_list("কতা\nহাথে\nউছিত\nআগর\nকালু\nক্ষেত\nআমকে\nকরেননি\nমলয়া\nঅবস্তায়\nউদ্দীন\nদেকতে\n", kTesseract);
   b.add_list("হাথে\nউছিত\nদুপর\n", kScript);
   b.set_counts({{"কথা", 95},
                 {"হাতে", 90},
@@ -831,10 +833,11 @@ TEST(Dictionary, MarksSlipsOnlyTheOcrListsHold) {
                 {"অবস্তায়", 1},
                 {"দুপুর", 12},
                 {"উদ্দিন", 11},
-                {"আম", 10}});
+                {"আম", 10},
+                {"দেখতে", 9}});
   const auto found = b.mark_weakly_known_slips(20);
-  EXPECT_EQ(found,
-            (std::vector<std::pair<std::string, std::string>>{{"উছিত", "উচিত"}, {"কতা", "কথা"}, {"হাথে", "হাতে"}}));
+  EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{
+                       {"উছিত", "উচিত"}, {"কতা", "কথা"}, {"দেকতে", "দেখতে"}, {"হাথে", "হাতে"}}));
   const auto fixes = b.spelling_fixes({});
   EXPECT_NE(std::find(fixes.begin(), fixes.end(), std::pair<std::string, std::string>{"হাথে", "হাতে"}), fixes.end());
 }

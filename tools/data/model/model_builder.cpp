@@ -514,8 +514,17 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
     add(key_letters(t), KeyKind::Typist);
     add(loose(key_letters(t)), KeyKind::Typist);
   };
-  for (const auto& t : typed) add_typed(t);
-  for (const auto& t : inherent_as_a_spellings(*spelling, sounded, verb_root)) add_typed(t);
+  // স said শ before a vowel, typed "sh" in any of those spellings (bebsha,
+  // babsha for ব্যবসা), where no ছ typed "s" could be taken for it; not
+  // before a closing "o" the word does not write (esho is এসো, not এস).
+  const bool no_chha = word.find("\u099B") == std::string_view::npos;
+  const bool closes_on_o = spelling->ends_with('o') || spelling->ends_with('O');
+  auto add_spelling = [&](const std::string& t) {
+    add_typed(t);
+    if (no_chha && (closes_on_o || !t.ends_with('o'))) add(s_as_sh(loose(key_letters(t)), true), KeyKind::Typist);
+  };
+  for (const auto& t : typed) add_spelling(t);
+  for (const auto& t : inherent_as_a_spellings(*spelling, sounded, verb_root)) add_spelling(t);
   auto sibilants = [&](const std::string& t) {
     std::string k = loose(key_letters(t));
     add(replace_all(k, "sh", "s"), KeyKind::Typist);
@@ -1079,15 +1088,15 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
     uint32_t id;
   };
   // A typed closing "o" writes the ো of a word's own ো-form (koro: করো, not
-  // কর; kono: কোনো) when that form is at least as likely: the word keeps
-  // its typist's spelling with that "o" only where the ো-form is rarer
-  // (boro: বড়, not বড়ো).
+  // কর; kono: কোনো; esho: এসো, not এস) when that form, spelt so too, is at
+  // least as likely: the word keeps its typist's spelling with that "o" only
+  // where the ো-form is rarer (boro: বড়, not বড়ো).
   auto owned_by_o_form = [&](uint32_t id, const RomanKey& k) {
     if (k.kind != KeyKind::Typist) return false;
     auto it = id_of_word.find(t_.words[id] + "ো");
     if (it == id_of_word.end() || prob_of_id_[it->second] < prob_of_id_[id]) return false;
     return std::any_of(keys[it->second].begin(), keys[it->second].end(),
-                       [&](const RomanKey& o) { return o.kind == KeyKind::Exact && o.key == k.key; });
+                       [&](const RomanKey& o) { return o.key == k.key; });
   };
   // The spellings our gazetteer gives for a name's words are theirs as
   // surely as the romanizer's own.

@@ -319,10 +319,10 @@ TEST(ModelBuilder, PlainFormsOnlyWhereTheEndingJoins) {
 // ো-form করো, not the stem; a noun (মসজিদ) is still seen in its forms.
 TEST(ModelBuilder, VerbStemAndItsOForm) {
   Inputs in = fixture_inputs("");
-  in.dictionary = R"({"k":["কর","করো","করে","করতে","করেন","করি","কলম"],"m":["মসজিদ","মসজিদে"]})";
+  in.dictionary = R"({"k":["কর","করো","করে","করতে","করেন","করি","কলম"],"m":["মসজিদ","মসজিদে"],"b":["বস","বসো"]})";
   const std::string everyday =
       "কাজটা করো\nএখনই করো\nভালো করে দেখো\nকী করে করতে হয়\nকাজ করে যাও\nকরতে পারবে\n"
-      "আমি করি\nতিনি করেন\nতুই কর\nমসজিদে যাই\nমসজিদে গেলাম\n";
+      "আমি করি\nতিনি করেন\nতুই কর\nমসজিদে যাই\nমসজিদে গেলাম\nএখানে বসো\n";
   in.everyday_text = everyday;
   auto m = open(build(in));
   ASSERT_TRUE(m);
@@ -336,6 +336,9 @@ TEST(ModelBuilder, VerbStemAndItsOForm) {
   EXPECT_TRUE(listed("koro", "করো"));
   EXPECT_FALSE(listed("koro", "কর"));
   EXPECT_TRUE(listed("kor", "কর"));
+  // Also where the ো-form has the spelling as a typist's only (স typed sh).
+  EXPECT_TRUE(listed("bosho", "বসো"));
+  EXPECT_FALSE(listed("bosho", "বস"));
 }
 
 // Bangla words made from an index, all distinct.
@@ -501,6 +504,8 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"গৌরব", "gaurab"},        // ... ৌ typed au, with the inherent vowel a
       {"চৌদ্দ", "choddo"},        // ৌ typed o
       {"মূল", "mool"},            // ূ typed oo
+      {"ব্যবসা", "bebsha"},       // স said শ typed sh in a typist's spelling
+      {"ব্যবসা", "babsha"},       // ... and in one with the inherent vowel a
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);
@@ -533,6 +538,9 @@ TEST(ModelBuilder, CommonTypistSpellings) {
   // own is (acha above).
   keys = roman_keys(romanizer_(), rules(), "চলল");
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "chol"; }));
+  // ... but not before a closing "o" the word does not write.
+  keys = roman_keys(romanizer_(), rules(), "এস");
+  EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "esho"; }));
   // The U of ৌ's "OU" is no ূ to type "oo".
   keys = roman_keys(romanizer_(), rules(), "চৌদ্দ");
   EXPECT_TRUE(

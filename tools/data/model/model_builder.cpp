@@ -411,6 +411,20 @@ std::string chh_for_ch(const std::string& x) {
   return o;
 }
 
+// A spelling written as Sanskrit is transliterated, which keeps every ফলা:
+// চ "ch", য "y", ৈ and ৌ "ai" and "au" (chaitanya for চৈতন্য, yog for যোগ).
+// Not ব "v", which typists' ভ "v" would meet (vasa: ভাষা, not বাসা).
+std::string transliterated(const std::string& x) {
+  std::string o;
+  for (size_t i = 0; i < x.size(); ++i) {
+    const char next = i + 1 < x.size() ? x[i + 1] : 0;
+    if (x[i] == 'c' && next != 'h' && next != 'c') o += "ch";
+    else if (x[i] == 'z') o += 'y';
+    else o += x[i];
+  }
+  return replace_all(replace_all(o, "OI", "ai"), "OU", "au");
+}
+
 // The spellings of a word whose inherent vowels are typed "a", as English
 // and the transliteration of Sanskrit write them (jal for জল, nagar for নগর,
 // swapna for স্বপ্ন), or all but a closing one (swapno); each with ক্ষ typed
@@ -431,6 +445,7 @@ std::vector<std::string> inherent_as_a_spellings(const std::string& spelling, co
   std::vector<std::string> out;
   for (const std::string* base : {&spelling, last_syllable_sounded() ? &*sounded : nullptr}) {
     if (base == nullptr) continue;
+    if (std::string t = transliterated(*base); t != *base) out.push_back(std::move(t));
     for (int style = 0; style < 8; ++style) {
       // Bit 0: the closing vowel kept "o"; bit 1: ক্ষ "ksh"; bit 2: ছ "chh".
       std::string a = inherent_as_a(*base, style & 1);
@@ -451,6 +466,7 @@ std::vector<std::string> inherent_as_a_spellings(const std::string& spelling, co
       for (size_t i = typed.size() > 2 ? typed.size() - 2 : 0; i < typed.size(); ++i) {
         if (!(typed[i].ends_with('o') && !a.ends_with('o'))) out.push_back(typed[i]);
       }
+      if (std::string t = transliterated(a); t != a) out.push_back(std::move(t));
       out.push_back(std::move(a));
     }
   }

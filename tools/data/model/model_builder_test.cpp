@@ -506,6 +506,8 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"মূল", "mool"},            // ূ typed oo
       {"ব্যবসা", "bebsha"},       // স said শ typed sh in a typist's spelling
       {"ব্যবসা", "babsha"},       // ... and in one with the inherent vowel a
+      {"চৈতন্য", "chaitanya"},    // as Sanskrit is transliterated, keeping the য-ফলা
+      {"যোগ", "yog"},            // ... য typed y
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);
@@ -538,7 +540,10 @@ TEST(ModelBuilder, CommonTypistSpellings) {
   // own is (acha above).
   keys = roman_keys(romanizer_(), rules(), "চলল");
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "chol"; }));
-  // ... but not before a closing "o" the word does not write.
+  // ব is never typed v, which is ভ's (vasa is ভাষা).
+  keys = roman_keys(romanizer_(), rules(), "বাসা");
+  EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key[0] == 'v'; }));
+  // স typed sh, but not before a closing "o" the word does not write.
   keys = roman_keys(romanizer_(), rules(), "এস");
   EXPECT_TRUE(std::none_of(keys.begin(), keys.end(), [](const RomanKey& k) { return k.key == "esho"; }));
   // The U of ৌ's "OU" is no ূ to type "oo".

@@ -1820,6 +1820,20 @@ void DictionaryBuilder::set_loanwords(const std::vector<std::string>& ours, cons
                                       const std::vector<std::string>& usual) {
   loanwords_.clear();
   for (const auto& w : ours) loanwords_.insert(normalize_word(w));
+  ae_forms_.clear();
+  for (const auto& l : loanwords_) {
+    const std::u32string u = unicode::to_utf32(l);
+    for (size_t i = 0; i < u.size(); ++i) {
+      std::u32string m;
+      if (i == 0 && u.compare(0, 4, U"অ্যা") == 0) m = U"এ" + u.substr(4);
+      else if (i > 0 && u.compare(i, 3, U"\u09CD\u09AF\u09BE") == 0 && is_consonant_letter(u[i - 1]))
+        m = u.substr(0, i) + U"ে" + u.substr(i + 3);
+      else continue;
+      // Read from its start, a word is the loanword whose letter comes first.
+      auto [it, fresh] = ae_forms_.emplace(utf8(m), std::pair{i, l});
+      if (!fresh && i < it->second.first) it->second = {i, l};
+    }
+  }
   made_loanwords_.clear();
   for (const auto& w : made) made_loanwords_.insert(normalize_word(w));
   usual_made_loanwords_.clear();
@@ -1922,18 +1936,10 @@ std::optional<std::string> DictionaryBuilder::loanword_ae_spelling(const std::st
   // hunspell-bn or a list of ours holds (বেগ beside ব্যাগ), or the usual
   // spelling of another English word (মেক: make, not mac) stays a word.
   constexpr unsigned kOwn = kHunspell | kOurs | kEveryday | kStandard | kName | kPlaces;
-  if (loanwords_.count(word) || usual_made_loanwords_.count(word) || (sources(word) & kOwn)) return std::nullopt;
-  const std::u32string u = unicode::to_utf32(word);
-  for (size_t i = 0; i < u.size(); ++i) {
-    std::u32string m = u;
-    if (i == 0 && u[i] == U'এ') m.replace(0, 1, U"অ্যা");
-    else if (i > 0 && u[i] == U'ে' && is_consonant_letter(u[i - 1])) m.replace(i, 1, U"\u09CD\u09AF\u09BE");
-    else continue;
-    std::string out;
-    for (char32_t c : m) unicode::append_utf8(out, c);
-    if (loanwords_.count(out)) return out;
-  }
-  return std::nullopt;
+  const auto it = ae_forms_.find(word);
+  if (it == ae_forms_.end() || loanwords_.count(word) || usual_made_loanwords_.count(word) || (sources(word) & kOwn))
+    return std::nullopt;
+  return it->second.second;
 }
 
 std::optional<std::string> DictionaryBuilder::reformed_spelling(const std::string& word) const {

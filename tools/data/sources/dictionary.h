@@ -349,6 +349,9 @@ class DictionaryBuilder {
   std::unordered_map<std::string, uint64_t> counts_;
   std::unordered_map<std::string, uint64_t> our_counts_;
   std::set<std::string, std::less<>> loanwords_;
+  // Our loanwords' spellings with one অ্যা or ্যা written এ or ে (see
+  // loanword_ae_spelling), each with the place of that letter and the loanword.
+  std::unordered_map<std::string, std::pair<size_t, std::string>> ae_forms_;
   std::unordered_set<std::string> made_loanwords_, usual_made_loanwords_;
   std::set<std::string> unoffered_spellings_;      // add_unoffered_spellings' kept forms
   std::vector<std::string> verb_roots_, a_stems_;  // the verb stems fill_regular_forms found: roots, stems in া

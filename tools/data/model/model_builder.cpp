@@ -177,6 +177,23 @@ std::string raised_root_vowel(const std::string& x) {
   return x;
 }
 
+// ৌ typed the "o" it is often said as (choddo, gorob, noka).
+std::string ou_as_o(const std::string& x) { return replace_all(x, "OU", "o"); }
+
+// চ typed "ch", as English writes the sound (cha, chai); "c" alone is rare.
+std::string ch_for_c(const std::string& x) {
+  std::string o;
+  for (size_t i = 0; i < x.size(); ++i) {
+    o += x[i];
+    if (x[i] == 'c' && (i + 1 == x.size() || (x[i + 1] != 'h' && x[i + 1] != 'c'))) o += 'h';
+  }
+  return o;
+}
+
+// ৈ and ৌ typed "ai" and "au", as English spells them (chaitanya, baishakh,
+// gaurab).
+std::string diphthongs_as_english(const std::string& x) { return replace_all(replace_all(x, "OI", "ai"), "OU", "au"); }
+
 // One consonant of a double typed (acha for আচ্ছা).
 std::string one_of_double(const std::string& x) {
   std::string o;
@@ -196,8 +213,6 @@ std::string one_of_double(const std::string& x) {
 // its other forms, and its ো or ে is not typed উ or ই (pishi is no spelling
 // of পেশি, nor luk of লোক).
 // With `one_of_doubles` false no double is typed as one consonant.
-// ৌ typed the "o" it is often said as (choddo, gorob, noka).
-std::string ou_as_o(const std::string& x) { return replace_all(x, "OU", "o"); }
 
 std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = true, bool verb_root = true,
                                           bool one_of_doubles = true) {
@@ -223,15 +238,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
         }
         return o;
       },
-      // চ typed "ch", as English writes the sound (cha, chai); "c" alone is rare.
-      [](const std::string& x) {
-        std::string o;
-        for (size_t i = 0; i < x.size(); ++i) {
-          o += x[i];
-          if (x[i] == 'c' && (i + 1 == x.size() || (x[i + 1] != 'h' && x[i + 1] != 'c'))) o += 'h';
-        }
-        return o;
-      },
+      ch_for_c,
       // য typed "j": the two sound alike.
       [](const std::string& x) { return replace_all(x, "z", "j"); },
       // চন্দ্রবিন্দু typed as the "n" it sounds like before a consonant (kandi).
@@ -322,10 +329,8 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
         return o;
       },
       [](const std::string& x) { return phala_doubled(x, true); },
-      // ৈ and ৌ typed "ai" and "au", as English spells them (chaitanya,
-      // baishakh, gaurab).
       ou_as_o,
-      [](const std::string& x) { return replace_all(replace_all(x, "OI", "ai"), "OU", "au"); },
+      diphthongs_as_english,
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the
@@ -415,14 +420,9 @@ std::string chh_for_ch(const std::string& x) {
 // চ "ch", য "y", ৈ and ৌ "ai" and "au" (chaitanya for চৈতন্য, yog for যোগ).
 // Not ব "v", which typists' ভ "v" would meet (vasa: ভাষা, not বাসা).
 std::string transliterated(const std::string& x) {
-  std::string o;
-  for (size_t i = 0; i < x.size(); ++i) {
-    const char next = i + 1 < x.size() ? x[i + 1] : 0;
-    if (x[i] == 'c' && next != 'h' && next != 'c') o += "ch";
-    else if (x[i] == 'z') o += 'y';
-    else o += x[i];
-  }
-  return replace_all(replace_all(o, "OI", "ai"), "OU", "au");
+  std::string o = ch_for_c(x);
+  std::replace(o.begin(), o.end(), 'z', 'y');
+  return diphthongs_as_english(o);
 }
 
 // The spellings of a word whose inherent vowels are typed "a", as English

@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
       {"ninth list", "spell-misspellings-9.tsv"},
       {"tenth list", "spell-misspellings-10.tsv"},
       {"eleventh list", "spell-misspellings-11.tsv"},
+      {"twelfth list", "spell-misspellings-12.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -184,6 +185,7 @@ int main(int argc, char** argv) {
       {"eleventh round", {"spell-running-text-20.txt", "spell-running-text-21.txt"}},
       {"twelfth round", {"spell-running-text-22.txt", "spell-running-text-23.txt"}},
       {"thirteenth round", {"spell-running-text-24.txt", "spell-running-text-25.txt"}},
+      {"fourteenth round", {"spell-running-text-26.txt", "spell-running-text-27.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -95,9 +95,9 @@ void misspelling_list(const std::string& name, const std::string& path, bool sho
     flagged[1] += !hunspell().spell(typed);
     first[0] += ours == 0, first[1] += theirs == 0;
     top3[0] += ours < 3, top3[1] += theirs < 3;
-    if (ours >= 3) {
+    if (ours != 0) {
       const auto got = ours_suggest(typed);
-      std::string line_out = typed + " -> " + meant + ":";
+      std::string line_out = (ours < 3 ? "(not first) " : "") + typed + " -> " + meant + ":";
       for (size_t i = 0; i < got.size() && i < 3; ++i) line_out += " " + got[i];
       misses.push_back(line_out);
     }

@@ -1991,6 +1991,12 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
         for (size_t k = 0; k < kConfusions.count[at]; ++k) {
           if (is_word(i, i + 1, one(kConfusions.with[at][k]))) return true;
         }
+        // A diphthong written as its two vowels after a consonant (সইনিক,
+        // মউলিক for সৈনিক, মৌলিক).
+        if (i > 0 && is_consonant(chars[i - 1]) && (c == U'ই' || c == U'উ')) {
+          const char32_t diphthong = c == U'ই' ? U'ৈ' : U'ৌ';
+          if (is_word(i, i + 1, one(diphthong))) return true;
+        }
       }
     }
     // A vowel sign sits only after a consonant, and no sign, virama or
@@ -2894,6 +2900,26 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     for (auto* list : {&out.suggestions, &out.all}) {
       std::erase(*list, *joined);
       list->insert(list->begin(), *joined);
+    }
+  }
+  // A স for the ছ that Dhaka says so (বসর, করসি): the word with ছ comes
+  // early, after a fix, which knows a chat's perfect (করসি for করেছি).
+  if (const Data d = data(); w.find("স") != std::string::npos && !is_correct(w, SpellOptions{})) {
+    std::string buffer;
+    std::vector<std::string> said;
+    for (size_t at = w.find("স"); at != std::string::npos; at = w.find("স", at + 1)) {
+      std::string x = w;
+      x.replace(at, std::string_view("স").size(), "ছ");
+      // A word or a word with its suffix: no compound or made spelling
+      // (ওয়েবছাইড) reads a slip here.
+      if (known(d, x, buffer) && correct(d, x, SpellOptions{}, buffer) && !d.dict->excluded.count(x))
+        said.push_back(std::move(x));
+    }
+    for (auto* list : {&out.suggestions, &out.all}) {
+      for (auto it = said.rbegin(); it != said.rend(); ++it) {
+        std::erase(*list, *it);
+        list->insert(list->begin(), *it);
+      }
     }
   }
   if (engine_.standard_spelling) {

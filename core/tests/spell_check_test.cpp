@@ -726,7 +726,9 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
                              "প্রোগ্রাম", "ইউনিভা", "সিটি", "ইউনিভার্সিটি", "দিন", "মজুরি", "দিনমজুর",
                              // For the phrases written as one.
                              "আমার", "কাজ", "কাজের", "থাক", "থাকবে", "থাকছে", "থাকলাম", "দেখে", "দেখেছে", "বেলে",
-                             "বেলেছে", "বেলের", "মাটি", "উল্টে", "উল্টেছে", "পাল্টে", "কাজি", "কাজির", "হাট", "কাছে"});
+                             "বেলেছে", "বেলের", "মাটি", "উল্টে", "উল্টেছে", "পাল্টে", "কাজি", "কাজির", "হাট", "কাছে",
+                             // সই + নিক, a diphthong written as two vowels.
+                             "সই", "নিক", "সৈনিক"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -751,6 +753,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"ইউনিভাসিটি", true},  // ইউনিভা + সিটি, but a reph makes ইউনিভার্সিটি
       {"ইন্টারসিটি", false},  // no slip of a word
       {"দিনমজুরি", false},    // দিন + মজুরি: its -ি is no sign too many on দিনমজুর
+      {"সইনিক", true},       // সই + নিক, but ৈ for the vowel ই makes সৈনিক
       // Two words of a phrase written as one.
       {"আমারবই", true},      // a pronoun's genitive
       {"বইকাছে", true},      // a postposition

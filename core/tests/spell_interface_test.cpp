@@ -112,6 +112,18 @@ TEST(SpellInterface, Suggestions) {
     EXPECT_EQ(r["suggestions"][0], meant) << typed << " " << r.dump();
   }
 
+  // Chats write the ছ of a verb's perfect and progressive স, as Dhaka says
+  // it: the perfect is meant (করসি for করেছি) and the progressive comes
+  // next; a স for any other ছ finds its word too.
+  for (const auto& [typed, meant] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"করসি", {"করেছি", "করছি"}}, {"খাইসি", {"খে\u09DFেছি"}}, {"করতেসি", {"করছি"}}, {"বসর", {"বছর"}}}) {
+    auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));
+    std::vector<std::string> top(r["suggestions"].begin(), r["suggestions"].end());
+    top.resize(std::min(top.size(), meant.size()));
+    EXPECT_EQ(top, meant) << typed << " " << r.dump();
+    EXPECT_FALSE(check(e.handle, typed).empty()) << typed;
+  }
+
   // Nothing offered is a form the checker itself rejects (a stem and an
   // ending no word has, an older spelling): an older spelling gives way to
   // the standard one.

@@ -601,14 +601,6 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
   // and a form the running text uses more than rarely is judged only by the
   // ratio: of both, only the nukta left out is taken.
   auto only_nukta = [&](const std::string& w) { return corpus(w) > kWeakFormUses || unicode::scalar_count(w) < 4; };
-  // Held by the edited list and a web list, or our everyday word, and used.
-  auto well_attested = [&](const std::string& w) {
-    const unsigned held = sources(w);
-    return !(held & kFilled) &&
-           ((held & kEveryday) || ((held & kHunspell) && (held & (kTesseract | kScript))) ||
-            ((held & kStandard) && !(held & kName) && (held & (kTesseract | kScript)))) &&
-           uses(w) >= kWeakSlipEvidence;
-  };
   auto widely_held = [&](const std::string& w) {
     const unsigned held = sources(w);
     const int lists = !!(held & kHunspell) + !!(held & kTesseract) + !!(held & kScript);
@@ -1289,6 +1281,93 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_heard_sp
   return found;
 }
 
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_chat_verb_spellings() {
+  // The persons the chat spelling takes here: not the bare stem's ছ nor ছস,
+  // which are short forms of other words too often (করস).
+  static constexpr std::string_view kPersons[] = {"ি", "ো", "ে", "েন", "িল", "িলো", "িলাম", "িলেন", "িলি"};
+  static constexpr std::string_view kChatSa = "স";
+  // The conjunctive of a colloquial stem, on which the standard perfect is
+  // made: a consonant root's in ে, with its আ turned to এ (রেখে, এসে) or its
+  // vowel raised (শুনে, লিখে); a vowel root's joining stem (খাই, দি, হই,
+  // ঘুমাই) gives -য়ে on its root, with a one-syllable root's আ turned to এ
+  // (খেয়ে, পেয়ে) and a longer one's to ই (ঘুমিয়ে). The lists decide which
+  // is the verb's: the one whose perfect they hold.
+  auto conjunctives = [](const std::string& stem) {
+    std::vector<std::string> out;
+    // আসা's East Bengal stem is আই; যাওয়া's perfect on গে is standard
+    // (গেছে), its স the heard spellings' (গেসে).
+    if (stem == "গে") return std::vector<std::string>{};
+    if (stem == "আই") return std::vector<std::string>{"এসে"};
+    std::u32string u = unicode::to_utf32(stem);
+    if (u.size() >= 2 && u.back() == U'ই') {
+      u.pop_back();  // the root of a joining stem: খা, হ, ঘুমা
+      const std::string root = utf8(u);
+      if (u.back() == U'া') {
+        std::u32string x = u;
+        x.pop_back();
+        const std::string head = utf8(x);
+        if (syllables(u) == 1) out.push_back(head + "ে\u09DFে");
+        else out.push_back(head + "ি\u09DFে");
+      }
+      out.push_back(root + "\u09DFে");
+      return out;
+    }
+    if (u.back() == U'ি' || u.back() == U'ু') return std::vector<std::string>{stem + "\u09DFে"};
+    out.push_back(stem + "ে");
+    for (size_t i = 0; i < u.size(); ++i) {
+      if (u[i] != U'া' && u[i] != U'আ') continue;
+      std::u32string e = u;
+      e[i] = u[i] == U'া' ? U'ে' : U'এ';
+      out.push_back(utf8(e) + "ে");
+      break;
+    }
+    if (auto up = raised(u)) out.push_back(utf8(*up) + "ে");
+    return out;
+  };
+  // A joining stem's progressive is on its root (খাচ্ছি, দিচ্ছি, হচ্ছে), a
+  // consonant root's on the root itself (করছি).
+  auto progressive = [](const std::string& stem, std::string_view person) {
+    const std::u32string u = unicode::to_utf32(stem);
+    if (u.size() >= 2 && u.back() == U'ই') return utf8(u.substr(0, u.size() - 1)) + "চ্ছ" + std::string(person);
+    if (u.back() == U'ি' || u.back() == U'ু') return stem + "চ্ছ" + std::string(person);
+    return stem + "ছ" + std::string(person);
+  };
+  std::vector<std::pair<std::string, std::string>> found;
+  // Only for verbs the text uses: each pair costs the engine's fix table
+  // memory, and a chat spells the everyday verbs.
+  auto add = [&](const std::string& chat, const std::string& standard, const std::string& used) {
+    if (!has(standard) || uses(used) == 0 || known_form(chat) || our_counts_.count(chat) || blocked_.matches(chat))
+      return;
+    if (misspellings_.add(chat, standard)) found.emplace_back(chat, standard);
+  };
+  std::set<std::string> stems;
+  for (const auto& [form, stem] : colloquial_verb_forms()) {
+    if (form.starts_with(stem) && form.compare(stem.size(), std::string_view("ছ").size(), "ছ") == 0) stems.insert(stem);
+    if (form.starts_with(stem + "তেছ")) stems.insert(stem);
+  }
+  for (const auto& stem : stems) {
+    std::optional<std::string> conjunctive;
+    for (const auto& c : conjunctives(stem)) {
+      if (has(c + "ছে") && has(c + "ছি")) {
+        conjunctive = c;
+        break;
+      }
+    }
+    for (std::string_view person : kPersons) {
+      const std::string p(person);
+      // The past in -লো is written -ল by the standard rules (হয়েছিল).
+      const std::string_view standard_person = person == "িলো" ? "িল" : person;
+      if (conjunctive)
+        add(stem + std::string(kChatSa) + p, *conjunctive + "ছ" + std::string(standard_person), *conjunctive);
+      for (std::string_view t : {"তেস", "তাস"}) {
+        const std::string standard = progressive(stem, standard_person);
+        add(stem + std::string(t) + p, standard, standard);
+      }
+    }
+  }
+  return found;
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_heard_spellings() {
   // ঋ-কার heard as a র-ফলা alone (হ্রদয়), জ্ঞ as গ্গ, ঘ্গ or গ্য (বিগ্গান),
   // শ্ব and স্ব as a doubled sibilant (বিশশাস: the ব-ফলা only doubles the
@@ -1365,7 +1444,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_hea
       for (const auto& s : swapped(h)) add(s, w);
     }
     // The ছ of a verb's progressive and perfect endings written স, as Dhaka
-    // says it (করসি, গেসে).
+    // says it (গেসে); a chat's perfect of a verb the text uses (করসি for
+    // করেছি) is add_chat_verb_spellings' pair, made first.
     constexpr std::string_view kChha = "ছ";
     for (std::string_view e : kRootEndings) {
       if (!e.starts_with(kChha) || w.size() <= e.size() || !w.ends_with(e)) continue;
@@ -1656,6 +1736,19 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
     };
     return known_stem("সহ") || std::any_of(std::begin(kNounEndings), std::end(kNounEndings), known_stem);
   };
+  // But a stem that only lists hold and no text uses is weaker evidence
+  // than a slip of a word in constant use (জাবে beside যাবে, মোনে beside
+  // মনে, of the rare জাব and মোন): there the table marks the form.
+  auto slip_of_constant_word = [&](const std::string& form, const std::string& word) {
+    if (uses(word) < kCommonSlipUses || !well_attested(word)) return false;
+    auto strong_stem = [&](std::string_view e) {
+      if (form.size() <= e.size() || !form.ends_with(e)) return false;
+      const std::string stem = form.substr(0, form.size() - e.size());
+      return uses(stem) > 0 || (sources(stem) & (kOurs | kEveryday | kStandard | kName | kPlaces)) ||
+             loanwords_.count(stem) > 0 || unoffered_spellings_.count(stem) > 0 || distinct_.matches(stem);
+    };
+    return !strong_stem("সহ") && std::none_of(std::begin(kNounEndings), std::end(kNounEndings), strong_stem);
+  };
   // A form only the OCR lists hold, which no text uses, no edited list
   // knows and which reads as no inflected or negated word (কাজের, করেননি),
   // is weaker evidence than a common word's slip. Not a slip of a name's
@@ -1693,8 +1786,10 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
       continue;
     }
     if (word.empty() || known_form(form) || our_counts_.count(form) || blocked_.matches(form) ||
-        misspellings_.right_of(form) || (is_standard_word(form) && inflected_form(form)) ||
-        (writing && ending_after_word(form)))
+        misspellings_.right_of(form))
+      continue;
+    if (((is_standard_word(form) && inflected_form(form)) || (writing && ending_after_word(form))) &&
+        !(writing && slip_of_constant_word(form, word)))
       continue;
     found.emplace_back(form, word);
   }
@@ -1865,6 +1960,14 @@ uint64_t DictionaryBuilder::uses(const std::string& w) const {
   auto it = counts_.find(w);
   auto ours = our_counts_.find(w);
   return (it == counts_.end() ? 0 : it->second) + (ours == our_counts_.end() ? 0 : ours->second);
+}
+
+bool DictionaryBuilder::well_attested(const std::string& w) const {
+  const unsigned held = sources(w);
+  return !(held & kFilled) &&
+         ((held & kEveryday) || ((held & kHunspell) && (held & (kTesseract | kScript))) ||
+          ((held & kStandard) && !(held & kName) && (held & (kTesseract | kScript)))) &&
+         uses(w) >= kWeakSlipEvidence;
 }
 
 bool DictionaryBuilder::evidence_for(const std::string& about, const std::string& w) const {

@@ -111,6 +111,11 @@ class DictionaryBuilder {
   // words with a vowel's length or ণ/ন slipped as well (পরিখ্খা for
   // পরীক্ষা). Call after add_heard_spellings. Returns the pairs added.
   std::vector<std::pair<std::string, std::string>> add_more_heard_spellings();
+  // The perfect and the progressive as chats in East Bengal speech write
+  // them, with স for the ছ Dhaka says so (করসি, খাইসি, করতেসি), each with
+  // its standard form (করেছি, খেয়েছি, করছি). Call after
+  // fill_regular_forms. Returns the pairs added.
+  std::vector<std::pair<std::string, std::string>> add_chat_verb_spellings();
   // The negative না written onto a finite verb form (করেনা, জানিনা, হয়না,
   // পারবনা), which the standard writes apart: the two words become the
   // spelling fix of each such word of the lists, which stays in the
@@ -302,6 +307,9 @@ class DictionaryBuilder {
   void fold_misspellings();
   // Uses in the running text and in our everyday text.
   uint64_t uses(const std::string& w) const;
+  // Held by the edited list and a web list, or our everyday word, and used:
+  // a word that a slip's evidence may point to.
+  bool well_attested(const std::string& w) const;
   // modern_spelling() by its rules alone, for any word.
   std::optional<std::string> modern_spelling_by_rule(const std::string& word) const;
   // The spelling of our loanword list that writes অ্যা or ্যা where `word`

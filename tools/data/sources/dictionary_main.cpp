@@ -177,6 +177,8 @@ int main(int argc, char** argv) {
   const auto crossed = b.fold_crossed_inflections();
   std::cerr << "dictionary: inflected misspelt forms that would reject their standard words: " << crossed.size()
             << "\n";
+  const auto chat = b.add_chat_verb_spellings();
+  std::cerr << "dictionary: the perfect and the progressive written with স as chats do: " << chat.size() << "\n";
   const auto heard = b.add_heard_spellings();
   std::cerr << "dictionary: conjuncts and signs spelled as heard: " << heard.size() << "\n";
   const auto heard_more = b.add_more_heard_spellings();

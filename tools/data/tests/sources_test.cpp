@@ -762,27 +762,15 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
       "বাস্তব\nপ্রশ্ন\nসত্য\n",
       kHunspell);
   b.add_list("পরিশম\n", kScript);
-  b.set_counts({{"ভালো", 90},
-                {"তৈরি", 80},
-                {"এখন", 70},
-                {"খেলা", 60},
-                {"পরিশ্রম", 50},
-                {"বর্তমান", 40},
-                {"চাঁদ", 30},
-                {"ঐতিহ্য", 20},
-                {"শাপ", 13},
-                {"সাপ", 12},
-                {"মনে", 11},
-                {"গেছে", 10},
-                {"আসিলেন", 9},
-                {"হঠাৎ", 8},
-                {"রিসোর্টে", 7},
-                {"বাস্তব", 6},
-                {"প্রশ্ন", 5},
-                {"সত্য", 4},
-                {"নীতি", 1}});
+  // যাবে and কাজে in constant use; জাব a rare word no text uses, কায one it does.
+  b.add_list("যাবে\nকাজে\nজাব\nকায\n", kHunspell);
+  b.add_list("যাবে\nকাজে\n", kTesseract);
+  b.set_counts({{"যাবে", 95}, {"কাজে", 92},   {"কায", 2},     {"ভালো", 90},  {"তৈরি", 80},  {"এখন", 70},
+                {"খেলা", 60}, {"পরিশ্রম", 50}, {"বর্তমান", 40}, {"চাঁদ", 30},   {"ঐতিহ্য", 20}, {"শাপ", 13},
+                {"সাপ", 12},  {"মনে", 11},    {"গেছে", 10},   {"আসিলেন", 9}, {"হঠাৎ", 8},   {"রিসোর্টে", 7},
+                {"বাস্তব", 6}, {"প্রশ্ন", 5},    {"সত্য", 4},     {"নীতি", 1}});
   b.add_typing_slips(15);
-  const auto found = b.find_writing_slips(18);
+  const auto found = b.find_writing_slips(20);
   const std::map<std::string, std::string> slips(found.begin(), found.end());
   const struct {
     const char* form;
@@ -795,10 +783,12 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
       {"সতয", ""},                                                  // not a য-ফলা, no letter of its own there
       {"পরিশম", ""},                                                // a word of the lists
       {"ষাপ", ""},                                                  // শাপ and সাপ both give it
-      {"আছিলেন", ""},  // স for ছ is a slip, ছ for স a word of East Bengal speech
-      {"রিসর্টে", ""},  // রিসর্ট with its ending reads it as well
-      {"ভালোো", ""},   // a typing slip: the fixes hold it
-      {"নিতী", ""},    // নীতি is past the bound
+      {"আছিলেন", ""},    // স for ছ is a slip, ছ for স a word of East Bengal speech
+      {"রিসর্টে", ""},    // রিসর্ট with its ending reads it as well
+      {"ভালোো", ""},     // a typing slip: the fixes hold it
+      {"নিতী", ""},      // নীতি is past the bound
+      {"জাবে", "যাবে"},  // a rare stem with an ending reads it worse than a slip
+      {"কাযে", ""},      // a stem the text uses reads it
   };
   for (const auto& c : cases) {
     auto it = slips.find(c.form);
@@ -1038,6 +1028,44 @@ TEST(Dictionary, MakesTheColloquialVerbFormsOfEveryVerb) {
   EXPECT_FALSE(accepted("করতা"));                    // a sign less than কর্তা, whose র joins the ত
   EXPECT_GT(s.known, 0u);
   EXPECT_GT(s.near_common, 0u);
+}
+
+// The chats of East Bengal write the ছ of the perfect and the progressive
+// স (করসি, খাইসি, করতেসি): each such form of a verb the text uses gets its
+// standard form, the perfect on the conjunctive the lists show.
+TEST(Dictionary, ChatSpellingsOfThePerfectAndTheProgressive) {
+  DictionaryBuilder b({}, {});
+  b.add_list(
+      "করছি\nকরলাম\nকরবেন\nকরতে\nকরে\nকরেছি\nকরেছে\nরাখছি\nরাখলাম\nরাখতে\nরেখে\nরেখেছি\nরেখেছে\n"
+      "খাচ্ছি\nখাচ্ছে\nখাবে\nখে\u09DFে\nখে\u09DFেছি\nখে\u09DFেছে\nদিচ্ছি\nদিচ্ছে\nদেবে\nদি\u09DFে\nদি\u09DFেছি\nদি\u09DFেছে\n"
+      "ঘুমাচ্ছি\nঘুমালাম\nঘুমাতে\nঘুমি\u09DFে\nঘুমি\u09DFেছি\nঘুমি\u09DFেছে\nলিখছি\nলিখলাম\nলিখতে\nলিখে\nলিখেছি\n"
+      "লিখেছে\nকরসে\n",
+      kHunspell);
+  b.fill_regular_forms();
+  b.set_counts(
+      {{"করে", 9}, {"রেখে", 9}, {"খে\u09DFে", 9}, {"দি\u09DFে", 9}, {"ঘুমি\u09DFে", 9}, {"করছি", 9}, {"খাচ্ছি", 9}});
+  const auto found = b.add_chat_verb_spellings();
+  const std::map<std::string, std::string> pairs(found.begin(), found.end());
+  const struct {
+    const char* chat;
+    const char* right;  // "" when it must stay no misspelling
+  } cases[] = {
+      {"করসি", "করেছি"},
+      {"রাখসি", "রেখেছি"},
+      {"খাইসি", "খে\u09DFেছি"},
+      {"দিসি", "দি\u09DFেছি"},
+      {"ঘুমাইসি", "ঘুমি\u09DFেছি"},
+      {"করতেসি", "করছি"},
+      {"করতাসি", "করছি"},
+      {"খাইতেসি", "খাচ্ছি"},
+      {"করসে", ""},   // a word the list holds
+      {"লিখসি", ""},  // a verb the text never uses
+      {"করস", ""},    // the bare stem's person is too short a form
+  };
+  for (const auto& c : cases) {
+    auto it = pairs.find(normalize_word(c.chat));
+    EXPECT_EQ(it == pairs.end() ? std::string() : it->second, normalize_word(c.right)) << c.chat;
+  }
 }
 
 // The reformed -ি of a word derived from a current listed word with -ী,

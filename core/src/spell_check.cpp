@@ -387,6 +387,21 @@ bool within_one_edit(std::u32string_view a, std::u32string_view b) {
   return a.substr(i) == b.substr(i + 1);
 }
 
+// Whether b is a with one block of at most two characters put for another
+// of at most two (a ফলা or a reph left out or added, two neighbours
+// swapped, ক্খ for ঃখ), or with two characters a character apart put for
+// others (পবিরার for পরিবার, ঙ্গ for জ্ঞ).
+bool within_one_block(std::u32string_view a, std::u32string_view b) {
+  const size_t n = a.size(), m = b.size();
+  size_t p = 0;
+  while (p < n && p < m && a[p] == b[p]) ++p;
+  size_t s = 0;
+  while (s < n - p && s < m - p && a[n - 1 - s] == b[m - 1 - s]) ++s;
+  const size_t da = n - p - s, db = m - p - s;
+  if (da <= 2 && db <= 2) return da + db > 0;
+  return n == m && da == 3 && a[p + 1] == b[p + 1];
+}
+
 std::string serialize_words(const std::set<std::string, std::less<>>& words) {
   if (words.empty()) return "[]";
   std::string out = "[";
@@ -2723,7 +2738,7 @@ std::vector<std::string> SpellCheckerCore::pattern_candidates(std::string_view k
   return out;
 }
 
-std::vector<std::string> SpellCheckerCore::near_words(std::string_view word) const {
+std::vector<std::string> SpellCheckerCore::near_words(std::string_view word, bool wide) const {
   std::vector<std::string> out;
   const std::u32string w = unicode::to_utf32(word);
   const size_t n = w.size();
@@ -2732,10 +2747,10 @@ std::vector<std::string> SpellCheckerCore::near_words(std::string_view word) con
   std::u32string other;
   auto near = [&](std::string_view x) {
     const size_t m = unicode::scalar_count(x);
-    if ((m > n ? m - n : n - m) >= 2) return false;
+    if ((m > n ? m - n : n - m) >= (wide ? 3 : 2)) return false;
     other.clear();
     for (size_t i = 0; i < x.size();) other.push_back(unicode::next_scalar(x, i));
-    return within_one_edit(w, other);
+    return wide ? within_one_block(w, other) : within_one_edit(w, other);
   };
   if (n > 0) {
     if (auto key = group_key(w[0])) {
@@ -2845,6 +2860,11 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       break;
     }
   }
+
+  // Nothing near by sound, one edit or a split: the words a block of two
+  // characters away (a ফলা left out, ক্খ for ঃখ), for a word long enough
+  // that they are few.
+  if (a.empty() && b.empty() && c.empty() && unicode::scalar_count(w) >= 4) b = near_words(w, true);
 
   std::set<std::string> s2 = a;
   s2.insert(c.begin(), c.end());

@@ -156,7 +156,9 @@ class SpellCheckerCore {
   // key's pattern matches whole.
   std::vector<std::string> pattern_candidates(std::string_view key) const;
   // Words of the word's group, then user words, within one edit of it.
-  std::vector<std::string> near_words(std::string_view word) const;
+  // Wide: within one edit of a block of up to two characters, or two
+  // letters swapped a sign apart (see within_one_block).
+  std::vector<std::string> near_words(std::string_view word, bool wide = false) const;
   // Best first: by the distance of the phonetic keys (weighted 9), then of
   // the words, then by bytes.
   std::vector<std::string> rank(std::string_view word, const std::set<std::string>& candidates) const;

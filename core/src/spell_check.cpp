@@ -2904,26 +2904,9 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     }
   }
 
-  // Two words of a phrase written together: the two apart come first.
-  if (const Data d = data(); !is_correct(w, SpellOptions{})) {
-    if (const size_t at = phrase_join(d, w); at != 0) {
-      const std::string spaced = w.substr(0, at) + " " + w.substr(at);
-      for (auto* list : {&out.suggestions, &out.all}) {
-        std::erase(*list, spaced);
-        list->insert(list->begin(), spaced);
-      }
-    }
-  }
-
-  // A visarga where the joined spelling has another letter: that spelling first.
-  if (auto joined = visarga_for_sandhi(data(), w); joined && !is_correct(w, SpellOptions{})) {
-    for (auto* list : {&out.suggestions, &out.all}) {
-      std::erase(*list, *joined);
-      list->insert(list->begin(), *joined);
-    }
-  }
   // A স for the ছ that Dhaka says so (বসর, করসি): the word with ছ comes
-  // early, after a fix, which knows a chat's perfect (করসি for করেছি).
+  // early, after the words apart and a fix, which knows a chat's perfect
+  // (করসি for করেছি).
   if (const Data d = data(); w.find("স") != std::string::npos && !is_correct(w, SpellOptions{})) {
     std::string buffer;
     std::vector<std::string> said;
@@ -2940,6 +2923,34 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
         std::erase(*list, *it);
         list->insert(list->begin(), *it);
       }
+    }
+  }
+  // Two words of a phrase written together: the two apart come first.
+  // So do the negative না and the particle তো written onto the word before
+  // them (খাইনা, আমিতো), which are too short to be a compound's part.
+  if (const Data d = data(); !is_correct(w, SpellOptions{})) {
+    size_t at = phrase_join(d, w);
+    for (std::string_view particle : {std::string_view("না"), std::string_view("তো")}) {
+      if (at != 0 || !w.ends_with(particle)) continue;
+      const std::string head = w.substr(0, w.size() - particle.size());
+      std::string buffer;
+      if (letter_count(head) >= 2 && known(d, head, buffer) && correct(d, head, SpellOptions{}, buffer))
+        at = head.size();
+    }
+    if (at != 0) {
+      const std::string spaced = w.substr(0, at) + " " + w.substr(at);
+      for (auto* list : {&out.suggestions, &out.all}) {
+        std::erase(*list, spaced);
+        list->insert(list->begin(), spaced);
+      }
+    }
+  }
+
+  // A visarga where the joined spelling has another letter: that spelling first.
+  if (auto joined = visarga_for_sandhi(data(), w); joined && !is_correct(w, SpellOptions{})) {
+    for (auto* list : {&out.suggestions, &out.all}) {
+      std::erase(*list, *joined);
+      list->insert(list->begin(), *joined);
     }
   }
   if (engine_.standard_spelling) {

@@ -128,9 +128,15 @@ TEST(SpellInterface, Suggestions) {
 
   // Chats write the ছ of a verb's perfect and progressive স, as Dhaka says
   // it: the perfect is meant (করসি for করেছি) and the progressive comes
-  // next; a স for any other ছ finds its word too.
-  for (const auto& [typed, meant] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-           {"করসি", {"করেছি", "করছি"}}, {"খাইসি", {"খে\u09DFেছি"}}, {"করতেসি", {"করছি"}}, {"বসর", {"বছর"}}}) {
+  // next; a স for any other ছ finds its word too. A particle written onto
+  // its word is offered apart.
+  for (const auto& [typed, meant] :
+       std::vector<std::pair<std::string, std::vector<std::string>>>{{"করসি", {"করেছি", "করছি"}},
+                                                                     {"খাইসি", {"খে\u09DFেছি"}},
+                                                                     {"করতেসি", {"করছি"}},
+                                                                     {"বসর", {"বছর"}},
+                                                                     // The negative written onto its verb.
+                                                                     {"খাইনা", {"খাই না"}}}) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));
     std::vector<std::string> top(r["suggestions"].begin(), r["suggestions"].end());
     top.resize(std::min(top.size(), meant.size()));

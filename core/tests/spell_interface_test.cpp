@@ -169,6 +169,8 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
   } cases[] = {
       // A blocked word that is also an everyday word (the polite present of ধোয়া).
       {"তিনি কাপড় ধোন", {}},
+      // A place's name with the other final i, but a district's spelt as the state spells it.
+      {"মহাখালি শ্যামলির রাজশাহি", {"রাজশাহি"}},
       // A hasanta shown by a ZWNJ or at the end, the খণ্ড-ত written so.
       {"উদ্\u200Cযাপিত কোন্ জগত্\u200C বিদ্যুত্", {}},
       // Our loanwords, also with a case ending.

@@ -8,6 +8,7 @@
 #include "dictionary.h"
 #include "dictionary_data.h"
 #include "names.h"
+#include "unicode.h"
 
 using namespace zarvik::sources;
 
@@ -93,12 +94,28 @@ int main(int argc, char** argv) {
   // People address an elder by the given or pet name with -দা or -দি
   // written on (রাজুদা, রিনাদি): accepted, never offered.
   std::vector<std::string> addressed;
+  // A place's name ending in ী is written with ি as well, as the reformed
+  // spelling writes such words, and the reverse (পলাশী, পলাশি; জলঙ্গী,
+  // জলঙ্গি): accepted, never offered. Not a person's, spelt as its bearer
+  // spells it, nor a district's or an upazila's, which the state spells.
+  std::vector<std::string> place_variants;
   for (const auto& path : o.all("names")) {
     std::vector<std::string> bad;
     std::string words;
     const bool people = path.ends_with("given-names.tsv") || path.ends_with("nicknames.tsv");
+    const bool places = !people && !path.ends_with("famous-people.tsv") && !path.ends_with("mythology.tsv") &&
+                        !path.ends_with("institutions.tsv") && !path.ends_with("festivals.tsv") &&
+                        !path.ends_with("foods.tsv") && !path.ends_with("districts.tsv") &&
+                        !path.ends_with("upazilas.tsv");
     for (const auto& name : read_gazetteer(cli::read_file(path), &bad)) {
       for (const auto& w : name.words) words += w + "\n";
+      for (const auto& w : name.words) {
+        if (!places || zarvik::unicode::scalar_count(w) < 4) continue;
+        for (const auto& [from, to] : {std::pair{"\u09C0", "\u09BF"}, std::pair{"\u09BF", "\u09C0"}}) {
+          const std::string_view end(from);
+          if (w.ends_with(end)) place_variants.push_back(w.substr(0, w.size() - end.size()) + to);
+        }
+      }
       if (people && name.words.size() == 1) {
         for (const char* ending : {"\u09A6\u09BE", "\u09A6\u09BF"}) addressed.push_back(name.words.front() + ending);
       }
@@ -229,6 +246,9 @@ int main(int argc, char** argv) {
     // The names with -দা and -দি, vetted the same way.
     const auto a = b.add_unoffered_spellings(addressed, kept, 0, 0);
     std::cerr << "dictionary: names with -দা and -দি: " << addressed.size() << ", accepted " << a.kept << "\n";
+    const auto v = b.add_unoffered_spellings(place_variants, kept, 0, 0);
+    std::cerr << "dictionary: place names with the other final i: " << place_variants.size() << ", accepted " << v.kept
+              << "\n";
     // The colloquial verb forms of East and West Bengal speech, vetted the
     // same way: the standard forms stay what typing offers.
     std::vector<std::string> colloquial, stems;

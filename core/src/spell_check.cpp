@@ -2435,9 +2435,16 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
       // Last, the words accepted though nothing offers them. A word the
       // rules read is still no word when it is one of the commonest words'
       // slips of writing (দাঁরাও, লরাই): only the whole word is looked up.
-      return (chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || prefixed(d, w, p) || unoffered(w, p) ||
-              ng_locative(d, w)) &&
-             !non_standard(d, w) && !suggest::spelling_slip(w) && !visarga_for_sandhi(d, w);
+      if (!(chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || prefixed(d, w, p) || unoffered(w, p) ||
+            ng_locative(d, w)) ||
+          non_standard(d, w) || suggest::spelling_slip(w) || visarga_for_sandhi(d, w))
+        return false;
+      // A misspelt word with a suffix is that word misspelt, however else
+      // its parts read (প্রমানসহ: প্র + মানসহ, but প্রমান is প্রমাণ misspelt).
+      for (size_t k : p.suffix_cuts) {
+        if (non_standard(d, w.substr(0, p.off[k]))) return false;
+      }
+      return true;
     }
     if (p.stem != FlatWords::kNone && d.marks) {
       const std::string_view stem = w.substr(0, p.stem_bytes);

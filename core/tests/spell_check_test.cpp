@@ -59,7 +59,8 @@ const Words kDictionary = {"কলম", "কথা", "কলা",       "কর�
                            "জগৎ", "শহর", "বা\u09DCী", "বা\u09DCি", "দল",    "ওরা"};
 const std::map<std::string, std::string> kSuffixes = {{"er", "ের"},    {"e", "ে"}, {"ta", "টা"},
                                                       {"gulo", "গুলো"}, {"r", "র"}, {"o", "ও"}};
-const std::map<std::string, std::string> kFixes = {{"বা\u09DCী", "বা\u09DCি"}};
+// কথাকলম: a misspelt word that reads as two words.
+const std::map<std::string, std::string> kFixes = {{"বা\u09DCী", "বা\u09DCি"}, {"কথাকলম", "কথাকলমা"}};
 
 std::shared_ptr<const suggest::DictionaryData> make_data(const Words& words = kDictionary) {
   auto d = std::make_shared<suggest::DictionaryData>();
@@ -754,6 +755,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"ইন্টারসিটি", false},  // no slip of a word
       {"দিনমজুরি", false},    // দিন + মজুরি: its -ি is no sign too many on দিনমজুর
       {"সইনিক", true},       // সই + নিক, but ৈ for the vowel ই makes সৈনিক
+      {"কথাকলমটা", true},  // কথা + কলমটা, but কথাকলম is misspelt, and this it with a suffix
       // Two words of a phrase written as one.
       {"আমারবই", true},      // a pronoun's genitive
       {"বইকাছে", true},      // a postposition

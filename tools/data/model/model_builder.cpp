@@ -331,6 +331,8 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
       [](const std::string& x) { return phala_doubled(x, true); },
       ou_as_o,
       diphthongs_as_english,
+      // ঝ typed "j", its "h" dropped as chats do (buji for বুঝি, majhe as maje).
+      [](const std::string& x) { return replace_all(x, "jh", "j"); },
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the

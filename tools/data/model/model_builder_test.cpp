@@ -503,6 +503,7 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"বৈশাখ", "baishakh"},     // ৈ typed ai, as English spells it
       {"গৌরব", "gaurab"},        // ... ৌ typed au, with the inherent vowel a
       {"চৌদ্দ", "choddo"},        // ৌ typed o
+      {"বুঝি", "buji"},           // ঝ typed j
       {"মূল", "mool"},            // ূ typed oo
       {"ব্যবসা", "bebsha"},       // স said শ typed sh in a typist's spelling
       {"ব্যবসা", "babsha"},       // ... and in one with the inherent vowel a

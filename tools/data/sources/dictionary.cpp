@@ -1518,7 +1518,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined
         const std::string stem = form.substr(0, form.size() - e.size());
         const std::u32string u = unicode::to_utf32(stem);
         const bool ends_in_vowel = !u.empty() && !is_consonant_letter(u.back());
-        if (u.empty() || ends_in_vowel != vowel || u.back() == 0x09CD || u.back() == U'\u09DF') continue;
+        // A consonant stem of one letter takes the vowel stems' endings too (হয়, হই).
+        const bool one_consonant = u.size() == 1 && is_consonant_letter(u[0]);
+        if (u.empty() || (ends_in_vowel != vowel && !(vowel && one_consonant)) || u.back() == 0x09CD ||
+            u.back() == U'\u09DF')
+          continue;
         // A consonant stem of one letter goes as a vowel stem (হচ্ছে; not
         // মি of মিনা); a vowel stem in া, ে or ো makes its past and habitual
         // past on another vowel (পেল, পেত: পালনা is no পা + ল).

@@ -952,14 +952,18 @@ TEST(Dictionary, MadeLoanwordsNeverOverrideTheData) {
 // (a bare stem and না, a form in -ও, one hunspell-bn holds) and a name stay.
 TEST(Dictionary, SplitsTheNegativeWrittenOntoAVerb) {
   DictionaryBuilder b({}, {});
-  b.add_list("করছে\nকরে\nঘটছে\nঘট\nখাচ্ছে\nখাব\nপাচ্ছে\nপাও\nহচ্ছে\nহবে\nহাসছে\nহাসি\nযাচ্ছে\nযাত\nযাতনা\nমি\n", kHunspell);
-  b.add_list("করেনা\nঘটনা\nখাবনা\nপাওনা\nহবেনা\nপালনা\nমিনা\nপাল\n", kTesseract);
+  b.add_list(
+      "করছে\nকরে\nঘটছে\nঘট\nখাচ্ছে\nখাব\nপাচ্ছে\nপাও\nহচ্ছে\nহবে\nহ\u09DF\nহাসছে\nহাসি\nযাচ্ছে\nযাত\nযাতনা\nমি\n"
+      "বই\n",
+      kHunspell);
+  // হয়: a consonant stem of one letter with a vowel stem's ending; বই no verb's.
+  b.add_list("করেনা\nঘটনা\nখাবনা\nপাওনা\nহবেনা\nহ\u09DFনা\nপালনা\nমিনা\nপাল\nবইনা\n", kTesseract);
   b.add_list("হাসিনা\n", static_cast<Source>(kOurs | kStandard | kName));
   b.fill_regular_forms();
   b.set_counts({});
   const auto found = b.split_joined_negatives();
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"করেনা", "করে না"}, {"খাবনা", "খাব না"}, {"হবেনা", "হবে না"}};
+      {"করেনা", "করে না"}, {"খাবনা", "খাব না"}, {"হবেনা", "হবে না"}, {"হ\u09DFনা", "হ\u09DF না"}};
   EXPECT_EQ(found, expected);
   const auto fixes = b.spelling_fixes({});
   for (const auto& pair : expected) EXPECT_NE(std::find(fixes.begin(), fixes.end(), pair), fixes.end()) << pair.first;

@@ -1732,26 +1732,26 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
   // spelling among them, reads such a form as well as a slip does
   // (অ্যাকাডেমিতে, রিসর্টে, করসহ): the checker takes the form, and the
   // table must not mark it.
-  auto ending_after_word = [&](const std::string& form) {
-    auto known_stem = [&](std::string_view e) {
-      if (form.size() <= e.size() || !form.ends_with(e)) return false;
-      const std::string stem = form.substr(0, form.size() - e.size());
-      return known_form(stem) || unoffered_spellings_.count(stem) > 0;
+  // Whether some stem of the form before a noun ending or সহ passes `test`.
+  auto some_stem = [](const std::string& form, auto&& test) {
+    auto stem_passes = [&](std::string_view e) {
+      return form.size() > e.size() && form.ends_with(e) && test(form.substr(0, form.size() - e.size()));
     };
-    return known_stem("সহ") || std::any_of(std::begin(kNounEndings), std::end(kNounEndings), known_stem);
+    return stem_passes("সহ") || std::any_of(std::begin(kNounEndings), std::end(kNounEndings), stem_passes);
+  };
+  auto ending_after_word = [&](const std::string& form) {
+    return some_stem(form,
+                     [&](const std::string& stem) { return known_form(stem) || unoffered_spellings_.count(stem) > 0; });
   };
   // But a stem that only lists hold and no text uses is weaker evidence
   // than a slip of a word in constant use (জাবে beside যাবে, মোনে beside
   // মনে, of the rare জাব and মোন): there the table marks the form.
   auto slip_of_constant_word = [&](const std::string& form, const std::string& word) {
     if (uses(word) < kCommonSlipUses || !well_attested(word)) return false;
-    auto strong_stem = [&](std::string_view e) {
-      if (form.size() <= e.size() || !form.ends_with(e)) return false;
-      const std::string stem = form.substr(0, form.size() - e.size());
+    return !some_stem(form, [&](const std::string& stem) {
       return uses(stem) > 0 || (sources(stem) & (kOurs | kEveryday | kStandard | kName | kPlaces)) ||
              loanwords_.count(stem) > 0 || unoffered_spellings_.count(stem) > 0 || distinct_.matches(stem);
-    };
-    return !strong_stem("সহ") && std::none_of(std::begin(kNounEndings), std::end(kNounEndings), strong_stem);
+    });
   };
   // A form only the OCR lists hold, which no text uses, no edited list
   // knows and which reads as no inflected or negated word (কাজের, করেননি),

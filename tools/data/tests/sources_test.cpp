@@ -35,6 +35,21 @@ void put_u32(std::string& b, size_t at, uint32_t v) {
 const std::string kDecomposedYa = "\u09AF\u09BC";
 const std::string kYa = "\u09DF";
 
+// A form a step should find (or not) and the word it names.
+struct Found {
+  const char* form;
+  const char* word;  // "" when the step must not name the form
+};
+
+// Each case's form names its word among the pairs found, or none.
+void expect_found(const std::vector<std::pair<std::string, std::string>>& found, std::initializer_list<Found> cases) {
+  const std::map<std::string, std::string> pairs(found.begin(), found.end());
+  for (const auto& c : cases) {
+    auto it = pairs.find(c.form);
+    EXPECT_EQ(it == pairs.end() ? std::string() : it->second, c.word) << c.form;
+  }
+}
+
 }  // namespace
 
 TEST(MoReader, ReadsMessagesContextsAndFirstPluralForms) {
@@ -579,36 +594,28 @@ TEST(Dictionary, SpellsMoreConjunctsAsHeardForWellAttestedWords) {
                 {"করাচ্ছে", 9}});
   b.find_variant_misspellings({});
   b.add_heard_spellings();
-  auto found = b.add_more_heard_spellings();
-  const std::map<std::string, std::string> pairs(found.begin(), found.end());
-  const struct {
-    const char* heard;
-    const char* right;  // "" when it must stay no misspelling
-  } cases[] = {
-      {"ক্রষক", "কৃষক"},
-      {"বিগ্গপ্তি", "বিজ্ঞপ্তি"},
-      {"বিঘ্গপ্তি", "বিজ্ঞপ্তি"},
-      {"বিগ্যপ্তি", "বিজ্ঞপ্তি"},
-      {"ঈশশর", "ঈশ্বর"},
-      {"ঈসসর", "ঈশ্বর"},
-      {"আংগুল", "আঙুল"},
-      {"সমিখ্খা", "সমীক্ষা"},
-      {"ত্রিন", "তৃণ"},
-      {"বেবস্থা", "ব্যবস্থা"},
-      {"বাবস্থা", "ব্যবস্থা"},
-      {"বিজ্ঞপ্তী", ""},   // a swap alone is no heard form
-      {"হ্রদ", ""},       // a word of its own
-      {"গেস", ""},       // too short a word for its য-ফলা
-      {"গ্গাপক", ""},     // জ্ঞাপক: no list but hunspell-bn, no use
-      {"করসি", "করছি"},  // the ছ of a verb's ending said স
-      {"গেসে", "গেছে"},
-      {"আসে", ""},     // a word of its own
-      {"করাচ্সে", ""},  // the ছ of চ্ছ
-  };
-  for (const auto& c : cases) {
-    auto it = pairs.find(c.heard);
-    EXPECT_EQ(it == pairs.end() ? std::string() : it->second, c.right) << c.heard;
-  }
+  // "" for a form that must stay no misspelling.
+  expect_found(b.add_more_heard_spellings(), {
+                                                 {"ক্রষক", "কৃষক"},
+                                                 {"বিগ্গপ্তি", "বিজ্ঞপ্তি"},
+                                                 {"বিঘ্গপ্তি", "বিজ্ঞপ্তি"},
+                                                 {"বিগ্যপ্তি", "বিজ্ঞপ্তি"},
+                                                 {"ঈশশর", "ঈশ্বর"},
+                                                 {"ঈসসর", "ঈশ্বর"},
+                                                 {"আংগুল", "আঙুল"},
+                                                 {"সমিখ্খা", "সমীক্ষা"},
+                                                 {"ত্রিন", "তৃণ"},
+                                                 {"বেবস্থা", "ব্যবস্থা"},
+                                                 {"বাবস্থা", "ব্যবস্থা"},
+                                                 {"বিজ্ঞপ্তী", ""},  // a swap alone is no heard form
+                                                 {"হ্রদ", ""},      // a word of its own
+                                                 {"গেস", ""},      // too short a word for its য-ফলা
+                                                 {"গ্গাপক", ""},  // জ্ঞাপক: no list but hunspell-bn, no use
+                                                 {"করসি", "করছি"},  // the ছ of a verb's ending said স
+                                                 {"গেসে", "গেছে"},
+                                                 {"আসে", ""},     // a word of its own
+                                                 {"করাচ্সে", ""},  // the ছ of চ্ছ
+                                             });
   EXPECT_NE(b.sources("হ্রদ"), 0u);
 }
 
@@ -770,30 +777,24 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
                 {"সাপ", 12},  {"মনে", 11},    {"গেছে", 10},   {"আসিলেন", 9}, {"হঠাৎ", 8},   {"রিসোর্টে", 7},
                 {"বাস্তব", 6}, {"প্রশ্ন", 5},    {"সত্য", 4},     {"নীতি", 1}});
   b.add_typing_slips(15);
-  const auto found = b.find_writing_slips(20);
-  const std::map<std::string, std::string> slips(found.begin(), found.end());
-  const struct {
-    const char* form;
-    const char* word;  // "" when the form is no slip of the table
-  } cases[] = {
-      {"বালো", "ভালো"},    {"তইরি", "তৈরি"},     {"তেরি", "তৈরি"},    {"তৈরী", "তৈরি"},     {"অ্যাখন", "এখন"},
-      {"খ্যালা", "খেলা"},   {"পরিস্রম", "পরিশ্রম"}, {"বতমান", "বর্তমান"}, {"বতর্মান", "বর্তমান"}, {"চাদ", "চাঁদ"},
-      {"ওইতিহ্য", "ঐতিহ্য"}, {"অইতিহ্য", "ঐতিহ্য"},  {"এতিহ্য", "ঐতিহ্য"},  {"মোনে", "মনে"},      {"গেসে", "গেছে"},
-      {"হঠাত্", "হঠাৎ"},    {"বাসতব", "বাস্তব"},   {"প্রশন", "প্রশ্ন"},  // a conjunct written as its two letters
-      {"সতয", ""},                                                  // not a য-ফলা, no letter of its own there
-      {"পরিশম", ""},                                                // a word of the lists
-      {"ষাপ", ""},                                                  // শাপ and সাপ both give it
-      {"আছিলেন", ""},    // স for ছ is a slip, ছ for স a word of East Bengal speech
-      {"রিসর্টে", ""},    // রিসর্ট with its ending reads it as well
-      {"ভালোো", ""},     // a typing slip: the fixes hold it
-      {"নিতী", ""},      // নীতি is past the bound
-      {"জাবে", "যাবে"},  // a rare stem with an ending reads it worse than a slip
-      {"কাযে", ""},      // a stem the text uses reads it
-  };
-  for (const auto& c : cases) {
-    auto it = slips.find(c.form);
-    EXPECT_EQ(it == slips.end() ? "" : it->second, c.word) << c.form;
-  }
+  // "" for a form that is no slip of the table.
+  expect_found(
+      b.find_writing_slips(20),
+      {
+          {"বালো", "ভালো"},    {"তইরি", "তৈরি"},     {"তেরি", "তৈরি"},    {"তৈরী", "তৈরি"},     {"অ্যাখন", "এখন"},
+          {"খ্যালা", "খেলা"},   {"পরিস্রম", "পরিশ্রম"}, {"বতমান", "বর্তমান"}, {"বতর্মান", "বর্তমান"}, {"চাদ", "চাঁদ"},
+          {"ওইতিহ্য", "ঐতিহ্য"}, {"অইতিহ্য", "ঐতিহ্য"},  {"এতিহ্য", "ঐতিহ্য"},  {"মোনে", "মনে"},      {"গেসে", "গেছে"},
+          {"হঠাত্", "হঠাৎ"},    {"বাসতব", "বাস্তব"},   {"প্রশন", "প্রশ্ন"},  // a conjunct written as its two letters
+          {"সতয", ""},       // not a য-ফলা, no letter of its own there
+          {"পরিশম", ""},     // a word of the lists
+          {"ষাপ", ""},       // শাপ and সাপ both give it
+          {"আছিলেন", ""},    // স for ছ is a slip, ছ for স a word of East Bengal speech
+          {"রিসর্টে", ""},    // রিসর্ট with its ending reads it as well
+          {"ভালোো", ""},     // a typing slip: the fixes hold it
+          {"নিতী", ""},      // নীতি is past the bound
+          {"জাবে", "যাবে"},  // a rare stem with an ending reads it worse than a slip
+          {"কাযে", ""},      // a stem the text uses reads it
+      });
 }
 
 // Slips of writing of the commonest words that only the OCR lists hold and
@@ -1048,28 +1049,20 @@ TEST(Dictionary, ChatSpellingsOfThePerfectAndTheProgressive) {
   b.fill_regular_forms();
   b.set_counts(
       {{"করে", 9}, {"রেখে", 9}, {"খে\u09DFে", 9}, {"দি\u09DFে", 9}, {"ঘুমি\u09DFে", 9}, {"করছি", 9}, {"খাচ্ছি", 9}});
-  const auto found = b.add_chat_verb_spellings();
-  const std::map<std::string, std::string> pairs(found.begin(), found.end());
-  const struct {
-    const char* chat;
-    const char* right;  // "" when it must stay no misspelling
-  } cases[] = {
-      {"করসি", "করেছি"},
-      {"রাখসি", "রেখেছি"},
-      {"খাইসি", "খে\u09DFেছি"},
-      {"দিসি", "দি\u09DFেছি"},
-      {"ঘুমাইসি", "ঘুমি\u09DFেছি"},
-      {"করতেসি", "করছি"},
-      {"করতাসি", "করছি"},
-      {"খাইতেসি", "খাচ্ছি"},
-      {"করসে", ""},   // a word the list holds
-      {"লিখসি", ""},  // a verb the text never uses
-      {"করস", ""},    // the bare stem's person is too short a form
-  };
-  for (const auto& c : cases) {
-    auto it = pairs.find(normalize_word(c.chat));
-    EXPECT_EQ(it == pairs.end() ? std::string() : it->second, normalize_word(c.right)) << c.chat;
-  }
+  // "" for a form that must stay no misspelling.
+  expect_found(b.add_chat_verb_spellings(), {
+                                                {"করসি", "করেছি"},
+                                                {"রাখসি", "রেখেছি"},
+                                                {"খাইসি", "খে\u09DFেছি"},
+                                                {"দিসি", "দি\u09DFেছি"},
+                                                {"ঘুমাইসি", "ঘুমি\u09DFেছি"},
+                                                {"করতেসি", "করছি"},
+                                                {"করতাসি", "করছি"},
+                                                {"খাইতেসি", "খাচ্ছি"},
+                                                {"করসে", ""},   // a word the list holds
+                                                {"লিখসি", ""},  // a verb the text never uses
+                                                {"করস", ""},    // the bare stem's person is too short a form
+                                            });
 }
 
 // The reformed -ি of a word derived from a current listed word with -ী,

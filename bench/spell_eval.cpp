@@ -155,6 +155,7 @@ int main(int argc, char** argv) {
       {"tenth list", "spell-misspellings-10.tsv"},
       {"eleventh list", "spell-misspellings-11.tsv"},
       {"twelfth list", "spell-misspellings-12.tsv"},
+      {"thirteenth list", "spell-misspellings-13.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -186,6 +187,7 @@ int main(int argc, char** argv) {
       {"twelfth round", {"spell-running-text-22.txt", "spell-running-text-23.txt"}},
       {"thirteenth round", {"spell-running-text-24.txt", "spell-running-text-25.txt"}},
       {"fourteenth round", {"spell-running-text-26.txt", "spell-running-text-27.txt"}},
+      {"fifteenth round", {"spell-running-text-28.txt", "spell-running-text-29.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

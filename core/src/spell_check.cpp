@@ -2090,7 +2090,7 @@ constexpr FiniteEnding kFiniteEndings[] = {
     {"তাম", true, false},       {"তেন", true, false},        {"ব", true, false},         {"বো", true, false},
     {"বে", true, false},        {"বেন", true, false},        {"বি", true, false},        {"লে", false, false, true},
     {"ল", false, false, true},  {"লো", false, false, true},  {"লি", false, false, true}, {"ত", false, false, true},
-    {"তো", false, false, true}, {"তিস", false, false, true}, {"তা", false, false, true},
+    {"তো", false, false, true}, {"তিস", false, false, true}, {"তা", false, false, true}, {"ুন", false, false},
 };
 // Endings no noun ends in: a stem the dictionary holds with two of them is
 // a verb's (one could be a noun's by chance).
@@ -2249,6 +2249,13 @@ size_t SpellCheckerCore::phrase_join(const Data& d, std::string_view w) const {
 bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) const {
   const size_t m = p.m();
   if (p.letters[m] < 4) return false;
+  // না written onto a finite verb (আসবোনা) is two words, however else the
+  // word splits (আস + বোনা).
+  static constexpr std::string_view kNa = "\u09A8\u09BE";
+  if (w.ends_with(kNa)) {
+    const std::string_view form = w.substr(0, w.size() - kNa.size());
+    if (known(d, form) && !non_standard(d, form) && phrase(d, form, kNa, true)) return false;
+  }
   bool found = false;
   std::string& buffer = p.buffer;
   p.join = 0;

@@ -729,7 +729,9 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
                              "আমার", "কাজ", "কাজের", "থাক", "থাকবে", "থাকছে", "থাকলাম", "দেখে", "দেখেছে", "বেলে",
                              "বেলেছে", "বেলের", "মাটি", "উল্টে", "উল্টেছে", "পাল্টে", "কাজি", "কাজির", "হাট", "কাছে",
                              // সই + নিক, a diphthong written as two vowels.
-                             "সই", "নিক", "সৈনিক"});
+                             "সই", "নিক", "সৈনিক",
+                             // A polite imperative; না on a future (আস + বোনা reads too).
+                             "করুন", "কর", "করছি", "করছে", "আসবো", "আসছি", "আসছে", "আস", "বোনা"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -765,6 +767,8 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"বেলেমাটি", false},   // বেলেছে too, but বেলের shows a noun
       {"উল্টেপাল্টে", false},  // a rhyming pair
       {"কাজিরহাট", false},   // a genitive before a place word: a place's name
+      {"বইকরুন", true},       // a polite imperative
+      {"আসবোনা", true},      // না on a finite verb, however else the word splits
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

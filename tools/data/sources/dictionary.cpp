@@ -1499,8 +1499,7 @@ bool DictionaryBuilder::shows_progressive(const std::string& stem, bool vowel_st
   return vowel_stem ? has(stem + "চ্ছে") || has(stem + "চ্ছি") : has(stem + "ছে") || has(stem + "ছি");
 }
 
-std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined_negatives() {
-  static constexpr std::string_view kNa = "না";
+bool DictionaryBuilder::finite_form(const std::string& form) const {
   // Whether `stem` is a verb's: the lists hold its progressive (the
   // lowered vowel stem দে- by দিচ্ছে).
   auto verb_stem = [&](const std::string& stem, bool vowel) {
@@ -1510,30 +1509,32 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined
     if (raised.ends_with("ো")) raised = raised.substr(0, raised.size() - std::string_view("ো").size()) + "ু";
     return shows_progressive(raised, true);
   };
-  auto finite = [&](const std::string& form) {
-    for (bool vowel : {false, true}) {
-      for (std::string_view e : vowel ? std::span<const std::string_view>(kFiniteAfterVowel)
-                                      : std::span<const std::string_view>(kFiniteAfterConsonant)) {
-        if (form.size() <= e.size() || !form.ends_with(e)) continue;
-        const std::string stem = form.substr(0, form.size() - e.size());
-        const std::u32string u = unicode::to_utf32(stem);
-        const bool ends_in_vowel = !u.empty() && !is_consonant_letter(u.back());
-        // A consonant stem of one letter takes the vowel stems' endings too (হয়, হই).
-        const bool one_consonant = u.size() == 1 && is_consonant_letter(u[0]);
-        if (u.empty() || (ends_in_vowel != vowel && !(vowel && one_consonant)) || u.back() == 0x09CD ||
-            u.back() == U'\u09DF')
-          continue;
-        // A consonant stem of one letter goes as a vowel stem (হচ্ছে; not
-        // মি of মিনা); a vowel stem in া, ে or ো makes its past and habitual
-        // past on another vowel (পেল, পেত: পালনা is no পা + ল).
-        if (vowel && (u.back() == U'া' || u.back() == U'ে' || u.back() == U'ো') &&
-            (e.starts_with("ল") || e.starts_with("ত")))
-          continue;
-        if (verb_stem(stem, vowel || u.size() < 2)) return true;
-      }
+  for (bool vowel : {false, true}) {
+    for (std::string_view e : vowel ? std::span<const std::string_view>(kFiniteAfterVowel)
+                                    : std::span<const std::string_view>(kFiniteAfterConsonant)) {
+      if (form.size() <= e.size() || !form.ends_with(e)) continue;
+      const std::string stem = form.substr(0, form.size() - e.size());
+      const std::u32string u = unicode::to_utf32(stem);
+      const bool ends_in_vowel = !u.empty() && !is_consonant_letter(u.back());
+      // A consonant stem of one letter takes the vowel stems' endings too (হয়, হই).
+      const bool one_consonant = u.size() == 1 && is_consonant_letter(u[0]);
+      if (u.empty() || (ends_in_vowel != vowel && !(vowel && one_consonant)) || u.back() == 0x09CD ||
+          u.back() == U'\u09DF')
+        continue;
+      // A consonant stem of one letter goes as a vowel stem (হচ্ছে; not
+      // মি of মিনা); a vowel stem in া, ে or ো makes its past and habitual
+      // past on another vowel (পেল, পেত: পালনা is no পা + ল).
+      if (vowel && (u.back() == U'া' || u.back() == U'ে' || u.back() == U'ো') &&
+          (e.starts_with("ল") || e.starts_with("ত")))
+        continue;
+      if (verb_stem(stem, vowel || u.size() < 2)) return true;
     }
-    return false;
-  };
+  }
+  return false;
+}
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined_negatives() {
+  static constexpr std::string_view kNa = "না";
   // The colloquial conjunctive ends in না too (শুইনা): it stays for the
   // colloquial forms.
   std::unordered_set<std::string> colloquial;
@@ -1544,8 +1545,45 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined
     if ((held & (kHunspell | kStandard | kName | kEveryday | kPlaces)) || w.size() <= kNa.size() || !w.ends_with(kNa))
       continue;
     const std::string form = w.substr(0, w.size() - kNa.size());
-    if (!has(form) || loanwords_.count(w) || colloquial.count(w) || !finite(form)) continue;
+    if (!has(form) || loanwords_.count(w) || colloquial.count(w) || !finite_form(form)) continue;
     found.emplace_back(w, form + " " + std::string(kNa));
+  }
+  std::sort(found.begin(), found.end());
+  slips_.insert(slips_.end(), found.begin(), found.end());
+  return found;
+}
+
+// Uses of two words apart in our everyday text that make their joined
+// form the phrase written as one word.
+constexpr uint64_t kPhraseEvidence = 2;
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined_phrases() {
+  constexpr unsigned kLists = kHunspell | kTesseract | kScript;
+  std::unordered_set<std::string> colloquial;
+  for (auto& [form, stem] : colloquial_verb_forms()) colloquial.insert(std::move(form));
+  auto declined = [&](const std::string& x) {
+    const std::u32string u = unicode::to_utf32(x);
+    return has(x + (is_consonant_letter(u.back()) ? "ের" : "র")) || has(x + "কে");
+  };
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& [w, held] : words_) {
+    const unsigned listed = (held & kFilled) ? 0u : held;
+    if ((listed & (kHunspell | kStandard | kName | kEveryday | kPlaces | kOurs)) || loanwords_.count(w) ||
+        colloquial.count(w))
+      continue;
+    const std::u32string u = unicode::to_utf32(w);
+    for (size_t i = 2; i + 2 <= u.size(); ++i) {
+      if (!is_letter(u[i]) || u[i - 1] == 0x09CD) continue;
+      const std::string head = utf8(u.substr(0, i)), tail = utf8(u.substr(i));
+      auto h = words_.find(head), t = words_.find(tail);
+      if (h == words_.end() || t == words_.end() || (h->second & kFilled) || !(h->second & kLists)) continue;
+      if (!finite_form(tail) || declined(tail)) continue;
+      // Our text writes them apart.
+      const auto pair = our_pairs_.find(head + " " + tail);
+      if (pair == our_pairs_.end() || pair->second < kPhraseEvidence) continue;
+      found.emplace_back(w, head + " " + tail);
+      break;
+    }
   }
   std::sort(found.begin(), found.end());
   slips_.insert(slips_.end(), found.begin(), found.end());
@@ -2021,6 +2059,7 @@ std::optional<std::string> DictionaryBuilder::modern_spelling_by_rule(const std:
     if (evidence_for(word, m)) return m;
   }
   if (auto m = loanword_ae_spelling(word)) return m;
+  if (auto m = loanword_long_spelling(word)) return m;
   // ী written ি: at the end of the word, or at the end of a first part that
   // is itself a word with both spellings. Two-letter words (কী, কি) are
   // distinct words, not spellings of one.
@@ -2047,6 +2086,31 @@ std::optional<std::string> DictionaryBuilder::loanword_ae_spelling(const std::st
   if (it == ae_forms_.end() || loanwords_.count(word) || usual_made_loanwords_.count(word) || (sources(word) & kOwn))
     return std::nullopt;
   return it->second.second;
+}
+
+std::optional<std::string> DictionaryBuilder::loanword_long_spelling(const std::string& word) const {
+  // hunspell-bn holds the learned words that read so (কীট, কোণের, বাণ).
+  constexpr unsigned kOwn = kHunspell | kOurs | kEveryday | kStandard | kName | kPlaces;
+  if (loanwords_.count(word) || (sources(word) & kOwn) || tatsama_.matches(word) || distinct_.matches(word))
+    return std::nullopt;
+  auto reform = [](char32_t c) { return c == U'ী' ? U'ি' : c == U'ূ' ? U'ু' : c == U'ণ' ? U'ন' : c; };
+  std::u32string u = unicode::to_utf32(word);
+  bool changed = false;
+  for (char32_t& c : u) {
+    changed = changed || reform(c) != c;
+    c = reform(c);
+  }
+  const std::string m = utf8(u);
+  if (!changed || !evidence_for(word, m)) return std::nullopt;
+  if (u.size() < 3) return std::nullopt;
+  // Nor a learned word's form with a noun ending (সীমার, বীমার).
+  bool loanword = loanwords_.count(m) > 0;
+  for (std::string_view e : kNounEndings) {
+    if (m.size() <= e.size() || !m.ends_with(e) || !word.ends_with(e)) continue;
+    if (sources(word.substr(0, word.size() - e.size())) & kOwn) return std::nullopt;
+    loanword = loanword || loanwords_.count(m.substr(0, m.size() - e.size())) > 0;
+  }
+  return loanword ? std::optional(m) : std::nullopt;
 }
 
 std::optional<std::string> DictionaryBuilder::reformed_spelling(const std::string& word) const {

@@ -135,6 +135,12 @@ class DictionaryBuilder {
   // fix. Not after a verb's stem (করতঃ, a verb form), nor after one letter
   // (ততঃ, স্বতঃ, প্রাতঃ). Call with split_joined_negatives. Returns the pairs.
   std::vector<std::pair<std::string, std::string>> drop_adverb_visarga();
+  // Two words of a phrase written as one, the second a finite verb
+  // (মনেহয়, ভালোলাগে, হয়েগেছে), which the standard writes apart: as with
+  // split_joined_negatives, the two words become the fix of each such word
+  // that no edited list or list of ours holds. Call after
+  // split_joined_negatives. Returns the pairs.
+  std::vector<std::pair<std::string, std::string>> split_joined_phrases();
   // Typing slips of the `common` words the running text and our everyday
   // text use most (see dictionary.cpp): a letter or sign typed twice (আমমি,
   // ছেলেে), a vowel sign left out inside the word (স্কলে), two neighbouring
@@ -201,6 +207,8 @@ class DictionaryBuilder {
   // Word counts from our own everyday text: evidence for which of two
   // spellings is standard, nothing else.
   void set_our_counts(std::unordered_map<std::string, uint64_t> counts) { our_counts_ = std::move(counts); }
+  // Counts of the word pairs of our everyday text (count_word_pairs).
+  void set_our_pairs(std::unordered_map<std::string, uint64_t> pairs) { our_pairs_ = std::move(pairs); }
   // Our loanwords' Bangla spellings (কমন): never taken for a common word
   // with a vowel sign left out; and those made from English pronunciations
   // (ওয়াকিং), never taken for one with a reph left out. `usual`: the most
@@ -300,6 +308,9 @@ class DictionaryBuilder {
   // Whether the lists hold a progressive of `stem` (করছে; of a vowel stem
   // খাচ্ছে): a verb's.
   bool shows_progressive(const std::string& stem, bool vowel_stem) const;
+  // Whether `form` is a finite verb form: a present, future, progressive,
+  // past or habitual past ending on a stem the lists show as a verb's.
+  bool finite_form(const std::string& form) const;
   // Whether `w` is in the dictionary as evidence about `about`: a filled
   // form speaks only about other filled forms.
   bool evidence_for(const std::string& about, const std::string& w) const;
@@ -316,6 +327,10 @@ class DictionaryBuilder {
   // has এ or ে (একশন: অ্যাকশন), when only the OCR lists or the spellings made
   // from pronunciations hold `word`.
   std::optional<std::string> loanword_ae_spelling(const std::string& word) const;
+  // Our loanword spellings write ি, ু and ন only, as the rules for
+  // loanwords say: the same word with ী, ূ or ণ (কর্ণার, কর্ণেল), perhaps
+  // with a noun ending (কর্ণারে), is its older spelling.
+  std::optional<std::string> loanword_long_spelling(const std::string& word) const;
   // A word of our everyday list, text or gazetteer (standard as it stands),
   // or one with a noun ending after an everyday word or a name of our
   // gazetteer (a name with its case ending: টাঙ্গাইলে). Not after any word
@@ -356,6 +371,7 @@ class DictionaryBuilder {
   std::unordered_map<std::string, unsigned> words_;
   std::unordered_map<std::string, uint64_t> counts_;
   std::unordered_map<std::string, uint64_t> our_counts_;
+  std::unordered_map<std::string, uint64_t> our_pairs_;
   std::set<std::string, std::less<>> loanwords_;
   // Our loanwords' spellings with one অ্যা or ্যা written এ or ে (see
   // loanword_ae_spelling), each with the place of that letter and the loanword.

@@ -152,6 +152,7 @@ int main(int argc, char** argv) {
   std::cerr << "dictionary: verb forms and hundreds filled in: " << b.fill_regular_forms() << "\n";
   b.set_counts(count_words(cli::read_file(o.one("corpus"))));
   b.set_our_counts(count_words(cli::read_file(o.one("everyday-text"))));
+  b.set_our_pairs(count_word_pairs(cli::read_file(o.one("everyday-text"))));
   {
     // Our everyday text is written in the standard spelling: its words are
     // words of ours, as attested as the lists' (compounds the lists lack,
@@ -215,6 +216,10 @@ int main(int argc, char** argv) {
   }
   const auto negatives = b.split_joined_negatives();
   std::cerr << "dictionary: না written onto a finite verb form: " << negatives.size() << "\n";
+  const auto phrases = b.split_joined_phrases();
+  std::cerr << "dictionary: phrases written as one word, ending on a finite verb: " << phrases.size() << ":";
+  for (const auto& [joined, apart] : phrases) std::cerr << " " << joined;
+  std::cerr << "\n";
   const auto adverbs = b.drop_adverb_visarga();
   std::cerr << "dictionary: adverbs in -ত and -শ with a visarga:";
   for (const auto& [older, adverb] : adverbs) std::cerr << " " << older;

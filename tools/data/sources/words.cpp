@@ -101,6 +101,19 @@ std::unordered_map<std::string, uint64_t> count_words(std::string_view text) {
   return counts;
 }
 
+std::unordered_map<std::string, uint64_t> count_word_pairs(std::string_view text) {
+  std::unordered_map<std::string, uint64_t> counts;
+  for (const auto& sentence : text::split_sentences(text)) {
+    std::string previous;
+    for (const auto& w : sentence) {
+      std::string n = normalize_word(w);
+      if (!n.empty() && !previous.empty()) ++counts[previous + " " + n];
+      previous = std::move(n);
+    }
+  }
+  return counts;
+}
+
 std::vector<std::string> list_lines(std::string_view text) {
   std::vector<std::string> out;
   for_each_line(text, [&](std::string_view line) {

@@ -44,6 +44,9 @@ bool has_bangla_letter(std::string_view text);
 // How often each word occurs in running text: the words of
 // text::split_sentences, each put through normalize_word.
 std::unordered_map<std::string, uint64_t> count_words(std::string_view text);
+// Counts of each two words that follow each other in a sentence, keyed by
+// the two joined with a space.
+std::unordered_map<std::string, uint64_t> count_word_pairs(std::string_view text);
 
 // A small list of word patterns kept in a text file, one a line ("#" starts
 // a comment): "word" matches itself, "-ending" any longer word with that

@@ -332,6 +332,23 @@ TEST(Dictionary, LoanwordsWithEForTheVowelOfCat) {
   EXPECT_EQ(s.fixed, 1u);
 }
 
+// Our loanword list writes ি, ু and ন only: the same word with ী, ূ or ণ,
+// alone or with a noun ending, is its older spelling; not a learned word
+// hunspell-bn holds, nor a form of one.
+TEST(Dictionary, LoanwordsWithALongVowelOrCerebralN) {
+  DictionaryBuilder b({}, {});
+  b.add_list("কর্ণার\nকর্ণারে\nকর্নার\nকর্নারে\nস্পীড\nস্পিড\nকীট\nকিট\nসীমার\nসিমার\n", kTesseract);
+  b.add_list("কীট\nসীমা\n", kHunspell);
+  b.set_loanwords({"কর্নার", "স্পিড", "কিট", "সিমার"});
+  const struct {
+    const char* word;
+    std::optional<std::string> modern;
+  } cases[] = {
+      {"কর্ণার", "কর্নার"}, {"কর্ণারে", "কর্নারে"}, {"স্পীড", "স্পিড"}, {"কীট", std::nullopt}, {"সীমার", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(b.modern_spelling(c.word), c.modern) << c.word;
+}
+
 TEST(Misspellings, ReadsPairsAndReportsBadLines) {
   std::vector<std::string> errors;
   auto m = Misspellings::parse(
@@ -968,6 +985,23 @@ TEST(Dictionary, SplitsTheNegativeWrittenOntoAVerb) {
   EXPECT_EQ(found, expected);
   const auto fixes = b.spelling_fixes({});
   for (const auto& pair : expected) EXPECT_NE(std::find(fixes.begin(), fixes.end(), pair), fixes.end()) << pair.first;
+}
+
+// Two words of a phrase written as one, the second a finite verb, which
+// our text writes apart: not without that evidence, not with a noun's form
+// second (ভাবে, which has its genitive), nor a word an edited list holds.
+TEST(Dictionary, SplitsAPhraseWrittenAsOneWord) {
+  DictionaryBuilder b({}, {});
+  b.add_list("মনে\nহ\u09DF\nহচ্ছে\nভালো\nলাগে\nলাগছে\nলাগছি\nভাব\nভাবে\nভাবের\nভাবছে\nবিশেষ\nখেলা\nঘুরে\nফিরে\nফিরছে\n",
+             kHunspell);
+  b.add_list("মনেহ\u09DF\nভালোলাগে\nবিশেষভাবে\nখেলালাগে\nঘুরেফিরে\n", kTesseract);
+  b.add_list("ঘুরেফিরে\n", kHunspell);
+  b.fill_regular_forms();
+  b.set_counts({});
+  b.set_our_pairs({{"মনে হ\u09DF", 9}, {"ভালো লাগে", 3}, {"বিশেষ ভাবে", 2}, {"খেলা লাগে", 1}, {"ঘুরে ফিরে", 4}});
+  const std::vector<std::pair<std::string, std::string>> expected = {{"ভালোলাগে", "ভালো লাগে"},
+                                                                     {"মনেহ\u09DF", "মনে হ\u09DF"}};
+  EXPECT_EQ(b.split_joined_phrases(), expected);
 }
 
 // The adverbs in -ত and -শ lose the visarga the lists keep; not a verb

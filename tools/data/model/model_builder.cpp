@@ -1117,16 +1117,25 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
                        [&](const RomanKey& o) { return o.key == k.key; });
   };
   // The spellings our gazetteer gives for a name's words are theirs as
-  // surely as the romanizer's own.
+  // surely as the romanizer's own, and with a case ending typed after them,
+  // its last word's forms with that ending (chattograme: চট্টগ্রামে).
+  static constexpr std::pair<std::string_view, std::string_view> kEndings[] = {
+      {"ে", "e"}, {"ের", "er"}, {"\u09DF", "y"}, {"র", "r"}, {"তে", "te"}, {"কে", "ke"}};
+  auto list = [&](const std::string& word, const std::string& key) {
+    auto it = id_of_word.find(word);
+    if (it == id_of_word.end()) return;
+    auto& own = keys[it->second];
+    auto k = std::find_if(own.begin(), own.end(), [&](const RomanKey& r) { return r.key == key; });
+    if (k == own.end()) own.push_back({key, KeyKind::Listed});
+    else k->kind = KeyKind::Listed;
+  };
   auto list_spellings = [&](const sources::GazetteerName& name) {
     for (size_t i = 0; i < name.words.size(); ++i) {
-      auto it = id_of_word.find(name.words[i]);
-      if (it == id_of_word.end()) continue;
-      auto& own = keys[it->second];
       for (const auto& key : name.romans[i]) {
-        auto k = std::find_if(own.begin(), own.end(), [&](const RomanKey& r) { return r.key == key; });
-        if (k == own.end()) own.push_back({key, KeyKind::Listed});
-        else k->kind = KeyKind::Listed;
+        list(name.words[i], key);
+        if (i + 1 < name.words.size()) continue;
+        for (const auto& [ending, typed] : kEndings)
+          list(name.words[i] + std::string(ending), key + std::string(typed));
       }
     }
   };

@@ -208,6 +208,26 @@ TEST(ModelBuilder, AddingListWordsMovesNoOtherWord) {
   }
 }
 
+// The spellings our gazetteer gives for a name hold for its last word's
+// forms with a case ending too, the ending typed after them.
+TEST(ModelBuilder, NamesSpellingsWithACaseEnding) {
+  Inputs in = fixture_inputs();
+  in.dictionary = R"({"c":["চট্টগ্রাম","চট্টগ্রামে","চট্টগ্রামের"],"d":["ঢাকা","ঢাকা\u09DF"],"k":["কলম"]})";
+  in.names = {{{"চট্টগ্রাম"}, {{"chittagong"}}}, {{"ঢাকা"}, {{"dacca"}}}};
+  const auto t = build(in);
+  auto m = open(t);
+  ASSERT_TRUE(m);
+  auto holds = [&](std::string_view key, std::string_view word) {
+    const auto list = model::roman_candidates(*m, key);
+    return std::any_of(list.begin(), list.end(), [&](auto e) { return model::word(*m, e.id) == word; });
+  };
+  EXPECT_TRUE(holds("chittagong", "চট্টগ্রাম"));
+  EXPECT_TRUE(holds("chittagonge", "চট্টগ্রামে"));
+  EXPECT_TRUE(holds("chittagonger", "চট্টগ্রামের"));
+  EXPECT_TRUE(holds("daccay", "ঢাকা\u09DF"));
+  EXPECT_FALSE(holds("chittagongke", "চট্টগ্রামকে"));  // no such word
+}
+
 // The names together take at most their share of the words: each name of
 // a list longer than that share allows is rarer than the one name of a
 // short list, so that a long list of given names does not put rare names

@@ -393,9 +393,23 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     candidates.push_back(w);
   }
   std::sort(candidates.begin(), candidates.end());
+  // A well-attested word with a noun ending (আশার, নীলে, গুণে) is that
+  // word's form, not a slip for a look-alike of another stem (আসার, নিলে).
+  // Our text, in the standard spelling, shows the word; the case endings
+  // only, not the -ি that makes adjectives (সুখি is সুখী misspelt).
+  static constexpr std::string_view kCaseEndings[] = {"ের", "র", "কে", "ে", "তে", "দের", "রা", "গুলো", "টা", "টি"};
+  auto form_of_attested_word = [&](const std::string& w) {
+    for (std::string_view e : kCaseEndings) {
+      if (w.size() <= e.size() + 3 || !w.ends_with(e)) continue;
+      const std::string stem = w.substr(0, w.size() - e.size());
+      if ((e == "র" || e == "তে") && !ends_in_vowel(stem)) continue;
+      if (unicode::scalar_count(stem) >= 3 && our_counts_.count(stem) && well_attested(stem)) return true;
+    }
+    return false;
+  };
   for (const auto& a : candidates) {
     const std::u32string u = unicode::to_utf32(a);
-    if (u.size() < 3) continue;
+    if (u.size() < 3 || form_of_attested_word(a)) continue;
     const bool script_only = words_.at(a) == kScript;
     std::optional<std::string> right;
     // kSpelling: a difference only the eye sees; kSound: one the ear hears;

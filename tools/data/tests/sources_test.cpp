@@ -447,6 +447,23 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   EXPECT_NE(std::find(weak.begin(), weak.end(), "পাখি"), weak.end());
 }
 
+// A word our text uses, with a case ending (আশার), is that word's form, not
+// a slip for a look-alike form of another (আসার); without that use the
+// pair is found as before.
+TEST(Dictionary, ACaseFormOfAWordOurTextUsesIsNoSlip) {
+  for (const bool ours : {true, false}) {
+    DictionaryBuilder b({}, {});
+    b.add_list("আশা\nআসা\nআসার\n", kHunspell);
+    b.add_list("আশা\nআশার\nআসার\n", kTesseract);
+    b.set_counts({{"আশা", 40}, {"আসার", 3}});
+    if (ours) b.set_our_counts({{"আশা", 5}});
+    const auto found = b.find_variant_misspellings({});
+    const bool paired =
+        std::find(found.begin(), found.end(), std::pair<std::string, std::string>{"আশার", "আসার"}) != found.end();
+    EXPECT_EQ(paired, !ours);
+  }
+}
+
 // A vowel sign left out of a common word, in a word only the OCR lists hold
 // and no text uses.
 TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {

@@ -2085,6 +2085,14 @@ std::optional<std::string> DictionaryBuilder::modern_spelling_by_rule(const std:
     std::string m = modern_stem + word.substr(stem.size());
     if (evidence_for(word, m)) return m;
   }
+  // A first part whose reformed spelling adds ো (ভালবাসা: ভালোবাসা).
+  for (const auto& head : reformed_heads_) {
+    if (word.size() <= head.size() || !word.starts_with(head)) continue;
+    const std::string tail = word.substr(head.size());
+    if (unicode::scalar_count(tail) < 2 || !is_letter(unicode::first_scalar(tail))) continue;
+    std::string m = head + "ো" + tail;
+    if (evidence_for(word, m)) return m;
+  }
   return reformed_spelling(word);
 }
 
@@ -2226,6 +2234,55 @@ bool DictionaryBuilder::learned_stem(const std::string& stem) const {
   // the -ী after them is the learned feminine.
   const char32_t last = u.back(), before = u[u.size() - 2];
   return (last == U'ন' || last == U'ম') && is_consonant_letter(before);
+}
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed_first_parts() {
+  constexpr unsigned kLists = kHunspell | kTesseract | kScript;
+  // The words whose reformed spelling adds ো (ভাল: ভালো).
+  reformed_heads_.clear();
+  for (const auto& [w, held] : words_) {
+    const std::u32string u = unicode::to_utf32(w);
+    if (u.size() < 2 || !is_consonant_letter(u.back()) || !has(w + "ো")) continue;
+    if (const auto m = modern_spelling(w); m && *m == w + "ো") reformed_heads_.push_back(w);
+  }
+  std::sort(reformed_heads_.begin(), reformed_heads_.end());
+  // The second part of such a word, when our text writes it after the
+  // reformed first part and hunspell-bn after the older one (ভালোবাসা,
+  // ভালবাসা): a head and the letter its second part begins with. Not the
+  // head's own verb (কিলোচ্ছে) or a word that merely begins so (তেরপল).
+  auto first_part = [&](const std::string& w) -> const std::string* {
+    for (const auto& head : reformed_heads_) {
+      if (w.size() <= head.size() || !w.starts_with(head)) continue;
+      const std::string_view tail = std::string_view(w).substr(head.size());
+      if (unicode::scalar_count(tail) >= 2 && is_letter(unicode::first_scalar(tail))) return &head;
+    }
+    return nullptr;
+  };
+  std::set<std::pair<std::string, char32_t>> shown;
+  static constexpr std::string_view kO = "ো";
+  for (const auto& [w, n] : our_counts_) {
+    for (const auto& head : reformed_heads_) {
+      const std::string modern = head + std::string(kO);
+      if (w.size() <= modern.size() || !w.starts_with(modern)) continue;
+      const std::string tail = w.substr(modern.size());
+      if (unicode::scalar_count(tail) >= 2 && is_letter(unicode::first_scalar(tail)) &&
+          (sources(head + tail) & kHunspell))
+        shown.emplace(head, unicode::first_scalar(tail));
+    }
+  }
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& [w, held] : words_) {
+    if (!(held & kHunspell) || (held & (kFilled | kOurs | kEveryday | kStandard))) continue;
+    const std::string* head = first_part(w);
+    if (head == nullptr) continue;
+    const std::string tail = w.substr(head->size());
+    if (!shown.count({*head, unicode::first_scalar(tail)})) continue;
+    std::string reformed = *head + std::string(kO) + tail;
+    if (!has(reformed)) found.emplace_back(w, std::move(reformed));
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& [older, reformed] : found) words_[reformed] = (sources(older) & kLists) | kReformed;
+  return found;
 }
 
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed_final_i() {

@@ -101,6 +101,13 @@ class DictionaryBuilder {
   // after find_weakly_attested_misspellings. Returns the pairs, older form
   // then the added word, sorted.
   std::vector<std::pair<std::string, std::string>> add_reformed_final_i();
+  // The words made with a first part whose reformed spelling adds ো (ভাল:
+  // ভালো), which hunspell-bn holds in the older spelling only (ভালবেসেছেন):
+  // each reformed word is added, holding the older form's lists, so that
+  // the older form becomes its older spelling. Call after
+  // add_reformed_final_i. Returns the pairs, older form then the added word,
+  // sorted.
+  std::vector<std::pair<std::string, std::string>> add_reformed_first_parts();
   // Conjuncts and signs people write as they hear them (শিখ্খা for শিক্ষা,
   // মদ্ধে for মধ্যে, চিন্হ for চিহ্ন, গ্রিহ for গৃহ, গোরব for গৌরব): for
   // every well-attested word holding one, the heard form when it is no word
@@ -372,6 +379,7 @@ class DictionaryBuilder {
   std::unordered_map<std::string, uint64_t> counts_;
   std::unordered_map<std::string, uint64_t> our_counts_;
   std::unordered_map<std::string, uint64_t> our_pairs_;
+  std::vector<std::string> reformed_heads_;  // see add_reformed_first_parts
   std::set<std::string, std::less<>> loanwords_;
   // Our loanwords' spellings with one অ্যা or ্যা written এ or ে (see
   // loanword_ae_spelling), each with the place of that letter and the loanword.

@@ -192,6 +192,10 @@ int main(int argc, char** argv) {
   std::cerr << "dictionary: reformed -ি of derived words the lists keep with -ী only: " << reformed.size() << ":";
   for (const auto& [older, modern] : reformed) std::cerr << " " << modern;
   std::cerr << "\n";
+  const auto first_parts = b.add_reformed_first_parts();
+  std::cerr << "dictionary: words made with a first part the reform writes with ো: " << first_parts.size() << ":";
+  for (const auto& [older, modern] : first_parts) std::cerr << " " << modern;
+  std::cerr << "\n";
   const auto crossed = b.fold_crossed_inflections();
   std::cerr << "dictionary: inflected misspelt forms that would reject their standard words: " << crossed.size()
             << "\n";

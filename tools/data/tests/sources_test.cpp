@@ -1021,6 +1021,22 @@ TEST(Dictionary, SplitsAPhraseWrittenAsOneWord) {
   EXPECT_EQ(b.split_joined_phrases(), expected);
 }
 
+// The words hunspell-bn holds with a first part the reform writes with ো
+// (ভাল: ভালো) get their reformed spelling, where our text writes such a
+// word so; not the first part's own verb (কিলছে) nor a word that merely
+// begins so.
+TEST(Dictionary, ReformsTheFirstPartOfAWord) {
+  DictionaryBuilder b({}, {});
+  b.add_list("ভাল\nভালো\nভালবাসা\nভালবেসেছেন\nকিল\nকিলো\nকিলছে\nকিলমিটার\n", kHunspell);
+  b.set_counts({});
+  b.set_our_counts({{"ভালো", 20}, {"ভালোবাসা", 3}, {"কিলো", 20}});
+  const std::vector<std::pair<std::string, std::string>> expected = {{"ভালবাসা", "ভালোবাসা"},
+                                                                     {"ভালবেসেছেন", "ভালোবেসেছেন"}};
+  EXPECT_EQ(b.add_reformed_first_parts(), expected);
+  EXPECT_EQ(b.modern_spelling("ভালবেসেছেন"), "ভালোবেসেছেন");
+  EXPECT_EQ(b.modern_spelling("কিলছে"), std::nullopt);
+}
+
 // The adverbs in -ত and -শ lose the visarga the lists keep; not a verb
 // form's (করতঃ) nor one after one letter (ততঃ, স্বতঃ).
 TEST(Dictionary, AdverbsWithoutTheirVisarga) {

@@ -2086,11 +2086,8 @@ std::optional<std::string> DictionaryBuilder::modern_spelling_by_rule(const std:
     if (evidence_for(word, m)) return m;
   }
   // A first part whose reformed spelling adds ো (ভালবাসা: ভালোবাসা).
-  for (const auto& head : reformed_heads_) {
-    if (word.size() <= head.size() || !word.starts_with(head)) continue;
-    const std::string tail = word.substr(head.size());
-    if (unicode::scalar_count(tail) < 2 || !is_letter(unicode::first_scalar(tail))) continue;
-    std::string m = head + "ো" + tail;
+  if (const std::string* head = reformed_head_of(word)) {
+    std::string m = *head + "ো" + word.substr(head->size());
     if (evidence_for(word, m)) return m;
   }
   return reformed_spelling(word);
@@ -2236,6 +2233,15 @@ bool DictionaryBuilder::learned_stem(const std::string& stem) const {
   return (last == U'ন' || last == U'ম') && is_consonant_letter(before);
 }
 
+const std::string* DictionaryBuilder::reformed_head_of(const std::string& word) const {
+  for (const auto& head : reformed_heads_) {
+    if (word.size() <= head.size() || !word.starts_with(head)) continue;
+    const std::string_view tail = std::string_view(word).substr(head.size());
+    if (unicode::scalar_count(tail) >= 2 && is_letter(unicode::first_scalar(tail))) return &head;
+  }
+  return nullptr;
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed_first_parts() {
   constexpr unsigned kLists = kHunspell | kTesseract | kScript;
   // The words whose reformed spelling adds ো (ভাল: ভালো).
@@ -2250,30 +2256,21 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed
   // reformed first part and hunspell-bn after the older one (ভালোবাসা,
   // ভালবাসা): a head and the letter its second part begins with. Not the
   // head's own verb (কিলোচ্ছে) or a word that merely begins so (তেরপল).
-  auto first_part = [&](const std::string& w) -> const std::string* {
-    for (const auto& head : reformed_heads_) {
-      if (w.size() <= head.size() || !w.starts_with(head)) continue;
-      const std::string_view tail = std::string_view(w).substr(head.size());
-      if (unicode::scalar_count(tail) >= 2 && is_letter(unicode::first_scalar(tail))) return &head;
-    }
-    return nullptr;
-  };
   std::set<std::pair<std::string, char32_t>> shown;
   static constexpr std::string_view kO = "ো";
   for (const auto& [w, n] : our_counts_) {
     for (const auto& head : reformed_heads_) {
       const std::string modern = head + std::string(kO);
-      if (w.size() <= modern.size() || !w.starts_with(modern)) continue;
-      const std::string tail = w.substr(modern.size());
-      if (unicode::scalar_count(tail) >= 2 && is_letter(unicode::first_scalar(tail)) &&
-          (sources(head + tail) & kHunspell))
-        shown.emplace(head, unicode::first_scalar(tail));
+      if (!w.starts_with(modern)) continue;
+      const std::string older = head + w.substr(modern.size());
+      if (reformed_head_of(older) == &head && (sources(older) & kHunspell))
+        shown.emplace(head, unicode::first_scalar(std::string_view(w).substr(modern.size())));
     }
   }
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& [w, held] : words_) {
     if (!(held & kHunspell) || (held & (kFilled | kOurs | kEveryday | kStandard))) continue;
-    const std::string* head = first_part(w);
+    const std::string* head = reformed_head_of(w);
     if (head == nullptr) continue;
     const std::string tail = w.substr(head->size());
     if (!shown.count({*head, unicode::first_scalar(tail)})) continue;

@@ -338,6 +338,10 @@ class DictionaryBuilder {
   // loanwords say: the same word with ী, ূ or ণ (কর্ণার, কর্ণেল), perhaps
   // with a noun ending (কর্ণারে), is its older spelling.
   std::optional<std::string> loanword_long_spelling(const std::string& word) const;
+  // The first part of `word` whose reformed spelling adds ো (see
+  // add_reformed_first_parts), followed by a letter and at least one more
+  // character; null when there is none.
+  const std::string* reformed_head_of(const std::string& word) const;
   // A word of our everyday list, text or gazetteer (standard as it stands),
   // or one with a noun ending after an everyday word or a name of our
   // gazetteer (a name with its case ending: টাঙ্গাইলে). Not after any word

@@ -100,7 +100,8 @@ constexpr size_t kStemEvidence = 2;
 // carried forward into it (কইর, দেইখ, ডুইব, আইস), or a vowel's joining stem.
 // The forms a colloquial stem takes:
 enum ColloquialForms : unsigned {
-  // on the plain stem, the future of the first person (করমু, খামু);
+  // on the plain stem, the future of the first person (করমু, খামু; a
+  // consonant root's also in -উম: করুম);
   kColloquialFuture = 1,
   // on the joining stem, the progressive in -তাছ- and -তেছ- with the
   // persons below and the past habitual of the second person (দেখতাছি,
@@ -1099,7 +1100,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_v
     auto add = [&](const auto& endings) {
       for (std::string_view e : endings) out.emplace_back(stem + std::string(e), stem);
     };
-    if (forms & kColloquialFuture) add(kColloquialPlainEndings);
+    if (forms & kColloquialFuture) {
+      add(kColloquialPlainEndings);
+      // A consonant root's future also in -উম (করুম, থাকুম).
+      if (!ends_in_vowel(stem)) out.emplace_back(stem + "ুম", stem);
+    }
     if (forms & kColloquialPresent) add(kColloquialPresentEndings);
     for (const auto& [t, kind] : kColloquialTenseSigns) {
       if (!(forms & kind)) continue;

@@ -1073,19 +1073,19 @@ TEST(Dictionary, MakesTheColloquialVerbFormsOfEveryVerb) {
     const char* form;
     bool made;
   } cases[] = {
-      {"করমু", true},     {"আসমু", true},     {"লিখমু", true},    {"দেখতাছি", true}, {"দেখতেছে", true}, {"করতেছিল", true},
-      {"করছস", true},    {"কইরা", true},    {"কইরো", true},    {"কইরেন", true},   {"দেইখা", true},   {"ডুইবা", true},
-      {"আইসা", true},    {"লিইখা", false},  {"লেইখা", false},  {"করন", false},    {"খামু", true},     {"খাইতাছস", true},
-      {"খাইছে", true},   {"খাইয়া", true},   {"খাইও", true},    {"খাইয়েন", true},  {"খাওন", true},    {"খায়া", true},
-      {"খাতাছি", false}, {"দিমু", true},     {"দিতাছি", true},  {"দিছস", true},    {"দিয়া", true},    {"দেওন", true},
-      {"হমু", true},      {"হইতাছে", true},  {"হইয়া", true},    {"হওন", true},     {"ঘুমামু", true},    {"ঘুমায়া", true},
-      {"ঘুমাইছে", true},  {"ঘুমাইতা", true},  {"দাঁড়ামু", true},   {"দাড়ামু", false},  {"যামু", true},     {"যাইতাছি", true},
-      {"গেছি", true},    {"গেছস", true},    {"গেছিলাম", true}, {"গেছিলি", true},  {"আইছি", true},    {"আইতাছি", true},
-      {"আইলাম", true},   {"আছিল", true},    {"আছস", true},     {"কমু", true},      {"কয়", true},      {"কইছে", true},
-      {"কইতাছি", true},  {"কইয়া", true},    {"কইলাম", true},   {"লইছি", true},    {"জিগায়", true},   {"জিগাইছে", true},
-      {"জিগাইয়া", true}, {"গেতাছি", false}, {"আইমু", false},    {"কইমু", false},    {"করলুম", true},    {"দেখতুম", true},
-      {"গেলুম", true},    {"দিলুম", true},    {"বলেছিলুম", true}, {"যাচ্ছিলুম", true}, {"ঘুমালুম", true},   {"সালুম", false},
-      {"ঘুমাইলুম", false}, {"দাঁড়ালুম", true},  {"দাড়ালুম", false},
+      {"করমু", true},     {"আসমু", true},     {"লিখমু", true},    {"করুম", true},     {"দেখুম", true},    {"খাুম", false},
+      {"দেখতাছি", true}, {"দেখতেছে", true}, {"করতেছিল", true}, {"করছস", true},    {"কইরা", true},    {"কইরো", true},
+      {"কইরেন", true},   {"দেইখা", true},   {"ডুইবা", true},    {"আইসা", true},    {"লিইখা", false},  {"লেইখা", false},
+      {"করন", false},    {"খামু", true},     {"খাইতাছস", true}, {"খাইছে", true},   {"খাইয়া", true},   {"খাইও", true},
+      {"খাইয়েন", true},  {"খাওন", true},    {"খায়া", true},    {"খাতাছি", false}, {"দিমু", true},     {"দিতাছি", true},
+      {"দিছস", true},    {"দিয়া", true},    {"দেওন", true},    {"হমু", true},      {"হইতাছে", true},  {"হইয়া", true},
+      {"হওন", true},     {"ঘুমামু", true},    {"ঘুমায়া", true},   {"ঘুমাইছে", true},  {"ঘুমাইতা", true},  {"দাঁড়ামু", true},
+      {"দাড়ামু", false},  {"যামু", true},     {"যাইতাছি", true}, {"গেছি", true},    {"গেছস", true},    {"গেছিলাম", true},
+      {"গেছিলি", true},  {"আইছি", true},    {"আইতাছি", true},  {"আইলাম", true},   {"আছিল", true},    {"আছস", true},
+      {"কমু", true},      {"কয়", true},      {"কইছে", true},    {"কইতাছি", true},  {"কইয়া", true},    {"কইলাম", true},
+      {"লইছি", true},    {"জিগায়", true},   {"জিগাইছে", true}, {"জিগাইয়া", true}, {"গেতাছি", false}, {"আইমু", false},
+      {"কইমু", false},    {"করলুম", true},    {"দেখতুম", true},   {"গেলুম", true},    {"দিলুম", true},    {"বলেছিলুম", true},
+      {"যাচ্ছিলুম", true}, {"ঘুমালুম", true},   {"সালুম", false},   {"ঘুমাইলুম", false}, {"দাঁড়ালুম", true},  {"দাড়ালুম", false},
   };
   for (const auto& c : cases) EXPECT_EQ(made.count(normalize_word(c.form)) > 0, c.made) << c.form;
   const auto s = b.add_unoffered_spellings(forms, {}, 100, 3, stems);

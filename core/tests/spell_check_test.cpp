@@ -731,7 +731,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
                              // সই + নিক, a diphthong written as two vowels.
                              "সই", "নিক", "সৈনিক",
                              // A polite imperative; না on a future (আস + বোনা reads too).
-                             "করুন", "কর", "করছি", "করছে", "আসবো", "আসছি", "আসছে", "আস", "বোনা"});
+                             "করুন", "কর", "করছি", "করছে", "আসবো", "আসছি", "আসছে", "আস", "বোনা", "দিও"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -769,6 +769,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"কাজিরহাট", false},   // a genitive before a place word: a place's name
       {"বইকরুন", true},       // a polite imperative
       {"আসবোনা", true},      // না on a finite verb, however else the word splits
+      {"বইদিও", true},       // an imperative of the commonest verbs
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

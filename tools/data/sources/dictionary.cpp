@@ -228,6 +228,10 @@ std::string utf8(const std::u32string& u) {
   return out;
 }
 
+// The spelling reform's short vowel or dental ন for a long vowel or ণ (ী ি,
+// ূ ু, ণ ন); any other character as it is.
+char32_t reformed_sign(char32_t c) { return c == U'ী' ? U'ি' : c == U'ূ' ? U'ু' : c == U'ণ' ? U'ন' : c; }
+
 bool is_sibilant(char32_t c) { return c == U'স' || c == U'শ' || c == U'ষ'; }
 
 // `u` with the character at `i` replaced by `c`.
@@ -1087,6 +1091,12 @@ size_t DictionaryBuilder::fill_regular_forms() {
   return added;
 }
 
+std::unordered_set<std::string> DictionaryBuilder::colloquial_forms() const {
+  std::unordered_set<std::string> out;
+  for (auto& [form, stem] : colloquial_verb_forms()) out.insert(std::move(form));
+  return out;
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_verb_forms() const {
   std::vector<std::pair<std::string, std::string>> out;
   // A vowel sign after a vowel is written as য় and the sign, or as the vowel
@@ -1556,8 +1566,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined
   static constexpr std::string_view kNa = "না";
   // The colloquial conjunctive ends in না too (শুইনা): it stays for the
   // colloquial forms.
-  std::unordered_set<std::string> colloquial;
-  for (auto& [form, stem] : colloquial_verb_forms()) colloquial.insert(std::move(form));
+  const auto colloquial = colloquial_forms();
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& [w, held] : words_) {
     // hunspell-bn, an edited list, holds the nouns (যাতনা, ভাগিনা).
@@ -1578,8 +1587,7 @@ constexpr uint64_t kPhraseEvidence = 2;
 
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined_phrases() {
   constexpr unsigned kLists = kHunspell | kTesseract | kScript;
-  std::unordered_set<std::string> colloquial;
-  for (auto& [form, stem] : colloquial_verb_forms()) colloquial.insert(std::move(form));
+  const auto colloquial = colloquial_forms();
   auto declined = [&](const std::string& x) {
     const std::u32string u = unicode::to_utf32(x);
     return has(x + (is_consonant_letter(u.back()) ? "ের" : "র")) || has(x + "কে");
@@ -2117,16 +2125,15 @@ std::optional<std::string> DictionaryBuilder::loanword_long_spelling(const std::
   constexpr unsigned kOwn = kHunspell | kOurs | kEveryday | kStandard | kName | kPlaces;
   if (loanwords_.count(word) || (sources(word) & kOwn) || tatsama_.matches(word) || distinct_.matches(word))
     return std::nullopt;
-  auto reform = [](char32_t c) { return c == U'ী' ? U'ি' : c == U'ূ' ? U'ু' : c == U'ণ' ? U'ন' : c; };
   std::u32string u = unicode::to_utf32(word);
   bool changed = false;
   for (char32_t& c : u) {
-    changed = changed || reform(c) != c;
-    c = reform(c);
+    changed = changed || reformed_sign(c) != c;
+    c = reformed_sign(c);
   }
+  if (!changed || u.size() < 3) return std::nullopt;
   const std::string m = utf8(u);
-  if (!changed || !evidence_for(word, m)) return std::nullopt;
-  if (u.size() < 3) return std::nullopt;
+  if (!evidence_for(word, m)) return std::nullopt;
   // Nor a learned word's form with a noun ending (সীমার, বীমার).
   bool loanword = loanwords_.count(m) > 0;
   for (std::string_view e : kNounEndings) {
@@ -2166,16 +2173,15 @@ std::optional<std::string> DictionaryBuilder::reformed_spelling(const std::strin
     for (char32_t c : x) unicode::append_utf8(out, c);
     return out;
   };
-  auto reform = [](char32_t c) { return c == U'ী' ? U'ি' : c == U'ূ' ? U'ু' : c == U'ণ' ? U'ন' : c; };
   std::vector<std::u32string> forms;
   // Every sign reformed, then each alone.
   std::u32string all = u;
-  for (char32_t& c : all) c = reform(c);
+  for (char32_t& c : all) c = reformed_sign(c);
   forms.push_back(all);
   for (size_t i = 0; i < u.size(); ++i) {
-    if (reform(u[i]) == u[i]) continue;
+    if (reformed_sign(u[i]) == u[i]) continue;
     std::u32string one = u;
-    one[i] = reform(u[i]);
+    one[i] = reformed_sign(u[i]);
     forms.push_back(one);
   }
   for (size_t i = 2; i < all.size(); ++i) {

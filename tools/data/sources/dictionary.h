@@ -263,6 +263,8 @@ class DictionaryBuilder {
   // add_unoffered_spellings, which keeps the standard forms what typing
   // offers. Call after guard_standard_words.
   std::vector<std::pair<std::string, std::string>> colloquial_verb_forms() const;
+  // The forms of colloquial_verb_forms alone.
+  std::unordered_set<std::string> colloquial_forms() const;
   // Spellings made by rule and accepted, never offered (the Bangla
   // spellings of common English words made from their pronunciations by
   // zarvik-gen-loanwords; the gazetteer's names with -দা and -দি), vetted:

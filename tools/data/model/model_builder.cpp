@@ -340,13 +340,16 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
   // together; the other rewrites are choices made word by word.
   static const size_t habits[] = {1, 2, 4, 6, 7, 9, 10, 11};
   auto is_habit = [](size_t i) { return std::find(std::begin(habits), std::end(habits), i) != std::end(habits); };
+  // Only the habits the word itself calls for: a choice may bring letters
+  // that a habit would read as another sign (the doubled g of joggo for
+  // যোগ্য is no জ্ঞ to be typed "gy").
+  std::vector<size_t> used;
   auto with_habits = [&](std::string x) {
-    for (size_t h : habits) x = rewrites[h](x);
+    for (size_t h : used) x = rewrites[h](x);
     return x;
   };
   std::vector<std::string> out, chosen;
   std::string all = s, habitual = s;
-  size_t habits_used = 0;
   for (size_t i = chh_as_s ? 0 : 1; i < std::size(rewrites); ++i) {
     if (!verb_root && rewrites[i] == raised_root_vowel) continue;
     if (!one_of_doubles && rewrites[i] == one_of_double) continue;
@@ -354,7 +357,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
     if (one != s) {
       if (is_habit(i)) {
         habitual = rewrites[i](habitual);
-        ++habits_used;
+        used.push_back(i);
       } else {
         chosen.push_back(one);
       }
@@ -366,7 +369,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
   }
   // A choice made for one word on top of the habits kept in every word (chand
   // for চাঁদ: its ঁ typed "n", and চ "ch" as always).
-  if (habits_used > 0) {
+  if (!used.empty()) {
     for (auto& one : chosen) {
       if (std::string both = with_habits(one); both != one && both != habitual && both != all) {
         out.push_back(std::move(both));
@@ -375,7 +378,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
   }
   // Second to last even when it is one rewrite alone, so that a caller may
   // take the last two as the whole way of typing and every rewrite at once.
-  if (habits_used > 0) out.push_back(std::move(habitual));
+  if (!used.empty()) out.push_back(std::move(habitual));
   if (all != s) out.push_back(std::move(all));
   return out;
 }

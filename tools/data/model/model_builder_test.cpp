@@ -514,6 +514,7 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"প্রিয়", "priyo"},         // the closing য় after ি said yo
       {"তৃতীয়", "tritiyo"},       // ... and after ী, with ৃ typed ri
       {"অন্য", "onnyo"},          // the য-ফলা both doubled and typed
+      {"যোগ্য", "joggo"},         // ... doubled, with য typed j: the doubled g is no জ্ঞ to type gy
       {"জল", "jal"},             // the inherent vowel typed a
       {"স্বপ্ন", "swapna"},        // ... after a cluster too, and the closing one
       {"স্বপ্ন", "swapno"},        // ... or all but the closing one

@@ -2031,6 +2031,10 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     if (i >= from && i > 0 && i < n && is_consonant(chars[i]) && chars[i - 1] != 0x09CD &&
         is_word(i, i, U"\u09B0\u09CD"))
       return true;
+    // A visarga left out before a consonant (অন্তসত্ত্বা, পুনপ্রতিষ্ঠা for
+    // অন্তঃসত্ত্বা, পুনঃপ্রতিষ্ঠা): the first part of the standard word ends in it.
+    if (i >= from && i > 0 && i < n && is_consonant(chars[i]) && chars[i - 1] != 0x09CD && is_word(i, i, U"\u0983"))
+      return true;
   }
   return false;
 }

@@ -730,6 +730,8 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
                              "বেলেছে", "বেলের", "মাটি", "উল্টে", "উল্টেছে", "পাল্টে", "কাজি", "কাজির", "হাট", "কাছে",
                              // সই + নিক, a diphthong written as two vowels.
                              "সই", "নিক", "সৈনিক",
+                             // অন্ত + সঙ্গ, a visarga left out.
+                             "অন্ত", "সঙ্গ", "অন্তঃসঙ্গ",
                              // A polite imperative; না on a future (আস + বোনা reads too).
                              "করুন", "কর", "করছি", "করছে", "আসবো", "আসছি", "আসছে", "আস", "বোনা", "দিও"});
   engine.data = make_data(words);
@@ -757,6 +759,8 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"ইন্টারসিটি", false},  // no slip of a word
       {"দিনমজুরি", false},    // দিন + মজুরি: its -ি is no sign too many on দিনমজুর
       {"সইনিক", true},       // সই + নিক, but ৈ for the vowel ই makes সৈনিক
+      {"অন্তসঙ্গ", true},      // অন্ত + সঙ্গ, but a visarga at the join makes অন্তঃসঙ্গ
+      {"অন্তপথ", false},      // অন্ত + পথ, which no visarga makes a word
       {"কথাকলমটা", true},  // কথা + কলমটা, but কথাকলম is misspelt, and this it with a suffix
       // Two words of a phrase written as one.
       {"আমারবই", true},      // a pronoun's genitive

@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
       {"eleventh list", "spell-misspellings-11.tsv"},
       {"twelfth list", "spell-misspellings-12.tsv"},
       {"thirteenth list", "spell-misspellings-13.tsv"},
+      {"fourteenth list", "spell-misspellings-14.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
       {"thirteenth round", {"spell-running-text-24.txt", "spell-running-text-25.txt"}},
       {"fourteenth round", {"spell-running-text-26.txt", "spell-running-text-27.txt"}},
       {"fifteenth round", {"spell-running-text-28.txt", "spell-running-text-29.txt"}},
+      {"sixteenth round", {"spell-running-text-30.txt", "spell-running-text-31.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

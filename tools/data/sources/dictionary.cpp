@@ -1521,7 +1521,6 @@ constexpr std::string_view kFiniteAfterConsonant[] = {"ি",  "ো",   "ে",  "
 constexpr std::string_view kFiniteAfterVowel[] = {"ই",   "\u09DF", "ন",  "স",   "ব",   "বো",   "বি",  "বে", "বেন",
                                                   "চ্ছি", "চ্ছিস",   "চ্ছ", "চ্ছো", "চ্ছে", "চ্ছেন", "লাম", "লি", "লে",
                                                   "লেন", "ল",      "লো", "তাম", "তিস", "তে",   "তেন", "ত",  "তো"};
-
 }  // namespace
 
 bool DictionaryBuilder::shows_progressive(const std::string& stem, bool vowel_stem) const {
@@ -1558,6 +1557,13 @@ bool DictionaryBuilder::finite_form(const std::string& form) const {
         continue;
       if (verb_stem(stem, vowel || u.size() < 2)) return true;
     }
+  }
+  // The perfect: a conjunctive in ে with the progressive's endings (করেছে,
+  // গেছে), where the lists hold two of the conjunctive's forms so.
+  for (std::string_view e : kPerfectEndings) {
+    if (form.size() <= e.size() || !form.ends_with(e)) continue;
+    const std::string stem = form.substr(0, form.size() - e.size());
+    if (stem.ends_with("ে") && unicode::scalar_count(stem) >= 2 && has(stem + "ছে") && has(stem + "ছি")) return true;
   }
   return false;
 }

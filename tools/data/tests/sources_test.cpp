@@ -1009,15 +1009,23 @@ TEST(Dictionary, SplitsTheNegativeWrittenOntoAVerb) {
 // second (ভাবে, which has its genitive), nor a word an edited list holds.
 TEST(Dictionary, SplitsAPhraseWrittenAsOneWord) {
   DictionaryBuilder b({}, {});
-  b.add_list("মনে\nহ\u09DF\nহচ্ছে\nভালো\nলাগে\nলাগছে\nলাগছি\nভাব\nভাবে\nভাবের\nভাবছে\nবিশেষ\nখেলা\nঘুরে\nফিরে\nফিরছে\n",
-             kHunspell);
-  b.add_list("মনেহ\u09DF\nভালোলাগে\nবিশেষভাবে\nখেলালাগে\nঘুরেফিরে\n", kTesseract);
+  b.add_list(
+      "মনে\nহ\u09DF\nহচ্ছে\nভালো\nলাগে\nলাগছে\nলাগছি\nভাব\nভাবে\nভাবের\nভাবছে\nবিশেষ\nখেলা\nঘুরে\nফিরে\nফিরছে\n"
+      "হ\u09DFে\nগেছে\nগেছি\n",
+      kHunspell);
+  // গেছে: a perfect, the conjunctive গে with the progressive's endings.
+  b.add_list("মনেহ\u09DF\nভালোলাগে\nবিশেষভাবে\nখেলালাগে\nঘুরেফিরে\nহ\u09DFেগেছে\n", kTesseract);
   b.add_list("ঘুরেফিরে\n", kHunspell);
   b.fill_regular_forms();
   b.set_counts({});
-  b.set_our_pairs({{"মনে হ\u09DF", 9}, {"ভালো লাগে", 3}, {"বিশেষ ভাবে", 2}, {"খেলা লাগে", 1}, {"ঘুরে ফিরে", 4}});
-  const std::vector<std::pair<std::string, std::string>> expected = {{"ভালোলাগে", "ভালো লাগে"},
-                                                                     {"মনেহ\u09DF", "মনে হ\u09DF"}};
+  b.set_our_pairs({{"মনে হ\u09DF", 9},
+                   {"ভালো লাগে", 3},
+                   {"বিশেষ ভাবে", 2},
+                   {"খেলা লাগে", 1},
+                   {"ঘুরে ফিরে", 4},
+                   {"হ\u09DFে গেছে", 5}});
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"ভালোলাগে", "ভালো লাগে"}, {"মনেহ\u09DF", "মনে হ\u09DF"}, {"হ\u09DFেগেছে", "হ\u09DFে গেছে"}};
   EXPECT_EQ(b.split_joined_phrases(), expected);
 }
 

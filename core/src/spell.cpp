@@ -78,6 +78,24 @@ std::string checked_spelling(std::string_view word) {
   return out;
 }
 
+std::optional<std::string> single_after_reph(std::string_view word) {
+  static constexpr char32_t kVirama = 0x09CD;
+  std::u32string u = unicode::to_utf32(word);
+  bool changed = false;
+  for (size_t i = 0; i + 4 < u.size(); ++i) {
+    const char32_t c = u[i + 2];
+    if (u[i] == U'র' && u[i + 1] == kVirama && ((c >= 0x0995 && c <= 0x09B9) || c == 0x09DF) && u[i + 3] == kVirama &&
+        u[i + 4] == c) {
+      u.erase(i + 3, 2);
+      changed = true;
+    }
+  }
+  if (!changed) return std::nullopt;
+  std::string out;
+  for (char32_t x : u) unicode::append_utf8(out, x);
+  return out;
+}
+
 std::string normalize_nukta(std::string_view text) {
   // ব ড ঢ য followed by the nukta, in that order of replacement. The four
   // sequences cannot overlap, so one pass gives the same result.

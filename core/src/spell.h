@@ -43,6 +43,11 @@ std::string normalize_nukta(std::string_view text);
 // letter of its own (জগত্‌: জগৎ). Any other ZWNJ goes.
 std::string fold_joiners(std::string_view text);
 
+// The word with each consonant doubled after a reph written once, as the
+// reform writes it (ধর্ম্ম: ধর্ম, কার্য্য: কার্য); none when it has no such
+// double.
+std::optional<std::string> single_after_reph(std::string_view word);
+
 // A word as the spell checker looks it up: fold_joiners(), and a hasanta
 // at its end dropped, which older text writes to show a consonant said
 // without its vowel and the word lists leave unwritten (কোন্: কোন); after ত

@@ -2964,11 +2964,18 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     }
   }
 
-  // A visarga where the joined spelling has another letter: that spelling first.
-  if (auto joined = visarga_for_sandhi(data(), w); joined && !is_correct(w, SpellOptions{})) {
+  // A visarga where the joined spelling has another letter, or a consonant
+  // doubled after a reph as older books write it (ধর্ম্ম, কীর্ত্তি): the
+  // standard spelling first.
+  auto reformed = visarga_for_sandhi(data(), w);
+  if (!reformed) {
+    reformed = single_after_reph(w);
+    if (reformed && !is_correct(*reformed, SpellOptions{})) reformed.reset();
+  }
+  if (reformed && !is_correct(w, SpellOptions{})) {
     for (auto* list : {&out.suggestions, &out.all}) {
-      std::erase(*list, *joined);
-      list->insert(list->begin(), *joined);
+      std::erase(*list, *reformed);
+      list->insert(list->begin(), *reformed);
     }
   }
   if (engine_.standard_spelling) {

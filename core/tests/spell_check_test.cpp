@@ -629,6 +629,18 @@ TEST_F(SpellCheck, StandardSpellingComesFirst) {
   // Without a standard spelling a known word may come back for itself.
   s = checker.suggestions("কলম");
   EXPECT_EQ(s.suggestions.front(), "কলম");
+  // A consonant doubled after a reph, as older books write it: the
+  // reform's single one first, with a suffix too, though two edits away.
+  auto words = kDictionary;
+  words.insert(words.end(), {"ধর্ম", "ধর্ম্য", "ধরম"});
+  engine.data = make_data(words);
+  for (const auto& [older, reformed] : {std::pair{"ধর্ম্ম", "ধর্ম"}, std::pair{"ধর্ম্মের", "ধর্মের"}}) {
+    s = checker.suggestions(older);
+    ASSERT_FALSE(s.suggestions.empty()) << older;
+    EXPECT_EQ(s.suggestions.front(), reformed);
+  }
+  EXPECT_EQ(spell::single_after_reph("কার্য্যক্রম"), "কার্যক্রম");
+  EXPECT_EQ(spell::single_after_reph("ধর্ম"), std::nullopt);
 }
 
 TEST_F(SpellCheck, RankingWeighsTheKeyAndBreaksTiesByBytes) {

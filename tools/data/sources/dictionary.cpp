@@ -2068,11 +2068,9 @@ std::optional<std::string> DictionaryBuilder::modern_spelling(const std::string&
 }
 
 std::optional<std::string> DictionaryBuilder::modern_spelling_by_rule(const std::string& word) const {
-  // The য doubled after a reph (কার্য্য, সূর্য্য) is the older spelling.
-  if (word.find("র্য্য") != std::string::npos) {
-    std::string m = replace_all(word, "র্য্য", "র্য");
-    if (evidence_for(word, m)) return m;
-  }
+  // A consonant doubled after a reph (কার্য্য, ধর্ম্ম, বর্ত্তমান) is the
+  // older spelling: the reform writes it once.
+  if (auto m = spell::single_after_reph(word); m && evidence_for(word, *m)) return m;
   // ঙ্গ inside a word where ঙ alone is listed (ভাঙ্গা → ভাঙা, আঙ্গুল →
   // আঙুল) is the older spelling of a word of Bangla stock.
   for (size_t at = word.find("ঙ্গ"); at != std::string::npos; at = word.find("ঙ্গ", at + 1)) {

@@ -276,7 +276,8 @@ TEST(Dictionary, OlderSpellingsByTheReform) {
   DictionaryBuilder b({}, WordPatterns::parse("-কারী\n"));
   b.add_list(
       "গরীব\nগরিব\nঝর্ণা\nঝরনা\nভাল\nভালো\nপূজো\nপুজো\nকোণ\nকোন\nঅধিকারী\nঅধিকারি\n"
-      "বোঝ\nবোঝো\nবাড়ান\nবাড়ানো\nরহীম\nরহিম\nদীনের\nদিনের\nতীর\nতির\n",
+      "বোঝ\nবোঝো\nবাড়ান\nবাড়ানো\nরহীম\nরহিম\nদীনের\nদিনের\nতীর\nতির\n"
+      "ধর্ম্ম\nধর্ম\nকার্য্য\nকার্য\nকর্ত্তব্য\n",
       kHunspell);
   b.add_list("রহিম\n", static_cast<Source>(kOurs | kStandard | kName));
   b.set_counts({{"তীর", 40}, {"তির", 3}});
@@ -297,14 +298,16 @@ TEST(Dictionary, OlderSpellingsByTheReform) {
     const char* word;
     std::optional<std::string> modern;
   } cases[] = {
-      {"গরীব", "গরিব"},          {"ঝর্ণা", "ঝরনা"},                         // a reph over ণ: র and ন
-      {"ভাল", "ভালো"},           {"পূজো", "পুজো"},   {"কোণ", std::nullopt},  // a word of its own
-      {"দীনের", std::nullopt},                                             // the form of a word of its own
-      {"অধিকারী", std::nullopt},                                           // a learned word
-      {"বোঝ", std::nullopt},                                               // a verb's intimate imperative
-      {"বাড়ান", std::nullopt},                                             // a polite present
-      {"রহীম", std::nullopt},                                              // someone else's name
-      {"তীর", std::nullopt},                                               // the running text uses it more
+      {"গরীব", "গরিব"},          {"ঝর্ণা", "ঝরনা"},                          // a reph over ণ: র and ন
+      {"ভাল", "ভালো"},           {"পূজো", "পুজো"},    {"কোণ", std::nullopt},  // a word of its own
+      {"দীনের", std::nullopt},                                              // the form of a word of its own
+      {"অধিকারী", std::nullopt},                                            // a learned word
+      {"বোঝ", std::nullopt},                                                // a verb's intimate imperative
+      {"বাড়ান", std::nullopt},                                              // a polite present
+      {"রহীম", std::nullopt},                                               // someone else's name
+      {"তীর", std::nullopt},                                                // the running text uses it more
+      {"ধর্ম্ম", "ধর্ম"},           {"কার্য্য", "কার্য"},                         // a consonant doubled after a reph
+      {"কর্ত্তব্য", std::nullopt},                                             // ... whose single spelling no list holds
   };
   for (const auto& c : cases) EXPECT_EQ(b.modern_spelling(c.word), c.modern) << c.word;
 }

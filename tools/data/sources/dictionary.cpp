@@ -1855,9 +1855,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
            !(sources(word) & (kName | kPlaces)) && unicode::first_scalar(form) == unicode::first_scalar(word) &&
            (unicode::scalar_count(form) >= 4 || aspirate_for_plain(form, word));
   };
+  // A colloquial verb form (করতেছে) is no slip of the sadhu one a sign
+  // away (করিতেছে).
+  const auto colloquial = weakly_known ? colloquial_forms() : std::unordered_set<std::string>{};
   for (const auto& [form, word] : slips) {
     if (weakly_known) {
-      if (!word.empty() && weakly_known_slip(form, word)) found.emplace_back(form, word);
+      if (!word.empty() && weakly_known_slip(form, word) && !colloquial.count(form)) found.emplace_back(form, word);
       continue;
     }
     if (word.empty() || known_form(form) || our_counts_.count(form) || blocked_.matches(form) ||

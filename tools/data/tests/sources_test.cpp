@@ -842,8 +842,13 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
 // hunspell-bn holds.
 TEST(Dictionary, MarksSlipsOnlyTheOcrListsHold) {
   DictionaryBuilder b({}, {});
-  b.add_list("কথা\nহাতে\nউচিত\nআগের\nখালু\nক্ষেত্র\nআম\nআমাকে\nকরেন\nকরেনি\nময়লা\nঅবস্থায়\nদুপুর\nদুপর\nদেখতে\nদেক\n",
-             kHunspell);
+  b.add_list(
+      "কথা\nহাতে\nউচিত\nআগের\nখালু\nক্ষেত্র\nআম\nআমাকে\nকরেন\nকরেনি\nময়লা\nঅবস্থায়\nদুপুর\nদুপর\nদেখতে\nদেক\n"
+      "করিতেছে\nকরছি\nকরলাম\nকরতে\n",
+      kHunspell);
+  // করতেছে: the colloquial progressive, no slip of the sadhu করিতেছে.
+  b.add_list("করতেছে\n", kTesseract);
+  b.fill_regular_forms();
   b.add_list("উদ্দিন\n", static_cast<Source>(kName | kStandard));
   // দেকতে reads as no দেক with the locative, which follows a vowel only.
   b.add_list("কতা\nহাথে\nউছিত\nআগর\nকালু\nক্ষেত\nআমকে\nকরেননি\nমলয়া\nঅবস্তায়\nউদ্দীন\nদেকতে\n", kTesseract);
@@ -862,7 +867,8 @@ TEST(Dictionary, MarksSlipsOnlyTheOcrListsHold) {
                 {"দুপুর", 12},
                 {"উদ্দিন", 11},
                 {"আম", 10},
-                {"দেখতে", 9}});
+                {"দেখতে", 9},
+                {"করিতেছে", 8}});
   const auto found = b.mark_weakly_known_slips(20);
   EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{
                        {"উছিত", "উচিত"}, {"কতা", "কথা"}, {"দেকতে", "দেখতে"}, {"হাথে", "হাতে"}}));

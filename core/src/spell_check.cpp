@@ -2045,8 +2045,9 @@ namespace {
 // between spaces: the personal pronouns with their case forms, the
 // demonstrative ones, the defective আছ- (no other stem of it shows these
 // forms), the present and the imperative of the commonest verbs and
-// auxiliaries (see kFiniteEndings), postpositions, conjunctions, particles and adverbs of degree,
-// time and place. Not those that are other words too and make compounds
+// auxiliaries (see kFiniteEndings) and the conjunctive করে (বিশেষ করে, দয়া
+// করে), postpositions, conjunctions, particles and adverbs of degree, time
+// and place. Not those that are other words too and make compounds
 // (তার "wire" in কাঁটাতার, নয় "nine" in নয়তলা, আর "R" in আরএস, কত in
 // কতগুলো, সেই in সেইটেই), nor those written joined as a suffix is (মতো in
 // নিয়মমতো, দিকে in পুবদিকে, সহ, মাত্র, প্রতি).
@@ -2059,7 +2060,7 @@ constexpr std::string_view kPhraseWords =
     " এগুলো ওগুলো সেগুলো"
     // Verbs.
     " আছি আছ আছো আছে আছেন আছিস নেই নাই হ\u09DF হই হও হোক যা\u09DF যাই যাও চাই চা\u09DF পা\u09DF দে\u09DF নে\u09DF খা\u09DF থাকি থাকো"
-    " থাকে থাকেন থাকিস থাকুক পারি পারো পারেন পারিস লাগে হল হলো হতো দিও নিও যাক"
+    " থাকে থাকেন থাকিস থাকুক পারি পারো পারেন পারিস লাগে হল হলো হতো দিও নিও যাক করে"
     // Postpositions.
     " কাছে কাছ সাথে সঙ্গে জন্য জন্যে থেকে হতে চে\u09DFে পর্যন্ত মধ্যে ভেতরে ভিতরে বাইরে উপরে ওপরে নিচে নীচে"
     " পাশে সামনে পেছনে পিছনে বিরুদ্ধে সম্পর্কে"

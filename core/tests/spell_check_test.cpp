@@ -745,7 +745,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
                              // অন্ত + সঙ্গ, a visarga left out.
                              "অন্ত", "সঙ্গ", "অন্তঃসঙ্গ",
                              // A polite imperative; না on a future (আস + বোনা reads too).
-                             "করুন", "কর", "করছি", "করছে", "আসবো", "আসছি", "আসছে", "আস", "বোনা", "দিও"});
+                             "করুন", "কর", "করছি", "করছে", "আসবো", "আসছি", "আসছে", "আস", "বোনা", "দিও", "করে"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -786,6 +786,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"বইকরুন", true},       // a polite imperative
       {"আসবোনা", true},      // না on a finite verb, however else the word splits
       {"বইদিও", true},       // an imperative of the commonest verbs
+      {"বইকরে", true},       // the conjunctive করে (বিশেষ করে, দয়া করে)
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

@@ -1768,6 +1768,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
         b.insert(i + 1, U"র্");
         forms.insert(std::move(b));
       }
+      // ক্ষ written খ as it is said (খমা, খতি).
+      if (c == U'ক' && next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'ষ')
+        forms.insert(std::u32string(u).replace(i, 3, U"খ"));
       // ৃ and ঋ written as heard (প্রকিতি, রিতু), and a visarga before a
       // letter written as that letter doubled (দুখ্খ).
       if (c == U'ৃ' && i > 0) forms.insert(std::u32string(u).replace(i, 1, U"ি"));

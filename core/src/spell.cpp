@@ -80,6 +80,7 @@ std::string checked_spelling(std::string_view word) {
 
 std::optional<std::string> single_after_reph(std::string_view word) {
   static constexpr char32_t kVirama = 0x09CD;
+  if (word.find("\u09B0\u09CD") == std::string_view::npos) return std::nullopt;  // no reph
   std::u32string u = unicode::to_utf32(word);
   bool changed = false;
   for (size_t i = 0; i + 4 < u.size(); ++i) {

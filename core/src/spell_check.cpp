@@ -2023,17 +2023,14 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
           return true;
       }
     }
-    // A র-ফলা left out after a consonant (প্রোগাম), and a reph before one
-    // (ইউনিভাসিটি).
+    // A র-ফলা left out after a consonant (প্রোগাম), and before one a reph
+    // (ইউনিভাসিটি) or a visarga that ends the standard word's first part
+    // (অন্তসত্ত্বা for অন্তঃসত্ত্বা).
     if (i >= from && i > 0 && is_consonant(chars[i - 1]) && (i == n || chars[i] != 0x09CD) &&
         is_word(i, i, U"\u09CD\u09B0"))
       return true;
     if (i >= from && i > 0 && i < n && is_consonant(chars[i]) && chars[i - 1] != 0x09CD &&
-        is_word(i, i, U"\u09B0\u09CD"))
-      return true;
-    // A visarga left out before a consonant (অন্তসত্ত্বা, পুনপ্রতিষ্ঠা for
-    // অন্তঃসত্ত্বা, পুনঃপ্রতিষ্ঠা): the first part of the standard word ends in it.
-    if (i >= from && i > 0 && i < n && is_consonant(chars[i]) && chars[i - 1] != 0x09CD && is_word(i, i, U"\u0983"))
+        (is_word(i, i, U"\u09B0\u09CD") || is_word(i, i, U"\u0983")))
       return true;
   }
   return false;

@@ -1521,6 +1521,7 @@ constexpr std::string_view kFiniteAfterConsonant[] = {"ি",  "ো",   "ে",  "
 constexpr std::string_view kFiniteAfterVowel[] = {"ই",   "\u09DF", "ন",  "স",   "ব",   "বো",   "বি",  "বে", "বেন",
                                                   "চ্ছি", "চ্ছিস",   "চ্ছ", "চ্ছো", "চ্ছে", "চ্ছেন", "লাম", "লি", "লে",
                                                   "লেন", "ল",      "লো", "তাম", "তিস", "তে",   "তেন", "ত",  "তো"};
+
 }  // namespace
 
 bool DictionaryBuilder::shows_progressive(const std::string& stem, bool vowel_stem) const {

@@ -157,6 +157,7 @@ int main(int argc, char** argv) {
       {"twelfth list", "spell-misspellings-12.tsv"},
       {"thirteenth list", "spell-misspellings-13.tsv"},
       {"fourteenth list", "spell-misspellings-14.tsv"},
+      {"fifteenth list", "spell-misspellings-15.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -190,6 +191,7 @@ int main(int argc, char** argv) {
       {"fourteenth round", {"spell-running-text-26.txt", "spell-running-text-27.txt"}},
       {"fifteenth round", {"spell-running-text-28.txt", "spell-running-text-29.txt"}},
       {"sixteenth round", {"spell-running-text-30.txt", "spell-running-text-31.txt"}},
+      {"seventeenth round", {"spell-running-text-32.txt", "spell-running-text-33.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

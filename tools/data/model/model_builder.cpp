@@ -486,13 +486,14 @@ double key_discount(KeyKind kind) {
     case KeyKind::Listed: return 1.0;
     case KeyKind::Loose:
     case KeyKind::Typist: return 0.5;
-    case KeyKind::Sibilant: return 0.25;
+    case KeyKind::Sibilant:
+    case KeyKind::Misspelt: return 0.25;
   }
   return 0;
 }
 
 std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const parser::RuleSet& phonetic,
-                                 std::string_view word, bool verb_root, bool particle) {
+                                 std::string_view word, bool verb_root, bool particle, bool inherent_as_a) {
   std::vector<RomanKey> out;
   auto add = [&out](std::string key, KeyKind kind) {
     if (key.empty()) return;
@@ -545,7 +546,9 @@ std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const pa
     if (no_chha && (closes_on_o || !t.ends_with('o'))) add(s_as_sh(loose(key_letters(t)), true), KeyKind::Typist);
   };
   for (const auto& t : typed) add_spelling(t);
-  for (const auto& t : inherent_as_a_spellings(*spelling, sounded, verb_root)) add_spelling(t);
+  if (inherent_as_a) {
+    for (const auto& t : inherent_as_a_spellings(*spelling, sounded, verb_root)) add_spelling(t);
+  }
   auto sibilants = [&](const std::string& t) {
     std::string k = loose(key_letters(t));
     add(replace_all(k, "sh", "s"), KeyKind::Typist);
@@ -1144,6 +1147,37 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
   };
   for (const auto* names : {&in_.names, &in_.places}) {
     for (const auto& name : *names) list_spellings(name);
+  }
+  // A word typed as its common misspelling is spelt, which the table of
+  // misspellings gives it: the chat spelling of a verb as Dhaka says it
+  // (korsi, khaise for করসি, খাইসে: করেছি, খেয়েছে), ক্ষ written as said
+  // (khomota: ক্ষমতা). They count below the word's own spellings, for the
+  // words that take typists' spellings, and without the vowel the
+  // misspelling does not write typed "a" (kano is কেন's, not কনো's).
+  // A vowel sign left out is a slip of the hand that no spelling in
+  // letters makes (hason is হাছন's, not হাসান's).
+  auto sign_left_out = [](const std::string& wrong, const std::string& right) {
+    const std::u32string w = unicode::to_utf32(wrong), r = unicode::to_utf32(right);
+    if (r.size() != w.size() + 1) return false;
+    size_t i = 0;
+    while (i < w.size() && w[i] == r[i]) ++i;
+    return r[i] >= 0x09BE && r[i] <= 0x09CC && r.compare(i + 1, std::u32string::npos, w, i) == 0;
+  };
+  std::vector<std::pair<std::string, uint32_t>> misspelt;
+  for (const auto& [wrong, right] : in_.misspellings.pairs()) {
+    auto it = id_of_word.find(right);
+    if (it != id_of_word.end() && it->second < kTypistWords && !id_of_word.contains(wrong) &&
+        !sign_left_out(wrong, right))
+      misspelt.emplace_back(wrong, it->second);
+  }
+  std::sort(misspelt.begin(), misspelt.end());
+  for (const auto& [wrong, id] : misspelt) {
+    auto& own = keys[id];
+    for (const auto& k : roman_keys(romanizer, phonetic, wrong, false, false, false)) {
+      if (k.kind == KeyKind::Sibilant) continue;
+      if (std::none_of(own.begin(), own.end(), [&](const RomanKey& r) { return r.key == k.key; }))
+        own.push_back({k.key, KeyKind::Misspelt});
+    }
   }
   std::map<std::string, std::vector<Listed>> lists;
   for (uint32_t id = 1; id < keys.size(); ++id) {

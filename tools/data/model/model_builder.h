@@ -62,6 +62,7 @@ enum class KeyKind : uint8_t {
   Loose,     // "r" for the reph's "rr", "i" for the long "ee"
   Typist,    // a common typist's spelling the rules do not convert back (chai for চাই)
   Sibilant,  // "s" for শ/ষ or "sh" for স, on top of the loose spelling
+  Misspelt,  // the spelling of a common misspelling of the word (korsi: করসি for করেছি)
 };
 double key_discount(KeyKind kind);
 
@@ -81,9 +82,11 @@ struct RomanKey {
 // With `verb_root` false (see `raised_root_form`) the ো or ে of the first
 // syllable is not typed as উ or ই. With `particle` (see `particle_form`) the
 // closing ই or ও is typed as the "i" or "o" of a vowel sign (amari for
-// আমারই, ajo for আজও), as if the particle were part of the word.
+// আমারই, ajo for আজও), as if the particle were part of the word. Without
+// `inherent_as_a` the unwritten vowel is never typed "a" (karsi for করসি).
 std::vector<RomanKey> roman_keys(const romanizer::Romanizer& romanizer, const parser::RuleSet& phonetic,
-                                 std::string_view word, bool verb_root = true, bool particle = false);
+                                 std::string_view word, bool verb_root = true, bool particle = false,
+                                 bool inherent_as_a = true);
 
 // Whether `word` is a word ending in a consonant with the particle ই or ও
 // written on, the word being one that `has_word` holds (আমারই, আজও; not বই).

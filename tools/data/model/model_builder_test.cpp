@@ -136,6 +136,24 @@ TEST(ModelBuilder, ListedMisspellingsAreReadAsTheirRightForms) {
   EXPECT_TRUE(follows("কারণ", "বলো"));
 }
 
+// A word is listed for its misspelling's spelling in letters, below its own
+// spellings, unless the misspelling only leaves out a vowel sign.
+TEST(ModelBuilder, MisspellingsTypedAsSpelt) {
+  Inputs in = fixture_inputs("আমি করছি\nআমি করেছি\nকরছি\nহাসান এল\n");
+  in.dictionary = R"({"a":["আমি"],"k":["করছি","করেছি"],"h":["হাসান"]})";
+  in.misspellings = sources::Misspellings::parse("করসি\tকরেছি\nহাসন\tহাসান\n");
+  auto m = open(build(in));
+  ASSERT_TRUE(m);
+  auto listed = [&](std::string_view key) {
+    std::vector<std::string> out;
+    for (auto c : model::roman_candidates(*m, key)) out.emplace_back(model::word(*m, c.id));
+    return out;
+  };
+  EXPECT_EQ(listed("korsi"), (std::vector<std::string>{"করছি", "করেছি"}));
+  EXPECT_TRUE(listed("hason").empty());
+  EXPECT_TRUE(listed("karsi").size() < 2);
+}
+
 // What the interface text lacks: our everyday text counts many times over,
 // an everyday word is never rarer than the floor, a word shown only
 // inflected is seen as well, and an OCR-only rarity the texts never show is

@@ -437,7 +437,20 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       for (char32_t x : b32) unicode::append_utf8(b, x);
       auto it = words_.find(b);
       if (it == words_.end() || distinct.matches(b) || !evidence_for(a, b)) return;
-      const bool edited = (it->second & kHunspell) != 0, modern = (it->second & kTesseract) != 0;
+      // Our everyday words are as sure as the edited list, which holds many
+      // of them only in their older spelling (বেশী, not বেশি); but a long
+      // vowel for their short one is an older spelling the reform left
+      // (নীচে), not a slip of them.
+      auto long_vowels = [](const std::string& w) {
+        size_t n = 0;
+        for (std::string_view v : {"ী", "ূ"}) {
+          for (size_t at = w.find(v); at != std::string::npos; at = w.find(v, at + v.size())) ++n;
+        }
+        return n;
+      };
+      const bool edited = (it->second & kHunspell) != 0 ||
+                          ((it->second & kEveryday) && !(e == kSpelling && long_vowels(a) > long_vowels(b)));
+      const bool modern = (it->second & kTesseract) != 0;
       if (!edited && e != kSlip) return;
       const bool ok = e == kSpelling ? count(a) <= count(b)
                       : e == kSound  ? modern && count(b) > 0 && 10 * count(a) <= count(b)

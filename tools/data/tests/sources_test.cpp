@@ -450,6 +450,21 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   EXPECT_NE(std::find(weak.begin(), weak.end(), "পাখি"), weak.end());
 }
 
+// An everyday word of ours that the edited list holds only in its older
+// spelling (বেশী) has its slips found as a word of that list has; a long
+// vowel for its short one (নীচে) is the older spelling, no slip.
+TEST(Dictionary, FindsSlipsOfEverydayWordsTheEditedListSpellsTheOldWay) {
+  DictionaryBuilder b({}, {});
+  b.add_list("বেশী\nনীচে\n", kHunspell);
+  b.add_list("বেশি\nনিচে\n", kTesseract);
+  b.add_list("বেশি\nনিচে\n", kEveryday);
+  b.add_list("বেসি\nনীচে\n", kScript);
+  b.set_counts({{"বেশি", 40}, {"নিচে", 30}});
+  auto found = b.find_variant_misspellings({});
+  std::map<std::string, std::string> pairs(found.begin(), found.end());
+  EXPECT_EQ(pairs, (std::map<std::string, std::string>{{"বেসি", "বেশি"}}));
+}
+
 // A word our text uses, with a case ending (আশার), is that word's form, not
 // a slip for a look-alike form of another (আসার); without that use the
 // pair is found as before.

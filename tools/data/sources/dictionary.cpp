@@ -522,6 +522,15 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       // noisiest list alone holds it (জেন is a loanword).
       if (c == U'জ' && (i == 0 || u[i - 1] != 0x09CD) && (u.size() >= 4 || script_only) && !inflected_form(a))
         swapped(U'য', kSound);
+      // And য for জ (যায়গা), where it is no য-ফলা, nor a য় without its dot
+      // (নিযে: নিয়ে).
+      if (c == U'য' && (i == 0 || u[i - 1] != 0x09CD) && (u.size() >= 4 || script_only) && !inflected_form(a)) {
+        std::u32string dotted = u;
+        dotted[i] = 0x09DF;
+        std::string d8;
+        for (char32_t x : dotted) unicode::append_utf8(d8, x);
+        if (!words_.count(d8)) swapped(U'জ', kSound);
+      }
       // A sibilant swapped (শস্তা, পোষাক): a heard difference. Aspirates
       // typed plain are too often two words (থাকাই, তাকাই) to be judged so.
       if (is_sibilant(c)) {

@@ -505,10 +505,10 @@ TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {
 // misspelt word beside the same word with the right ending.
 TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
   DictionaryBuilder b({}, {});
-  const char* both = "যদি\nপ্রযুক্তি\nজাত\nযাতে\nযেন\n";
+  const char* both = "যদি\nপ্রযুক্তি\nজাত\nযাতে\nযেন\nজা\u09DFগা\nনিজে\nনি\u09DFে\n";
   b.add_list(std::string("ব্যবহার\nদুঃখিত\nবেগ\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nজ্ঞান\nপৌঁছে\n") + both, kHunspell);
   b.add_list(std::string("ব্যবহার\nদুঃখিত\nব্যাগে\nপূর্ণ\nগুরুত্বপূর্ণ\nম্যাক\nজ্ঞান\nপৌঁছে\nজেন\n") + both, kTesseract);
-  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\nগ্যান\nপৌছে\nজদি\nপ্রজুক্তি\nজাতে\nজেন\n", kScript);
+  b.add_list("বেবহার\nদুখিত\nবেগে\nপুর্ণ\nগুরুত্বপুর্ণ\nমেক\nগ্যান\nপৌছে\nজদি\nপ্রজুক্তি\nজাতে\nজেন\nযা\u09DFগা\nনিযে\n", kScript);
   b.set_counts({{"ব্যবহার", 20},
                 {"দুঃখিত", 5},
                 {"ব্যাগে", 9},
@@ -521,17 +521,19 @@ TEST(Dictionary, FindsSoundSlipsAndCompoundsWithAMisspeltEnd) {
                 {"যদি", 30},
                 {"প্রযুক্তি", 5},
                 {"যাতে", 10},
-                {"যেন", 10}});
+                {"যেন", 10},
+                {"জা\u09DFগা", 20},
+                {"নিজে", 20}});
   // The running text uses পৌছে more, but our text, in the standard spelling, never.
   b.set_our_counts({{"পৌঁছে", 30}});
   b.set_loanwords({"মেক"});
   auto found = b.find_variant_misspellings({});
   std::map<std::string, std::string> pairs(found.begin(), found.end());
   // বেগে is বেগ's form, মেক our loanword; জাতে is জাত's form, and the short
-  // জেন a word of the web list too.
-  const std::map<std::string, std::string> expected = {{"বেবহার", "ব্যবহার"},   {"দুখিত", "দুঃখিত"},   {"পুর্ণ", "পূর্ণ"},
-                                                       {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"}, {"গ্যান", "জ্ঞান"},    {"পৌছে", "পৌঁছে"},
-                                                       {"জদি", "যদি"},         {"প্রজুক্তি", "প্রযুক্তি"}};
+  // জেন a word of the web list too; নিযে is নিয়ে without the dot, not নিজে.
+  const std::map<std::string, std::string> expected = {
+      {"বেবহার", "ব্যবহার"}, {"দুখিত", "দুঃখিত"}, {"পুর্ণ", "পূর্ণ"},       {"গুরুত্বপুর্ণ", "গুরুত্বপূর্ণ"},      {"গ্যান", "জ্ঞান"},
+      {"পৌছে", "পৌঁছে"},     {"জদি", "যদি"},    {"প্রজুক্তি", "প্রযুক্তি"}, {"যা\u09DFগা", "জা\u09DFগা"}};
   EXPECT_EQ(pairs, expected);
 }
 

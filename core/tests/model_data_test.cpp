@@ -81,8 +81,11 @@ TEST(CompiledModel, CommonWordsOutscoreRareOnes) {
   // Seen often in the text, or early in their dictionary group, against
   // words from the end of theirs (old verb forms, rare compounds).
   const std::pair<const char*, const char*> pairs[] = {
-      {"আমি", "বলিতেছিলেন"}, {"করা", "ঝঞ্ঝাবিক্ষুব্ধ"}, {"তুমি", "বলিতেছিলেন"}, {"ভালো", "তুমি"}};
+      {"আমি", "বলিতেছি"}, {"করা", "বিক্ষুব্ধ"}, {"তুমি", "করিলেন"}, {"ভালো", "তুমি"}};
   for (auto [common, rare] : pairs) EXPECT_LT(unigram(common), unigram(rare)) << common << " " << rare;
+  // Old verb forms and rare compounds that only hunspell-bn holds and no
+  // text shows are never offered: they have no id at all.
+  for (const char* w : {"বলিতেছিলেন", "ঝঞ্ঝাবিক্ষুব্ধ"}) EXPECT_FALSE(builtin().ids.contains(w)) << w;
 }
 
 TEST(CompiledModel, TellingRows) {

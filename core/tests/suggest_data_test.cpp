@@ -53,8 +53,8 @@ TEST(SuggestData, EverydayWordsComeFirst) {
 
 // Common words typed with their vowels left out, as in chats, come first
 // where the letters spell no word themselves, and among the first three
-// where they do: such a word keeps its place, a rare one too (amr is আম্র's
-// own spelling, kmon কমন's).
+// where they do: such a word keeps its place, a rare one too (kmon is
+// কমন's own spelling).
 TEST(SuggestData, WordsTypedWithoutTheirVowels) {
   auto suggested = [](const char* roman) {
     auto s = suggest::build_suggestions(engine(), roman, {}, {"<s>"});
@@ -67,11 +67,12 @@ TEST(SuggestData, WordsTypedWithoutTheirVowels) {
                              {"bhlo", "ভালো"},
                              {"ksto", "কষ্ট"},
                              {"dkhi", "দেখি"},
-                             {"krbo", "করব"}}) {
+                             {"krbo", "করব"},
+                             {"amr", "আমার"}}) {
     const auto list = suggested(roman);
     EXPECT_TRUE(!list.empty() && list[0] == word) << roman;
   }
-  for (auto [roman, word, own] : {std::tuple{"amr", "আমার", "আম্র"}, {"kmon", "কেমন", "কমন"}}) {
+  for (auto [roman, word, own] : {std::tuple{"kmon", "কেমন", "কমন"}}) {
     const auto list = suggested(roman);
     EXPECT_TRUE(!list.empty() && list[0] == own) << roman;
     EXPECT_LT(std::find(list.begin(), list.end(), word) - list.begin(), 3) << roman;

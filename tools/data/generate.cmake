@@ -80,7 +80,7 @@ zarvik_data_step(loanwords PROGRAM zarvik-gen-loanwords
        --out @OUT@/loanword-spellings.tsv)
 
 zarvik_data_step(dictionary PROGRAM zarvik-dictionary
-  OUTPUTS dictionary.json misspellings.tsv weak-words.txt older-spellings.tsv spelling-fixes.txt
+  OUTPUTS dictionary.json misspellings.tsv weak-words.txt unattested-words.txt older-spellings.tsv spelling-fixes.txt
           unoffered-words.txt unoffered-filter.bin spelling-slips.txt spelling-slips-filter.bin
   INPUTS ${_src}/hunspell-bn.txt ${_src}/tesseract-ocr-ben.txt ${_src}/tesseract-ocr-script-beng.txt
          ${_ours}/extra-words.txt ${_ours}/everyday-words.txt ${_ours}/blocked-words.txt
@@ -99,7 +99,7 @@ zarvik_data_step(dictionary PROGRAM zarvik-dictionary
        --corpus @OUT@/corpus.txt
        --out @OUT@/dictionary.json
        --misspellings-out @OUT@/misspellings.tsv
-       --weak-out @OUT@/weak-words.txt
+       --weak-out @OUT@/weak-words.txt --unattested-out @OUT@/unattested-words.txt
        --loanwords ${_ours}/loanwords.tsv
        --everyday-text ${_ours}/everyday-text.txt
        --older-out @OUT@/older-spellings.tsv
@@ -147,11 +147,12 @@ zarvik_data_step(model PROGRAM zarvik-gen-model
   OUTPUTS model.zvklm
   INPUTS @OUT@/dictionary.json @OUT@/corpus.txt ${PROJECT_SOURCE_DIR}/data/excluded-words.txt
          ${_ours}/blocked-words.txt @OUT@/misspellings.tsv ${_ours}/everyday-words.txt
-         ${_ours}/everyday-text.txt @OUT@/weak-words.txt ${_gazetteer} @OUT@/places.tsv
+         ${_ours}/everyday-text.txt @OUT@/weak-words.txt @OUT@/unattested-words.txt ${_gazetteer} @OUT@/places.tsv
   ARGS --dictionary @OUT@/dictionary.json --corpus @OUT@/corpus.txt
        --excluded ${PROJECT_SOURCE_DIR}/data/excluded-words.txt --blocked ${_ours}/blocked-words.txt
        --misspellings @OUT@/misspellings.tsv --everyday ${_ours}/everyday-words.txt
-       --everyday-text ${_ours}/everyday-text.txt --weak @OUT@/weak-words.txt ${_names}
+       --everyday-text ${_ours}/everyday-text.txt --weak @OUT@/weak-words.txt
+       --unattested @OUT@/unattested-words.txt ${_names}
        --places @OUT@/places.tsv --out @OUT@/model.zvklm)
 
 set(_all)

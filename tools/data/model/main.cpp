@@ -10,18 +10,18 @@
 using namespace zarvik;
 
 int main(int argc, char** argv) {
-  const std::vector<std::string> names{"dictionary", "corpus",        "excluded", "blocked", "misspellings",
-                                       "everyday",   "everyday-text", "weak",     "out"};
+  const std::vector<std::string> names{"dictionary", "corpus",        "excluded", "blocked",    "misspellings",
+                                       "everyday",   "everyday-text", "weak",     "unattested", "out"};
   std::vector<std::string> options = names;
   options.push_back("names");
   options.push_back("places");
-  auto o =
-      sources::cli::parse(argc, argv,
-                          "zarvik-gen-model --dictionary dictionary.json --corpus corpus.txt "
-                          "--excluded excluded-words.txt --blocked blocked-words.txt --misspellings misspellings.tsv "
-                          "--everyday everyday-words.txt --everyday-text everyday-text.txt --weak weak-words.txt "
-                          "--out model.zvklm [--names gazetteer.tsv ...] [--places places.tsv]",
-                          options, names);
+  auto o = sources::cli::parse(
+      argc, argv,
+      "zarvik-gen-model --dictionary dictionary.json --corpus corpus.txt "
+      "--excluded excluded-words.txt --blocked blocked-words.txt --misspellings misspellings.tsv "
+      "--everyday everyday-words.txt --everyday-text everyday-text.txt --weak weak-words.txt --unattested unattested-words.txt "
+      "--out model.zvklm [--names gazetteer.tsv ...] [--places places.tsv]",
+      options, names);
   auto start = std::chrono::steady_clock::now();
   std::string error;
   auto rules = parser::load_rules(parser::phonetic_rules_text(), parser::RuleKind::Phonetic, &error);
@@ -42,6 +42,9 @@ int main(int argc, char** argv) {
   in.everyday_text = everyday_text;
   for (const auto& line : sources::list_lines(sources::cli::read_file(o.one("weak")))) {
     in.weak.insert(sources::normalize_word(line));
+  }
+  for (const auto& line : sources::list_lines(sources::cli::read_file(o.one("unattested")))) {
+    in.unattested.insert(sources::normalize_word(line));
   }
   for (const auto& path : o.all("names")) {
     std::vector<std::string> bad;
@@ -75,7 +78,8 @@ int main(int argc, char** argv) {
             << stats.unromanized << " words without a roman key; " << stats.misspelt_tokens
             << " text words read as the right form of a listed misspelling; " << stats.everyday_raised
             << " everyday words raised to the floor; " << stats.names_raised << " name words raised to theirs, "
-            << stats.places_raised << " place words; " << stats.weak_words << " weak words\n"
+            << stats.places_raised << " place words; " << stats.weak_words << " weak words; " << stats.unattested_words
+            << " unattested words given no id\n"
             << "model: discounts " << stats.discounts[0] << " " << stats.discounts[1] << " " << stats.discounts[2]
             << "\n"
             << "model: V " << m->word_count << ", B " << B << ", T " << m->trigram_count << ", E " << E << ", K "

@@ -749,8 +749,9 @@ class Builder {
   // The least count our lists give a word (everyday words, names, places);
   // see estimate_unigrams for why it is kept apart from the text's counts.
   std::vector<uint64_t> floor_;
-  std::vector<double> prob_;     // by provisional number
-  std::vector<uint32_t> id_of_;  // provisional number -> id
+  std::vector<double> prob_;      // by provisional number
+  std::vector<bool> unattested_;  // by provisional number: estimated, given no id
+  std::vector<uint32_t> id_of_;   // provisional number -> id
   std::vector<double> prob_of_id_;
   model::UnpackedModel t_;
 };
@@ -782,6 +783,10 @@ bool Builder::read_dictionary(std::string& error) {
     for (size_t r = 0; r < g.size(); ++r) vocab_.add(g[r], (static_cast<double>(r) + 0.5) * total / g.size());
   }
   stats_.dictionary_words = vocab_.words.size() - 1;
+  unattested_.assign(vocab_.words.size(), false);
+  for (uint32_t w = 1; w < vocab_.words.size(); ++w) {
+    if (in_.unattested.count(vocab_.words[w]) && !shown(vocab_.words[w])) unattested_[w] = true;
+  }
   return true;
 }
 
@@ -1023,6 +1028,11 @@ bool Builder::assign_ids(std::string& error) {
   t_.words.assign(1, vocab_.words[0]);
   t_.unigrams.assign(1, 255);  // "<s>" is never a word to offer
   for (uint32_t w : order) {
+    // Seen nowhere, the word can be in no sentence: no sequence needs its id.
+    if (w < unattested_.size() && unattested_[w] && count_[w] == 0 && floor_[w] == 0) {
+      ++stats_.unattested_words;
+      continue;
+    }
     id_of_[w] = static_cast<uint32_t>(t_.words.size());
     t_.words.push_back(vocab_.words[w]);
     t_.unigrams.push_back(score_byte(prob_[w]));

@@ -121,6 +121,13 @@ struct Inputs {
   // whenever a typist's spelling converts to them; they stay in the
   // dictionary, so its search still finds them.
   std::unordered_set<std::string> weak = {};
+  // Dictionary words only hunspell-bn holds and no other list or text shows
+  // (its older spellings and sadhu forms, and its rarities: তাপাস, দুমদুম).
+  // They take their share of the words never seen, as the dictionary ranks
+  // them, so that no other word's estimate moves, but get no id: as the
+  // exact conversion of a name's or an everyday word's letters they would
+  // come first for it. The dictionary's search still finds them.
+  std::unordered_set<std::string> unattested = {};
   // Our gazetteer's names with the roman spellings people type for them:
   // each word of a name counts as seen at least once in kNameShare words of
   // text (less where the names' words together would take more than
@@ -167,6 +174,7 @@ struct Stats {
   size_t names_raised = 0;       // gazetteer words whose count was raised to the names' floor
   size_t places_raised = 0;      // place-name words raised to the places' floor
   size_t weak_words = 0;         // dictionary words left out as weak
+  size_t unattested_words = 0;   // dictionary words estimated but given no id
   size_t seen_words = 0;
   size_t unromanized = 0;           // words the rules cannot produce: no roman key
   double discounts[3] = {0, 0, 0};  // unigram, bigram, trigram D

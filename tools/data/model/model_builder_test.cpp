@@ -154,6 +154,24 @@ TEST(ModelBuilder, MisspellingsTypedAsSpelt) {
   EXPECT_TRUE(listed("karsi").size() < 2);
 }
 
+// A word only hunspell-bn holds that nothing shows gets no id, and no other
+// word's estimate moves for it: it keeps its share of the unseen words.
+TEST(ModelBuilder, UnattestedWordsKeepTheirShareButGetNoId) {
+  Inputs in = fixture_inputs();
+  in.dictionary = R"({"k":["কথা","কলম","কমল","কালো"],"a":["আমি"]})";
+  const auto plain = open(build(in));
+  in.unattested = {"কমল", "আমি"};
+  Stats stats;
+  const auto m = open(build(in, &stats));
+  ASSERT_TRUE(plain && m);
+  EXPECT_FALSE(m->ids.contains("কমল"));
+  EXPECT_TRUE(m->ids.contains("আমি"));  // the text shows it
+  EXPECT_EQ(stats.unattested_words, 1u);
+  for (const char* w : {"কলম", "কালো", "কথা"}) {
+    EXPECT_EQ(model::score(*m, {}, id(*m, w)), model::score(*plain, {}, id(*plain, w))) << w;
+  }
+}
+
 // What the interface text lacks: our everyday text counts many times over,
 // an everyday word is never rarer than the floor, a word shown only
 // inflected is seen as well, and an OCR-only rarity the texts never show is

@@ -1987,7 +1987,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::older_spelli
   return out;
 }
 
-std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::string>& loanwords) const {
+std::vector<std::string> DictionaryBuilder::unshown_words(const std::vector<std::string>& loanwords,
+                                                          bool hunspell_only) const {
   // Modern spellings of the older forms hunspell-bn keeps (দরকারি beside
   // দরকারী), our loanword spellings, and the inflected forms of words the
   // text or our lists show (তুমিও, বাংলাদেশি) are words in their own right.
@@ -2005,10 +2006,13 @@ std::vector<std::string> DictionaryBuilder::weak_words(const std::vector<std::st
   std::vector<std::string> out;
   for (const auto& [w, held] : words_) {
     if (held & kFilled) {
-      if (!counts_.count(w)) out.push_back(w);
+      if (!hunspell_only && !counts_.count(w)) out.push_back(w);
       continue;
     }
-    if ((held & (kHunspell | kOurs | kEveryday | kPlaces)) || counts_.count(w) || keep.count(w)) continue;
+    const unsigned other = hunspell_only ? kTesseract | kScript | kName | kStandard : kHunspell;
+    if ((hunspell_only && !(held & kHunspell)) || (held & (other | kOurs | kEveryday | kPlaces)) || counts_.count(w) ||
+        keep.count(w))
+      continue;
     if (!inflected_form(w)) out.push_back(w);
   }
   std::sort(out.begin(), out.end());

@@ -231,7 +231,20 @@ class DictionaryBuilder {
   // and the running text never shows, sorted.
   // Not weak: modern spellings of older forms, the given loanword spellings
   // and inflected forms of well-attested words.
-  std::vector<std::string> weak_words(const std::vector<std::string>& loanwords) const;
+  std::vector<std::string> weak_words(const std::vector<std::string>& loanwords) const {
+    return unshown_words(loanwords, false);
+  }
+  // Words only hunspell-bn holds, of the older spellings and the sadhu
+  // forms, that neither another list nor any text shows (তাপাস, দুমদুম):
+  // the model keeps their share of the words never seen but offers none of
+  // them, so that such a word, typed by the letters of a name or an
+  // everyday word, does not come first by converting exactly.
+  std::vector<std::string> unattested_words(const std::vector<std::string>& loanwords) const {
+    return unshown_words(loanwords, true);
+  }
+  // The words of the OCR lists (or, with `hunspell_only`, of hunspell-bn
+  // alone) that no other list and no text shows.
+  std::vector<std::string> unshown_words(const std::vector<std::string>& loanwords, bool hunspell_only) const;
   // The lists that hold `word` (Source bits); 0 when none does.
   unsigned sources(const std::string& word) const;
 

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
                                        "fixes",          "fixes-out",
                                        "places",         "unoffered-out",
                                        "made-loanwords", "unoffered-filter-out",
-                                       "slips-out",      "slips-filter-out"};
+                                       "slips-out",      "slips-filter-out",
+                                       "unattested-out"};
   std::vector<std::string> options = names;
   options.push_back("names");
   auto o = cli::parse(
@@ -51,7 +52,7 @@ int main(int argc, char** argv) {
       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
       "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
       "--everyday-text F --older-out F --fixes F --fixes-out F --places F --unoffered-out F --made-loanwords F "
-      "--unoffered-filter-out F --slips-out F --slips-filter-out F "
+      "--unoffered-filter-out F --slips-out F --slips-filter-out F --unattested-out F "
       "[--names gazetteer.tsv ...]",
       options, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
@@ -314,6 +315,13 @@ int main(int argc, char** argv) {
     for (const auto& w : b.weak_words(loanwords)) text += w + "\n", ++n;
     cli::write_file(o.one("weak-out"), text);
     std::cerr << "dictionary: words only the OCR lists hold, never in the text: " << n << "\n";
+  }
+  {
+    std::string text = "# Words only hunspell-bn holds that no other list and no text shows.\n";
+    size_t n = 0;
+    for (const auto& w : b.unattested_words(loanwords)) text += w + "\n", ++n;
+    cli::write_file(o.one("unattested-out"), text);
+    std::cerr << "dictionary: words only hunspell-bn holds, shown nowhere else: " << n << "\n";
   }
   {
     std::string text = "# Older spellings the lists hold beside their modern forms: older<TAB>modern.\n";

@@ -448,6 +448,13 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   EXPECT_EQ(std::find(weak.begin(), weak.end(), "খুঁজে"), weak.end());
   // ... but not the modern form of an older spelling only the web lists hold.
   EXPECT_NE(std::find(weak.begin(), weak.end(), "পাখি"), weak.end());
+  // hunspell-bn's words that no other list and no text shows are unattested;
+  // not one a web list or the text shows, nor the modern form of an older
+  // spelling it holds.
+  const auto unattested = b.unattested_words({});
+  auto has = [&](const char* w) { return std::find(unattested.begin(), unattested.end(), w) != unattested.end(); };
+  EXPECT_TRUE(has("দিন"));
+  for (const char* w : {"ব্যাপার", "খুঁজে", "বেশি", "কিছুমিছু"}) EXPECT_FALSE(has(w)) << w;
 }
 
 // An everyday word of ours that the edited list holds only in its older

@@ -228,6 +228,15 @@ std::string utf8(const std::u32string& u) {
   return out;
 }
 
+// The long vowel signs (ী, ূ) in `w`.
+size_t long_vowel_signs(const std::string& w) {
+  size_t n = 0;
+  for (std::string_view v : {"ী", "ূ"}) {
+    for (size_t at = w.find(v); at != std::string::npos; at = w.find(v, at + v.size())) ++n;
+  }
+  return n;
+}
+
 // The spelling reform's short vowel or dental ন for a long vowel or ণ (ী ি,
 // ূ ু, ণ ন); any other character as it is.
 char32_t reformed_sign(char32_t c) { return c == U'ী' ? U'ি' : c == U'ূ' ? U'ু' : c == U'ণ' ? U'ন' : c; }
@@ -441,15 +450,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       // of them only in their older spelling (বেশী, not বেশি); but a long
       // vowel for their short one is an older spelling the reform left
       // (নীচে), not a slip of them.
-      auto long_vowels = [](const std::string& w) {
-        size_t n = 0;
-        for (std::string_view v : {"ী", "ূ"}) {
-          for (size_t at = w.find(v); at != std::string::npos; at = w.find(v, at + v.size())) ++n;
-        }
-        return n;
-      };
       const bool edited = (it->second & kHunspell) != 0 ||
-                          ((it->second & kEveryday) && !(e == kSpelling && long_vowels(a) > long_vowels(b)));
+                          ((it->second & kEveryday) && !(e == kSpelling && long_vowel_signs(a) > long_vowel_signs(b)));
       const bool modern = (it->second & kTesseract) != 0;
       if (!edited && e != kSlip) return;
       const bool ok = e == kSpelling ? count(a) <= count(b)
@@ -527,9 +529,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       if (c == U'য' && (i == 0 || u[i - 1] != 0x09CD) && (u.size() >= 4 || script_only) && !inflected_form(a)) {
         std::u32string dotted = u;
         dotted[i] = 0x09DF;
-        std::string d8;
-        for (char32_t x : dotted) unicode::append_utf8(d8, x);
-        if (!words_.count(d8)) swapped(U'জ', kSound);
+        if (!words_.count(utf8(dotted))) swapped(U'জ', kSound);
       }
       // A sibilant swapped (শস্তা, পোষাক): a heard difference. Aspirates
       // typed plain are too often two words (থাকাই, তাকাই) to be judged so.
@@ -1543,7 +1543,6 @@ constexpr std::string_view kFiniteAfterConsonant[] = {"ি",  "ো",   "ে",  "
 constexpr std::string_view kFiniteAfterVowel[] = {"ই",   "\u09DF", "ন",  "স",   "ব",   "বো",   "বি",  "বে", "বেন",
                                                   "চ্ছি", "চ্ছিস",   "চ্ছ", "চ্ছো", "চ্ছে", "চ্ছেন", "লাম", "লি", "লে",
                                                   "লেন", "ল",      "লো", "তাম", "তিস", "তে",   "তেন", "ত",  "তো"};
-
 }  // namespace
 
 bool DictionaryBuilder::shows_progressive(const std::string& stem, bool vowel_stem) const {

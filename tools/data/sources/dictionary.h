@@ -242,9 +242,6 @@ class DictionaryBuilder {
   std::vector<std::string> unattested_words(const std::vector<std::string>& loanwords) const {
     return unshown_words(loanwords, true);
   }
-  // The words of the OCR lists (or, with `hunspell_only`, of hunspell-bn
-  // alone) that no other list and no text shows.
-  std::vector<std::string> unshown_words(const std::vector<std::string>& loanwords, bool hunspell_only) const;
   // The lists that hold `word` (Source bits); 0 when none does.
   unsigned sources(const std::string& word) const;
 
@@ -317,6 +314,9 @@ class DictionaryBuilder {
   size_t size() const { return words_.size(); }
 
  private:
+  // The words of the OCR lists (or, with `hunspell_only`, of hunspell-bn
+  // alone) that no other list and no text shows.
+  std::vector<std::string> unshown_words(const std::vector<std::string>& loanwords, bool hunspell_only) const;
   // The slips of add_typing_slips, find_writing_slips or
   // mark_weakly_known_slips.
   enum class Slips { kTyping, kWriting, kWeaklyKnown };

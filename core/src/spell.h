@@ -54,4 +54,10 @@ std::optional<std::string> single_after_reph(std::string_view word);
 // it is the খণ্ড-ত (বিদ্যুত্: বিদ্যুৎ), as after a ZWNJ.
 std::string checked_spelling(std::string_view word);
 
+// Whether `w` is one of the words that stand apart in a phrase and are
+// never part of a compound: the personal and demonstrative pronouns, the
+// present and imperative of the commonest verbs, postpositions,
+// conjunctions and adverbs of degree, time and place.
+bool phrase_word(std::string_view w);
+
 }  // namespace zarvik::spell

@@ -2129,11 +2129,6 @@ std::vector<std::string_view> sorted_words(std::string_view list) {
   return out;
 }
 
-bool phrase_word(std::string_view w) {
-  static const auto words = sorted_words(kPhraseWords);
-  return std::binary_search(words.begin(), words.end(), w);
-}
-
 bool place_word(std::string_view w) {
   static const auto words = sorted_words(kPlaceWords);
   return std::binary_search(words.begin(), words.end(), w);
@@ -2155,6 +2150,11 @@ std::pair<char32_t, char32_t> rhyme(std::string_view w) {
 }
 
 }  // namespace
+
+bool phrase_word(std::string_view w) {
+  static const auto words = sorted_words(kPhraseWords);
+  return std::binary_search(words.begin(), words.end(), w);
+}
 
 // Two words of a phrase written as one, which the standard writes apart
 // (আমারকাছে, কাজআছে, পড়তেহবে, খুবসুন্দর), are no compound: the parts of a

@@ -1645,6 +1645,45 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_joined
   return found;
 }
 
+// Uses of two words apart in our everyday text that make their joined form,
+// which only the OCR lists hold and no text writes, the phrase written as
+// one word.
+constexpr uint64_t kApartEvidence = 3;
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_phrases_written_apart() {
+  constexpr unsigned kEdited = kHunspell | kStandard | kName | kEveryday | kPlaces | kOurs;
+  const auto colloquial = colloquial_forms();
+  std::unordered_set<std::string> taken;
+  for (const auto& [wrong, right] : slips_) taken.insert(wrong);
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& [pair, n] : our_pairs_) {
+    if (n < kApartEvidence) continue;
+    const size_t space = pair.find(' ');
+    const std::string head = pair.substr(0, space), tail = pair.substr(space + 1);
+    if (!has(head) || !has(tail) || unicode::scalar_count(head) < 2 || unicode::scalar_count(tail) < 2) continue;
+    // As the spell checker reads a compound: no part of one letter (না,
+    // তো, যে) and no word that stands apart in a phrase (আমি, করে).
+    // Other pairs make compounds as often (প্রধানশিক্ষক, প্রতিমাসে).
+    auto stands_apart = [](const std::string& x) {
+      const std::u32string u = unicode::to_utf32(x);
+      return spell::phrase_word(x) || std::count_if(u.begin(), u.end(), is_letter) < 2;
+    };
+    if (!stands_apart(head) && !stands_apart(tail)) continue;
+    const std::string joined = head + tail;
+    const auto j = words_.find(joined);
+    if (j == words_.end() || (j->second & kFilled) || (j->second & kEdited)) continue;
+    if (uses(joined) > 0 || loanwords_.count(joined) || colloquial.count(joined) || misspellings_.right_of(joined) ||
+        taken.count(joined))
+      continue;
+    // A verb's past habitual with its ো (বলতো beside বলত) is no বল তো.
+    if (tail == "তো" && has(head + "ত")) continue;
+    found.emplace_back(joined, pair);
+  }
+  std::sort(found.begin(), found.end());
+  slips_.insert(slips_.end(), found.begin(), found.end());
+  return found;
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::drop_adverb_visarga() {
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& [w, held] : words_) {

@@ -148,6 +148,12 @@ class DictionaryBuilder {
   // that no edited list or list of ours holds. Call after
   // split_joined_negatives. Returns the pairs.
   std::vector<std::pair<std::string, std::string>> split_joined_phrases();
+  // Two words our text writes apart as a phrase (আমি তো, কিছু না, দয়া
+  // করে), one of them a word of one letter or one that stands apart in a
+  // phrase as the spell checker reads compounds, written as one word that
+  // only the OCR lists hold and no text uses: the two words become its fix,
+  // as above. Call after split_joined_phrases. Returns the pairs.
+  std::vector<std::pair<std::string, std::string>> split_phrases_written_apart();
   // Typing slips of the `common` words the running text and our everyday
   // text use most (see dictionary.cpp): a letter or sign typed twice (আমমি,
   // ছেলেে), a vowel sign left out inside the word (স্কলে), two neighbouring

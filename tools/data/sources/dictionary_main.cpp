@@ -225,6 +225,10 @@ int main(int argc, char** argv) {
   std::cerr << "dictionary: phrases written as one word, ending on a finite verb: " << phrases.size() << ":";
   for (const auto& [joined, apart] : phrases) std::cerr << " " << joined;
   std::cerr << "\n";
+  const auto apart = b.split_phrases_written_apart();
+  std::cerr << "dictionary: phrases our text writes apart, written as one word: " << apart.size() << ":";
+  for (const auto& [joined, words] : apart) std::cerr << " " << joined;
+  std::cerr << "\n";
   const auto adverbs = b.drop_adverb_visarga();
   std::cerr << "dictionary: adverbs in -ত and -শ with a visarga:";
   for (const auto& [older, adverb] : adverbs) std::cerr << " " << older;

@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
       {"thirteenth list", "spell-misspellings-13.tsv"},
       {"fourteenth list", "spell-misspellings-14.tsv"},
       {"fifteenth list", "spell-misspellings-15.tsv"},
+      {"sixteenth list", "spell-misspellings-16.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
       {"fifteenth round", {"spell-running-text-28.txt", "spell-running-text-29.txt"}},
       {"sixteenth round", {"spell-running-text-30.txt", "spell-running-text-31.txt"}},
       {"seventeenth round", {"spell-running-text-32.txt", "spell-running-text-33.txt"}},
+      {"eighteenth round", {"spell-running-text-34.txt", "spell-running-text-35.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -7,15 +7,20 @@
 // one) hold one pair a line:
 // the roman spelling, a tab, the intended Bangla word (alternatives separated
 // by "|"). Each spelling is looked up alone, as the first word of a sentence,
-// on the full compiled-in data and model. Every miss is listed with where the
+// on the full compiled-in data and model. A spelling of several words (a
+// name such as "cox's bazar" typed as two) is typed word by word, each after
+// the words meant before it, against each alternative of as many words: it
+// stands as far down as its worst-placed word. Every miss is listed with where the
 // intended word stands and whether the dictionary and the model know it, so
 // that a word the data lacks can be told from one the ranking misplaces.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "spell.h"
@@ -48,6 +53,58 @@ std::vector<Pair> read_table(const std::string& path) {
   return out;
 }
 
+std::vector<std::string> split_words(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream in(text);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+// Where one of `intended` stands among the suggestions for `roman` typed
+// after `context`; the list's size when none is there. `s` gets the
+// suggestions.
+size_t place(suggest::Engine& engine, const std::string& roman, const std::vector<std::string>& intended,
+             const std::vector<std::string>& context, suggest::Suggestions& s) {
+  s = suggest::build_suggestions(engine, roman, {}, context);
+  for (size_t i = 0; i < s.candidates.size(); ++i) {
+    for (const auto& w : intended) {
+      if (s.candidates[i] == w) return i;
+    }
+  }
+  return s.candidates.size();
+}
+
+// As place(), for a spelling of several words: the place of its worst-placed
+// word, for the alternative of as many words that stands best, with that
+// word's suggestions in `s`; none when no alternative has as many words.
+std::optional<std::pair<size_t, bool>> place_of_words(suggest::Engine& engine, const Pair& p, suggest::Suggestions& s) {
+  const auto typed = split_words(p.roman);
+  if (typed.size() < 2) return std::nullopt;
+  std::optional<std::pair<size_t, bool>> best;  // place, and whether it is in the list
+  for (const auto& alternative : p.intended) {
+    const auto meant = split_words(alternative);
+    if (meant.size() != typed.size()) continue;
+    std::vector<std::string> context{"<s>"};
+    size_t worst = 0;
+    bool found = true;
+    suggest::Suggestions worst_s;
+    for (size_t i = 0; i < typed.size(); ++i) {
+      suggest::Suggestions one;
+      const size_t at = place(engine, typed[i], {meant[i]}, context, one);
+      const bool here = at < one.candidates.size();
+      if (i == 0 || !here || (found && at > worst)) worst_s = one;
+      if (!here) found = false;
+      worst = std::max(worst, here ? at : SIZE_MAX);
+      context.push_back(meant[i]);
+    }
+    if (!best || worst < best->first) {
+      best = std::pair{worst, found};
+      s = std::move(worst_s);
+    }
+  }
+  return best;
+}
+
 bool in_dictionary(const suggest::DictionaryData& d, const std::string& word) {
   for (const auto& [key, words] : d.group_sets) {
     if (words.contains(word)) return true;
@@ -75,15 +132,16 @@ int main(int argc, char** argv) {
   size_t top1 = 0, top3 = 0, listed = 0, missing_from_data = 0;
   std::vector<std::string> misses;
   for (const auto& p : table) {
-    auto s = suggest::build_suggestions(*engine, p.roman, {}, {"<s>"});
-    size_t at = s.candidates.size();
-    for (size_t i = 0; i < s.candidates.size() && at == s.candidates.size(); ++i) {
-      for (const auto& w : p.intended) {
-        if (s.candidates[i] == w) at = i;
-      }
+    suggest::Suggestions s;
+    size_t at = 0;
+    bool found = false;
+    if (const auto words = place_of_words(*engine, p, s)) {
+      std::tie(at, found) = *words;
+    } else {
+      at = place(*engine, p.roman, p.intended, {"<s>"}, s);
+      // A word missing from a short list is a miss, not a place in it.
+      found = at < s.candidates.size();
     }
-    // A word missing from a short list is a miss, not a place in it.
-    const bool found = at < s.candidates.size();
     top1 += found && at == 0;
     top3 += found && at < 3;
     listed += found;
@@ -96,7 +154,7 @@ int main(int argc, char** argv) {
     }
     missing_from_data += !dictionary && !vocabulary;
     std::string line = p.roman + "\t" + p.intended[0] + "\t";
-    line += at < s.candidates.size() ? "at " + std::to_string(at + 1) : std::string("not listed");
+    line += found ? "at " + std::to_string(at + 1) : std::string("not listed");
     line += dictionary ? "" : ", not in the dictionary";
     line += vocabulary ? "" : ", not in the model";
     line += "\t";

@@ -119,6 +119,11 @@ enum ColloquialForms : unsigned {
   // and -বা (কইলাম, কইলা, কইবা, কইতাম).
   kColloquialPresent = 16,
   kColloquialTenses = 32,
+  // on the plain stem, the future of the familiar second person (করবা,
+  // খাবা, ঘুমাবা), and on the joining stem its past (করলা, খাইলা,
+  // ঘুমাইলা), which the lists give only some verbs;
+  kColloquialSecondFuture = 64,
+  kColloquialSecondPast = 128,
 };
 constexpr std::string_view kColloquialPlainEndings[] = {"মু"};
 constexpr std::pair<std::string_view, unsigned> kColloquialTenseSigns[] = {
@@ -400,6 +405,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
   std::unordered_set<std::string> short_i_only;
   for (const auto& [w, held] : words_) {
     if (distinct.matches(w) || tatsama_.matches(w) || (held & (kOurs | kEveryday))) continue;
+    // The interrogative কী with a word after it (কীসের beside কিসের) is a
+    // spelling of that word, which modern_spelling weighs, not a slip.
+    if (w.starts_with("কী") && has(w.substr(std::string_view("কী").size()))) continue;
     if (held & kHunspell) {
       if (!learned_with_short_i(w)) continue;
       short_i_only.insert(w);
@@ -1143,6 +1151,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_v
       for (auto p : kColloquialPersons) out.emplace_back(stem + std::string(t) + std::string(p), stem);
     }
     if (forms & kColloquialProgressive) add(kColloquialJoiningEndings);
+    if (forms & kColloquialSecondFuture) out.emplace_back(stem + "বা", stem);
+    if (forms & kColloquialSecondPast) out.emplace_back(stem + "লা", stem);
     if (forms & kColloquialTenses) add(kColloquialTenseEndings);
     if (forms & kColloquialConjunctive) {
       for (auto e : kColloquialCarriedEndings) out.emplace_back(joined(stem, e), stem);
@@ -1151,8 +1161,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_v
   // The plain, joining and carried stems of a regular verb (no carried one
   // when empty).
   auto make_regular = [&](const std::string& plain, const std::string& joining, const std::string& carried) {
-    make(plain, kColloquialFuture);
-    make(joining, kColloquialProgressive | kColloquialPerfect);
+    make(plain, kColloquialFuture | kColloquialSecondFuture);
+    make(joining, kColloquialProgressive | kColloquialPerfect | kColloquialSecondPast);
     if (!carried.empty()) make(carried, kColloquialConjunctive);
   };
   // A stem whose infinitive is gone was misspelt: guard_standard_words
@@ -2155,10 +2165,14 @@ std::optional<std::string> DictionaryBuilder::modern_spelling_by_rule(const std:
     if (evidence_for(word, m)) return m;
   }
   // The interrogative কী keeps its ী in the words made with it (কীভাবে,
-  // কীরকম); the same word begun with কি is its older spelling.
+  // কীরকম); the same word begun with কি is its older spelling, where an
+  // edited list, a list of ours or the text has the কী-form: one only the
+  // OCR lists hold (কীসের) leaves both spellings standard.
   if (word.starts_with("কি") && unicode::scalar_count(word) > 3) {
     std::string m = "কী" + word.substr(std::string_view("কি").size());
-    if (evidence_for(word, m)) return m;
+    if (evidence_for(word, m) &&
+        ((sources(m) & (kHunspell | kOurs | kEveryday | kStandard | kName | kPlaces)) || uses(m) > 0))
+      return m;
   }
   if (auto m = loanword_ae_spelling(word)) return m;
   if (auto m = loanword_long_spelling(word)) return m;

@@ -238,8 +238,10 @@ TEST(Dictionary, FiltersGroupsAndOrders) {
   EXPECT_EQ(b.modern_spelling("খণ্ড"), std::nullopt);
   {
     DictionaryBuilder k({}, {});
-    k.add_list("কিভাবে\nকীভাবে\n", kTesseract);
-    EXPECT_EQ(k.modern_spelling("কিভাবে"), "কীভাবে");  // the interrogative কী keeps its ী
+    k.add_list("কিভাবে\nকীভাবে\nকিসের\nকীসের\n", kTesseract);
+    k.add_list("কীভাবে\n", kHunspell);
+    EXPECT_EQ(k.modern_spelling("কিভাবে"), "কীভাবে");     // the interrogative কী keeps its ী
+    EXPECT_EQ(k.modern_spelling("কিসের"), std::nullopt);  // where an edited list or the text has it
   }
   EXPECT_TRUE(b.is_sadhu_verb("করিয়াছিলেন"));
   EXPECT_FALSE(b.is_sadhu_verb("করেছিলেন"));
@@ -415,10 +417,11 @@ TEST(Dictionary, MisspellingsGiveWayToTheirRightFormsAndEverydayWordsRankHigh) {
 TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   DictionaryBuilder b({}, WordPatterns::parse("-কারী\nসাক্ষী\n"));
   b.add_list(
-      "কারণ\nখুঁজে\nকাঁদা\nঅধিকারী\nব্যাপার\nজগৎ\nবেশি\nবেশী\nপড়া\nপরা\nশহর\nদিন\nসাক্ষী\nসাক্ষি\nবেকারি\nবেকারী\nলীগ\n",
+      "কারণ\nখুঁজে\nকাঁদা\nঅধিকারী\nব্যাপার\nজগৎ\nবেশি\nবেশী\nপড়া\nপরা\nশহর\nদিন\nসাক্ষী\nসাক্ষি\nবেকারি\nবেকারী\nলীগ\n"
+      "কিসের\nসের\n",
       kHunspell);
   b.add_list("কারণ\nখুঁজে\nকাঁদা\nব্যাপার\nশহর\n", kTesseract);
-  b.add_list("কারন\nখুজে\nকাদা\nঅধিকারি\nবেপার\nজগত\nবেশী\nপরা\nসহর\nদীন\nকিছুমিছু\nপাখী\nপাখি\nলিগ\n", kScript);
+  b.add_list("কারন\nখুজে\nকাদা\nঅধিকারি\nবেপার\nজগত\nবেশী\nপরা\nসহর\nদীন\nকিছুমিছু\nপাখী\nপাখি\nলিগ\nকীসের\n", kScript);
   b.set_counts({{"খুঁজে", 40}, {"খুজে", 2}, {"কাঁদা", 3}, {"কাদা", 1}, {"শহর", 5}});
   b.set_loanwords({"লিগ"});
   auto found = b.find_variant_misspellings(WordPatterns::parse("দীন\n"));
@@ -436,7 +439,8 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   // shows; বেশী is hunspell's older spelling, not a slip; দীন is listed as a
   // word of its own; বেকারি, though hunspell-bn holds বেকারী and the
   // list's ending matches it, is no learned word the list names; our loanword
-  // spelling লিগ is no slip of hunspell-bn's লীগ, its older spelling.
+  // spelling লিগ is no slip of hunspell-bn's লীগ, its older spelling; কীসের
+  // is the interrogative কী's spelling of কিসের, no slip of it.
   EXPECT_EQ(b.sources("কারন"), 0u);
   EXPECT_NE(b.sources("কারণ") & kScript, 0u);  // what was known of the slip goes to the word
   EXPECT_NE(b.sources("কাদা"), 0u);
@@ -1148,6 +1152,8 @@ TEST(Dictionary, MakesTheColloquialVerbFormsOfEveryVerb) {
       {"লইছি", true},    {"জিগায়", true},   {"জিগাইছে", true}, {"জিগাইয়া", true}, {"গেতাছি", false}, {"আইমু", false},
       {"কইমু", false},    {"করলুম", true},    {"দেখতুম", true},   {"গেলুম", true},    {"দিলুম", true},    {"বলেছিলুম", true},
       {"যাচ্ছিলুম", true}, {"ঘুমালুম", true},   {"সালুম", false},   {"ঘুমাইলুম", false}, {"দাঁড়ালুম", true},  {"দাড়ালুম", false},
+      {"করবা", true},    {"লিখবা", true},   {"খাবা", true},    {"ঘুমাবা", true},   {"করলা", true},    {"দেখলা", true},
+      {"খাইলা", true},   {"ঘুমাইলা", true},  {"দিলা", true},    {"খাইবা", false},
   };
   for (const auto& c : cases) EXPECT_EQ(made.count(normalize_word(c.form)) > 0, c.made) << c.form;
   const auto s = b.add_unoffered_spellings(forms, {}, 100, 3, stems);

@@ -501,6 +501,31 @@ void remember_selection(Engine& e, std::string_view word, std::string_view roman
   if (stem) record_selection(e.selections, stem->roman, stem->word);
 }
 
+namespace {
+
+// `spelling` with each run of three or more of one letter cut to `keep`
+// letters; none when it has no such run.
+std::optional<std::string> held_letters(std::string_view spelling, size_t keep) {
+  std::string out;
+  bool held = false;
+  for (size_t i = 0; i < spelling.size();) {
+    size_t j = i + 1;
+    while (j < spelling.size() && spelling[j] == spelling[i]) ++j;
+    const bool letter = (spelling[i] >= 'a' && spelling[i] <= 'z') || (spelling[i] >= 'A' && spelling[i] <= 'Z');
+    if (letter && j - i >= 3) {
+      out.append(keep, spelling[i]);
+      held = true;
+    } else {
+      out.append(spelling.substr(i, j - i));
+    }
+    i = j;
+  }
+  if (!held) return std::nullopt;
+  return out;
+}
+
+}  // namespace
+
 Suggestions build_suggestions(Engine& e, std::string_view roman, const SuggestionOptions& options,
                               const std::vector<std::string>& context) {
   const std::shared_ptr<const DictionaryData> d = phonetic_rules(e);
@@ -565,8 +590,24 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
   }
 
   if (!parts.core.empty()) {
-    auto words = options.smart ? rank_candidates(e, parts.core, context, options.englishWords)
-                               : dictionary_candidates(e, parts.core);
+    auto ranked = [&](std::string_view spelling) {
+      return options.smart ? rank_candidates(e, spelling, context, options.englishWords)
+                           : dictionary_candidates(e, spelling);
+    };
+    // A letter typed three times or more is held for feeling (bhaiii,
+    // naaa, ufff): first the words of the spelling with it once, then
+    // twice, then those of the letters as they stand.
+    std::vector<std::string> words;
+    for (size_t keep : {1, 2}) {
+      if (auto held = held_letters(parts.core, keep)) {
+        for (auto& w : ranked(*held)) {
+          if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(std::move(w));
+        }
+      }
+    }
+    for (auto& w : ranked(parts.core)) {
+      if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(std::move(w));
+    }
     const size_t cap = std::max<size_t>(limit - 1, 1);
     for (const auto& w : words) {
       if (list.size() + reserved >= cap) break;

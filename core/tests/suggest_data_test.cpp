@@ -83,6 +83,17 @@ TEST(SuggestData, WordsTypedWithoutTheirVowels) {
   }
 }
 
+// A letter held for feeling (bhaiii) gives the word typed with it once,
+// and what the letters spell as they stand is still offered.
+TEST(SuggestData, ALetterHeldForFeeling) {
+  for (auto [roman, word, literal] :
+       {std::tuple{"bhaiii", "ভাই", "ভাইইই"}, {"naaa", "না", "নাআআ"}, {"ufff", "উফ", "উফফফ"}, {"thikkk", "ঠিক", ""}}) {
+    const auto list = suggest::build_suggestions(engine(), roman, {}, {"<s>"}).candidates;
+    EXPECT_TRUE(!list.empty() && list[0] == word) << roman;
+    if (*literal) { EXPECT_NE(std::find(list.begin(), list.end(), literal), list.end()) << roman; }
+  }
+}
+
 // Joins of a stem and a suffix (হাঁ and -e) once gave signs with nothing to
 // sit on; every candidate must be well-formed Bangla.
 TEST(SuggestData, EveryCandidateIsWellFormed) {

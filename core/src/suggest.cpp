@@ -596,9 +596,11 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
     };
     // A letter typed three times or more is held for feeling (bhaiii,
     // naaa, ufff): first the words of the spelling with it once, then
-    // twice, then those of the letters as they stand.
+    // twice, then those of the letters as they stand. Not in a spelling too
+    // long to search, which gets only its conversion.
     std::vector<std::string> words;
     for (size_t keep : {1, 2}) {
+      if (unicode::scalar_count(parts.core) > kMaxSearchLength) break;
       if (auto held = held_letters(parts.core, keep)) {
         for (auto& w : ranked(*held)) {
           if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(std::move(w));

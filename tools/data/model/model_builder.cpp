@@ -333,6 +333,16 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
       diphthongs_as_english,
       // ঝ typed "j", its "h" dropped as chats do (buji for বুঝি, majhe as maje).
       [](const std::string& x) { return replace_all(x, "jh", "j"); },
+      // ৌ typed "ow", as English writes it (chowdhury, nowka), and so the উ
+      // after an unwritten vowel before a consonant or at the end (bow for
+      // বউ, bowdi).
+      [](const std::string& x) {
+        std::string o = replace_all(x, "OU", "ow");
+        for (size_t i = 0; i + 1 < o.size(); ++i) {
+          if (o[i] == 'o' && o[i + 1] == 'u' && (i + 2 == o.size() || is_roman_consonant(o[i + 2]))) o[i + 1] = 'w';
+        }
+        return o;
+      },
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the

@@ -560,6 +560,9 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"বৈশাখ", "baishakh"},     // ৈ typed ai, as English spells it
       {"গৌরব", "gaurab"},        // ... ৌ typed au, with the inherent vowel a
       {"চৌদ্দ", "choddo"},        // ৌ typed o
+      {"নৌকা", "nowka"},         // ৌ typed ow
+      {"বউ", "bow"},             // ... and the উ after an unwritten vowel
+      {"বউদি", "bowdi"},         // ... before a consonant
       {"বুঝি", "buji"},           // ঝ typed j
       {"মূল", "mool"},            // ূ typed oo
       {"ব্যবসা", "bebsha"},       // স said শ typed sh in a typist's spelling

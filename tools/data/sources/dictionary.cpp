@@ -1396,8 +1396,15 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_chat_ver
   std::vector<std::pair<std::string, std::string>> found;
   // Only for verbs the text uses: each pair costs the engine's fix table
   // memory, and a chat spells the everyday verbs.
+  // A chat form that only the OCR lists hold and no text uses (হইসে, দিসি)
+  // is the chat's as much as one no list holds.
+  auto ocr_only = [&](const std::string& w) {
+    const unsigned held = sources(w);
+    return held != 0 && (held & ~(kTesseract | kScript)) == 0 && uses(w) == 0 && !distinct_.matches(w);
+  };
   auto add = [&](const std::string& chat, const std::string& standard, const std::string& used) {
-    if (!has(standard) || uses(used) == 0 || known_form(chat) || our_counts_.count(chat) || blocked_.matches(chat))
+    if (!has(standard) || uses(used) == 0 || (known_form(chat) && !ocr_only(chat)) || our_counts_.count(chat) ||
+        blocked_.matches(chat))
       return;
     if (misspellings_.add(chat, standard)) found.emplace_back(chat, standard);
   };
@@ -2202,10 +2209,14 @@ std::optional<std::string> DictionaryBuilder::loanword_ae_spelling(const std::st
   // its non-standard spelling; one our list gives too (একাডেমি), a word
   // hunspell-bn or a list of ours holds (বেগ beside ব্যাগ), or the usual
   // spelling of another English word (মেক: make, not mac) stays a word.
+  // An এ for the অ্যা that begins the word (এসিড) makes no word of Bangla
+  // stock beside a loanword: hunspell-bn holds such forms as the older
+  // loan spellings they are.
   constexpr unsigned kOwn = kHunspell | kOurs | kEveryday | kStandard | kName | kPlaces;
   const auto it = ae_forms_.find(word);
-  if (it == ae_forms_.end() || loanwords_.count(word) || usual_made_loanwords_.count(word) || (sources(word) & kOwn))
-    return std::nullopt;
+  if (it == ae_forms_.end() || loanwords_.count(word) || usual_made_loanwords_.count(word)) return std::nullopt;
+  const bool initial = word.starts_with("এ") && it->second.second.starts_with("অ্যা");
+  if (sources(word) & (initial ? kOwn & ~kHunspell : kOwn)) return std::nullopt;
   return it->second.second;
 }
 

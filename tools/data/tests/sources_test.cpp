@@ -316,20 +316,21 @@ TEST(Dictionary, OlderSpellingsByTheReform) {
 
 // A loanword's এ or ে for the অ্যা or ্যা of our loanword list, where only
 // the web list or the spellings made from pronunciations have it; not a
-// spelling our list gives too, a word hunspell-bn holds, nor the usual
-// spelling of another English word.
+// spelling our list gives too, a word hunspell-bn holds but for one with
+// the এ that begins it, nor the usual spelling of another English word.
 TEST(Dictionary, LoanwordsWithEForTheVowelOfCat) {
   DictionaryBuilder b({}, {});
   b.add_list("একশন\nকেম্পে\nএকাডেমি\nমেক\nক্যাম্প\n", kTesseract);
-  b.add_list("বেগ\n", kHunspell);
-  b.set_loanwords({"অ্যাকশন", "ক্যাম্প", "অ্যাকাডেমি", "একাডেমি", "ব্যাগ", "ম্যাক"}, {"অ্যাকশন", "একশন", "কেম্প", "মেক"},
-                  {"অ্যাকশন", "মেক"});
+  b.add_list("বেগ\nএসিড\n", kHunspell);
+  b.set_loanwords({"অ্যাকশন", "ক্যাম্প", "অ্যাকাডেমি", "একাডেমি", "ব্যাগ", "ম্যাক", "অ্যাসিড"},
+                  {"অ্যাকশন", "একশন", "কেম্প", "মেক", "এসিড"}, {"অ্যাকশন", "মেক"});
   const struct {
     const char* word;
     std::optional<std::string> modern;
   } cases[] = {
-      {"একশন", "অ্যাকশন"},        {"কেম্প", "ক্যাম্প"},  // first letter, first sign
-      {"একাডেমি", std::nullopt}, {"বেগ", std::nullopt}, {"মেক", std::nullopt}, {"কেম্পে", std::nullopt},
+      {"একশন", "অ্যাকশন"},    {"কেম্প", "ক্যাম্প"},  // first letter, first sign
+      {"এসিড", "অ্যাসিড"},    {"একাডেমি", std::nullopt}, {"বেগ", std::nullopt},
+      {"মেক", std::nullopt}, {"কেম্পে", std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(b.modern_spelling(c.word), c.modern) << c.word;
   // A made spelling so marked is not accepted as it stands.
@@ -1181,15 +1182,22 @@ TEST(Dictionary, ChatSpellingsOfThePerfectAndTheProgressive) {
       "ঘুমাচ্ছি\nঘুমালাম\nঘুমাতে\nঘুমি\u09DFে\nঘুমি\u09DFেছি\nঘুমি\u09DFেছে\nলিখছি\nলিখলাম\nলিখতে\nলিখে\nলিখেছি\n"
       "লিখেছে\nকরসে\n",
       kHunspell);
+  b.add_list("দিসি\nরাখসি\n", kTesseract);
   b.fill_regular_forms();
-  b.set_counts(
-      {{"করে", 9}, {"রেখে", 9}, {"খে\u09DFে", 9}, {"দি\u09DFে", 9}, {"ঘুমি\u09DFে", 9}, {"করছি", 9}, {"খাচ্ছি", 9}});
+  b.set_counts({{"করে", 9},
+                {"রেখে", 9},
+                {"খে\u09DFে", 9},
+                {"দি\u09DFে", 9},
+                {"ঘুমি\u09DFে", 9},
+                {"করছি", 9},
+                {"খাচ্ছি", 9},
+                {"রাখসি", 1}});
   // "" for a form that must stay no misspelling.
   expect_found(b.add_chat_verb_spellings(), {
                                                 {"করসি", "করেছি"},
-                                                {"রাখসি", "রেখেছি"},
+                                                {"রাখসি", ""},  // a form the text uses
                                                 {"খাইসি", "খে\u09DFেছি"},
-                                                {"দিসি", "দি\u09DFেছি"},
+                                                {"দিসি", "দি\u09DFেছি"},  // though the OCR lists hold it
                                                 {"ঘুমাইসি", "ঘুমি\u09DFেছি"},
                                                 {"করতেসি", "করছি"},
                                                 {"করতাসি", "করছি"},

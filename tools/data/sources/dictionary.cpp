@@ -1398,12 +1398,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_chat_ver
   // memory, and a chat spells the everyday verbs.
   // A chat form that only the OCR lists hold and no text uses (হইসে, দিসি)
   // is the chat's as much as one no list holds.
-  auto ocr_only = [&](const std::string& w) {
-    const unsigned held = sources(w);
-    return held != 0 && (held & ~(kTesseract | kScript)) == 0 && uses(w) == 0 && !distinct_.matches(w);
-  };
   auto add = [&](const std::string& chat, const std::string& standard, const std::string& used) {
-    if (!has(standard) || uses(used) == 0 || (known_form(chat) && !ocr_only(chat)) || our_counts_.count(chat) ||
+    if (!has(standard) || uses(used) == 0 || (known_form(chat) && !ocr_only_unused(chat)) || our_counts_.count(chat) ||
         blocked_.matches(chat))
       return;
     if (misspellings_.add(chat, standard)) found.emplace_back(chat, standard);
@@ -1528,6 +1524,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_more_hea
 
 bool DictionaryBuilder::known_form(const std::string& w) const {
   return has(w) || counts_.count(w) || distinct_.matches(w);
+}
+
+bool DictionaryBuilder::ocr_only_unused(const std::string& w) const {
+  const unsigned held = sources(w);
+  return held != 0 && (held & ~(kTesseract | kScript)) == 0 && uses(w) == 0 && !distinct_.matches(w);
 }
 
 void DictionaryBuilder::add_heard(const std::string& heard, const std::string& w,
@@ -1927,11 +1928,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
     return differ == 1;
   };
   auto weakly_known_slip = [&](const std::string& form, const std::string& word) {
-    constexpr unsigned kOcr = kTesseract | kScript;
-    const unsigned held = sources(form);
     static constexpr std::string_view kNegative = "নি";
-    return held != 0 && (held & ~kOcr) == 0 && uses(form) == 0 && !distinct_.matches(form) && !loanwords_.count(form) &&
-           !misspellings_.right_of(form) && !blocked_.matches(form) && !inflected_form(form) &&
+    return ocr_only_unused(form) && !loanwords_.count(form) && !misspellings_.right_of(form) &&
+           !blocked_.matches(form) && !inflected_form(form) &&
            !(form.ends_with(kNegative) && has(form.substr(0, form.size() - kNegative.size()))) &&
            !(sources(word) & (kName | kPlaces)) && unicode::first_scalar(form) == unicode::first_scalar(word) &&
            (unicode::scalar_count(form) >= 4 || aspirate_for_plain(form, word));

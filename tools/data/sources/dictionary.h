@@ -371,6 +371,9 @@ class DictionaryBuilder {
   // A form some source knows as a word: a word of the lists, the gazetteer
   // or our text, one the running text uses, or a listed look-alike.
   bool known_form(const std::string& w) const;
+  // Whether only the OCR lists hold `w` and no text uses it: the lists of
+  // scanned and web text hold many a slip and chat spelling as a word.
+  bool ocr_only_unused(const std::string& w) const;
   // Maps the heard form to w where it is no word of its own (and adds it to
   // `found`).
   void add_heard(const std::string& heard, const std::string& w,

@@ -1199,6 +1199,18 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
         own.push_back({k.key, KeyKind::Misspelt});
     }
   }
+  // The commonest words also with each া typed "aa", as English writes a
+  // long a (chaa, kaalo, aat): a typist's spelling of each of their own.
+  for (uint32_t id = 1; id < keys.size() && id < kLongATypedWords; ++id) {
+    auto& own = keys[id];
+    const size_t n = own.size();
+    for (size_t i = 0; i < n; ++i) {
+      if (own[i].kind == KeyKind::Sibilant || own[i].kind == KeyKind::Misspelt) continue;
+      std::string aa = replace_all(own[i].key, "a", "aa");
+      if (aa != own[i].key && std::none_of(own.begin(), own.end(), [&](const RomanKey& r) { return r.key == aa; }))
+        own.push_back({std::move(aa), KeyKind::Typist});
+    }
+  }
   std::map<std::string, std::vector<Listed>> lists;
   for (uint32_t id = 1; id < keys.size(); ++id) {
     if (keys[id].empty()) ++stats_.unromanized;

@@ -156,6 +156,8 @@ inline constexpr double kPlaceShare = 20000;
 // Typists' spellings are listed for the most probable words only: the rare
 // words would double the roman lists for little use.
 inline constexpr uint32_t kTypistWords = 60000;
+// The words that also take their া typed "aa" (see ModelBuilder).
+inline constexpr uint32_t kLongATypedWords = 20000;
 
 // The counts of one copy of our own text, as they enter the model when the
 // text is weighted `weight` times: a count c below kOwnTextSmoothedBelow

@@ -154,6 +154,22 @@ TEST(ModelBuilder, MisspellingsTypedAsSpelt) {
   EXPECT_TRUE(listed("karsi").size() < 2);
 }
 
+// The commonest words are listed with their া typed "aa" too, in their own
+// spellings and their typists' (chaa: চ typed ch).
+TEST(ModelBuilder, LongATypedAsDoubleA) {
+  Inputs in = fixture_inputs("আট চা\nআট কালো\n");
+  in.dictionary = R"({"a":["আট"],"c":["চা"],"k":["কালো"]})";
+  auto m = open(build(in));
+  ASSERT_TRUE(m);
+  auto first = [&](std::string_view key) {
+    const auto list = model::roman_candidates(*m, key);
+    return list.empty() ? std::string() : std::string(model::word(*m, list.front().id));
+  };
+  EXPECT_EQ(first("aat"), "আট");
+  EXPECT_EQ(first("chaa"), "চা");
+  EXPECT_EQ(first("kaalo"), "কালো");
+}
+
 // A word only hunspell-bn holds that nothing shows gets no id, and no other
 // word's estimate moves for it: it keeps its share of the unseen words.
 TEST(ModelBuilder, UnattestedWordsKeepTheirShareButGetNoId) {

@@ -1199,13 +1199,17 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
         own.push_back({k.key, KeyKind::Misspelt});
     }
   }
-  // The commonest words also with each া typed "aa", as English writes a
-  // long a (chaa, kaalo, aat): a typist's spelling of each of their own.
+  // The commonest words also with their া typed "aa", as English writes a
+  // long a (chaa, kaalo, aat): a typist's spelling of each of their own
+  // spellings with one "a"; longer words are rarely typed so, and their
+  // keys would cost the model's opening time.
   for (uint32_t id = 1; id < keys.size() && id < kLongATypedWords; ++id) {
     auto& own = keys[id];
     const size_t n = own.size();
     for (size_t i = 0; i < n; ++i) {
-      if (own[i].kind == KeyKind::Sibilant || own[i].kind == KeyKind::Misspelt) continue;
+      if (own[i].kind == KeyKind::Sibilant || own[i].kind == KeyKind::Misspelt ||
+          std::count(own[i].key.begin(), own[i].key.end(), 'a') != 1)
+        continue;
       std::string aa = replace_all(own[i].key, "a", "aa");
       if (aa != own[i].key && std::none_of(own.begin(), own.end(), [&](const RomanKey& r) { return r.key == aa; }))
         own.push_back({std::move(aa), KeyKind::Typist});

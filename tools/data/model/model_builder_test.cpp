@@ -155,7 +155,7 @@ TEST(ModelBuilder, MisspellingsTypedAsSpelt) {
 }
 
 // The commonest words are listed with their া typed "aa" too, in their own
-// spellings and their typists' (chaa: চ typed ch).
+// spellings of one "a" and their typists' (chaa: চ typed ch).
 TEST(ModelBuilder, LongATypedAsDoubleA) {
   Inputs in = fixture_inputs("আট চা\nআট কালো\n");
   in.dictionary = R"({"a":["আট"],"c":["চা"],"k":["কালো"]})";

@@ -594,27 +594,23 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
       return options.smart ? rank_candidates(e, spelling, context, options.englishWords)
                            : dictionary_candidates(e, spelling);
     };
+    const size_t cap = std::max<size_t>(limit - 1, 1);
+    auto push_ranked = [&](std::string_view spelling) {
+      for (const auto& w : ranked(spelling)) {
+        if (list.size() + reserved >= cap) break;
+        push_candidate(accepted, framed(w), list);
+      }
+    };
     // A letter typed three times or more is held for feeling (bhaiii,
     // naaa, ufff): first the words of the spelling with it once, then
     // twice, then those of the letters as they stand. Not in a spelling too
     // long to search, which gets only its conversion.
-    std::vector<std::string> words;
-    for (size_t keep : {1, 2}) {
-      if (unicode::scalar_count(parts.core) > kMaxSearchLength) break;
-      if (auto held = held_letters(parts.core, keep)) {
-        for (auto& w : ranked(*held)) {
-          if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(std::move(w));
-        }
+    if (unicode::scalar_count(parts.core) <= kMaxSearchLength) {
+      for (size_t keep : {1, 2}) {
+        if (auto held = held_letters(parts.core, keep)) push_ranked(*held);
       }
     }
-    for (auto& w : ranked(parts.core)) {
-      if (std::find(words.begin(), words.end(), w) == words.end()) words.push_back(std::move(w));
-    }
-    const size_t cap = std::max<size_t>(limit - 1, 1);
-    for (const auto& w : words) {
-      if (list.size() + reserved >= cap) break;
-      push_candidate(accepted, framed(w), list);
-    }
+    push_ranked(parts.core);
   }
 
   if (!postponed.empty()) {

@@ -2012,6 +2012,14 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
           const char32_t diphthong = c == U'ই' ? U'ৈ' : U'ৌ';
           if (is_word(i, i + 1, one(diphthong))) return true;
         }
+        // The vowel of "cat" in a loanword written ে or এ, as it is said
+        // (ভেকসিন, সেন্ডেল for ভ্যাকসিন, স্যান্ডেল). Not a ে that ends the
+        // first part or the word: Bangla words say their final ্যা so
+        // (সন্ধেবেলা beside সন্ধ্যাবেলা).
+        if (c == U'ে' && i > 0 && i + 1 < n && i + 1 != p.join && is_consonant(chars[i - 1]) &&
+            is_word(i, i + 1, U"\u09CD\u09AF\u09BE"))
+          return true;
+        if (c == U'এ' && i == 0 && is_word(i, i + 1, U"অ\u09CD\u09AF\u09BE")) return true;
       }
     }
     // A vowel sign sits only after a consonant, and no sign, virama or

@@ -745,7 +745,9 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
                              // অন্ত + সঙ্গ, a visarga left out.
                              "অন্ত", "সঙ্গ", "অন্তঃসঙ্গ",
                              // A polite imperative; না on a future (আস + বোনা reads too).
-                             "করুন", "কর", "করছি", "করছে", "আসবো", "আসছি", "আসছে", "আস", "বোনা", "দিও", "করে"});
+                             "করুন", "কর", "করছি", "করছে", "আসবো", "আসছি", "আসছে", "আস", "বোনা", "দিও", "করে",
+                             // ভেক + সিন, the vowel of "cat" written ে; সন্ধে + বেলা.
+                             "ভেক", "সিন", "ভ্যাকসিন", "সন্ধে", "বেলা", "সন্ধ্যাবেলা"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -787,6 +789,8 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"আসবোনা", true},      // না on a finite verb, however else the word splits
       {"বইদিও", true},       // an imperative of the commonest verbs
       {"বইকরে", true},       // the conjunctive করে (বিশেষ করে, দয়া করে)
+      {"ভেকসিন", true},      // ভেক + সিন, but ্যা for ে makes ভ্যাকসিন
+      {"সন্ধেবেলা", false},   // a first part's final ে is how Bangla says its ্যা
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

@@ -2073,21 +2073,26 @@ std::vector<std::string> DictionaryBuilder::unshown_words(const std::vector<std:
   return out;
 }
 
+std::vector<std::pair<size_t, std::string>> loanword_ae_forms(const std::string& loanword) {
+  std::vector<std::pair<size_t, std::string>> out;
+  const std::u32string u = unicode::to_utf32(loanword);
+  for (size_t i = 0; i < u.size(); ++i) {
+    if (i == 0 && u.compare(0, 4, U"অ্যা") == 0) out.emplace_back(i, utf8(U"এ" + u.substr(4)));
+    else if (i > 0 && u.compare(i, 3, U"\u09CD\u09AF\u09BE") == 0 && is_consonant_letter(u[i - 1]))
+      out.emplace_back(i, utf8(u.substr(0, i) + U"ে" + u.substr(i + 3)));
+  }
+  return out;
+}
+
 void DictionaryBuilder::set_loanwords(const std::vector<std::string>& ours, const std::vector<std::string>& made,
                                       const std::vector<std::string>& usual) {
   loanwords_.clear();
   for (const auto& w : ours) loanwords_.insert(normalize_word(w));
   ae_forms_.clear();
   for (const auto& l : loanwords_) {
-    const std::u32string u = unicode::to_utf32(l);
-    for (size_t i = 0; i < u.size(); ++i) {
-      std::u32string m;
-      if (i == 0 && u.compare(0, 4, U"অ্যা") == 0) m = U"এ" + u.substr(4);
-      else if (i > 0 && u.compare(i, 3, U"\u09CD\u09AF\u09BE") == 0 && is_consonant_letter(u[i - 1]))
-        m = u.substr(0, i) + U"ে" + u.substr(i + 3);
-      else continue;
+    for (auto& [i, m] : loanword_ae_forms(l)) {
       // Read from its start, a word is the loanword whose letter comes first.
-      auto [it, fresh] = ae_forms_.emplace(utf8(m), std::pair{i, l});
+      auto [it, fresh] = ae_forms_.emplace(std::move(m), std::pair{i, l});
       if (!fresh && i < it->second.first) it->second = {i, l};
     }
   }

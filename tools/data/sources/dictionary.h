@@ -417,6 +417,11 @@ class DictionaryBuilder {
   std::vector<std::string> verb_roots_, a_stems_;  // the verb stems fill_regular_forms found: roots, stems in া
 };
 
+// A loanword's spellings with one অ্যা or ্যা written এ or ে, as the web and
+// spellings made from pronunciations have it (ক্যাম্প: কেম্প), each with the
+// place of that letter.
+std::vector<std::pair<size_t, std::string>> loanword_ae_forms(const std::string& loanword);
+
 // dictionary.json: one JSON object without white space, a member per group.
 std::string write_dictionary(const std::vector<std::pair<std::string, std::vector<std::string>>>& groups);
 

@@ -1,6 +1,7 @@
 // zarvik-dictionary: dictionary.json from the word lists and the corpus.
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <set>
 #include <tuple>
 
@@ -166,22 +167,34 @@ int main(int argc, char** argv) {
   }
   // Our loanword list: English word, tab, its Bangla spellings separated by tabs or commas.
   std::vector<std::string> loanwords;
+  // Each English word's spellings with the vowel of "cat" written এ or ে.
+  std::map<std::string, std::set<std::string>> ae_forms;
   for (const auto& line : list_lines(cli::read_file(o.one("loanwords")))) {
     size_t at = line.find('\t');
+    const std::string english = line.substr(0, at);
     while (at != std::string::npos) {
       size_t end = line.find_first_of("\t,", at + 1);
       std::string w = line.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
       while (!w.empty() && w.front() == ' ') w.erase(0, 1);
-      if (!w.empty()) loanwords.push_back(w);
+      if (!w.empty()) {
+        for (auto& [i, form] : loanword_ae_forms(w)) ae_forms[english].insert(std::move(form));
+        loanwords.push_back(w);
+      }
       at = end;
     }
   }
   // The spellings made for common English words from their pronunciations
-  // (English word, tab, spellings separated by tabs).
+  // (English word, tab, spellings separated by tabs). The usual one of a
+  // word stays a word beside another word's spelling (মেক: make, beside ম্যাক:
+  // mac); where it is our own spelling of the same word with এ or ে
+  // (গেরান্টি: guarantee, গ্যারান্টি), it is that spelling's older form.
   std::vector<std::string> made, usual;
   for (const auto& line : list_lines(cli::read_file(o.one("made-loanwords")))) {
     const auto fields = split(line, '\t');
-    if (fields.size() > 1) usual.push_back(fields[1]);
+    if (fields.size() > 1) {
+      const auto own = ae_forms.find(fields[0]);
+      if (own == ae_forms.end() || !own->second.count(fields[1])) usual.push_back(fields[1]);
+    }
     made.insert(made.end(), fields.begin() + 1, fields.end());
   }
   b.set_loanwords(loanwords, made, usual);

@@ -123,13 +123,16 @@ TEST(GeneratedDictionary, FollowsOurListsOfMisspellingsAndEverydayWords) {
 // through few of the words the list lacks (the dictionary's own words).
 TEST(GeneratedUnofferedWords, EveryWordPassesTheFilter) {
   std::istringstream in(generated("unoffered-words.txt"));
-  size_t listed = 0;
+  std::set<std::string> listed;
   for (std::string line; std::getline(in, line);) {
     if (line.empty() || line[0] == '#') continue;
-    ++listed;
     EXPECT_TRUE(suggest::unoffered_word(line)) << line;
+    listed.insert(line);
   }
-  EXPECT_GT(listed, 0u);
+  EXPECT_FALSE(listed.empty());
+  // The usual spelling made for vacation writes our ভ্যাকেশন's ্যা as ে:
+  // that word's non-standard spelling, not one accepted beside it.
+  EXPECT_FALSE(listed.count("ভেকেশন"));
   // A given name of the gazetteer with -দা and -দি, as people address an elder.
   EXPECT_TRUE(suggest::unoffered_word("রাজীবদা"));
   EXPECT_TRUE(suggest::unoffered_word("রাজীবদি"));

@@ -2397,6 +2397,31 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed
   return found;
 }
 
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed_final_visarga() {
+  // The spelling rules write no visarga at the end of a word: the adverbs
+  // made with -তঃ and -শঃ are written কার্যত, চতুর্থত, ক্রমশ. The lists hold
+  // some only with it (চতুর্থতঃ, সংক্ষেপতঃ, খণ্ডশঃ); the reformed form is
+  // added beside them where the adverb's stem is a word (চতুর্থ, খণ্ড) or it
+  // is made with বশতঃ (ভ্রমবশতঃ). Abbreviations (ডঃ, বিঃদ্রঃ) and learned
+  // nouns in -ঃ (মনঃ, যশঃ) are no such adverbs.
+  constexpr unsigned kLists = kHunspell | kTesseract | kScript;
+  static constexpr std::string_view kVisarga = "ঃ", kT = "ত", kSh = "শ", kOwing = "বশত";
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& [w, held] : words_) {
+    if (!(held & (kLists | kOurs)) || (held & kFilled) || !w.ends_with(kVisarga)) continue;
+    std::string reformed = w.substr(0, w.size() - kVisarga.size());
+    if (!reformed.ends_with(kT) && !reformed.ends_with(kSh)) continue;
+    const std::string stem = reformed.substr(0, reformed.size() - kT.size());
+    if (unicode::scalar_count(stem) < 2 || !(has(stem) || reformed.ends_with(kOwing))) continue;
+    if (has(reformed) || blocked_.matches(reformed) || misspellings_.right_of(reformed) || distinct_.matches(reformed))
+      continue;
+    found.emplace_back(w, std::move(reformed));
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& [older, reformed] : found) words_[reformed] = (sources(older) & (kLists | kOurs)) | kReformed;
+  return found;
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed_final_i() {
   // The spelling rules write ি for the final ী of words of Bangla stock and
   // loanwords and for the suffix they take (সরকারি, দরকারি, আদালতি); the

@@ -210,6 +210,10 @@ int main(int argc, char** argv) {
   std::cerr << "dictionary: words made with a first part the reform writes with ো: " << first_parts.size() << ":";
   for (const auto& [older, modern] : first_parts) std::cerr << " " << modern;
   std::cerr << "\n";
+  const auto visarga = b.add_reformed_final_visarga();
+  std::cerr << "dictionary: adverbs the lists hold only with a final visarga: " << visarga.size() << ":";
+  for (const auto& [older, modern] : visarga) std::cerr << " " << modern;
+  std::cerr << "\n";
   const auto crossed = b.fold_crossed_inflections();
   std::cerr << "dictionary: inflected misspelt forms that would reject their standard words: " << crossed.size()
             << "\n";

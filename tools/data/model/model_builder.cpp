@@ -204,6 +204,10 @@ std::string one_of_double(const std::string& x) {
   return o;
 }
 
+// চ্ছ typed "ss" as chats write it, each of its letters said as s (hosse for
+// হচ্ছে, jassi for যাচ্ছি).
+std::string cch_as_ss(const std::string& x) { return replace_all(x, "cch", "ss"); }
+
 // The spellings people in Bangladesh commonly type for a word where the
 // rules would want another: each a rewrite of the romanizer's spelling
 // (marks and capitals still in it), applied alone and all together.
@@ -343,6 +347,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
         }
         return o;
       },
+      cch_as_ss,
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the
@@ -363,6 +368,7 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
   for (size_t i = chh_as_s ? 0 : 1; i < std::size(rewrites); ++i) {
     if (!verb_root && rewrites[i] == raised_root_vowel) continue;
     if (!one_of_doubles && rewrites[i] == one_of_double) continue;
+    if (!chh_as_s && rewrites[i] == cch_as_ss) continue;
     std::string one = rewrites[i](s);
     if (one != s) {
       if (is_habit(i)) {

@@ -550,6 +550,7 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"কোথায়", "kothai"},       // final য় typed i
       {"হয়তো", "hoito"},         // ... and before a consonant
       {"আছে", "ase"},            // ছ typed s
+      {"হচ্ছে", "hosse"},         // ... and চ্ছ typed ss
       {"বড়", "boro"},            // the closing vowel typed
       {"কোনটা", "konta"},        // no "o" between the consonants of two syllables
       {"চিনতে", "chinte"},       // ... and with চ typed ch

@@ -110,8 +110,9 @@ class DictionaryBuilder {
   std::vector<std::pair<std::string, std::string>> add_reformed_first_parts();
   // The adverbs the lists hold only with a final visarga (চতুর্থতঃ,
   // খণ্ডশঃ), which the spelling rules write without it: each reformed word
-  // is added, holding the older form's lists, beside the older form, which
-  // stays a word. Returns the pairs, older form then the added word, sorted.
+  // is added, holding the older form's lists; the engine then takes the
+  // older form for its older spelling, as it takes মূলতঃ beside মূলত.
+  // Returns the pairs, older form then the added word, sorted.
   std::vector<std::pair<std::string, std::string>> add_reformed_final_visarga();
   // Conjuncts and signs people write as they hear them (শিখ্খা for শিক্ষা,
   // মদ্ধে for মধ্যে, চিন্হ for চিহ্ন, গ্রিহ for গৃহ, গোরব for গৌরব): for

@@ -1208,10 +1208,6 @@ TEST(Dictionary, ChatSpellingsOfThePerfectAndTheProgressive) {
                                             });
 }
 
-// The reformed -ি of a word derived from a current listed word with -ী,
-// which the lists keep only in the older spelling (আদালত, আদালতী:
-// আদালতি), becomes a word and the older form's fix names it; not where the
-
 // An adverb the lists hold only with its final visarga gets its reformed
 // spelling beside it; an abbreviation, a noun in -ঃ and an adverb whose
 // reformed form is listed get none.
@@ -1221,8 +1217,11 @@ TEST(Dictionary, AdverbsWithoutTheirFinalVisarga) {
   EXPECT_EQ(b.add_reformed_final_visarga(), (std::vector<std::pair<std::string, std::string>>{
                                                 {"খণ্ডশঃ", "খণ্ডশ"}, {"চতুর্থতঃ", "চতুর্থত"}, {"ভ্রমবশতঃ", "ভ্রমবশত"}}));
   EXPECT_NE(b.sources("চতুর্থত") & kHunspell, 0u);
-  EXPECT_EQ(b.modern_spelling("চতুর্থতঃ"), std::nullopt);  // the older form stays a word
 }
+
+// The reformed -ি of a word derived from a current listed word with -ী,
+// which the lists keep only in the older spelling (আদালত, আদালতী:
+// আদালতি), becomes a word and the older form's fix names it; not where the
 // word is a learned one: on the tatsama list, its stem shown learned by a
 // Sanskrit derivative, a letter or an action noun's -অন, the modern web list
 // writing it with ী, or its stem no current word.

@@ -1847,9 +1847,14 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
         b.insert(i + 1, U"র্");
         forms.insert(std::move(b));
       }
-      // ক্ষ written খ as it is said (খমা, খতি).
+      // ক্ষ written খ as it is said (খমা, খতি), and জ্ঞ গ্গ or গ্য
+      // (জিগ্গেস, বিগ্যান).
       if (c == U'ক' && next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'ষ')
         forms.insert(std::u32string(u).replace(i, 3, U"খ"));
+      if (c == U'জ' && next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'ঞ') {
+        forms.insert(std::u32string(u).replace(i, 3, U"গ্গ"));
+        forms.insert(std::u32string(u).replace(i, 3, U"গ্য"));
+      }
       // ৃ and ঋ written as heard (প্রকিতি, রিতু), and a visarga before a
       // letter written as that letter doubled (দুখ্খ).
       if (c == U'ৃ' && i > 0) forms.insert(std::u32string(u).replace(i, 1, U"ি"));

@@ -747,7 +747,9 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
                              // A polite imperative; না on a future (আস + বোনা reads too).
                              "করুন", "কর", "করছি", "করছে", "আসবো", "আসছি", "আসছে", "আস", "বোনা", "দিও", "করে",
                              // ভেক + সিন, the vowel of "cat" written ে; সন্ধে + বেলা.
-                             "ভেক", "সিন", "ভ্যাকসিন", "সন্ধে", "বেলা", "সন্ধ্যাবেলা"});
+                             "ভেক", "সিন", "ভ্যাকসিন", "সন্ধে", "বেলা", "সন্ধ্যাবেলা",
+                             // আহ + বান, a ব-ফলা written as a letter.
+                             "আহ", "বান", "আহ্বান"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -791,6 +793,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"বইকরে", true},       // the conjunctive করে (বিশেষ করে, দয়া করে)
       {"ভেকসিন", true},      // ভেক + সিন, but ্যা for ে makes ভ্যাকসিন
       {"সন্ধেবেলা", false},   // a first part's final ে is how Bangla says its ্যা
+      {"আহবান", true},       // আহ + বান, but the ব as a ফলা makes আহ্বান
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

@@ -2040,12 +2040,11 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     if (i >= from && i > 0 && i < n && is_consonant(chars[i]) && chars[i - 1] != 0x09CD &&
         (is_word(i, i, U"\u09B0\u09CD") || is_word(i, i, U"\u0983")))
       return true;
-    // A ফলা (ন, ম, ব, য) or a doubled letter written as a letter of its own
-    // (আহবান for আহ্বান); not after র or ত, which many standard words write
-    // apart from the letter after them.
+    // A conjunct written as its two letters, a ফলা or a doubled letter as a
+    // letter of its own (আহবান, হেডমাসটার for আহ্বান, হেডমাস্টার); not after
+    // র or ত, which many standard words write apart from the letter after.
     if (i >= from && i > 0 && i < n && is_consonant(chars[i - 1]) && chars[i - 1] != U'র' && chars[i - 1] != U'ত' &&
-        (chars[i] == U'ন' || chars[i] == U'ম' || chars[i] == U'ব' || chars[i] == U'য' || chars[i] == chars[i - 1]) &&
-        is_word(i, i, U"\u09CD"))
+        is_consonant(chars[i]) && is_word(i, i, U"\u09CD"))
       return true;
   }
   return false;

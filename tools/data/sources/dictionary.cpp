@@ -1702,16 +1702,23 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_phrase
   return found;
 }
 
+std::optional<std::pair<std::string, std::string>> DictionaryBuilder::visarga_adverb(const std::string& w) const {
+  if (!w.ends_with("তঃ") && !w.ends_with("শঃ")) return std::nullopt;
+  std::string adverb = w.substr(0, w.size() - std::string_view("ঃ").size());
+  std::string root = adverb.substr(0, adverb.size() - std::string_view("ত").size());
+  // A word and -বশত (ভুলবশত) is an adverb of বশত.
+  if (!has(root) && !adverb.ends_with("বশত")) return std::nullopt;
+  return std::pair{std::move(adverb), std::move(root)};
+}
+
 std::vector<std::pair<std::string, std::string>> DictionaryBuilder::drop_adverb_visarga() {
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& [w, held] : words_) {
-    if ((held & (kStandard | kName | kEveryday | kPlaces)) || !(w.ends_with("তঃ") || w.ends_with("শঃ"))) continue;
-    const std::string adverb = w.substr(0, w.size() - std::string_view("ঃ").size());
-    const std::string root = adverb.substr(0, adverb.size() - std::string_view("ত").size());
-    // A word and -বশত (ভুলবশত) is an adverb of বশত.
-    if (!has(adverb) || !(has(root) || adverb.ends_with("বশত")) || syllables(unicode::to_utf32(root)) < 2) continue;
-    if (shows_progressive(root, false) || shows_progressive(root, true)) continue;
-    found.emplace_back(w, adverb);
+    if (held & (kStandard | kName | kEveryday | kPlaces)) continue;
+    const auto a = visarga_adverb(w);
+    if (!a || !has(a->first) || syllables(unicode::to_utf32(a->second)) < 2) continue;
+    if (shows_progressive(a->second, false) || shows_progressive(a->second, true)) continue;
+    found.emplace_back(w, a->first);
   }
   std::sort(found.begin(), found.end());
   slips_.insert(slips_.end(), found.begin(), found.end());
@@ -2410,14 +2417,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed
   // is made with বশতঃ (ভ্রমবশতঃ). Abbreviations (ডঃ, বিঃদ্রঃ) and learned
   // nouns in -ঃ (মনঃ, যশঃ) are no such adverbs.
   constexpr unsigned kLists = kHunspell | kTesseract | kScript;
-  static constexpr std::string_view kVisarga = "ঃ", kT = "ত", kSh = "শ", kOwing = "বশত";
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& [w, held] : words_) {
-    if (!(held & (kLists | kOurs)) || (held & kFilled) || !w.ends_with(kVisarga)) continue;
-    std::string reformed = w.substr(0, w.size() - kVisarga.size());
-    if (!reformed.ends_with(kT) && !reformed.ends_with(kSh)) continue;
-    const std::string stem = reformed.substr(0, reformed.size() - kT.size());
-    if (unicode::scalar_count(stem) < 2 || !(has(stem) || reformed.ends_with(kOwing))) continue;
+    if (!(held & (kLists | kOurs)) || (held & kFilled)) continue;
+    auto a = visarga_adverb(w);
+    if (!a || unicode::scalar_count(a->second) < 2) continue;
+    std::string& reformed = a->first;
     if (has(reformed) || blocked_.matches(reformed) || misspellings_.right_of(reformed) || distinct_.matches(reformed))
       continue;
     found.emplace_back(w, std::move(reformed));

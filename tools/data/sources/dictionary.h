@@ -377,6 +377,9 @@ class DictionaryBuilder {
   // A form some source knows as a word: a word of the lists, the gazetteer
   // or our text, one the running text uses, or a listed look-alike.
   bool known_form(const std::string& w) const;
+  // A word in -তঃ or -শঃ that is the adverb of a word (প্রধানতঃ of প্রধান,
+  // ভুলবশতঃ of বশত): the adverb without its visarga and that word.
+  std::optional<std::pair<std::string, std::string>> visarga_adverb(const std::string& w) const;
   // Whether only the OCR lists hold `w` and no text uses it: the lists of
   // scanned and web text hold many a slip and chat spelling as a word.
   bool ocr_only_unused(const std::string& w) const;

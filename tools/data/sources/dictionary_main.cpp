@@ -187,7 +187,7 @@ int main(int argc, char** argv) {
   // (English word, tab, spellings separated by tabs). The usual one of a
   // word stays a word beside another word's spelling (মেক: make, beside ম্যাক:
   // mac); where it is our own spelling of the same word with এ or ে
-  // (গেরান্টি: guarantee, গ্যারান্টি), it is that spelling's older form.
+  // (ভেকেশন: vacation, ভ্যাকেশন), it is that spelling's older form.
   std::vector<std::string> made, usual;
   for (const auto& line : list_lines(cli::read_file(o.one("made-loanwords")))) {
     const auto fields = split(line, '\t');

@@ -159,6 +159,7 @@ int main(int argc, char** argv) {
       {"fourteenth list", "spell-misspellings-14.tsv"},
       {"fifteenth list", "spell-misspellings-15.tsv"},
       {"sixteenth list", "spell-misspellings-16.tsv"},
+      {"seventeenth list", "spell-misspellings-17.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
       {"sixteenth round", {"spell-running-text-30.txt", "spell-running-text-31.txt"}},
       {"seventeenth round", {"spell-running-text-32.txt", "spell-running-text-33.txt"}},
       {"eighteenth round", {"spell-running-text-34.txt", "spell-running-text-35.txt"}},
+      {"nineteenth round", {"spell-running-text-36.txt", "spell-running-text-37.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -448,8 +448,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     // only): the same word with ী, ূ or ণ is its older spelling, not the
     // word it is a slip of (লিগ beside লীগ, চার্জশিট beside চার্জশীট).
     const bool our_loanword = loanwords_.count(a) > 0;
+    // The usual Bangla spelling of an English word has none of the vowel
+    // signs a Bangla word would show, and is no slip of the word it makes
+    // with one (মেন, men, beside মেনে; লেগ, leg, beside লেগে).
+    const bool usual_loanword = usual_made_loanwords_.count(a) > 0;
     auto consider = [&](std::u32string b32, Evidence e) {
-      if (right || (e == kSpelling && our_loanword)) return;
+      if (right || (e == kSpelling && our_loanword) || (e == kOmitted && usual_loanword)) return;
       std::string b;
       for (char32_t x : b32) unicode::append_utf8(b, x);
       auto it = words_.find(b);

@@ -500,14 +500,24 @@ TEST(Dictionary, FindsCommonWordsWithAVowelSignLeftOut) {
   DictionaryBuilder b({}, {});
   b.add_list("কিন্তু\nবাংলাদেশ\nজন\nজানের\nকেমন\nমানা\nদেখা\nআপন\nআপনার\n", kHunspell);
   b.add_list("কিন্তু\nবাংলাদেশ\nজানের\nকেমন\nমানা\nদেখা\nআপনার\n", kTesseract);
-  b.add_list("কিন্ত\nবাংলদেশ\nজনের\nকমন\nমন\nদখা\nআপনর\n", kTesseract);
-  b.set_counts({{"কিন্তু", 50}, {"বাংলাদেশ", 40}, {"জানের", 30}, {"কেমন", 30}, {"মানা", 2}, {"দেখা", 60}, {"আপনার", 40}});
+  b.add_list("কিন্ত\nবাংলদেশ\nজনের\nকমন\nমন\nদখা\nআপনর\nমেন\n", kTesseract);
+  b.add_list("মেনে\n", kHunspell);
+  b.add_list("মেনে\n", kTesseract);
+  b.set_counts({{"কিন্তু", 50},
+                {"বাংলাদেশ", 40},
+                {"জানের", 30},
+                {"কেমন", 30},
+                {"মানা", 2},
+                {"দেখা", 60},
+                {"আপনার", 40},
+                {"মেনে", 30}});
   b.set_our_counts({{"দখা", 1}});
-  b.set_loanwords({"কমন"});
+  b.set_loanwords({"কমন"}, {"মেন"}, {"মেন"});
   auto found = b.find_variant_misspellings({});
   std::map<std::string, std::string> pairs(found.begin(), found.end());
   // জনের is জন's form, কমন a loanword, মানা too rare to judge মন by, দখা used;
-  // আপনর is no form of আপন, as র follows a vowel only.
+  // আপনর is no form of আপন, as র follows a vowel only; মেন is the usual
+  // spelling of an English word (men), no মেনে without its ে.
   const std::map<std::string, std::string> expected = {{"কিন্ত", "কিন্তু"}, {"বাংলদেশ", "বাংলাদেশ"}, {"আপনর", "আপনার"}};
   EXPECT_EQ(pairs, expected);
 }

@@ -2079,6 +2079,13 @@ std::vector<std::string> DictionaryBuilder::unshown_words(const std::vector<std:
       if (!hunspell_only && !counts_.count(w)) out.push_back(w);
       continue;
     }
+    // A word that only our written text shows is evidence for the checker;
+    // the word model counts what people type, our everyday text, and leaves
+    // it out. Beside a list, it is judged as the list's word.
+    if (!hunspell_only && (held & kWritten) && (held & ~(kWritten | kStandard)) == 0 && !counts_.count(w)) {
+      out.push_back(w);
+      continue;
+    }
     const unsigned other = hunspell_only ? kTesseract | kScript | kName | kStandard : kHunspell;
     if ((hunspell_only && !(held & kHunspell)) || (held & (other | kOurs | kEveryday | kPlaces)) || counts_.count(w) ||
         keep.count(w))

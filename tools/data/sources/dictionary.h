@@ -30,6 +30,7 @@ enum Source : unsigned {
   kPlaces = 128,    // a word of the place names of iso-codes and CLDR
   kName = 256,      // a word of a name of our gazetteer
   kReformed = 512,  // the reformed spelling of a listed older form (add_reformed_final_i), with its lists
+  kWritten = 1024,  // a word of our written text: evidence for the checker, not for the word model
 };
 
 class DictionaryBuilder {

@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
                                        "places",         "unoffered-out",
                                        "made-loanwords", "unoffered-filter-out",
                                        "slips-out",      "slips-filter-out",
-                                       "unattested-out"};
+                                       "unattested-out", "written-text"};
   std::vector<std::string> options = names;
   options.push_back("names");
   auto o = cli::parse(
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
       "zarvik-dictionary --hunspell F --tesseract F --script F --ours F --everyday F --blocked F "
       "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
       "--everyday-text F --older-out F --fixes F --fixes-out F --places F --unoffered-out F --made-loanwords F "
-      "--unoffered-filter-out F --slips-out F --slips-filter-out F --unattested-out F "
+      "--unoffered-filter-out F --slips-out F --slips-filter-out F --unattested-out F --written-text F "
       "[--names gazetteer.tsv ...]",
       options, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
@@ -153,16 +153,23 @@ int main(int argc, char** argv) {
             << " right forms in no source; everyday words in no source: " << everyday_added << "\n";
   std::cerr << "dictionary: verb forms and hundreds filled in: " << b.fill_regular_forms() << "\n";
   b.set_counts(count_words(cli::read_file(o.one("corpus"))));
-  b.set_our_counts(count_words(cli::read_file(o.one("everyday-text"))));
-  b.set_our_pairs(count_word_pairs(cli::read_file(o.one("everyday-text"))));
-  {
-    // Our everyday text is written in the standard spelling: its words are
-    // words of ours, as attested as the lists' (compounds the lists lack,
-    // loanwords as Bangla writes them today).
+  // Our two texts, both in the standard spelling, count together as the
+  // evidence of which words are used and which spelling is standard.
+  const std::string everyday_text = cli::read_file(o.one("everyday-text"));
+  const std::string written_text = cli::read_file(o.one("written-text"));
+  const std::string our_text = everyday_text + "\n" + written_text;
+  b.set_our_counts(count_words(our_text));
+  b.set_our_pairs(count_word_pairs(our_text));
+  // Their words are words of ours, as attested as the lists' (compounds the
+  // lists lack, loanwords as Bangla writes them today); those only the
+  // written text shows stay out of the word model (weak_words).
+  for (const auto& [text, source, name] :
+       {std::tuple{&everyday_text, static_cast<Source>(kOurs | kStandard), "everyday"},
+        std::tuple{&written_text, static_cast<Source>(kWritten | kStandard), "written"}}) {
     std::string words;
-    for (const auto& [w, n] : count_words(cli::read_file(o.one("everyday-text")))) words += w + "\n";
-    auto s = b.add_list(words, static_cast<Source>(kOurs | kStandard));
-    std::cerr << "dictionary: everyday text: " << s.accepted << " words kept, " << s.rejected << " rejected, "
+    for (const auto& [w, n] : count_words(*text)) words += w + "\n";
+    auto s = b.add_list(words, source);
+    std::cerr << "dictionary: " << name << " text: " << s.accepted << " words kept, " << s.rejected << " rejected, "
               << s.blocked << " blocked, " << s.misspelt << " listed misspellings\n";
   }
   // Our loanword list: English word, tab, its Bangla spellings separated by tabs or commas.

@@ -462,6 +462,25 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   for (const char* w : {"ব্যাপার", "খুঁজে", "বেশি", "কিছুমিছু"}) EXPECT_FALSE(has(w)) << w;
 }
 
+// The words of our written text are dictionary words, but one that only
+// that text shows stays out of the word model, even an inflected form of a
+// word in constant use; beside a list it is judged as the list's word.
+TEST(Dictionary, WordsOnlyOurWrittenTextShowsStayOutOfTheModel) {
+  DictionaryBuilder b({}, {});
+  b.add_list("কলম\n", kHunspell);
+  b.add_list("কলম\nকলমদানি\n", kTesseract);
+  b.add_list("কলমটা\nকলমদানি\n", static_cast<Source>(kWritten | kStandard));
+  b.set_our_counts({{"কলম", 30}, {"কলমটা", 2}, {"কলমদানি", 1}});
+  EXPECT_NE(b.sources("কলমটা"), 0u);
+  const auto weak = b.weak_words({});
+  auto is_weak = [&](const char* w) { return std::find(weak.begin(), weak.end(), w) != weak.end(); };
+  EXPECT_TRUE(is_weak("কলমটা"));
+  EXPECT_FALSE(is_weak("কলম"));
+  // A web list's word is judged as the list's word: one the running text
+  // never shows stays weak, however often the written text uses it.
+  EXPECT_TRUE(is_weak("কলমদানি"));
+}
+
 // An everyday word of ours that the edited list holds only in its older
 // spelling (বেশী) has its slips found as a word of that list has; a long
 // vowel for its short one (নীচে) is the older spelling, no slip.

@@ -157,17 +157,19 @@ int main(int argc, char** argv) {
   // evidence of which words are used and which spelling is standard.
   const std::string everyday_text = cli::read_file(o.one("everyday-text"));
   const std::string written_text = cli::read_file(o.one("written-text"));
-  const std::string our_text = everyday_text + "\n" + written_text;
-  b.set_our_counts(count_words(our_text));
-  b.set_our_pairs(count_word_pairs(our_text));
+  const auto everyday_counts = count_words(everyday_text), written_counts = count_words(written_text);
+  auto our_counts = everyday_counts;
+  for (const auto& [w, n] : written_counts) our_counts[w] += n;
+  b.set_our_counts(std::move(our_counts));
+  b.set_our_pairs(count_word_pairs(everyday_text + "\n" + written_text));
   // Their words are words of ours, as attested as the lists' (compounds the
   // lists lack, loanwords as Bangla writes them today); those only the
   // written text shows stay out of the word model (weak_words).
-  for (const auto& [text, source, name] :
-       {std::tuple{&everyday_text, static_cast<Source>(kOurs | kStandard), "everyday"},
-        std::tuple{&written_text, static_cast<Source>(kWritten | kStandard), "written"}}) {
+  for (const auto& [counts, source, name] :
+       {std::tuple{&everyday_counts, static_cast<Source>(kOurs | kStandard), "everyday"},
+        std::tuple{&written_counts, static_cast<Source>(kWritten | kStandard), "written"}}) {
     std::string words;
-    for (const auto& [w, n] : count_words(*text)) words += w + "\n";
+    for (const auto& [w, n] : *counts) words += w + "\n";
     auto s = b.add_list(words, source);
     std::cerr << "dictionary: " << name << " text: " << s.accepted << " words kept, " << s.rejected << " rejected, "
               << s.blocked << " blocked, " << s.misspelt << " listed misspellings\n";

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <set>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -494,6 +495,42 @@ std::vector<std::string> inherent_as_a_spellings(const std::string& spelling, co
   return out;
 }
 
+// A name's words as English writes the names of Bengal's places and people:
+// each inherent vowel the name sounds typed "a", a leading অ too (ajoy for
+// অজয়) and a closing one typed "a" or "o" (arka, arko for অর্ক), শ and ষ
+// typed "s" as well as "sh" (srimangal for শ্রীমঙ্গল,
+// sarankhola for শরণখোলা, biswabharati for বিশ্বভারতী, sanchaypatra for
+// সঞ্চয়পত্র). Where the name sounds its inherent vowels is not written, so
+// the vowel is typed at each place the rules keep the word, at one place and
+// at all of them.
+std::vector<std::string> english_name_spellings(const parser::RuleSet& phonetic, const std::string& spelling,
+                                                std::string_view word) {
+  std::vector<std::string> bases{spelling};
+  for (size_t i = 1; i <= spelling.size(); ++i) {
+    if (!is_ascii_consonant(spelling[i - 1])) continue;
+    if (!(i == spelling.size() ? ends_in_conjunct(word) : is_ascii_consonant(spelling[i]))) continue;
+    std::string b = spelling.substr(0, i) + "o" + spelling.substr(i);
+    if (parser::convert(phonetic, b) == word) bases.push_back(std::move(b));
+  }
+  if (auto all = with_sounded_o(phonetic, spelling, word)) bases.push_back(std::move(*all));
+  std::vector<std::string> out;
+  auto add = [&out](std::string k) {
+    if (std::find(out.begin(), out.end(), k) == out.end()) out.push_back(std::move(k));
+  };
+  for (const auto& base : bases) {
+    for (bool keep_closing : {false, true}) {
+      std::string a = inherent_as_a(base, keep_closing);
+      if (a.starts_with('o')) a[0] = 'a';
+      for (const std::string& x : {a, transliterated(a)}) {
+        std::string k = loose(key_letters(x));
+        add(replace_all(k, "sh", "s"));
+        add(std::move(k));
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 double key_discount(KeyKind kind) {
@@ -501,6 +538,7 @@ double key_discount(KeyKind kind) {
     case KeyKind::Exact:
     case KeyKind::Listed: return 1.0;
     case KeyKind::Loose:
+    case KeyKind::Named:
     case KeyKind::Typist: return 0.5;
     case KeyKind::Sibilant:
     case KeyKind::Misspelt: return 0.25;
@@ -1174,6 +1212,21 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
   for (const auto* names : {&in_.names, &in_.places}) {
     for (const auto& name : *names) list_spellings(name);
   }
+  std::set<std::string> name_words;
+  for (const auto* names : {&in_.names, &in_.places}) {
+    for (const auto& name : *names) name_words.insert(name.words.begin(), name.words.end());
+  }
+  for (const auto& word : name_words) {
+    auto it = id_of_word.find(word);
+    if (it == id_of_word.end()) continue;
+    auto spelling = romanizer.romanize(word);
+    if (!spelling) continue;
+    auto& own = keys[it->second];
+    for (auto& key : english_name_spellings(phonetic, *spelling, word)) {
+      if (std::none_of(own.begin(), own.end(), [&](const RomanKey& r) { return r.key == key; }))
+        own.push_back({std::move(key), KeyKind::Named});
+    }
+  }
   // A word typed as its common misspelling is spelt, which the table of
   // misspellings gives it: the chat spelling of a verb as Dhaka says it
   // (korsi, khaise for করসি, খাইসে: করেছি, খেয়েছে), ক্ষ written as said
@@ -1213,7 +1266,7 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
     auto& own = keys[id];
     const size_t n = own.size();
     for (size_t i = 0; i < n; ++i) {
-      if (own[i].kind == KeyKind::Sibilant || own[i].kind == KeyKind::Misspelt ||
+      if (own[i].kind == KeyKind::Sibilant || own[i].kind == KeyKind::Misspelt || own[i].kind == KeyKind::Named ||
           std::count(own[i].key.begin(), own[i].key.end(), 'a') != 1)
         continue;
       std::string aa = replace_all(own[i].key, "a", "aa");

@@ -60,6 +60,7 @@ enum class KeyKind : uint8_t {
   Exact,     // converts back to the word (case and marks ignored)
   Listed,    // a spelling our gazetteer gives for a name
   Loose,     // "r" for the reph's "rr", "i" for the long "ee"
+  Named,     // a name's words as English writes them (srimangal for শ্রীমঙ্গল)
   Typist,    // a common typist's spelling the rules do not convert back (chai for চাই)
   Sibilant,  // "s" for শ/ষ or "sh" for স, on top of the loose spelling
   Misspelt,  // the spelling of a common misspelling of the word (korsi: করসি for করেছি)

@@ -61,6 +61,12 @@ uint32_t id(const model::LanguageModel& m, std::string_view w) {
   return i.value_or(0);
 }
 
+// Whether the roman list of `key` holds `word`.
+bool list_holds(const model::LanguageModel& m, std::string_view key, std::string_view word) {
+  const auto list = model::roman_candidates(m, key);
+  return std::any_of(list.begin(), list.end(), [&](auto e) { return model::word(m, e.id) == word; });
+}
+
 TEST(ModelBuilder, VocabularyAndIdsByEstimatedFrequency) {
   Stats stats;
   auto t = build(fixture_inputs(), &stats);
@@ -269,15 +275,33 @@ TEST(ModelBuilder, NamesSpellingsWithACaseEnding) {
   const auto t = build(in);
   auto m = open(t);
   ASSERT_TRUE(m);
-  auto holds = [&](std::string_view key, std::string_view word) {
-    const auto list = model::roman_candidates(*m, key);
-    return std::any_of(list.begin(), list.end(), [&](auto e) { return model::word(*m, e.id) == word; });
-  };
+  auto holds = [&](std::string_view key, std::string_view word) { return list_holds(*m, key, word); };
   EXPECT_TRUE(holds("chittagong", "চট্টগ্রাম"));
   EXPECT_TRUE(holds("chittagonge", "চট্টগ্রামে"));
   EXPECT_TRUE(holds("chittagonger", "চট্টগ্রামের"));
   EXPECT_TRUE(holds("daccay", "ঢাকা\u09DF"));
   EXPECT_FALSE(holds("chittagongke", "চট্টগ্রামকে"));  // no such word
+}
+
+// A name is also found as English writes it: its inherent vowels typed "a"
+// where it sounds them, a leading অ too, শ and ষ typed "s"; a word that is
+// no name gets none of these.
+TEST(ModelBuilder, NamesAsEnglishWritesThem) {
+  Inputs in = fixture_inputs();
+  in.dictionary = R"({"a":["অর্ক"],"k":["কলম"],"s":["শরণখোলা","শ্রীমঙ্গল","সঞ্চয়পত্র","শরবত"]})";
+  in.names = {{{"শরণখোলা"}, {{"shoronkhola"}}},
+              {{"শ্রীমঙ্গল"}, {{"sreemongol"}}},
+              {{"অর্ক"}, {{"orko"}}},
+              {{"সঞ্চয়পত্র"}, {{"sonchoypotro"}}}};
+  const auto t = build(in);
+  auto m = open(t);
+  ASSERT_TRUE(m);
+  auto holds = [&](std::string_view key, std::string_view word) { return list_holds(*m, key, word); };
+  const std::pair<std::string_view, std::string_view> found[] = {
+      {"sharankhola", "শরণখোলা"},  {"sarankhola", "শরণখোলা"}, {"srimangal", "শ্রীমঙ্গল"}, {"shrimangal", "শ্রীমঙ্গল"},
+      {"sanchaypatra", "সঞ্চয়পত্র"}, {"arka", "অর্ক"},           {"arko", "অর্ক"}};
+  for (const auto& [key, word] : found) EXPECT_TRUE(holds(key, word)) << key;
+  EXPECT_FALSE(holds("sarabat", "শরবত"));
 }
 
 // The names together take at most their share of the words: each name of

@@ -160,6 +160,7 @@ int main(int argc, char** argv) {
       {"fifteenth list", "spell-misspellings-15.tsv"},
       {"sixteenth list", "spell-misspellings-16.tsv"},
       {"seventeenth list", "spell-misspellings-17.tsv"},
+      {"eighteenth list", "spell-misspellings-18.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -196,6 +197,7 @@ int main(int argc, char** argv) {
       {"seventeenth round", {"spell-running-text-32.txt", "spell-running-text-33.txt"}},
       {"eighteenth round", {"spell-running-text-34.txt", "spell-running-text-35.txt"}},
       {"nineteenth round", {"spell-running-text-36.txt", "spell-running-text-37.txt"}},
+      {"twentieth round", {"spell-running-text-38.txt", "spell-running-text-39.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

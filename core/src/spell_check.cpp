@@ -2280,8 +2280,11 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     if (p.letters[i] < 2 || p.letters[m] - p.letters[i] < 2) continue;
     const std::string_view head = w.substr(0, p.off[i]), tail = w.substr(p.off[i]);
     // A part begins with a letter, not a sign; a vowel's letter never
-    // follows ৎ, which the vowel would write ত with its sign.
-    if (!is_letter(p.chars[i]) || (p.chars[i - 1] == U'ৎ' && is_vowel(p.chars[i])) || !known_from(d, w, p, i, buffer))
+    // follows ৎ, which the vowel would write ত with its sign. The genitive
+    // written with its vowel's letter (দেশএর, ভাইএর) is the word's own
+    // ending misspelt, not the pronoun এর as a compound's part.
+    if (!is_letter(p.chars[i]) || (p.chars[i - 1] == U'ৎ' && is_vowel(p.chars[i])) || tail == "\u098F\u09B0" ||
+        !known_from(d, w, p, i, buffer))
       continue;
     const size_t slot = p.group->words.find(head);
     if (slot == FlatWords::kNone || non_standard(d, *p.group, slot, head)) continue;

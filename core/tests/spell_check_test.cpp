@@ -749,7 +749,9 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
                              // ভেক + সিন, the vowel of "cat" written ে; সন্ধে + বেলা.
                              "ভেক", "সিন", "ভ্যাকসিন", "সন্ধে", "বেলা", "সন্ধ্যাবেলা",
                              // আহ + বান, a ব-ফলা written as a letter.
-                             "আহ", "বান", "আহ্বান"});
+                             "আহ", "বান", "আহ্বান",
+                             // The pronoun এর.
+                             "এর"});
   engine.data = make_data(words);
   struct Case {
     const char* word;
@@ -794,6 +796,7 @@ TEST_F(SpellCheck, CompoundsAndChainedSuffixes) {
       {"ভেকসিন", true},      // ভেক + সিন, but ্যা for ে makes ভ্যাকসিন
       {"সন্ধেবেলা", false},   // a first part's final ে is how Bangla says its ্যা
       {"আহবান", true},       // আহ + বান, but the ব as a ফলা makes আহ্বান
+      {"দেশএর", true},       // the genitive written with its vowel's letter, not দেশ + এর
   };
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }

@@ -614,6 +614,26 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     }
     if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);
   }
+  // The খণ্ড-ত written as ত with a hasanta (উত্সব, তত্কালীন), as text
+  // typed before the letter had a code of its own shows it: before ক, খ, প,
+  // ফ, শ and স the standard writes ৎ, and the ত with a hasanta there makes
+  // a conjunct no standard word has. The same word with ৎ, which a list
+  // holds, is its right form, whatever lists hold this one. (A hasanta at
+  // the end is only how the word is drawn: the checker reads it so.)
+  for (const auto& [a, held] : words_) {
+    if (a.find("ত\u09CD") == std::string::npos || distinct.matches(a)) continue;
+    std::u32string u = unicode::to_utf32(a);
+    bool changed = false;
+    for (size_t i = 0; i + 1 < u.size(); ++i) {
+      if (u[i] != U'ত' || u[i + 1] != 0x09CD) continue;
+      if (i + 2 >= u.size() || std::u32string_view(U"কখপফশস").find(u[i + 2]) == std::u32string_view::npos) continue;
+      u.replace(i, 2, 1, U'ৎ');
+      changed = true;
+    }
+    if (!changed) continue;
+    const std::string b = utf8(u);
+    if (words_.count(b) && misspellings_.add(a, b)) found.emplace_back(a, b);
+  }
   // A word ending in a misspelt word (গুরুত্বপুর্ণ, ending in পুর্ণ) beside
   // the same word with the end's right form, which the text uses more.
   for (const auto& a : candidates) {

@@ -496,6 +496,18 @@ TEST(Dictionary, FindsSlipsOfEverydayWordsTheEditedListSpellsTheOldWay) {
   EXPECT_EQ(pairs, (std::map<std::string, std::string>{{"বেসি", "বেশি"}}));
 }
 
+// The খণ্ড-ত typed as ত with a hasanta before a consonant (উত্সব) is the
+// word with ৎ misspelt, whichever lists hold it; a conjunct the standard
+// writes (উত্তর) and a word with no ৎ-form beside it stay.
+TEST(Dictionary, KhandaTaWrittenAsTaWithAHasanta) {
+  DictionaryBuilder b({}, {});
+  b.add_list("উৎসব\nতৎকালীন\nউত্তর\nউত্কট\n", kHunspell);
+  b.add_list("উত্সব\nতত্কালীন\nতত্কালীন\n", kTesseract);
+  auto found = b.find_variant_misspellings({});
+  std::map<std::string, std::string> pairs(found.begin(), found.end());
+  EXPECT_EQ(pairs, (std::map<std::string, std::string>{{"উত্সব", "উৎসব"}, {"তত্কালীন", "তৎকালীন"}}));
+}
+
 // A word our text uses, with a case ending (আশার), is that word's form, not
 // a slip for a look-alike form of another (আসার); without that use the
 // pair is found as before.

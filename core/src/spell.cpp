@@ -1,5 +1,6 @@
 #include "spell.h"
 
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -95,6 +96,22 @@ std::optional<std::string> single_after_reph(std::string_view word) {
   std::string out;
   for (char32_t x : u) unicode::append_utf8(out, x);
   return out;
+}
+
+std::optional<std::string> progressive_with_chha(std::string_view word) {
+  static constexpr std::string_view kChchha = "\u099A\u09CD\u099B";
+  static constexpr std::string_view kEndings[] = {"",    "ি",    "ে",   "েন",   "ো",   "িস",  "িল",
+                                                  "িলো", "িলাম", "িলে", "িলেন", "িলি", "িলুম", "িলেম"};
+  const size_t at = word.rfind(kChchha);
+  if (at == std::string_view::npos || at == 0) return std::nullopt;
+  const std::string_view rest = word.substr(at + kChchha.size());
+  if (std::find(std::begin(kEndings), std::end(kEndings), rest) == std::end(kEndings)) return std::nullopt;
+  size_t end = at;
+  const char32_t last = unicode::prev_scalar(word, end);
+  const bool consonant =
+      (last >= 0x0995 && last <= 0x09B9) || last == 0x09CE || last == 0x09DC || last == 0x09DD || last == 0x09DF;
+  if (!consonant || (end > 0 && unicode::prev_scalar(word, end) == 0x09CD)) return std::nullopt;
+  return std::string(word.substr(0, at)) + "\u099B" + std::string(rest);
 }
 
 std::string normalize_nukta(std::string_view text) {

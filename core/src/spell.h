@@ -48,6 +48,13 @@ std::string fold_joiners(std::string_view text);
 // double.
 std::optional<std::string> single_after_reph(std::string_view word);
 
+// A progressive form of a root that ends in a consonant written with the
+// চ্ছ of a stem that ends in a vowel (যাচ্ছি, খাচ্ছে), as people slip:
+// করচ্ছে for করছে, লিখচ্ছিলাম for লিখছিলাম. The form with ছ; none when the
+// word is no such form (a consonant of a cluster, স্বচ্ছ, is no root's;
+// more after the ছ is a word's own, একচ্ছত্র).
+std::optional<std::string> progressive_with_chha(std::string_view word);
+
 // A word as the spell checker looks it up: fold_joiners(), and a hasanta
 // at its end dropped, which older text writes to show a consonant said
 // without its vowel and the word lists leave unwritten (কোন্: কোন); after ত

@@ -2937,6 +2937,13 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     }
   }
 
+  // Puts `x` first in both lists.
+  auto first = [&out](const std::string& x) {
+    for (auto* list : {&out.suggestions, &out.all}) {
+      std::erase(*list, x);
+      list->insert(list->begin(), x);
+    }
+  };
   // A স for the ছ that Dhaka says so (বসর, করসি): the word with ছ comes
   // early, after the words apart and a fix, which knows a chat's perfect
   // (করসি for করেছি).
@@ -2951,12 +2958,14 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       if (known(d, x, buffer) && correct(d, x, SpellOptions{}, buffer) && !d.dict->excluded.count(x))
         said.push_back(std::move(x));
     }
-    for (auto* list : {&out.suggestions, &out.all}) {
-      for (auto it = said.rbegin(); it != said.rend(); ++it) {
-        std::erase(*list, *it);
-        list->insert(list->begin(), *it);
-      }
-    }
+    for (auto it = said.rbegin(); it != said.rend(); ++it) first(*it);
+  }
+  // A root's progressive written with a vowel stem's চ্ছ (করচ্ছে): the form
+  // with ছ comes first.
+  if (auto chha = progressive_with_chha(w); chha && !is_correct(w, SpellOptions{})) {
+    const Data d = data();
+    std::string buffer;
+    if (correct(d, *chha, SpellOptions{}, buffer)) first(*chha);
   }
   // Two words of a phrase written together: the two apart come first.
   // So do the negative না and the particle তো written onto the word before
@@ -2970,13 +2979,7 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       if (letter_count(head) >= 2 && known(d, head, buffer) && correct(d, head, SpellOptions{}, buffer))
         at = head.size();
     }
-    if (at != 0) {
-      const std::string spaced = w.substr(0, at) + " " + w.substr(at);
-      for (auto* list : {&out.suggestions, &out.all}) {
-        std::erase(*list, spaced);
-        list->insert(list->begin(), spaced);
-      }
-    }
+    if (at != 0) { first(w.substr(0, at) + " " + w.substr(at)); }
   }
 
   // A visarga where the joined spelling has another letter, or a consonant
@@ -2987,12 +2990,7 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     reformed = single_after_reph(w);
     if (reformed && !is_correct(*reformed, SpellOptions{})) reformed.reset();
   }
-  if (reformed && !is_correct(w, SpellOptions{})) {
-    for (auto* list : {&out.suggestions, &out.all}) {
-      std::erase(*list, *reformed);
-      list->insert(list->begin(), *reformed);
-    }
-  }
+  if (reformed && !is_correct(w, SpellOptions{})) first(*reformed);
   if (engine_.standard_spelling) {
     if (auto f = engine_.standard_spelling(w)) {
       // A fix can name a spelling that the checker rejects in turn (a

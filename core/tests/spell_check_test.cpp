@@ -641,6 +641,12 @@ TEST_F(SpellCheck, StandardSpellingComesFirst) {
   }
   EXPECT_EQ(spell::single_after_reph("কার্য্যক্রম"), "কার্যক্রম");
   EXPECT_EQ(spell::single_after_reph("ধর্ম"), std::nullopt);
+  // A root's progressive written with a vowel stem's চ্ছ; not a vowel
+  // stem's own, a cluster's, nor a word with more after its ছ.
+  const std::pair<const char*, std::optional<std::string>> progressive[] = {
+      {"করচ্ছে", "করছে"},      {"লিখচ্ছিলাম", "লিখছিলাম"}, {"উঠচ্ছ", "উঠছ"},        {"যাচ্ছে", std::nullopt},
+      {"স্বচ্ছ", std::nullopt}, {"একচ্ছত্র", std::nullopt},  {"ইচ্ছা", std::nullopt}, {"চ্ছে", std::nullopt}};
+  for (const auto& [word, with_chha] : progressive) EXPECT_EQ(spell::progressive_with_chha(word), with_chha) << word;
 }
 
 TEST_F(SpellCheck, RankingWeighsTheKeyAndBreaksTiesByBytes) {

@@ -136,7 +136,10 @@ TEST(SpellInterface, Suggestions) {
                                                                      {"করতেসি", {"করছি"}},
                                                                      {"বসর", {"বছর"}},
                                                                      // The negative written onto its verb.
-                                                                     {"খাইনা", {"খাই না"}}}) {
+                                                                     {"খাইনা", {"খাই না"}},
+                                                                     // A vowel stem's চ্ছ on a root's progressive.
+                                                                     {"করচ্ছে", {"করছে"}},
+                                                                     {"বলচ্ছিলেন", {"বলছিলেন"}}}) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));
     std::vector<std::string> top(r["suggestions"].begin(), r["suggestions"].end());
     top.resize(std::min(top.size(), meant.size()));

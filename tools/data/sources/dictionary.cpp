@@ -27,6 +27,8 @@ constexpr std::string_view kNyaC = "\u099E\u09CD\u099A";   // ঞ্চ
 constexpr uint64_t kSlipEvidence = 3;
 // A vowel sign left out needs a common word: a sign less is often a word.
 constexpr uint64_t kOmittedEvidence = 10;
+// The forms of a progressive that text uses most.
+constexpr std::string_view kUsedProgressive[] = {"ছে", "ছি", "ছেন", "ছিল", "ছিলাম"};
 // A form one list or only the OCR lists hold, used this often at most in the
 // running text, is a slip beside a well-attested word used this much, and
 // this many times as often.
@@ -614,25 +616,46 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     }
     if (right && misspellings_.add(a, *right)) found.emplace_back(a, *right);
   }
-  // The খণ্ড-ত written as ত with a hasanta (উত্সব, তত্কালীন), as text
-  // typed before the letter had a code of its own shows it: before ক, খ, প,
-  // ফ, শ and স the standard writes ৎ, and the ত with a hasanta there makes
-  // a conjunct no standard word has. The same word with ৎ, which a list
-  // holds, is its right form, whatever lists hold this one. (A hasanta at
-  // the end is only how the word is drawn: the checker reads it so.)
+  // Two slips no standard word shows, found in every list's words, whose
+  // right form a list holds beside them:
+  // - the খণ্ড-ত written as ত with a hasanta (উত্সব, তত্কালীন), as text
+  //   typed before the letter had a code of its own shows it: before ক, খ,
+  //   প, ফ, শ and স the standard writes ৎ, and the ত with a hasanta there
+  //   makes a conjunct no standard word has (a hasanta at the end is only
+  //   how the word is drawn: the checker reads it so);
+  // - the চ্ছ of a verb whose stem ends in a vowel (যাচ্ছি, খাচ্ছে) written
+  //   after a root that ends in a consonant, which takes ছ (লিখচ্ছি for
+  //   লিখছি, করচ্ছে for করছে), in the progressive's forms; a consonant of
+  //   a cluster (স্বচ্ছ) is no root's.
+  // The text uses the root's progressive with ছ (করছে): a verb in -আনো
+  // (দৌড়ানো, ঘুমানো) is said with চ্ছ in West Bengal (দৌড়চ্ছে), and no
+  // text writes it with ছ.
+  auto root_takes_chha = [&](const std::string& b) {
+    const std::string root = b.substr(0, b.rfind("ছ"));
+    return std::any_of(std::begin(kUsedProgressive), std::end(kUsedProgressive),
+                       [&](std::string_view e) { return uses(root + std::string(e)) > 0; });
+  };
+  std::vector<std::pair<std::string, std::string>> slips;
   for (const auto& [a, held] : words_) {
-    if (a.find("ত\u09CD") == std::string::npos || distinct.matches(a)) continue;
+    if (distinct.matches(a)) continue;
+    if (auto b = spell::progressive_with_chha(a); b && words_.count(*b) && root_takes_chha(*b))
+      slips.emplace_back(a, std::move(*b));
+    if (a.find("ত\u09CD") == std::string::npos) continue;
     std::u32string u = unicode::to_utf32(a);
     bool changed = false;
-    for (size_t i = 0; i + 1 < u.size(); ++i) {
-      if (u[i] != U'ত' || u[i + 1] != 0x09CD) continue;
-      if (i + 2 >= u.size() || std::u32string_view(U"কখপফশস").find(u[i + 2]) == std::u32string_view::npos) continue;
-      u.replace(i, 2, 1, U'ৎ');
-      changed = true;
+    for (size_t i = 0; i + 2 < u.size(); ++i) {
+      if (u[i] == U'ত' && u[i + 1] == 0x09CD &&
+          std::u32string_view(U"কখপফশস").find(u[i + 2]) != std::u32string_view::npos) {
+        u.replace(i, 2, 1, U'ৎ');
+        changed = true;
+      }
     }
-    if (!changed) continue;
     const std::string b = utf8(u);
-    if (words_.count(b) && misspellings_.add(a, b)) found.emplace_back(a, b);
+    if (changed && words_.count(b)) slips.emplace_back(a, b);
+  }
+  std::sort(slips.begin(), slips.end());
+  for (const auto& [a, b] : slips) {
+    if (misspellings_.add(a, b)) found.emplace_back(a, b);
   }
   // A word ending in a misspelt word (গুরুত্বপুর্ণ, ending in পুর্ণ) beside
   // the same word with the end's right form, which the text uses more.

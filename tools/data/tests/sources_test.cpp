@@ -496,16 +496,20 @@ TEST(Dictionary, FindsSlipsOfEverydayWordsTheEditedListSpellsTheOldWay) {
   EXPECT_EQ(pairs, (std::map<std::string, std::string>{{"বেসি", "বেশি"}}));
 }
 
-// The খণ্ড-ত typed as ত with a hasanta before a consonant (উত্সব) is the
-// word with ৎ misspelt, whichever lists hold it; a conjunct the standard
-// writes (উত্তর) and a word with no ৎ-form beside it stay.
-TEST(Dictionary, KhandaTaWrittenAsTaWithAHasanta) {
+// The খণ্ড-ত typed as ত with a hasanta before a consonant (উত্সব), and a
+// root's progressive with a vowel stem's চ্ছ (উঠচ্ছে), are the word beside
+// them misspelt, whichever lists hold them; a conjunct the standard writes
+// (উত্তর, একচ্ছত্র), a word with no right form beside it and a verb in
+// -আনো, whose ছ-form no text writes (দৌড়চ্ছে), stay.
+TEST(Dictionary, SlipsNoStandardWordShows) {
   DictionaryBuilder b({}, {});
-  b.add_list("উৎসব\nতৎকালীন\nউত্তর\nউত্কট\n", kHunspell);
+  b.add_list("উৎসব\nতৎকালীন\nউত্তর\nউত্কট\nউঠছে\nউঠচ্ছে\nউঠছিলাম\nউঠচ্ছিলাম\nএকছত্র\nএকচ্ছত্র\nদৌড়ছে\nদৌড়চ্ছে\n", kHunspell);
   b.add_list("উত্সব\nতত্কালীন\nতত্কালীন\n", kTesseract);
+  b.set_counts({{"উঠছে", 3}});
   auto found = b.find_variant_misspellings({});
   std::map<std::string, std::string> pairs(found.begin(), found.end());
-  EXPECT_EQ(pairs, (std::map<std::string, std::string>{{"উত্সব", "উৎসব"}, {"তত্কালীন", "তৎকালীন"}}));
+  EXPECT_EQ(pairs, (std::map<std::string, std::string>{
+                       {"উত্সব", "উৎসব"}, {"তত্কালীন", "তৎকালীন"}, {"উঠচ্ছে", "উঠছে"}, {"উঠচ্ছিলাম", "উঠছিলাম"}}));
 }
 
 // A word our text uses, with a case ending (আশার), is that word's form, not

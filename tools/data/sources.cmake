@@ -28,7 +28,7 @@ if(ZARVIK_BUILD_TESTS)
 
   # The shipped data, separate from the generators' tests on fixtures.
   add_executable(generated_data_test ${CMAKE_CURRENT_LIST_DIR}/tests/generated_data_test.cpp)
-  target_link_libraries(generated_data_test PRIVATE zarvik_sources zarvik_core_internal GTest::gtest GTest::gtest_main)
+  target_link_libraries(generated_data_test PRIVATE zarvik_core_internal GTest::gtest GTest::gtest_main)
   target_compile_definitions(generated_data_test PRIVATE
     GENERATED_DIR="${ZARVIK_GENERATED_DIR}" OUR_LISTS_DIR="${CMAKE_CURRENT_LIST_DIR}")
   gtest_discover_tests(generated_data_test DISCOVERY_TIMEOUT 60)

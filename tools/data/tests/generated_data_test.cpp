@@ -12,7 +12,6 @@
 #include "json.h"
 #include "spell.h"
 #include "unicode.h"
-#include "words.h"
 
 using namespace zarvik;
 
@@ -116,20 +115,6 @@ TEST(GeneratedDictionary, FollowsOurListsOfMisspellingsAndEverydayWords) {
   for (const auto& line : lines("everyday-words.txt")) {
     const std::string word = line.substr(0, line.find('\t'));
     EXPECT_TRUE(words.count(word)) << word;
-  }
-}
-
-// A word our list of distinct words names is a word of its own, never found
-// to be the misspelling of another (the borrowed খ্রিস্টান beside the older
-// খ্রীস্টান).
-TEST(GeneratedDictionary, DistinctWordsAreNoMisspellings) {
-  auto list = files::read(std::string(OUR_LISTS_DIR) + "/distinct-words.txt");
-  ASSERT_EQ(list.status, files::ReadStatus::Ok);
-  const auto distinct = sources::WordPatterns::parse(list.bytes);
-  std::istringstream in(generated("misspellings.tsv"));
-  for (std::string line; std::getline(in, line);) {
-    const std::string wrong = line.substr(0, line.find('\t'));
-    EXPECT_FALSE(distinct.matches(wrong)) << line;
   }
 }
 

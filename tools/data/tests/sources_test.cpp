@@ -496,6 +496,21 @@ TEST(Dictionary, FindsSlipsOfEverydayWordsTheEditedListSpellsTheOldWay) {
   EXPECT_EQ(pairs, (std::map<std::string, std::string>{{"বেসি", "বেশি"}}));
 }
 
+// A borrowed word the modern rules write with ি (খ্রিস্টান) is a slip of
+// the edited list's older ী-spelling only until a part pattern of the
+// distinct words names it.
+TEST(Dictionary, DistinctPartsAreNoSlips) {
+  for (const bool named : {false, true}) {
+    DictionaryBuilder b({}, {});
+    b.add_list("খ্রীস্টান\n", kHunspell);
+    b.add_list("খ্রিস্টান\n", kTesseract);
+    const auto found = b.find_variant_misspellings(WordPatterns::parse(named ? "~খ্রিস্ট\n" : ""));
+    const bool paired =
+        std::find(found.begin(), found.end(), std::pair<std::string, std::string>{"খ্রিস্টান", "খ্রীস্টান"}) != found.end();
+    EXPECT_EQ(paired, !named);
+  }
+}
+
 // The খণ্ড-ত typed as ত with a hasanta before a consonant (উত্সব), and a
 // root's progressive with a vowel stem's চ্ছ (উঠচ্ছে), are the word beside
 // them misspelt, whichever lists hold them; a conjunct the standard writes

@@ -504,10 +504,8 @@ TEST(Dictionary, DistinctPartsAreNoSlips) {
     DictionaryBuilder b({}, {});
     b.add_list("খ্রীস্টান\n", kHunspell);
     b.add_list("খ্রিস্টান\n", kTesseract);
-    const auto found = b.find_variant_misspellings(WordPatterns::parse(named ? "~খ্রিস্ট\n" : ""));
-    const bool paired =
-        std::find(found.begin(), found.end(), std::pair<std::string, std::string>{"খ্রিস্টান", "খ্রীস্টান"}) != found.end();
-    EXPECT_EQ(paired, !named);
+    expect_found(b.find_variant_misspellings(WordPatterns::parse(named ? "~খ্রিস্ট\n" : "")),
+                 {{"খ্রিস্টান", named ? "" : "খ্রীস্টান"}});
   }
 }
 

@@ -40,11 +40,11 @@ bool ends_in_conjunct(std::string_view word) {
   return end > 0 && unicode::prev_scalar(word, end) == 0x09CD;
 }
 
-// The romanizer's spelling with the unwritten vowel "o" typed wherever the
-// rules still give the same word; nothing when there is no such place or the
-// places do not combine.
-std::optional<std::string> with_sounded_o(const parser::RuleSet& phonetic, const std::string& spelling,
-                                          std::string_view word) {
+// The places in the romanizer's spelling where the unwritten vowel "o",
+// typed alone, still gives the same word: between two consonants, or after a
+// final conjunct.
+std::vector<size_t> sounded_o_places(const parser::RuleSet& phonetic, const std::string& spelling,
+                                     std::string_view word) {
   std::vector<size_t> places;
   for (size_t i = 1; i <= spelling.size(); ++i) {
     if (!is_ascii_consonant(spelling[i - 1])) continue;
@@ -53,6 +53,15 @@ std::optional<std::string> with_sounded_o(const parser::RuleSet& phonetic, const
       places.push_back(i);
     }
   }
+  return places;
+}
+
+// The romanizer's spelling with the unwritten vowel "o" typed wherever the
+// rules still give the same word; nothing when there is no such place or the
+// places do not combine.
+std::optional<std::string> with_sounded_o(const parser::RuleSet& phonetic, const std::string& spelling,
+                                          std::string_view word) {
+  const std::vector<size_t> places = sounded_o_places(phonetic, spelling, word);
   if (places.empty()) return std::nullopt;
   std::string out;
   size_t from = 0;
@@ -506,12 +515,8 @@ std::vector<std::string> inherent_as_a_spellings(const std::string& spelling, co
 std::vector<std::string> english_name_spellings(const parser::RuleSet& phonetic, const std::string& spelling,
                                                 std::string_view word) {
   std::vector<std::string> bases{spelling};
-  for (size_t i = 1; i <= spelling.size(); ++i) {
-    if (!is_ascii_consonant(spelling[i - 1])) continue;
-    if (!(i == spelling.size() ? ends_in_conjunct(word) : is_ascii_consonant(spelling[i]))) continue;
-    std::string b = spelling.substr(0, i) + "o" + spelling.substr(i);
-    if (parser::convert(phonetic, b) == word) bases.push_back(std::move(b));
-  }
+  for (size_t i : sounded_o_places(phonetic, spelling, word))
+    bases.push_back(spelling.substr(0, i) + "o" + spelling.substr(i));
   if (auto all = with_sounded_o(phonetic, spelling, word)) bases.push_back(std::move(*all));
   std::vector<std::string> out;
   auto add = [&out](std::string k) {

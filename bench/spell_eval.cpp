@@ -161,6 +161,7 @@ int main(int argc, char** argv) {
       {"sixteenth list", "spell-misspellings-16.tsv"},
       {"seventeenth list", "spell-misspellings-17.tsv"},
       {"eighteenth list", "spell-misspellings-18.tsv"},
+      {"nineteenth list", "spell-misspellings-19.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -198,6 +199,7 @@ int main(int argc, char** argv) {
       {"eighteenth round", {"spell-running-text-34.txt", "spell-running-text-35.txt"}},
       {"nineteenth round", {"spell-running-text-36.txt", "spell-running-text-37.txt"}},
       {"twentieth round", {"spell-running-text-38.txt", "spell-running-text-39.txt"}},
+      {"twenty-first round", {"spell-running-text-40.txt", "spell-running-text-41.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

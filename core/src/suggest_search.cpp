@@ -22,6 +22,10 @@ constexpr size_t kCompletions = 3;
 constexpr size_t kRankedWords = 40;
 constexpr size_t kShortenedWords = 9;
 constexpr size_t kShortestSkeleton = 2;
+// The share of its list weight a word keeps when found by plainer letters.
+constexpr float kPlainerListShare = 0.5f;
+// Plainer letters shorter than this are too many words' keys (eet read it).
+constexpr size_t kShortestPlainer = 4;
 constexpr size_t kShortestCompleted = 4;
 constexpr size_t kStrongSuppressesBelow = 5;
 constexpr float kStrongGate = -6.5f;
@@ -269,7 +273,16 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
   }
 
   const bool capital = has_ascii_capital(spelling);
-  const auto roman = capital ? std::vector<model::RomanCandidate>{} : model::roman_candidates(*m, spelling);
+  auto roman = capital ? std::vector<model::RomanCandidate>{} : model::roman_candidates(*m, spelling);
+  // Letters the list has no key for may be a key written English-style or
+  // with a letter doubled; what the plainer letters find counts for less.
+  if (roman.empty() && !capital) {
+    if (const std::string plainer = plainer_spelling(spelling);
+        plainer != spelling && plainer.size() >= kShortestPlainer) {
+      roman = model::roman_candidates(*m, plainer);
+      for (auto& r : roman) r.weight *= kPlainerListShare;
+    }
+  }
   bool skip_roman;
   {
     std::string lower = unicode::lower_case(spelling);
@@ -655,6 +668,27 @@ std::string roman_skeleton(std::string_view spelling) {
       letter = single(c);
     }
     if (letter != 0 && (out.empty() || out.back() != letter)) out.push_back(letter);
+  }
+  return out;
+}
+
+std::string plainer_spelling(std::string_view spelling) {
+  std::string out;
+  out.reserve(spelling.size());
+  for (size_t i = 0; i < spelling.size(); ++i) {
+    const char c = spelling[i], next = i + 1 < spelling.size() ? spelling[i + 1] : 0;
+    if (c < 'a' || c > 'z') return std::string(spelling);
+    if ((c == 'o' && next == 'o') || (c == 'e' && next == 'e')) {
+      out.push_back(c == 'o' ? 'u' : 'i');
+      ++i;
+    } else if (c == next && std::string_view("aeiouhwy").find(c) == std::string_view::npos &&
+               !(i + 2 < spelling.size() && spelling[i + 2] == 'h')) {
+      // Not the first letter of a digraph's cluster (shiddho: দ্ধ).
+      out.push_back(c);
+      ++i;
+    } else {
+      out.push_back(c);
+    }
   }
   return out;
 }

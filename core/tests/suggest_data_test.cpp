@@ -191,7 +191,10 @@ TEST(SuggestData, NamesAreWordsOfTheirOwn) {
                {"jahangirnagar", "জাহাঙ্গীরনগর"},
                {"hossain", "হোসেন"},
                {"mymensingh", "ময়মনসিংহ"},
-               {"tokyo", "টোকিও"}};
+               {"tokyo", "টোকিও"},
+               // Letters doubled or written English-style that no key holds.
+               {"toofanganj", "তুফানগঞ্জ"},
+               {"gaffargaon", "গফরগাঁও"}};
   for (const auto& c : cases) {
     auto s = suggest::build_suggestions(engine(), c.roman, {}, {"<s>"});
     auto at = std::find(s.candidates.begin(), s.candidates.end(), c.name);

@@ -88,6 +88,20 @@ TEST(SuggestText, RomanSkeleton) {
   for (const auto& c : cases) EXPECT_EQ(suggest::roman_skeleton(c.spelling), c.skeleton) << c.spelling;
 }
 
+TEST(SuggestText, PlainerSpelling) {
+  struct Case {
+    std::string_view spelling, plainer;
+  } cases[] = {{"toofanganj", "tufanganj"},
+               {"gaffargaon", "gafargaon"},
+               {"sangeet", "sangit"},
+               {"shiddho", "shiddho"},
+               {"pallli", "palli"},
+               {"aami", "aami"},
+               {"Kaka", "Kaka"},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(suggest::plainer_spelling(c.spelling), c.plainer) << c.spelling;
+}
+
 TEST(SuggestText, VowelStartAgreement) {
   EXPECT_TRUE(suggest::vowel_start_agrees("ami", "আমি"));
   EXPECT_TRUE(suggest::vowel_start_agrees("Ekhon", "এখন"));

@@ -182,6 +182,12 @@ bool is_consonant_letter(char32_t c) {
   return (c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF;
 }
 
+// A consonant letter at u[k] that is no part of a conjunct.
+bool single_letter(const std::u32string& u, size_t k) {
+  return k < u.size() && is_consonant_letter(u[k]) && (k == 0 || u[k - 1] != 0x09CD) &&
+         (k + 1 == u.size() || u[k + 1] != 0x09CD);
+}
+
 // A consonant letter or an independent vowel: a letter, not a sign or mark.
 bool is_letter(char32_t c) { return is_consonant_letter(c) || (c >= 0x0985 && c <= 0x0994); }
 
@@ -1818,7 +1824,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
   // Each form and its word; no word when two common words give it.
-  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> slips;
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> slips, moved_slips;
   size_t taken = 0;
   for (const auto& [n, word] : ranked) {
     if (taken == common) break;
@@ -1826,7 +1832,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
     if (modern_spelling(*word)) continue;
     ++taken;
     const std::u32string u = unicode::to_utf32(*word);
-    std::set<std::u32string> forms;
+    std::set<std::u32string> forms, moved;
     for (size_t i = 0; i < u.size(); ++i) {
       const char32_t c = u[i], next = i + 1 < u.size() ? u[i + 1] : 0;
       if (is_letter(c) || is_sign(c)) forms.insert(std::u32string(u).insert(i + 1, 1, c));
@@ -1917,13 +1923,44 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
         const char32_t doubled[] = {next, 0x09CD, 0};
         forms.insert(std::u32string(u).replace(i, 1, doubled));
       }
+      // The hand's slips around a vowel sign, for the whole-word table
+      // only: the sign typed after the next letter or before its own
+      // (মানষু, অফসি, আজেক), or the letters on either side of it swapped
+      // (পচিরালক, তাকিলা). Only lone letters, no conjunct's: the forms
+      // that other words make are dropped below, and those a source knows.
+      if (!weakly_known && is_sign(c) && i > 0 && single_letter(u, i - 1)) {
+        // Not ো: written where a letter's own vowel is said "o" it is a
+        // spelling as heard (এখোন for এখন), not এখনো's sign moved.
+        const bool moves = c != U'ো';
+        if (i + 1 < u.size() && single_letter(u, i + 1)) {
+          if (moves && (i + 2 == u.size() || !is_sign(u[i + 2]))) {
+            std::u32string late = u;
+            std::swap(late[i], late[i + 1]);
+            moved.insert(std::move(late));
+          }
+          std::u32string swapped = u;
+          std::swap(swapped[i - 1], swapped[i + 1]);
+          moved.insert(std::move(swapped));
+        }
+        if (moves && i >= 2 && single_letter(u, i - 2)) {
+          std::u32string early = u;
+          std::swap(early[i - 1], early[i]);
+          moved.insert(std::move(early));
+        }
+      }
     }
     for (const auto& f : forms) {
       if (f.size() < 3) continue;
       auto [it, fresh] = slips.emplace(utf8(f), *word);
       if (!fresh && it->second != *word) it->second.clear();
     }
+    for (const auto& f : moved) {
+      if (f.size() < 3 || forms.count(f)) continue;
+      auto [it, fresh] = moved_slips.emplace(utf8(f), *word);
+      if (!fresh && it->second != *word) it->second.clear();
+    }
   }
+  for (auto& [form, word] : moved_slips) slips.emplace(form, std::move(word));
   auto spare = [&](const std::string& w) {
     for (size_t at = 0; at < w.size();) {
       unicode::next_scalar(w, at);

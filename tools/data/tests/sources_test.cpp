@@ -924,6 +924,26 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
       });
 }
 
+// The hand's slips around a vowel sign: the sign typed a letter late or
+// early, or the letters on either side of it swapped. A form the other
+// kinds give another word stays that word's (কুব: খুব with its aspirate
+// typed plain, not বুক's letters swapped); ো moves no place, being written
+// where a letter's vowel is said "o" (এখোন is এখন as heard, not এখনো).
+TEST(Dictionary, WritingSlipsAroundAVowelSign) {
+  DictionaryBuilder b({}, {});
+  b.add_list("মানুষ\nঅফিস\nআজকে\nপরিচালক\nখুব\nবুক\nএখন\nএখনো\n", kHunspell);
+  b.set_counts(
+      {{"মানুষ", 90}, {"অফিস", 80}, {"আজকে", 70}, {"পরিচালক", 60}, {"খুব", 50}, {"বুক", 40}, {"এখন", 30}, {"এখনো", 20}});
+  expect_found(b.find_writing_slips(8), {
+                                            {"মানষু", "মানুষ"},
+                                            {"অফসি", "অফিস"},
+                                            {"আজেক", "আজকে"},
+                                            {"পচিরালক", "পরিচালক"},
+                                            {"কুব", "খুব"},
+                                            {"এখোন", ""},
+                                        });
+}
+
 // Slips of writing of the commonest words that only the OCR lists hold and
 // no text uses become spelling fixes. Not an inflected or negated form of a
 // known word, a form of swapped letters or a ফলা left out at the end, a slip

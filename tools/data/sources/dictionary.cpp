@@ -1924,25 +1924,29 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
         forms.insert(std::u32string(u).replace(i, 1, doubled));
       }
       // The hand's slips around a vowel sign, for the whole-word table
-      // only: the sign typed after the next letter or before its own
-      // (মানষু, অফসি, আজেক), or the letters on either side of it swapped
-      // (পচিরালক, তাকিলা). Only lone letters, no conjunct's: the forms
-      // that other words make are dropped below, and those a source knows.
-      if (!weakly_known && is_sign(c) && i > 0 && single_letter(u, i - 1)) {
-        // Not ো: written where a letter's own vowel is said "o" it is a
-        // spelling as heard (এখোন for এখন), not এখনো's sign moved.
-        const bool moves = c != U'ো';
+      // only: the sign typed after the next letter (মানষু, উল্লখে) or
+      // before its own (আজেক), or the letters on either side of it
+      // swapped (পচিরালক, তাকিলা). The letters a sign moves past or that
+      // swap are lone ones, no conjunct's. A form the kinds above give
+      // another word stays that word's, and those a source knows or two
+      // words give are dropped below. Not ো, which is written where a
+      // letter's own vowel is said "o": এখোন is এখন as heard, not এখনো's
+      // sign moved.
+      if (!weakly_known && is_sign(c) && i > 0 && is_consonant_letter(u[i - 1])) {
+        const bool moves = c != U'ো', lone = single_letter(u, i - 1);
         if (i + 1 < u.size() && single_letter(u, i + 1)) {
           if (moves && (i + 2 == u.size() || !is_sign(u[i + 2]))) {
             std::u32string late = u;
             std::swap(late[i], late[i + 1]);
             moved.insert(std::move(late));
           }
-          std::u32string swapped = u;
-          std::swap(swapped[i - 1], swapped[i + 1]);
-          moved.insert(std::move(swapped));
+          if (lone) {
+            std::u32string swapped = u;
+            std::swap(swapped[i - 1], swapped[i + 1]);
+            moved.insert(std::move(swapped));
+          }
         }
-        if (moves && i >= 2 && single_letter(u, i - 2)) {
+        if (moves && lone && i >= 2 && single_letter(u, i - 2)) {
           std::u32string early = u;
           std::swap(early[i - 1], early[i]);
           moved.insert(std::move(early));

@@ -931,12 +931,21 @@ TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
 // where a letter's vowel is said "o" (এখোন is এখন as heard, not এখনো).
 TEST(Dictionary, WritingSlipsAroundAVowelSign) {
   DictionaryBuilder b({}, {});
-  b.add_list("মানুষ\nঅফিস\nআজকে\nপরিচালক\nখুব\nবুক\nএখন\nএখনো\n", kHunspell);
-  b.set_counts(
-      {{"মানুষ", 90}, {"অফিস", 80}, {"আজকে", 70}, {"পরিচালক", 60}, {"খুব", 50}, {"বুক", 40}, {"এখন", 30}, {"এখনো", 20}});
-  expect_found(b.find_writing_slips(8), {
+  b.add_list("মানুষ\nঅফিস\nআজকে\nপরিচালক\nখুব\nবুক\nএখন\nএখনো\nউল্লেখ\n", kHunspell);
+  b.set_counts({{"মানুষ", 90},
+                {"অফিস", 80},
+                {"আজকে", 70},
+                {"পরিচালক", 60},
+                {"খুব", 50},
+                {"বুক", 40},
+                {"এখন", 30},
+                {"এখনো", 20},
+                {"উল্লেখ", 10}});
+  expect_found(b.find_writing_slips(9), {
                                             {"মানষু", "মানুষ"},
                                             {"অফসি", "অফিস"},
+                                            {"উল্লখে", "উল্লেখ"},  // past a conjunct's last letter
+                                            {"উল্খেল", ""},       // no conjunct's letter swapped
                                             {"আজেক", "আজকে"},
                                             {"পচিরালক", "পরিচালক"},
                                             {"কুব", "খুব"},

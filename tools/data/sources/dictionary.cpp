@@ -1798,16 +1798,16 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_typing_s
 // as two vowels, and an aspirate at the first letter too. The table is read
 // for a whole word only, never as the start of a longer one, so no word
 // needs sparing; a form that the fixes take already stays theirs.
-std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_writing_slips(size_t common) {
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_writing_slips(size_t common, size_t tier) {
   std::set<std::string> taken;  // the typing slips and the words accepted but never offered
   for (const auto& [wrong, right] : slips_) taken.insert(wrong);
   for (auto& w : unoffered_words()) taken.insert(std::move(w));
-  auto found = find_slips(common, Slips::kWriting);
+  auto found = find_slips(common, Slips::kWriting, tier);
   std::erase_if(found, [&](const auto& p) { return taken.count(p.first) > 0; });
   return found;
 }
 
-std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(size_t common, Slips kind) {
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(size_t common, Slips kind, size_t tier) {
   const bool writing = kind != Slips::kTyping, weakly_known = kind == Slips::kWeaklyKnown;
   auto is_sign = [](char32_t c) {
     return (c >= 0x09BE && c <= 0x09C4) || c == 0x09C7 || c == 0x09C8 || c == 0x09CB || c == 0x09CC;
@@ -1823,13 +1823,27 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
     using is_transparent = void;
     size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  // Each form and its word; no word when two common words give it.
-  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> slips, moved_slips;
+  // Each form and its word; no word when two common words give it. A form
+  // goes to the likelier reading: the kinds of slip above the slips around
+  // a sign, and a word of the first `tier` above a rarer one; two words at
+  // one level leave it no word.
+  struct Reading {
+    int level;
+    std::string word;
+  };
+  std::unordered_map<std::string, Reading, Hash, std::equal_to<>> readings;
+  auto read_as = [&](std::string form, const std::string& word, int level) {
+    auto [it, fresh] = readings.try_emplace(std::move(form), Reading{level, word});
+    if (fresh || it->second.level < level) return;
+    if (it->second.level > level) it->second = Reading{level, word};
+    else if (it->second.word != word) it->second.word.clear();
+  };
   size_t taken = 0;
   for (const auto& [n, word] : ranked) {
     if (taken == common) break;
     // An older spelling is no word to lead a slip to: it is itself fixed.
     if (modern_spelling(*word)) continue;
+    const int rarer = taken >= tier ? 2 : 0;
     ++taken;
     const std::u32string u = unicode::to_utf32(*word);
     std::set<std::u32string> forms, moved;
@@ -1954,17 +1968,15 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
       }
     }
     for (const auto& f : forms) {
-      if (f.size() < 3) continue;
-      auto [it, fresh] = slips.emplace(utf8(f), *word);
-      if (!fresh && it->second != *word) it->second.clear();
+      if (f.size() >= 3) read_as(utf8(f), *word, rarer);
     }
     for (const auto& f : moved) {
-      if (f.size() < 3 || forms.count(f)) continue;
-      auto [it, fresh] = moved_slips.emplace(utf8(f), *word);
-      if (!fresh && it->second != *word) it->second.clear();
+      if (f.size() >= 3 && !forms.count(f)) read_as(utf8(f), *word, rarer + 1);
     }
   }
-  for (auto& [form, word] : moved_slips) slips.emplace(form, std::move(word));
+  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> slips;
+  slips.reserve(readings.size());
+  for (auto& [form, reading] : readings) slips.emplace(form, std::move(reading.word));
   auto spare = [&](const std::string& w) {
     for (size_t at = 0; at < w.size();) {
       unicode::next_scalar(w, at);
@@ -2046,6 +2058,11 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
     if (word.empty() || known_form(form) || our_counts_.count(form) || blocked_.matches(form) ||
         misspellings_.right_of(form))
       continue;
+    // A root's progressive with a vowel stem's চ্ছ (করচ্ছে) is the checker's
+    // to read (করছে), not a slip of a causative's (করাচ্ছে).
+    if (writing) {
+      if (auto chha = spell::progressive_with_chha(form); chha && words_.count(*chha)) continue;
+    }
     if (((is_standard_word(form) && inflected_form(form)) || (writing && ending_after_word(form))) &&
         !(writing && slip_of_constant_word(form, word)))
       continue;

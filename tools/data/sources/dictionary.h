@@ -195,7 +195,9 @@ class DictionaryBuilder {
   // with a hasanta for ৎ (হঠাত্). Never a form a source knows, one two common
   // words give, nor one the typing slips fix already. Call after the
   // unoffered spellings are in.
-  std::vector<std::pair<std::string, std::string>> find_writing_slips(size_t common);
+  // A form the first `tier` words give stays theirs (with the bound
+  // raised, a rarer word's slip takes no form from a commoner one).
+  std::vector<std::pair<std::string, std::string>> find_writing_slips(size_t common, size_t tier = SIZE_MAX);
   // The engine's lookup of a standard spelling also reads a word as a fixed
   // form followed by at least two more letters, and takes the fixed joining
   // when it is a word. So a slip this builder found can mark a standard word
@@ -333,7 +335,7 @@ class DictionaryBuilder {
   // The slips of add_typing_slips, find_writing_slips or
   // mark_weakly_known_slips.
   enum class Slips { kTyping, kWriting, kWeaklyKnown };
-  std::vector<std::pair<std::string, std::string>> find_slips(size_t common, Slips kind);
+  std::vector<std::pair<std::string, std::string>> find_slips(size_t common, Slips kind, size_t tier = SIZE_MAX);
   // find_slips(common, kind), taken as spelling fixes.
   std::vector<std::pair<std::string, std::string>> add_slips(size_t common, Slips kind);
   struct Key;

@@ -20,8 +20,10 @@ using namespace zarvik::sources;
 // doubles the memory and corrects hardly more of the misspellings people make.
 constexpr size_t kTypingSlipWords = 1000;
 // The commonest words whose slips of writing the engine's table of whole
-// misspelt words holds.
-constexpr size_t kWritingSlipWords = 10000;
+// misspelt words holds; a form the first kWritingSlipTier of them give stays
+// theirs. The OCR lists' forms are marked as the first tier's slips only.
+constexpr size_t kWritingSlipWords = 20000;
+constexpr size_t kWritingSlipTier = 10000;
 // A made loanword spelling of this many letters or fewer is left out when it
 // is one slip from one of the commonest words (মাক্স, max, beside মাস্ক).
 constexpr size_t kShortLoanword = 3;
@@ -259,8 +261,8 @@ int main(int argc, char** argv) {
   std::cerr << "dictionary: adverbs in -ত and -শ with a visarga:";
   for (const auto& [older, adverb] : adverbs) std::cerr << " " << older;
   std::cerr << "\n";
-  const auto weakly_known = b.mark_weakly_known_slips(kWritingSlipWords);
-  std::cerr << "dictionary: slips of writing of the " << kWritingSlipWords
+  const auto weakly_known = b.mark_weakly_known_slips(kWritingSlipTier);
+  std::cerr << "dictionary: slips of writing of the " << kWritingSlipTier
             << " commonest words that only the OCR lists hold: " << weakly_known.size() << "\n";
   const auto slips = b.add_typing_slips(kTypingSlipWords);
   std::cerr << "dictionary: typing slips of the " << kTypingSlipWords << " commonest words: " << slips.size() << "\n";
@@ -302,7 +304,7 @@ int main(int argc, char** argv) {
               << " blocked or badly formed, " << c.near_common << " short forms a slip from a common word\n";
   }
   {
-    const auto slips = b.find_writing_slips(kWritingSlipWords);
+    const auto slips = b.find_writing_slips(kWritingSlipWords, kWritingSlipTier);
     std::string text =
         "# Misspelt whole words and the words meant: slips of writing of the commonest\n"
         "# words, made by zarvik-dictionary. One pair a line, sorted by bytes: the\n"

@@ -953,6 +953,18 @@ TEST(Dictionary, WritingSlipsAroundAVowelSign) {
                                         });
 }
 
+// With the bound past a first tier, a form that a word of the tier and a
+// rarer word both give is the commoner word's slip; two words of one tier
+// leave it no word. A root's progressive with a vowel stem's চ্ছ is left to
+// the checker (করচ্ছে: করছে, not করাচ্ছে with its া left out).
+TEST(Dictionary, WritingSlipsOfRarerWordsYield) {
+  DictionaryBuilder b({}, {});
+  b.add_list("বাতাস\nবাতাশ\nকরাচ্ছে\nকরছে\n", kHunspell);
+  b.set_counts({{"বাতাস", 9}, {"করছে", 8}, {"করাচ্ছে", 7}, {"বাতাশ", 1}});
+  expect_found(b.find_writing_slips(4, 1), {{"বাতাষ", "বাতাস"}, {"করচ্ছে", ""}, {"করাচছে", "করাচ্ছে"}});
+  expect_found(b.find_writing_slips(4), {{"বাতাষ", ""}});
+}
+
 // Slips of writing of the commonest words that only the OCR lists hold and
 // no text uses become spelling fixes. Not an inflected or negated form of a
 // known word, a form of swapped letters or a ফলা left out at the end, a slip

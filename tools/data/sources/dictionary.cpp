@@ -1887,6 +1887,12 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
       if (c == 0x09CD && i > 0 && is_consonant_letter(u[i - 1]) && is_consonant_letter(next) && next != U'য' &&
           next != U'র')
         forms.insert(std::u32string(u).erase(i, 1));
+      // A য-ফলা or ম-ফলা written as the letter it doubles in speech
+      // (বিদ্দা, আত্তা), and ত্ত্ব as ত্ত (মহত্ত).
+      if (c == 0x09CD && i > 0 && is_consonant_letter(u[i - 1]) && (next == U'য' || next == U'ম') && u[i - 1] != next &&
+          u[i - 1] != U'র' && (i < 2 || u[i - 2] != 0x09CD))
+        forms.insert(std::u32string(u).replace(i + 1, 1, 1, u[i - 1]));
+      if (c == U'ত' && u.compare(i, 5, U"ত্ত্ব") == 0) forms.insert(std::u32string(u).erase(i + 3, 2));
       // The diphthongs written as their two vowels (তইরি, মউলিক, ওইতিহ্য),
       // and এ as it is often heard, অ্যা (অ্যাখন, খ্যালা).
       if (c == U'ৈ' && i > 0) forms.insert(std::u32string(u).replace(i, 1, U"ই"));

@@ -953,6 +953,16 @@ TEST(Dictionary, WritingSlipsAroundAVowelSign) {
                                         });
 }
 
+// A য-ফলা or ম-ফলা written as the letter doubled, as it is said, and ত্ত্ব
+// as ত্ত; not after a reph or inside a longer conjunct.
+TEST(Dictionary, WritingSlipsOfAPholaAsSaid) {
+  DictionaryBuilder b({}, {});
+  b.add_list("বিদ্যা\nআত্মা\nমহত্ত্ব\nকার্য\nস্বাস্থ্য\n", kHunspell);
+  b.set_counts({{"বিদ্যা", 9}, {"আত্মা", 8}, {"মহত্ত্ব", 7}, {"কার্য", 6}, {"স্বাস্থ্য", 5}});
+  expect_found(b.find_writing_slips(5),
+               {{"বিদ্দা", "বিদ্যা"}, {"আত্তা", "আত্মা"}, {"মহত্ত", "মহত্ত্ব"}, {"কার্র", ""}, {"স্বাস্থ্থ", ""}});
+}
+
 // With the bound past a first tier, a form that a word of the tier and a
 // rarer word both give is the commoner word's slip; two words of one tier
 // leave it no word. A root's progressive with a vowel stem's চ্ছ is left to

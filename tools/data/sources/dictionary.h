@@ -192,11 +192,14 @@ class DictionaryBuilder {
   // (এম্বুলেন্স), ৈ and ৌ written as
   // two vowels (তইরি), ঐ, ঔ and a first এ as heard (ওইতিহ্য, অ্যাখন,
   // খ্যালা), the first syllable's vowel as ো (মোনে), স for ছ (গেসে) and ত
-  // with a hasanta for ৎ (হঠাত্). Never a form a source knows, one two common
-  // words give, nor one the typing slips fix already. Call after the
-  // unoffered spellings are in.
-  // A form the first `tier` words give stays theirs (with the bound
-  // raised, a rarer word's slip takes no form from a commoner one).
+  // with a hasanta for ৎ (হঠাত্), a য-ফলা or ম-ফলা as the letter doubled
+  // (বিদ্দা) and ত্ত্ব as ত্ত, and the hand's slips around a vowel sign: the
+  // sign a letter late or early (মানষু, আজেক) or the letters on either side
+  // swapped (পচিরালক). Never a form a source knows, one two common words
+  // give, one the typing slips fix already, nor a root's progressive with a
+  // vowel stem's চ্ছ, which the checker reads. The older kinds and the first
+  // `tier` words keep a form another reading would give them too. Call
+  // after the unoffered spellings are in.
   std::vector<std::pair<std::string, std::string>> find_writing_slips(size_t common, size_t tier = SIZE_MAX);
   // The engine's lookup of a standard spelling also reads a word as a fixed
   // form followed by at least two more letters, and takes the fixed joining

@@ -327,8 +327,8 @@ std::array<size_t, 3> word_filter_bits(std::string_view word) {
   // memory: the filters are read for words met far apart, rarely in cache.
   constexpr size_t kBlockBits = 512;
   constexpr size_t kBlocks = kWordFilterBits / kBlockBits;
-  static_assert(kBlocks == size_t{1} << 12);
-  const size_t block = static_cast<size_t>((h * 0x94D049BB133111EBull) >> 52) * kBlockBits;
+  static_assert(kBlocks == size_t{1} << 13);
+  const size_t block = static_cast<size_t>((h * 0x94D049BB133111EBull) >> 51) * kBlockBits;
   const uint64_t n = (h ^ (h >> 29)) * 0xC2B2AE3D27D4EB4Full;
   return {block + static_cast<size_t>(n >> 55), block + static_cast<size_t>((n >> 46) & (kBlockBits - 1)),
           block + static_cast<size_t>((n >> 37) & (kBlockBits - 1))};

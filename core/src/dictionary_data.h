@@ -129,9 +129,10 @@ bool unoffered_word(std::string_view word);
 // below: three bits for each word, set at word_filter_bits(word), so that
 // nearly every word a list lacks is told by three reads instead of a search of
 // a list a hundred thousand long (the spell checker asks them of every word
-// it does not know). With those lists, about one word in 200 that they lack
-// gets through to the search.
-inline constexpr size_t kWordFilterBits = size_t{1} << 21;
+// it does not know). With those lists (the table of slips holds about a
+// quarter of a million keys), about one word in 200 that they lack gets
+// through to the search.
+inline constexpr size_t kWordFilterBits = size_t{1} << 22;
 std::array<size_t, 3> word_filter_bits(std::string_view word);
 // The filter of `words`, kWordFilterBits / 8 bytes.
 std::string word_filter(const std::vector<std::string_view>& words);

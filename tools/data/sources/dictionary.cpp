@@ -1980,17 +1980,14 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
       if (f.size() >= 3 && !forms.count(f)) read_as(utf8(f), *word, rarer + 1);
     }
   }
-  std::unordered_map<std::string, std::string, Hash, std::equal_to<>> slips;
-  slips.reserve(readings.size());
-  for (auto& [form, reading] : readings) slips.emplace(form, std::move(reading.word));
   auto spare = [&](const std::string& w) {
     for (size_t at = 0; at < w.size();) {
       unicode::next_scalar(w, at);
       if (at == w.size()) break;
-      auto it = slips.find(std::string_view(w).substr(0, at));
-      if (it == slips.end() || it->second.empty()) continue;
-      const std::string joined = it->second + w.substr(at);
-      if (has(joined) || counts_.count(joined)) it->second.clear();
+      auto it = readings.find(std::string_view(w).substr(0, at));
+      if (it == readings.end() || it->second.word.empty()) continue;
+      const std::string joined = it->second.word + w.substr(at);
+      if (has(joined) || counts_.count(joined)) it->second.word.clear();
     }
   };
   if (!writing) {
@@ -2056,7 +2053,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
   // A colloquial verb form (করতেছে) is no slip of the sadhu one a sign
   // away (করিতেছে).
   const auto colloquial = weakly_known ? colloquial_forms() : std::unordered_set<std::string>{};
-  for (const auto& [form, word] : slips) {
+  for (const auto& [form, reading] : readings) {
+    const std::string& word = reading.word;
     if (weakly_known) {
       if (!word.empty() && weakly_known_slip(form, word) && !colloquial.count(form)) found.emplace_back(form, word);
       continue;

@@ -329,28 +329,41 @@ void SettingsWindow::restartToUpdate() {
   if (context_.restartToUpdate) context_.restartToUpdate();
 }
 
+// Both ask the daemon without waiting on it (this process may be the engine
+// the daemon is waiting on); an answer that comes after a later turn is
+// dropped, so the last of focus and blur wins.
 void SettingsWindow::switchAwayFromOwnInputSource() {
   auto* sources = context_.inputSources;
   if (!sources || context_.engineName.empty()) return;
-  const auto current = sources->currentEngine();
-  if (!current || *current != context_.engineName) return;
-  // The user's own keyboard layouts are IBus's "xkb:" engines.
-  const auto enabled = sources->enabledEngines();
-  auto plain =
-      std::find_if(enabled.begin(), enabled.end(), [](const std::string& e) { return e.rfind("xkb:", 0) == 0; });
-  if (plain == enabled.end()) return;
-  if (!sources->selectEngine(*plain)) return;
-  if (context_.defaults) context_.defaults->set("switchedFromZarvik", true);
+  const uint64_t turn = ++inputSourceTurn_;
+  std::weak_ptr<bool> alive = alive_;
+  sources->currentEngineLater([this, sources, turn, alive](std::optional<std::string> current) {
+    if (alive.expired() || turn != inputSourceTurn_) return;
+    if (!current || *current != context_.engineName) return;
+    // The user's own keyboard layouts are IBus's "xkb:" engines.
+    const auto enabled = sources->enabledEngines();
+    auto plain =
+        std::find_if(enabled.begin(), enabled.end(), [](const std::string& e) { return e.rfind("xkb:", 0) == 0; });
+    if (plain == enabled.end()) return;
+    // Noted before the daemon answers, so that a blur meanwhile puts the
+    // engine back.
+    if (context_.defaults) context_.defaults->set("switchedFromZarvik", true);
+    sources->selectEngineLater(*plain, [this, turn, alive](bool selected) {
+      if (alive.expired() || turn != inputSourceTurn_ || selected) return;
+      if (context_.defaults) context_.defaults->set("switchedFromZarvik", false);
+    });
+  });
 }
 
 void SettingsWindow::restoreInputSource() {
+  ++inputSourceTurn_;
   if (!context_.defaults || !context_.defaults->boolForKey("switchedFromZarvik")) return;
   context_.defaults->set("switchedFromZarvik", false);
   auto* sources = context_.inputSources;
   if (!sources) return;
   const auto enabled = sources->enabledEngines();
   if (std::find(enabled.begin(), enabled.end(), context_.engineName) != enabled.end())
-    sources->selectEngine(context_.engineName);
+    sources->selectEngineLater(context_.engineName, {});
 }
 
 }  // namespace zarvik::app

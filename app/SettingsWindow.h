@@ -153,6 +153,9 @@ class SettingsWindow {
   QQuickWindow* window_ = nullptr;
   // A closed window until its deferred deletion has run.
   QPointer<QQuickWindow> closing_;
+  // Focus and blur of the window, counted: the input source follows the last.
+  uint64_t inputSourceTurn_ = 0;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 }  // namespace zarvik::app

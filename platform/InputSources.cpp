@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 namespace zarvik::platform {
 
@@ -43,18 +44,59 @@ bool plainEngineName(const std::string& name) {
   });
 }
 
-}  // namespace
-
-std::optional<std::string> IBusInputSources::currentEngine() {
-  IBusBus* bus = connectedBus();
-  if (!bus) return std::nullopt;
-  IBusEngineDesc* desc = ibus_bus_get_global_engine(bus);
+// The name of the engine the daemon gave; takes the reference.
+std::optional<std::string> engineName(IBusEngineDesc* desc) {
   if (!desc) return std::nullopt;
   const gchar* name = ibus_engine_desc_get_name(desc);
   std::optional<std::string> out;
   if (name && *name) out = name;
   g_object_unref(desc);
   return out;
+}
+
+}  // namespace
+
+std::optional<std::string> IBusInputSources::currentEngine() {
+  IBusBus* bus = connectedBus();
+  return bus ? engineName(ibus_bus_get_global_engine(bus)) : std::nullopt;
+}
+
+void IBusInputSources::currentEngineLater(std::function<void(std::optional<std::string>)> answer) {
+  IBusBus* bus = connectedBus();
+  if (!bus) {
+    answer(std::nullopt);
+    return;
+  }
+  using Answer = std::function<void(std::optional<std::string>)>;
+  ibus_bus_get_global_engine_async(
+      bus, -1, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Answer> answer(static_cast<Answer*>(data));
+        GError* error = nullptr;
+        IBusEngineDesc* desc = ibus_bus_get_global_engine_async_finish(IBUS_BUS(source), result, &error);
+        if (error) g_error_free(error);
+        (*answer)(engineName(desc));
+      },
+      new Answer(std::move(answer)));
+}
+
+void IBusInputSources::selectEngineLater(const std::string& name, std::function<void(bool)> done) {
+  IBusBus* bus = plainEngineName(name) ? connectedBus() : nullptr;
+  if (!bus) {
+    if (done) done(false);
+    return;
+  }
+  using Done = std::function<void(bool)>;
+  ibus_bus_set_global_engine_async(
+      bus, name.c_str(), -1, nullptr,
+      +[](GObject* source, GAsyncResult* result, gpointer data) {
+        std::unique_ptr<Done> done(static_cast<Done*>(data));
+        GError* error = nullptr;
+        const bool selected = ibus_bus_set_global_engine_async_finish(IBUS_BUS(source), result, &error);
+        if (error) g_error_free(error);
+        if (*done) (*done)(selected);
+      },
+      new Done(std::move(done)));
 }
 
 bool IBusInputSources::selectEngine(const std::string& name) {

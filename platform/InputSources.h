@@ -2,6 +2,7 @@
 // selected.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,17 @@ class InputSources {
   virtual std::vector<std::string> enabledEngines() = 0;
   // Adds the engine to the end of the user's list; false when it could not.
   virtual bool enableEngine(const std::string& name) = 0;
+
+  // The same two, answered later on this thread's loop. A process that is
+  // itself one of the daemon's engines asks this way: the daemon may be
+  // waiting on that process (to make an engine, or for a key) while it would
+  // wait on the daemon. Where nothing is asked of a daemon, they answer at
+  // once.
+  virtual void currentEngineLater(std::function<void(std::optional<std::string>)> answer) { answer(currentEngine()); }
+  virtual void selectEngineLater(const std::string& name, std::function<void(bool)> done) {
+    const bool selected = selectEngine(name);
+    if (done) done(selected);
+  }
 };
 
 // IBus's global engine, asked of the daemon the process is connected to
@@ -29,6 +41,8 @@ class IBusInputSources final : public InputSources {
   bool selectEngine(const std::string& name) override;
   std::vector<std::string> enabledEngines() override;
   bool enableEngine(const std::string& name) override;
+  void currentEngineLater(std::function<void(std::optional<std::string>)> answer) override;
+  void selectEngineLater(const std::string& name, std::function<void(bool)> done) override;
 };
 
 }  // namespace zarvik::platform

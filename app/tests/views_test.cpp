@@ -494,6 +494,28 @@ TEST_F(SettingsWindowTest, KeyFocusMovesTheInputSourceAwayAndBack) {
   EXPECT_FALSE(defaults.boolForKey("switchedFromZarvik"));
 }
 
+// The daemon answers later: a blur before its answer keeps the engine, and a
+// blur after the switch was sent puts the engine back after it.
+TEST_F(SettingsWindowTest, InputSourceFollowsTheLastOfFocusAndBlurWhenTheDaemonAnswersLater) {
+  sources.enabled = {"xkb:us::eng", "zarvik"};
+  sources.current = "zarvik";
+  sources.later = true;
+  open();
+  window->switchAwayFromOwnInputSource();
+  window->restoreInputSource();
+  sources.answer();
+  EXPECT_TRUE(sources.selected.empty());
+  EXPECT_FALSE(defaults.boolForKey("switchedFromZarvik"));
+
+  window->switchAwayFromOwnInputSource();
+  sources.answer();  // the current engine is known; the switch is sent, unanswered
+  window->restoreInputSource();
+  sources.answer();
+  EXPECT_EQ(sources.selected, (std::vector<std::string>{"xkb:us::eng", "zarvik"}));
+  EXPECT_EQ(sources.current, "zarvik");
+  EXPECT_FALSE(defaults.boolForKey("switchedFromZarvik"));
+}
+
 TEST_F(SettingsWindowTest, MenuHasTheRestartItemOnlyWhileAnUpdateIsStaged) {
   staged = "1.4.2";
   auto& w = open();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,27 @@ class FakeInputSources final : public InputSources {
     return true;
   }
   std::vector<std::string> enabledEngines() override { return enabled; }
+
+  // With `later` set, the asking forms answer only at `answer()`, in order,
+  // as a daemon does; what an answer asks is answered at the next call.
+  bool later = false;
+  std::vector<std::function<void()>> pending;
+  void currentEngineLater(std::function<void(std::optional<std::string>)> answer) override {
+    if (!later) return InputSources::currentEngineLater(std::move(answer));
+    pending.push_back([this, answer = std::move(answer)] { answer(current); });
+  }
+  void selectEngineLater(const std::string& name, std::function<void(bool)> done) override {
+    if (!later) return InputSources::selectEngineLater(name, std::move(done));
+    pending.push_back([this, name, done = std::move(done)] {
+      const bool selected = selectEngine(name);
+      if (done) done(selected);
+    });
+  }
+  void answer() {
+    auto now = std::move(pending);
+    pending.clear();
+    for (auto& step : now) step();
+  }
   // Engines that may be turned on: the installed ones.
   std::vector<std::string> installed;
   bool enableEngine(const std::string& name) override {

@@ -1953,6 +1953,15 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
            !(p.join != 0 && i >= p.join && non_standard(d, std::string_view(v).substr(off[p.join])));
   };
   auto one = [](const char32_t& c) { return std::u32string_view(&c, 1); };
+  // A variant that running text uses at least once in about 30,000 words
+  // is the word meant, however else the join reads (ধন্যাবাদ, সবাইক for
+  // ধন্যবাদ, সবাইকে).
+  constexpr float kCommonWord = -4.5f;
+  auto common = [&] {
+    if (!d.model) return false;
+    const auto id = d.model->ids.find(p.variant);
+    return id && model::score(*d.model, {}, *id) >= kCommonWord;
+  };
   // Many nouns are words with and without a final া (বাস, বাসা; জল,
   // জলা): a compound of one is no slip for the compound of the other
   // (বাসাভাড়া beside বাসভাড়া). True when the edit at the join of the
@@ -1989,9 +1998,10 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
       // A final ি after a consonant is the suffix that makes an adjective or
       // a noun of the word before it (শান্তিপুরি, দিনমজুরি), no sign too many.
       const bool adjective = i + 1 == n && c == kI && i > 0 && is_consonant(chars[i - 1]);
-      if ((!is_letter(c) || doubled) && !adjective && is_word(i, i + 1, {}) &&
-          !(c == kAa && (other_first_part(i, false) || other_last_part(i, false))) &&
-          !(c == kO && other_last_part(i, false)))
+      if ((!is_letter(c) || doubled) && is_word(i, i + 1, {}) &&
+          ((!adjective && !(c == kAa && (other_first_part(i, false) || other_last_part(i, false))) &&
+            !(c == kO && other_last_part(i, false))) ||
+           common()))
         return true;
       if (merged != 0 && i + 1 == merged && is_letter(c)) {
         for (char32_t x = 0x0985; x <= 0x09DF; ++x) {
@@ -2026,8 +2036,9 @@ bool SpellCheckerCore::one_slip_from_a_word(const Data& d, std::string_view w, P
     // nukta after it.
     if (i >= from && i > 0 && is_consonant(chars[i - 1]) && (i == n || !is_sign_or_mark(chars[i]))) {
       for (char32_t sign : kSigns) {
-        if (is_word(i, i, one(sign)) && !(sign == kAa && (other_first_part(i, true) || other_last_part(i, true))) &&
-            !(i == n && is_suffix(sign)))
+        if (is_word(i, i, one(sign)) && ((!(sign == kAa && (other_first_part(i, true) || other_last_part(i, true))) &&
+                                          !(i == n && is_suffix(sign))) ||
+                                         common()))
           return true;
       }
     }

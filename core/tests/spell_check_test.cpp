@@ -383,6 +383,33 @@ TEST(SpellCheckEngine, FollowsAModelInstalledLater) {
   EXPECT_EQ(misspelt(), Words{"সেখান"});
 }
 
+// A compound one slip from a word running text uses often is that word
+// misspelt, even where the join reads as another first part too (বাসা
+// beside বাস); one slip from a rarer word it stays a compound of its own.
+TEST(SpellCheckEngine, ACompoundOneSlipFromACommonWordIsItsMisspelling) {
+  auto words = kDictionary;
+  words.insert(words.end(), {"বাস", "বাসা", "ভা\u09DCা", "বাসভা\u09DCা"});
+  auto e = suggest::make_engine({make_data(words), nullptr, "[]", {}, std::nullopt, nullptr});
+  SpellCheckerCore checker(spell::engine_access(e));
+  auto misspelt = [&] {
+    Words out;
+    for (const auto& s : checker.check_text("বাসাভা\u09DCা", {})) out.push_back(s.word);
+    return out;
+  };
+  auto uses_of = [](uint8_t byte) {
+    auto uses = fixture::tables();
+    uses.words.push_back("বাসভা\u09DCা");
+    uses.unigrams.push_back(byte);  // a score of -0.05 a unit
+    uses.bigrams.resize(uses.words.size());
+    return fixture::model(uses);
+  };
+  EXPECT_EQ(misspelt(), Words{});
+  suggest::install_model(*e, uses_of(60));
+  EXPECT_EQ(misspelt(), Words{"বাসাভা\u09DCা"});
+  suggest::install_model(*e, uses_of(150));
+  EXPECT_EQ(misspelt(), Words{});
+}
+
 // Checks on several threads while syncs hand over data: every check reads
 // one whole set (the words and the fixes of one hand-over), never a freed one,
 // and a verdict kept for a compound is the one of its set.

@@ -2042,10 +2042,27 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
     }
     return differ == 1;
   };
+  // So is a slip of one of the very commonest words that any list holds
+  // but no text uses and no list of ours knows (কাযের, নোতুন, শুকবার).
+  // Beyond the first thousand such forms are as often a rarer word (কাঠা
+  // beside কাটা, নোটিস beside নোটিশ).
+  constexpr size_t kListedSlipWords = 1000;
+  std::unordered_set<std::string_view> top;
+  if (weakly_known) {
+    for (const auto& [n, w] : ranked) {
+      if (top.size() >= kListedSlipWords) break;
+      if (!modern_spelling(*w)) top.insert(*w);
+    }
+  }
+  auto listed_unused = [&](const std::string& form, const std::string& word) {
+    const unsigned held = sources(form);
+    return held != 0 && !(held & (kOurs | kEveryday | kStandard | kName | kPlaces | kFilled)) && top.count(word) &&
+           uses(form) == 0 && !distinct_.matches(form);
+  };
   auto weakly_known_slip = [&](const std::string& form, const std::string& word) {
     static constexpr std::string_view kNegative = "নি";
-    return ocr_only_unused(form) && !loanwords_.count(form) && !misspellings_.right_of(form) &&
-           !blocked_.matches(form) && !inflected_form(form) &&
+    return (ocr_only_unused(form) || listed_unused(form, word)) && !loanwords_.count(form) &&
+           !misspellings_.right_of(form) && !blocked_.matches(form) && !inflected_form(form) &&
            !(form.ends_with(kNegative) && has(form.substr(0, form.size() - kNegative.size()))) &&
            !(sources(word) & (kName | kPlaces)) && unicode::first_scalar(form) == unicode::first_scalar(word) &&
            (unicode::scalar_count(form) >= 4 || aspirate_for_plain(form, word));

@@ -976,11 +976,12 @@ TEST(Dictionary, WritingSlipsOfRarerWordsYield) {
 }
 
 // Slips of writing of the commonest words that only the OCR lists hold and
-// no text uses become spelling fixes. Not an inflected or negated form of a
-// known word, a form of swapped letters or a ফলা left out at the end, a slip
-// at the first letter or of a name, one shorter than four characters but
-// for an aspirate written plain (কতা), nor a form the text uses or
-// hunspell-bn holds.
+// no text uses become spelling fixes, and so do those of the very commonest
+// words that any list holds (দুপর, which hunspell-bn holds too). Not an
+// inflected or negated form of a known word, a form of swapped letters or a
+// ফলা left out at the end, a slip at the first letter or of a name, one
+// shorter than four characters but for an aspirate written plain (কতা),
+// nor a form the text uses.
 TEST(Dictionary, MarksSlipsOnlyTheOcrListsHold) {
   DictionaryBuilder b({}, {});
   b.add_list(
@@ -1012,7 +1013,7 @@ TEST(Dictionary, MarksSlipsOnlyTheOcrListsHold) {
                 {"করিতেছে", 8}});
   const auto found = b.mark_weakly_known_slips(20);
   EXPECT_EQ(found, (std::vector<std::pair<std::string, std::string>>{
-                       {"উছিত", "উচিত"}, {"কতা", "কথা"}, {"দেকতে", "দেখতে"}, {"হাথে", "হাতে"}}));
+                       {"উছিত", "উচিত"}, {"কতা", "কথা"}, {"দুপর", "দুপুর"}, {"দেকতে", "দেখতে"}, {"হাথে", "হাতে"}}));
   const auto fixes = b.spelling_fixes({});
   EXPECT_NE(std::find(fixes.begin(), fixes.end(), std::pair<std::string, std::string>{"হাথে", "হাতে"}), fixes.end());
 }

@@ -264,9 +264,11 @@ std::string join_ya(std::string_view a, std::string_view b);
 std::string roman_skeleton(std::string_view spelling);
 // The spelling with the letters a typist writes English-style or doubles
 // read as the roman list's keys write them: "oo" as "u", "ee" as "i", a
-// consonant typed twice as once (toofanganj, gaffargaon). Lower-case letters
-// only; the spelling as it is when nothing changes.
-std::string plainer_spelling(std::string_view spelling);
+// final "que" as "k", "mh" after a vowel as "hm", and with `doubles_once` a
+// consonant typed twice as once (toofanganj, rafique, bramhaputra,
+// gaffargaon). Lower-case letters only; the spelling as it is when nothing
+// changes.
+std::string plainer_spelling(std::string_view spelling, bool doubles_once = true);
 bool vowel_start_agrees(std::string_view spelling, std::string_view word);
 uint64_t edit_distance(std::u32string_view a, std::u32string_view b);
 float weighted_distance(std::u32string_view conversion, std::u32string_view word);

@@ -276,8 +276,12 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
   auto roman = capital ? std::vector<model::RomanCandidate>{} : model::roman_candidates(*m, spelling);
   // Letters the list has no key for may be a key written English-style or
   // with a letter doubled; what the plainer letters find counts for less.
-  if (roman.empty() && !capital) {
-    if (const std::string plainer = plainer_spelling(spelling);
+  // A doubled letter may be the key's own (razzaque: razzak), so the letters
+  // are read again with their doubles kept when reading them once finds
+  // nothing.
+  for (const bool doubles_once : {true, false}) {
+    if (!roman.empty() || capital) break;
+    if (const std::string plainer = plainer_spelling(spelling, doubles_once);
         plainer != spelling && plainer.size() >= kShortestPlainer) {
       roman = model::roman_candidates(*m, plainer);
       for (auto& r : roman) r.weight *= kPlainerListShare;
@@ -672,7 +676,7 @@ std::string roman_skeleton(std::string_view spelling) {
   return out;
 }
 
-std::string plainer_spelling(std::string_view spelling) {
+std::string plainer_spelling(std::string_view spelling, bool doubles_once) {
   std::string out;
   out.reserve(spelling.size());
   for (size_t i = 0; i < spelling.size(); ++i) {
@@ -681,7 +685,16 @@ std::string plainer_spelling(std::string_view spelling) {
     if ((c == 'o' && next == 'o') || (c == 'e' && next == 'e')) {
       out.push_back(c == 'o' ? 'u' : 'i');
       ++i;
-    } else if (c == next && std::string_view("aeiouhwy").find(c) == std::string_view::npos &&
+    } else if (c == 'q' && next == 'u' && i + 3 == spelling.size() && spelling[i + 2] == 'e') {
+      // The English spelling of a name's final ক (rafique, razzaque).
+      out.push_back('k');
+      break;
+    } else if (c == 'm' && next == 'h' && !out.empty() &&
+               std::string_view("aeiou").find(out.back()) != std::string_view::npos) {
+      // হ্ম written as it is said, "mh" (bramhaputra, bramhon).
+      out.append("hm");
+      ++i;
+    } else if (doubles_once && c == next && std::string_view("aeiouhwy").find(c) == std::string_view::npos &&
                !(i + 2 < spelling.size() && spelling[i + 2] == 'h')) {
       // Not the first letter of a digraph's cluster (shiddho: দ্ধ).
       out.push_back(c);

@@ -97,9 +97,15 @@ TEST(SuggestText, PlainerSpelling) {
                {"shiddho", "shiddho"},
                {"pallli", "palli"},
                {"aami", "aami"},
+               {"rafique", "rafik"},
+               {"quest", "quest"},
+               {"bramhaputra", "brahmaputra"},
+               {"mhara", "mhara"},
                {"Kaka", "Kaka"},
                {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(suggest::plainer_spelling(c.spelling), c.plainer) << c.spelling;
+  EXPECT_EQ(suggest::plainer_spelling("razzaque"), "razak");
+  EXPECT_EQ(suggest::plainer_spelling("razzaque", false), "razzak");
 }
 
 TEST(SuggestText, VowelStartAgreement) {

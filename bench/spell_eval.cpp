@@ -162,6 +162,7 @@ int main(int argc, char** argv) {
       {"seventeenth list", "spell-misspellings-17.tsv"},
       {"eighteenth list", "spell-misspellings-18.tsv"},
       {"nineteenth list", "spell-misspellings-19.tsv"},
+      {"twentieth list", "spell-misspellings-20.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -200,6 +201,7 @@ int main(int argc, char** argv) {
       {"nineteenth round", {"spell-running-text-36.txt", "spell-running-text-37.txt"}},
       {"twentieth round", {"spell-running-text-38.txt", "spell-running-text-39.txt"}},
       {"twenty-first round", {"spell-running-text-40.txt", "spell-running-text-41.txt"}},
+      {"twenty-second round", {"spell-running-text-42.txt", "spell-running-text-43.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -264,8 +264,9 @@ std::string join_ya(std::string_view a, std::string_view b);
 std::string roman_skeleton(std::string_view spelling);
 // The spelling with the letters a typist writes English-style or doubles
 // read as the roman list's keys write them: "oo" as "u", "ee" as "i", a
-// final "que" as "k", "mh" after a vowel as "hm", and with `doubles_once` a
-// consonant typed twice as once (toofanganj, rafique, bramhaputra,
+// final "que" as "k", a final "y" after a consonant as "i", a final "ah" as
+// "a", "mh" after a vowel as "hm", and with `doubles_once` a consonant typed
+// twice as once (toofanganj, rafique, adhikary, madrasah, bramhaputra,
 // gaffargaon). Lower-case letters only; the spelling as it is when nothing
 // changes.
 std::string plainer_spelling(std::string_view spelling, bool doubles_once = true);

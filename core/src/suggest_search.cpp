@@ -689,6 +689,15 @@ std::string plainer_spelling(std::string_view spelling, bool doubles_once) {
       // The English spelling of a name's final ক (rafique, razzaque).
       out.push_back('k');
       break;
+    } else if (i + 1 == spelling.size() && c == 'y' && !out.empty() &&
+               std::string_view("aeiouwy").find(out.back()) == std::string_view::npos) {
+      // A final ি or ী written "y" as English writes it (adhikary, bristy).
+      out.push_back('i');
+    } else if (i + 2 == spelling.size() && c == 'a' && next == 'h' && out.size() >= 3 && out.back() != 'l') {
+      // A final "ah" that English spellings write for া (madrasah, barandah);
+      // not that of আল্লাহ and the words made with it (mashallah).
+      out.push_back('a');
+      break;
     } else if (c == 'm' && next == 'h' && !out.empty() &&
                std::string_view("aeiou").find(out.back()) != std::string_view::npos) {
       // হ্ম written as it is said, "mh" (bramhaputra, bramhon).

@@ -101,6 +101,12 @@ TEST(SuggestText, PlainerSpelling) {
                {"quest", "quest"},
                {"bramhaputra", "brahmaputra"},
                {"mhara", "mhara"},
+               {"adhikary", "adhikari"},
+               {"bristy", "bristi"},
+               {"chay", "chay"},
+               {"madrasah", "madrasa"},
+               {"shah", "shah"},
+               {"mashallah", "mashalah"},
                {"Kaka", "Kaka"},
                {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(suggest::plainer_spelling(c.spelling), c.plainer) << c.spelling;

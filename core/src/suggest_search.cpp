@@ -279,13 +279,14 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
   // A doubled letter may be the key's own (razzaque: razzak), so the letters
   // are read again with their doubles kept when reading them once finds
   // nothing.
+  std::string tried(spelling);
   for (const bool doubles_once : {true, false}) {
     if (!roman.empty() || capital) break;
-    if (const std::string plainer = plainer_spelling(spelling, doubles_once);
-        plainer != spelling && plainer.size() >= kShortestPlainer) {
-      roman = model::roman_candidates(*m, plainer);
-      for (auto& r : roman) r.weight *= kPlainerListShare;
-    }
+    std::string plainer = plainer_spelling(spelling, doubles_once);
+    if (plainer == tried || plainer.size() < kShortestPlainer) continue;
+    roman = model::roman_candidates(*m, plainer);
+    for (auto& r : roman) r.weight *= kPlainerListShare;
+    tried = std::move(plainer);
   }
   bool skip_roman;
   {

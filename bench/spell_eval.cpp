@@ -163,6 +163,7 @@ int main(int argc, char** argv) {
       {"eighteenth list", "spell-misspellings-18.tsv"},
       {"nineteenth list", "spell-misspellings-19.tsv"},
       {"twentieth list", "spell-misspellings-20.tsv"},
+      {"twenty-first list", "spell-misspellings-21.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
       {"twentieth round", {"spell-running-text-38.txt", "spell-running-text-39.txt"}},
       {"twenty-first round", {"spell-running-text-40.txt", "spell-running-text-41.txt"}},
       {"twenty-second round", {"spell-running-text-42.txt", "spell-running-text-43.txt"}},
+      {"twenty-third round", {"spell-running-text-44.txt", "spell-running-text-45.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -390,6 +390,87 @@ std::vector<RomanCandidate> roman_candidates(const LanguageModel& m, std::string
 
 namespace {
 
+// Letters typists put for one another in the same word: the vowels (with w
+// and y, which they write for them), and b v, j z, c k q.
+bool alike_letters(char a, char b) {
+  auto vowel = [](char c) { return std::string_view("aeiouwy").find(c) != std::string_view::npos; };
+  if (vowel(a) && vowel(b)) return true;
+  for (std::string_view group : {"bv", "jz", "ckq"}) {
+    if (group.find(a) != std::string_view::npos && group.find(b) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::vector<RomanCandidate> roman_neighbours(const LanguageModel& m, std::string_view roman) {
+  if (roman.empty() || !std::all_of(roman.begin(), roman.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return {};
+  const size_t n = roman.size();
+  // The keys that begin with the first i letters, for each i: each range
+  // within the one before, so that every spelling tried is looked for only
+  // among the keys that share its unchanged beginning.
+  auto first_not = [&](size_t lo, size_t hi, auto&& before) {
+    while (lo < hi) {
+      const size_t mid = lo + (hi - lo) / 2;
+      if (before(roman_key(m, mid))) lo = mid + 1;
+      else hi = mid;
+    }
+    return lo;
+  };
+  std::vector<std::pair<size_t, size_t>> begun(n + 1);
+  begun[0] = {0, m.roman_count};
+  for (size_t i = 1; i <= n; ++i) {
+    auto [lo, hi] = begun[i - 1];
+    const char c = roman[i - 1];
+    const size_t from = first_not(lo, hi, [&](std::string_view k) { return k.size() < i || k[i - 1] < c; });
+    const size_t to = first_not(from, hi, [&](std::string_view k) { return k.size() < i || k[i - 1] <= c; });
+    begun[i] = {from, to};
+  }
+
+  std::vector<RomanCandidate> out;
+  std::string key;
+  auto look_up = [&](size_t at) {
+    auto [lo, hi] = begun[at];
+    const size_t i = first_not(lo, hi, [&](std::string_view k) { return k < key; });
+    if (i == hi || roman_key(m, i) != key) return;
+    for (ScoredId e : list_at(m, m.roman_list_offsets, m.roman_entries, i)) {
+      const float weight = weight_of(e.score);
+      auto it = std::find_if(out.begin(), out.end(), [&](const RomanCandidate& r) { return r.id == e.id; });
+      if (it == out.end()) out.push_back({e.id, weight});
+      else it->weight = std::max(it->weight, weight);
+    }
+  };
+  // Every change at place i keeps the first i letters.
+  for (size_t i = 0; i <= n && begun[i].first < begun[i].second; ++i) {
+    const std::string_view head = roman.substr(0, i), tail = roman.substr(i);
+    for (char c = 'a'; c <= 'z'; ++c) {
+      key.assign(head).push_back(c);
+      key.append(tail);
+      look_up(i);  // a letter added
+      if (i < n && c != roman[i] && alike_letters(c, roman[i])) {
+        key.assign(head).push_back(c);
+        key.append(tail.substr(1));
+        look_up(i);  // a letter changed
+      }
+    }
+    if (i < n && (i == 0 || roman[i] != roman[i - 1])) {
+      key.assign(head).append(tail.substr(1));
+      look_up(i);  // a letter left out (of a double, once)
+    }
+    if (i + 1 < n && roman[i] != roman[i + 1]) {
+      key.assign(head).push_back(roman[i + 1]);
+      key.push_back(roman[i]);
+      key.append(tail.substr(2));
+      look_up(i);  // two letters swapped
+    }
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const RomanCandidate& a, const RomanCandidate& b) { return a.weight > b.weight; });
+  return out;
+}
+
+namespace {
+
 // The skeleton letter of each code point of the Bengali block, 0 for none.
 constexpr std::array<char, 128> make_skeleton_letters() {
   std::array<char, 128> t{};

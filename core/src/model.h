@@ -229,6 +229,11 @@ struct RomanCandidate {
 };
 // The words listed for a roman spelling, in list order; empty when it has no list.
 std::vector<RomanCandidate> roman_candidates(const LanguageModel& m, std::string_view roman);
+// The words listed for the spellings one typing slip away from `roman` (a
+// letter left out, added or changed, or two neighbouring letters swapped),
+// each word once with its best weight, heaviest first. `roman` is lower-case
+// a-z; for anything else there are none.
+std::vector<RomanCandidate> roman_neighbours(const LanguageModel& m, std::string_view roman);
 
 // The consonant skeleton of a Bangla word (valid UTF-8), in ASCII letters
 // with repeats collapsed: বাংলাদেশ gives "bnlds".

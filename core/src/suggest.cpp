@@ -100,6 +100,7 @@ void empty_model_caches(Engine& e) {
   std::lock_guard lock(e.cache_lock);
   e.caches.scored_matches.clear();
   e.caches.completions.clear();
+  e.caches.near_words.clear();
 }
 
 // Swaps the model; the old one is released after the lock.
@@ -286,6 +287,7 @@ void take_over(Engine& e, const dictionary_sync::SyncData& synced) {
     e.caches.exact_matches.clear();
     e.caches.scored_matches.clear();
     e.caches.completions.clear();
+    e.caches.near_words.clear();
     e.caches.search_aliases.clear();
   }
   e.applied_revision = synced.digest;

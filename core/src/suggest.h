@@ -126,6 +126,7 @@ struct Caches {
   LruCache<WordList> exact_matches{kSearchCacheEntries};
   LruCache<ScoredList> scored_matches{kSearchCacheEntries};
   LruCache<WordList> completions{kSearchCacheEntries};
+  LruCache<WordList> near_words{kSearchCacheEntries};
   LruCache<StemPick> search_aliases{kAliasCacheEntries};
   std::unordered_map<std::string, std::string> user_dictionary;  // lower-cased roman -> Bangla
 };

@@ -26,6 +26,15 @@ constexpr size_t kShortestSkeleton = 2;
 constexpr float kPlainerListShare = 0.5f;
 // Plainer letters shorter than this are too many words' keys (eet read it).
 constexpr size_t kShortestPlainer = 4;
+// Letters one slip from a listed spelling are read as it only when at least
+// this long (a slip in a short spelling as often makes another word's), and
+// only when no dictionary word is within kNearGate letters of their
+// conversion. What they find counts for kNearPenalty letters more than its
+// distance from the conversion, and no more than kNearWords words are taken.
+constexpr size_t kShortestNear = 6;
+constexpr float kNearGate = 1.0f;
+constexpr float kNearPenalty = 3.0f;
+constexpr size_t kNearWords = 12;
 constexpr size_t kShortestCompleted = 4;
 constexpr size_t kStrongSuppressesBelow = 5;
 constexpr float kStrongGate = -6.5f;
@@ -137,6 +146,27 @@ std::vector<std::string> completions_of(Engine& e, std::string_view spelling) {
 }
 
 }  // namespace
+
+// The words listed for the spellings one slip from these letters, heaviest
+// first, no more than kNearWords.
+std::vector<std::string> near_words(Engine& e, std::string_view spelling) {
+  auto m = model_handle(e);
+  if (!m) return {};
+  {
+    std::lock_guard lock(e.cache_lock);
+    if (const auto* hit = e.caches.near_words.find(spelling)) return **hit;
+  }
+  std::vector<std::string> list;
+  for (const auto& r : model::roman_neighbours(*m, spelling)) {
+    if (list.size() == kNearWords) break;
+    list.emplace_back(model::word(*m, r.id));
+  }
+  std::lock_guard lock(e.cache_lock);
+  if (model_handle(e) == m) {
+    e.caches.near_words.store(std::string(spelling), std::make_shared<const std::vector<std::string>>(list));
+  }
+  return list;
+}
 
 std::vector<std::string> exact_search(Engine& e, std::string_view spelling) {
   auto index = search_data(e);
@@ -288,6 +318,15 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
     for (auto& r : roman) r.weight *= kPlainerListShare;
     tried = std::move(plainer);
   }
+  // Letters the list has no key for, even read plainly, and that spell no
+  // dictionary word as they stand, may be a listed spelling with one slip
+  // (coxbazer, krishnanogor).
+  const bool spelt_exactly = std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
+    return c.penalty <= w.distance_factor * kNearGate;
+  });
+  const std::vector<std::string> near = roman.empty() && !capital && !spelt_exactly && chars(spelling) >= kShortestNear
+                                            ? near_words(e, spelling)
+                                            : std::vector<std::string>{};
   bool skip_roman;
   {
     std::string lower = unicode::lower_case(spelling);
@@ -299,6 +338,9 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
     for (const auto& r : roman) {
       std::string_view word = model::word(*m, r.id);
       if (!has(word)) add(std::string(word), listed_penalty(word));
+    }
+    for (const auto& word : near) {
+      if (!has(word)) add(word, listed_penalty(word) + kNearPenalty);
     }
   }
 

@@ -142,6 +142,31 @@ TEST_F(SmallModel, RomanLists) {
   }
 }
 
+TEST_F(SmallModel, RomanNeighbours) {
+  auto ids = [&](std::string_view typed) {
+    std::vector<uint32_t> out;
+    for (auto& r : model::roman_neighbours(*m, typed)) out.push_back(r.id);
+    return out;
+  };
+  const struct {
+    std::string_view typed;
+    std::vector<uint32_t> ids;
+  } cases[] = {
+      {"bangladash", {5}},   // a vowel changed
+      {"bangldesh", {5}},    // a letter left out
+      {"bangladeshh", {5}},  // a letter added
+      {"bnagladesh", {5}},   // two letters swapped
+      {"vangladesh", {5}},   // v for b
+      {"bangladexh", {}},    // x is not written for s
+      {"amii", {1, 4}},      // each word once, heaviest first
+      {"Bangladash", {}},   {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ids(c.typed), c.ids) << c.typed;
+  auto r = model::roman_neighbours(*m, "amii");
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].weight, 1.0f);
+}
+
 TEST(Skeleton, Keys) {
   std::pair<const char*, const char*> cases[] = {
       {"বাংলাদেশ", "bnlds"},       {"কাকা", "k"}, {"সংসার", "snsr"}, {"ক্য", "k"},   {"যম", "jm"}, {"আই", ""},

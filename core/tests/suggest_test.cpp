@@ -277,6 +277,31 @@ TEST(RankedSearch, WordsTypedWithoutTheirVowels) {
   }
 }
 
+// Letters no roman list holds, that spell no dictionary word, are read as a
+// listed spelling one slip away (kuwakata: kuakata); letters that spell a
+// dictionary word are taken as they are.
+TEST(RankedSearch, ListedSpellingsOneSlipAway) {
+  auto t = fixture::tables();
+  auto add = [&](const char* word, const char* key) {
+    t.words.push_back(word);
+    t.unigrams.push_back(90);
+    t.roman.push_back({key, {{static_cast<uint32_t>(t.words.size() - 1), 255}}});
+  };
+  add("কুয়াকাটা", "kuakata");
+  add("কাকাতু\u09DFার", "kakatuar");
+  t.bigrams.resize(t.words.size());
+  auto e = fixture::engine({.model = fixture::model(t)});
+  for (const char* typed : {"kuwakata", "kuakta", "kuakota", "kaukata"}) {
+    const Words ranked = rank(*e, typed);
+    ASSERT_FALSE(ranked.empty()) << typed;
+    EXPECT_EQ(ranked[0], "কুয়াকাটা") << typed;
+  }
+  const Words ranked = rank(*e, "kakatua");
+  ASSERT_FALSE(ranked.empty());
+  EXPECT_EQ(ranked[0], "কাকাতু\u09DFা");
+  EXPECT_EQ(std::find(ranked.begin(), ranked.end(), "কাকাতু\u09DFার"), ranked.end());
+}
+
 TEST(RankedSearch, EnglishWordsDecideOnTheRomanList) {
   auto e = fixture::engine();
   auto has = [](const Words& w, std::string_view x) { return std::find(w.begin(), w.end(), x) != w.end(); };

@@ -391,11 +391,12 @@ std::vector<RomanCandidate> roman_candidates(const LanguageModel& m, std::string
 namespace {
 
 // Letters typists put for one another in the same word: the vowels (with w
-// and y, which they write for them), and b v, j z, c k q.
+// and y, which they write for them), b v, j z, c k q, v w (swa, sva) and
+// d r (ড় read either way).
 bool alike_letters(char a, char b) {
   auto vowel = [](char c) { return std::string_view("aeiouwy").find(c) != std::string_view::npos; };
   if (vowel(a) && vowel(b)) return true;
-  for (std::string_view group : {"bv", "jz", "ckq"}) {
+  for (std::string_view group : {"bv", "jz", "ckq", "vw", "dr"}) {
     if (group.find(a) != std::string_view::npos && group.find(b) != std::string_view::npos) return true;
   }
   return false;

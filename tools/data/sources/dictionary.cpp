@@ -2048,7 +2048,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
   // beside কাটা, নোটিস beside নোটিশ).
   constexpr size_t kListedSlipWords = 1000;
   std::unordered_set<std::string_view> top;
-  if (weakly_known) {
+  if (writing) {
     for (const auto& [n, w] : ranked) {
       if (top.size() >= kListedSlipWords) break;
       if (!modern_spelling(*w)) top.insert(*w);
@@ -2066,6 +2066,16 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
            !(form.ends_with(kNegative) && has(form.substr(0, form.size() - kNegative.size()))) &&
            !(sources(word) & (kName | kPlaces)) && unicode::first_scalar(form) == unicode::first_scalar(word) &&
            (unicode::scalar_count(form) >= 4 || aspirate_for_plain(form, word));
+  };
+  // Nor does a stem the text uses, or a stem's inflection, shield a form
+  // that no text uses and no list of ours holds from being a slip of one of
+  // the very commonest words (আপনকে, সোময়, বোলতে beside আপনাকে, সময়,
+  // বলতে); none shorter than four characters, where a sign left out makes
+  // another word (মণে beside মনে).
+  auto slip_of_top_word = [&](const std::string& form, const std::string& word) {
+    return top.count(word) > 0 && uses(form) == 0 && unicode::scalar_count(form) >= 4 &&
+           !(sources(form) & (kOurs | kEveryday | kStandard | kName | kPlaces)) && !loanwords_.count(form) &&
+           !distinct_.matches(form);
   };
   // A colloquial verb form (করতেছে) is no slip of the sadhu one a sign
   // away (করিতেছে).
@@ -2085,7 +2095,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_slips(s
       if (auto chha = spell::progressive_with_chha(form); chha && words_.count(*chha)) continue;
     }
     if (((is_standard_word(form) && inflected_form(form)) || (writing && ending_after_word(form))) &&
-        !(writing && slip_of_constant_word(form, word)))
+        !(writing && (slip_of_constant_word(form, word) || slip_of_top_word(form, word))))
       continue;
     found.emplace_back(form, word);
   }

@@ -885,43 +885,61 @@ TEST(Dictionary, TypingSlipsOfTheCommonestWords) {
 // misspelt words: the kinds of slip the typing slips leave, an aspirate at
 // the first letter too. Never a form a source knows or an unoffered word,
 // one two common words give, one the typing slips fix, nor a slip of a word
-// past the bound (24 words: the rare কায and নীতি are past it).
+// past the bound (25 words: the rare কায, আপন and নীতি are past it).
 TEST(Dictionary, WritingSlipsOfTheCommonestWords) {
   DictionaryBuilder b({}, {});
   b.add_list(
       "ভালো\nতৈরি\nএখন\nখেলা\nপরিশ্রম\nবর্তমান\nচাঁদ\nঐতিহ্য\nশাপ\nসাপ\nমনে\nগেছে\nআসিলেন\nহঠাৎ\nরিসোর্টে\nরিসর্ট\nনীতি\n"
-      "বাস্তব\nপ্রশ্ন\nসত্য\nক্ষতি\nক্ষমা\nকমা\nবিজ্ঞান\n",
+      "বাস্তব\nপ্রশ্ন\nসত্য\nক্ষতি\nক্ষমা\nকমা\nবিজ্ঞান\nআপনাকে\nআপন\nমণ\n",
       kHunspell);
   b.add_list("পরিশম\n", kScript);
   // যাবে and কাজে in constant use; জাব a rare word no text uses, কায one it does.
   b.add_list("যাবে\nকাজে\nজাব\nকায\n", kHunspell);
   b.add_list("যাবে\nকাজে\n", kTesseract);
-  b.set_counts({{"যাবে", 95},   {"কাজে", 92},   {"কায", 2},  {"ভালো", 90},   {"তৈরি", 80}, {"এখন", 70}, {"খেলা", 60},
-                {"পরিশ্রম", 50}, {"বর্তমান", 40}, {"চাঁদ", 30}, {"ঐতিহ্য", 20},  {"শাপ", 13},  {"সাপ", 12}, {"মনে", 11},
-                {"গেছে", 10},   {"আসিলেন", 9},  {"হঠাৎ", 8}, {"রিসোর্টে", 7}, {"বাস্তব", 6}, {"প্রশ্ন", 5}, {"সত্য", 4},
-                {"নীতি", 1},    {"ক্ষতি", 3},    {"ক্ষমা", 3}, {"কমা", 3},     {"বিজ্ঞান", 3}});
+  b.set_counts({{"আপনাকে", 96}, {"আপন", 2},     {"যাবে", 95}, {"কাজে", 92},   {"কায", 2},     {"ভালো", 90},
+                {"তৈরি", 80},   {"এখন", 70},    {"খেলা", 60}, {"পরিশ্রম", 50}, {"বর্তমান", 40}, {"চাঁদ", 30},
+                {"ঐতিহ্য", 20},  {"শাপ", 13},    {"সাপ", 12},  {"মনে", 11},    {"গেছে", 10},   {"আসিলেন", 9},
+                {"হঠাৎ", 8},    {"রিসোর্টে", 7}, {"বাস্তব", 6}, {"প্রশ্ন", 5},    {"সত্য", 4},     {"নীতি", 1},
+                {"ক্ষতি", 3},    {"ক্ষমা", 3},    {"কমা", 3},   {"বিজ্ঞান", 3}});
   b.add_typing_slips(15);
   // "" for a form that is no slip of the table.
-  expect_found(
-      b.find_writing_slips(24),
-      {
-          {"বালো", "ভালো"},     {"তইরি", "তৈরি"},     {"তেরি", "তৈরি"},    {"তৈরী", "তৈরি"},     {"অ্যাখন", "এখন"},
-          {"খ্যালা", "খেলা"},    {"পরিস্রম", "পরিশ্রম"}, {"বতমান", "বর্তমান"}, {"বতর্মান", "বর্তমান"}, {"চাদ", "চাঁদ"},
-          {"ওইতিহ্য", "ঐতিহ্য"},  {"অইতিহ্য", "ঐতিহ্য"},  {"এতিহ্য", "ঐতিহ্য"},  {"মোনে", "মনে"},      {"গেসে", "গেছে"},
-          {"হঠাত্", "হঠাৎ"},     {"বাসতব", "বাস্তব"},   {"প্রশন", "প্রশ্ন"},  // a conjunct written as its two letters
-          {"খতি", "ক্ষতি"},                                               // ক্ষ written খ as it is said
-          {"খমা", ""},                                 // ... and কমা with its first letter aspirate
-          {"বিগ্গান", "বিজ্ঞান"}, {"বিগ্যান", "বিজ্ঞান"},  // জ্ঞ written as it is said
-          {"সতয", ""},                                 // not a য-ফলা, no letter of its own there
-          {"পরিশম", ""},                               // a word of the lists
-          {"ষাপ", ""},                                 // শাপ and সাপ both give it
-          {"আছিলেন", ""},    // স for ছ is a slip, ছ for স a word of East Bengal speech
-          {"রিসর্টে", ""},    // রিসর্ট with its ending reads it as well
-          {"ভালোো", ""},     // a typing slip: the fixes hold it
-          {"নিতী", ""},      // নীতি is past the bound
-          {"জাবে", "যাবে"},  // a rare stem with an ending reads it worse than a slip
-          {"কাযে", ""},      // a stem the text uses reads it
-      });
+  expect_found(b.find_writing_slips(25), {
+                                             {"বালো", "ভালো"},
+                                             {"তইরি", "তৈরি"},
+                                             {"তেরি", "তৈরি"},
+                                             {"তৈরী", "তৈরি"},
+                                             {"অ্যাখন", "এখন"},
+                                             {"খ্যালা", "খেলা"},
+                                             {"পরিস্রম", "পরিশ্রম"},
+                                             {"বতমান", "বর্তমান"},
+                                             {"বতর্মান", "বর্তমান"},
+                                             {"চাদ", "চাঁদ"},
+                                             {"ওইতিহ্য", "ঐতিহ্য"},
+                                             {"অইতিহ্য", "ঐতিহ্য"},
+                                             {"এতিহ্য", "ঐতিহ্য"},
+                                             {"মোনে", "মনে"},
+                                             {"গেসে", "গেছে"},
+                                             {"হঠাত্", "হঠাৎ"},
+                                             {"বাসতব", "বাস্তব"},
+                                             {"প্রশন", "প্রশ্ন"},  // a conjunct written as its two letters
+                                             {"খতি", "ক্ষতি"},   // ক্ষ written খ as it is said
+                                             {"খমা", ""},       // ... and কমা with its first letter aspirate
+                                             {"বিগ্গান", "বিজ্ঞান"},
+                                             {"বিগ্যান", "বিজ্ঞান"},  // জ্ঞ written as it is said
+                                             {"সতয", ""},           // not a য-ফলা, no letter of its own there
+                                             {"পরিশম", ""},         // a word of the lists
+                                             {"ষাপ", ""},           // শাপ and সাপ both give it
+                                             {"আছিলেন", ""},  // স for ছ is a slip, ছ for স a word of East Bengal speech
+                                             {"ভালোো", ""},     // a typing slip: the fixes hold it
+                                             {"নিতী", ""},      // নীতি is past the bound
+                                             {"জাবে", "যাবে"},  // a rare stem with an ending reads it worse than a slip
+                                             // ... and so does any stem's for a slip of one of the commonest
+                                             // words that no text uses and no list of ours holds
+                                             {"কাযে", "কাজে"},
+                                             {"রিসর্টে", "রিসোর্টে"},
+                                             {"আপনকে", "আপনাকে"},
+                                             {"মণে", ""},  // but for a form shorter than four characters
+                                         });
 }
 
 // The hand's slips around a vowel sign: the sign typed a letter late or

@@ -1746,6 +1746,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::split_phrase
     if (uses(joined) > 0 || loanwords_.count(joined) || colloquial.count(joined) || misspellings_.right_of(joined) ||
         taken.count(joined))
       continue;
+    // A known word with an ending reads it as well (আমিরাতে, আহারে).
+    if (inflected_form(joined)) continue;
     // A verb's past habitual with its ো (বলতো beside বলত) is no বল তো.
     if (tail == "তো" && has(head + "ত")) continue;
     found.emplace_back(joined, pair);

@@ -1201,16 +1201,23 @@ TEST(Dictionary, SplitsAPhraseWrittenAsOneWord) {
 // Two words our text writes apart, one of them a word of one letter or one
 // that stands apart in a phrase, written as one word only the OCR lists
 // hold: not two words that make compounds as often, nor without the
-// evidence, nor a past habitual in -তো, nor a word an edited list holds or
-// no list does (the spell checker reads those itself).
+// evidence, nor a past habitual in -তো, nor a known word with an ending
+// (আমিরাতে, in the Emirates, is no আমি রাতে), nor a word an edited list
+// holds or no list does (the spell checker reads those itself).
 TEST(Dictionary, SplitsTheWordsOurTextWritesApart) {
   DictionaryBuilder b({}, {});
-  b.add_list("আমি\nতো\nকিছু\nনা\nপ্রধান\nশিক্ষক\nবল\nবলত\nএই\nসে\nশুভ\nজন্মদিন\n", kHunspell);
-  b.add_list("আমিতো\nকিছুনা\nপ্রধানশিক্ষক\nবলতো\nএইতো\nসেতো\n", kTesseract);
+  b.add_list("আমি\nতো\nকিছু\nনা\nপ্রধান\nশিক্ষক\nবল\nবলত\nএই\nসে\nশুভ\nজন্মদিন\nরাতে\nআমিরাত\n", kHunspell);
+  b.add_list("আমিতো\nকিছুনা\nপ্রধানশিক্ষক\nবলতো\nএইতো\nসেতো\nআমিরাতে\n", kTesseract);
   b.add_list("সেতো\n", kHunspell);
   b.set_counts({});
-  b.set_our_pairs(
-      {{"আমি তো", 5}, {"কিছু না", 3}, {"প্রধান শিক্ষক", 4}, {"বল তো", 3}, {"এই তো", 2}, {"সে তো", 6}, {"শুভ জন্মদিন", 8}});
+  b.set_our_pairs({{"আমি তো", 5},
+                   {"কিছু না", 3},
+                   {"প্রধান শিক্ষক", 4},
+                   {"বল তো", 3},
+                   {"এই তো", 2},
+                   {"সে তো", 6},
+                   {"শুভ জন্মদিন", 8},
+                   {"আমি রাতে", 4}});
   const std::vector<std::pair<std::string, std::string>> expected = {{"আমিতো", "আমি তো"}, {"কিছুনা", "কিছু না"}};
   EXPECT_EQ(b.split_phrases_written_apart(), expected);
   const auto fixes = b.spelling_fixes({});

@@ -318,15 +318,6 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
     for (auto& r : roman) r.weight *= kPlainerListShare;
     tried = std::move(plainer);
   }
-  // Letters the list has no key for, even read plainly, and that spell no
-  // dictionary word as they stand, may be a listed spelling with one slip
-  // (coxbazer, krishnanogor).
-  const bool spelt_exactly = std::any_of(candidates.begin(), candidates.end(), [&](const Candidate& c) {
-    return c.penalty <= w.distance_factor * kNearGate;
-  });
-  const std::vector<std::string> near = roman.empty() && !capital && !spelt_exactly && chars(spelling) >= kShortestNear
-                                            ? near_words(e, spelling)
-                                            : std::vector<std::string>{};
   bool skip_roman;
   {
     std::string lower = unicode::lower_case(spelling);
@@ -339,8 +330,17 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
       std::string_view word = model::word(*m, r.id);
       if (!has(word)) add(std::string(word), listed_penalty(word));
     }
-    for (const auto& word : near) {
-      if (!has(word)) add(word, listed_penalty(word) + kNearPenalty);
+    // Letters the list has no key for, even read plainly, and that spell
+    // no dictionary word nearly as they stand, may be a listed spelling with
+    // one slip (coxbazer, krishnanogor).
+    auto spelt_closely = [&](const Candidate& c) { return c.penalty <= w.distance_factor * kNearGate; };
+    if (roman.empty() && !capital && chars(spelling) >= kShortestNear &&
+        std::none_of(candidates.begin(), candidates.end(), spelt_closely)) {
+      for (auto& word : near_words(e, spelling)) {
+        if (has(word)) continue;
+        const float penalty = listed_penalty(word) + kNearPenalty;
+        add(std::move(word), penalty);
+      }
     }
   }
 

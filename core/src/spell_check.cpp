@@ -1790,11 +1790,28 @@ bool SpellCheckerCore::ng_locative(const Data& d, std::string_view w) const {
   return false;
 }
 
+namespace {
+
+// The learned prefixes that end in a visarga, without it (পুনঃ, নিঃ, দুঃ,
+// বহিঃ, অন্তঃ, চতুঃ, আবিঃ); see prefixed().
+constexpr std::string_view kVisargaPrefixes[] = {"পুন", "নি", "দু", "বহি", "অন্ত", "চতু", "আবি"};
+
+// The voiced consonants before which such a prefix writes র্ (পুনর্জন্ম).
+bool voiced_after_prefix(char32_t c) {
+  return std::u32string_view(U"গঘজঝডঢদধনবভমযল").find(c) != std::u32string_view::npos;
+}
+
+bool visarga_prefix(std::string_view head) {
+  return std::find(std::begin(kVisargaPrefixes), std::end(kVisargaPrefixes), head) != std::end(kVisargaPrefixes);
+}
+
+}  // namespace
+
 // Before a voiced consonant a visarga after অ joins as ো (মনঃ + যোগ =
-// মনোযোগ), before চ and ছ as শ (দুঃ + চিন্তা = দুশ্চিন্তা), and before র it
-// goes (পুনঃ + আয় = পুনরায়, never পুনঃরায়). Before the other voiceless
-// consonants it stays (মনঃকষ্ট), and before the voiced ones after ই and উ the
-// press keeps it too (পুনঃনিয়োগ), so those are not read as slips.
+// মনোযোগ), that of a learned prefix as র্ (পুনঃ + জন্ম = পুনর্জন্ম), before
+// চ and ছ as শ (দুঃ + চিন্তা = দুশ্চিন্তা), and before র it goes (পুনঃ + আয় =
+// পুনরায়, never পুনঃরায়). Before the other voiceless consonants it stays
+// (মনঃকষ্ট), so those are not read as slips.
 std::optional<std::string> SpellCheckerCore::visarga_for_sandhi(const Data& d, std::string_view w) const {
   constexpr std::string_view kVisarga = "\u0983";
   constexpr std::u32string_view kVoiced = U"গঘজঝডঢদধনবভমযরলহ";
@@ -1812,6 +1829,9 @@ std::optional<std::string> SpellCheckerCore::visarga_for_sandhi(const Data& d, s
     if ((next == U'র' && known_as("")) || ((next == U'চ' || next == U'ছ') && known_as("\u09B6\u09CD")) ||
         (is_consonant(before) && kVoiced.find(next) != std::u32string_view::npos && known_as("\u09CB")))
       return variant;
+    // The prefix's র্ with a known rest, which prefixed() reads.
+    if (visarga_prefix(head) && voiced_after_prefix(next) && (known_as("\u09B0\u09CD") || known(d, tail)))
+      return variant;
   }
   return std::nullopt;
 }
@@ -1820,33 +1840,31 @@ std::optional<std::string> SpellCheckerCore::visarga_for_sandhi(const Data& d, s
 // অন্তঃ, চতুঃ, আবিঃ) on any word, and the lists hold only the common ones:
 // before a voiced consonant the visarga is written র্ (পুনর্নির্মাণ,
 // বহির্বিশ্ব, দুর্ব্যবস্থাপনা), before a vowel র with the vowel's sign
-// (পুনরুজ্জীবিত from উজ্জীবিত), and before a voiceless one it stays, as it
-// also does before any consonant in the usage of the press (পুনঃতফসিল,
-// পুনঃনিয়োগ). The rest is a known word of at least three characters, with
-// its suffixes; as for compounds, a word one slip makes a dictionary word is
-// that word misspelt.
+// (পুনরুজ্জীবিত from উজ্জীবিত), and before a voiceless one it stays
+// (পুনঃতফসিল, নিঃশেষ). The visarga kept before a voiced consonant
+// (পুনঃনির্মাণ, পুনঃজন্ম) is that word misspelt. The rest is a known word of
+// at least three characters, with its suffixes; as for compounds, a word one
+// slip makes a dictionary word is that word misspelt.
 bool SpellCheckerCore::prefixed(const Data& d, std::string_view w, Parts& p) const {
-  static constexpr std::string_view kStems[] = {"পুন", "নি", "দু", "বহি", "অন্ত", "চতু", "আবি"};
   static constexpr std::string_view kR = "\u09B0", kRVirama = "\u09B0\u09CD", kVisarga = "\u0983";
   // The vowel letters and the signs they are written as after র.
   static constexpr std::pair<char32_t, std::string_view> kVowels[] = {
       {U'অ', ""},       {U'আ', "\u09BE"}, {U'ই', "\u09BF"}, {U'ঈ', "\u09C0"}, {U'উ', "\u09C1"},
       {U'ঊ', "\u09C2"}, {U'এ', "\u09C7"}, {U'ঐ', "\u09C8"}, {U'ও', "\u09CB"}, {U'ঔ', "\u09CC"}};
-  static constexpr std::u32string_view kVoiced = U"গঘজঝডঢদধনবভমযল";
   if (p.m() < 5) return false;
   std::string& rest = p.tail;
-  for (std::string_view stem : kStems) {
+  for (std::string_view stem : kVisargaPrefixes) {
     if (!w.starts_with(stem)) continue;
     const std::string_view after = w.substr(stem.size());
     rest.clear();
     if (after.starts_with(kRVirama)) {
       const std::string_view tail = after.substr(kRVirama.size());
-      if (kVoiced.find(first_scalar(tail)) == std::u32string_view::npos) continue;
+      if (!voiced_after_prefix(first_scalar(tail))) continue;
       rest = tail;
     } else if (after.starts_with(kVisarga)) {
       const std::string_view tail = after.substr(kVisarga.size());
       const char32_t c = first_scalar(tail);
-      if (!is_consonant(c) || c == U'র') continue;
+      if (!is_consonant(c) || c == U'র' || voiced_after_prefix(c)) continue;
       rest = tail;
     } else if (after.starts_with(kR)) {
       // র and the sign of the vowel that began the rest (none for অ).
@@ -2297,6 +2315,9 @@ bool SpellCheckerCore::compound(const Data& d, std::string_view w, Parts& p) con
     if (!is_letter(p.chars[i]) || (p.chars[i - 1] == U'ৎ' && is_vowel(p.chars[i])) || tail == "\u098F\u09B0" ||
         !known_from(d, w, p, i, buffer))
       continue;
+    // A learned prefix keeps its visarga only before a voiceless consonant
+    // (see prefixed()): পুনঃ + জন্ম is পুনর্জন্ম misspelt.
+    if (p.chars[i - 1] == U'ঃ' && voiced_after_prefix(p.chars[i]) && visarga_prefix(without_last_char(head))) continue;
     const size_t slot = p.group->words.find(head);
     if (slot == FlatWords::kNone || non_standard(d, *p.group, slot, head)) continue;
     if (p.tail_slot != FlatWords::kNone ? non_standard(d, *p.tail_group, p.tail_slot, tail) : non_standard(d, tail))

@@ -914,7 +914,7 @@ TEST_F(SpellCheck, SuffixesJoinTheirStems) {
 
 // A prefix ending in a visarga joins any word as sandhi writes it: র্ before
 // a voiced consonant, র with the sign of a vowel, the visarga itself before
-// a consonant; not before another kind of letter, not on a part too short, and
+// a voiceless consonant; not before another kind of letter, not on a part too short, and
 // not where one slip makes the word a dictionary word.
 TEST_F(SpellCheck, PrefixesEndingInAVisarga) {
   engine.data =
@@ -928,7 +928,8 @@ TEST_F(SpellCheck, PrefixesEndingInAVisarga) {
       {"বহির্বিভাগে", false},      // the rest with its suffix
       {"পুনরুজ্জীবিত", false},       // র and the vowel's sign
       {"নিরপেক্ষ", false},         // র before অ
-      {"পুনঃতফসিল", false},        // the visarga before a consonant
+      {"পুনঃতফসিল", false},        // the visarga before a voiceless consonant
+      {"পুনঃনির্মাণ", true},        // and not before a voiced one
       {"পুনর্তফসিল", true},         // র্ before a voiceless one
       {"পুনর্কলমক", true},          // no word after the prefix
       {"দুর্নিতি", true},           // a slip of দুর্নীতি, though নিতি is listed

@@ -105,6 +105,7 @@ TEST(SpellInterface, Suggestions) {
       {"এ্যালার্ম", "অ্যালার্ম"},
       {"দুঃচিন্তা", "দুশ্চিন্তা"},
       {"মনঃযোগ", "মনোযোগ"},
+      {"পুনঃনির্মাণ", "পুনর্নির্মাণ"},
       // Further than one edit of a character, and nothing near by sound.
       {"গামীণ", "গ্রামীণ"},
       {"পবিরার", "পরিবার"},
@@ -206,9 +207,10 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       // ৎ takes an ending or a word that begins with a consonant; before a
       // vowel it is written ত.
       {"ভবিষ্যতে ভবিষ্যৎতে বিদ্যুতের বিদ্যুৎএর হঠাৎই বিদ্যুৎও জগৎটা বিদ্যুৎকেন্দ্র", {"ভবিষ্যৎতে", "বিদ্যুৎএর"}},
-      // A visarga where the joined word has ো, শ্‌ or nothing; kept before
-      // a voiceless consonant and in the press's পুনঃ-.
-      {"মনঃযোগ পুনঃরা\u09DF দুঃচিন্তা মনঃকষ্ট পুনঃনি\u09DFোগ", {"মনঃযোগ", "পুনঃরা\u09DF", "দুঃচিন্তা"}},
+      // A visarga where the joined word has ো, শ্‌, র্ or nothing; kept
+      // before a voiceless consonant.
+      {"মনঃযোগ পুনঃরা\u09DF দুঃচিন্তা মনঃকষ্ট পুনঃনি\u09DFোগ পুনঃতফসিল",
+       {"মনঃযোগ", "পুনঃরা\u09DF", "দুঃচিন্তা", "পুনঃনি\u09DFোগ"}},
   };
   for (const auto& c : cases) EXPECT_EQ(words_of(check(e.handle, c.text)), c.flagged) << c.text;
 }

@@ -164,6 +164,7 @@ int main(int argc, char** argv) {
       {"nineteenth list", "spell-misspellings-19.tsv"},
       {"twentieth list", "spell-misspellings-20.tsv"},
       {"twenty-first list", "spell-misspellings-21.tsv"},
+      {"twenty-second list", "spell-misspellings-22.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -204,6 +205,7 @@ int main(int argc, char** argv) {
       {"twenty-first round", {"spell-running-text-40.txt", "spell-running-text-41.txt"}},
       {"twenty-second round", {"spell-running-text-42.txt", "spell-running-text-43.txt"}},
       {"twenty-third round", {"spell-running-text-44.txt", "spell-running-text-45.txt"}},
+      {"twenty-fourth round", {"spell-running-text-46.txt", "spell-running-text-47.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -35,6 +35,14 @@ constexpr size_t kShortestNear = 6;
 constexpr float kNearGate = 1.0f;
 constexpr float kNearPenalty = 3.0f;
 constexpr size_t kNearWords = 12;
+// Letters the list has no key for may also be two listed spellings run
+// together, as Bangla writes a compound or a place's name as one word
+// (jangalbari: জঙ্গল + বাড়ি); each part at least kShortestPart letters. The
+// word they make counts for kJoinPenalty letters more than its distance
+// from the conversion, and no more than kJoinedWords are taken.
+constexpr size_t kShortestPart = 3;
+constexpr float kJoinPenalty = 7.0f;
+constexpr size_t kJoinedWords = 3;
 constexpr size_t kShortestCompleted = 4;
 constexpr size_t kStrongSuppressesBelow = 5;
 constexpr float kStrongGate = -6.5f;
@@ -143,6 +151,24 @@ std::vector<std::string> completions_of(Engine& e, std::string_view spelling) {
     e.caches.completions.store(std::string(spelling), std::make_shared<const std::vector<std::string>>(list));
   }
   return list;
+}
+
+// Two words written as one, as a compound is: a vowel's letter that begins
+// the second after a consonant is written as its sign (বাহাদুর + আবাদ =
+// বাহাদুরাবাদ), and a খণ্ড-ত before it as ত.
+std::string join_words(std::string_view first, std::string_view second) {
+  static constexpr std::pair<char32_t, std::string_view> kSigns[] = {
+      {U'অ', ""},       {U'আ', "\u09BE"}, {U'ই', "\u09BF"}, {U'ঈ', "\u09C0"}, {U'উ', "\u09C1"}, {U'ঊ', "\u09C2"},
+      {U'ঋ', "\u09C3"}, {U'এ', "\u09C7"}, {U'ঐ', "\u09C8"}, {U'ও', "\u09CB"}, {U'ঔ', "\u09CC"}};
+  size_t end = first.size(), at = 0;
+  const char32_t last = first.empty() ? 0 : unicode::prev_scalar(first, end);
+  const char32_t next = second.empty() ? 0 : unicode::next_scalar(second, at);
+  const auto sign = std::find_if(std::begin(kSigns), std::end(kSigns), [&](const auto& v) { return v.first == next; });
+  const bool consonant = (last >= 0x0995 && last <= 0x09B9) || last == 0x09DC || last == 0x09DD || last == 0x09DF;
+  std::string out(first);
+  if (sign == std::end(kSigns) || !(consonant || last == U'ৎ')) return out.append(second);
+  if (last == U'ৎ') out.replace(end, out.size() - end, "\u09A4");
+  return out.append(sign->second).append(second.substr(at));
 }
 
 }  // namespace
@@ -340,6 +366,22 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
         if (has(word)) continue;
         const float penalty = listed_penalty(word) + kNearPenalty;
         add(std::move(word), penalty);
+      }
+      std::vector<Candidate> joined;
+      for (size_t at = kShortestPart; at + kShortestPart <= spelling.size(); ++at) {
+        const auto first = model::roman_candidates(*m, spelling.substr(0, at));
+        if (first.empty()) continue;
+        const auto second = model::roman_candidates(*m, spelling.substr(at));
+        if (second.empty()) continue;
+        std::string word = join_words(model::word(*m, first.front().id), model::word(*m, second.front().id));
+        if (has(word)) continue;
+        const float penalty = listed_penalty(word) + kJoinPenalty;
+        joined.push_back({std::move(word), penalty});
+      }
+      std::stable_sort(joined.begin(), joined.end(),
+                       [](const Candidate& a, const Candidate& b) { return a.penalty < b.penalty; });
+      for (size_t i = 0; i < joined.size() && i < kJoinedWords; ++i) {
+        if (!has(joined[i].word)) add(std::move(joined[i].word), joined[i].penalty);
       }
     }
   }

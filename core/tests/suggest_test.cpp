@@ -277,20 +277,24 @@ TEST(RankedSearch, WordsTypedWithoutTheirVowels) {
   }
 }
 
+// The small engine with these words added to its model, each the one word
+// its roman spelling lists.
+std::shared_ptr<suggest::Engine> engine_listing(std::initializer_list<std::pair<const char*, const char*>> listed) {
+  auto t = fixture::tables();
+  for (const auto& [word, key] : listed) {
+    t.words.push_back(word);
+    t.unigrams.push_back(90);
+    t.roman.push_back({key, {{static_cast<uint32_t>(t.words.size() - 1), 255}}});
+  }
+  t.bigrams.resize(t.words.size());
+  return fixture::engine({.model = fixture::model(t)});
+}
+
 // Letters no roman list holds, that spell no dictionary word, are read as a
 // listed spelling one slip away (kuwakata: kuakata); letters that spell a
 // dictionary word are taken as they are.
 TEST(RankedSearch, ListedSpellingsOneSlipAway) {
-  auto t = fixture::tables();
-  auto add = [&](const char* word, const char* key) {
-    t.words.push_back(word);
-    t.unigrams.push_back(90);
-    t.roman.push_back({key, {{static_cast<uint32_t>(t.words.size() - 1), 255}}});
-  };
-  add("কুয়াকাটা", "kuakata");
-  add("কাকাতু\u09DFার", "kakatuar");
-  t.bigrams.resize(t.words.size());
-  auto e = fixture::engine({.model = fixture::model(t)});
+  auto e = engine_listing({{"কুয়াকাটা", "kuakata"}, {"কাকাতু\u09DFার", "kakatuar"}});
   for (const char* typed : {"kuwakata", "kuakta", "kuakota", "kaukata"}) {
     const Words ranked = rank(*e, typed);
     ASSERT_FALSE(ranked.empty()) << typed;
@@ -300,6 +304,24 @@ TEST(RankedSearch, ListedSpellingsOneSlipAway) {
   ASSERT_FALSE(ranked.empty());
   EXPECT_EQ(ranked[0], "কাকাতু\u09DFা");
   EXPECT_EQ(std::find(ranked.begin(), ranked.end(), "কাকাতু\u09DFার"), ranked.end());
+}
+
+// Letters no roman list holds that are two listed spellings run together
+// give the two words written as one, the way a compound or a place's name
+// is (a vowel's letter after a consonant as its sign); letters one roman
+// list holds whole are read only so.
+TEST(RankedSearch, ListedSpellingsRunTogether) {
+  auto e = engine_listing(
+      {{"জঙ্গল", "jangal"}, {"বা\u09DCি", "bari"}, {"বাহাদুর", "bahadur"}, {"আবাদ", "abad"}, {"জঙ্গলবাস", "jangalbas"}});
+  for (const auto& [typed, meant] : std::vector<std::pair<std::string, std::string>>{{"jangalbari", "জঙ্গলবা\u09DCি"},
+                                                                                     {"bahadurabad", "বাহাদুরাবাদ"}}) {
+    const Words ranked = rank(*e, typed);
+    ASSERT_FALSE(ranked.empty()) << typed;
+    EXPECT_EQ(ranked[0], meant) << typed;
+  }
+  const Words ranked = rank(*e, "jangalbas");
+  ASSERT_FALSE(ranked.empty());
+  EXPECT_EQ(ranked[0], "জঙ্গলবাস");
 }
 
 TEST(RankedSearch, EnglishWordsDecideOnTheRomanList) {

@@ -367,11 +367,21 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
         const float penalty = listed_penalty(word) + kNearPenalty;
         add(std::move(word), penalty);
       }
+      // A part's listed words, read plainly too as the whole's are above
+      // (sangeet: sangit).
+      auto listed = [&](std::string_view part) {
+        auto found = model::roman_candidates(*m, part);
+        if (found.empty()) {
+          const std::string plainer = plainer_spelling(part, true);
+          if (plainer != part && plainer.size() >= kShortestPlainer) found = model::roman_candidates(*m, plainer);
+        }
+        return found;
+      };
       std::vector<Candidate> joined;
       for (size_t at = kShortestPart; at + kShortestPart <= spelling.size(); ++at) {
-        const auto first = model::roman_candidates(*m, spelling.substr(0, at));
+        const auto first = listed(spelling.substr(0, at));
         if (first.empty()) continue;
-        const auto second = model::roman_candidates(*m, spelling.substr(at));
+        const auto second = listed(spelling.substr(at));
         if (second.empty()) continue;
         std::string word = join_words(model::word(*m, first.front().id), model::word(*m, second.front().id));
         if (has(word)) continue;

@@ -2345,13 +2345,23 @@ std::optional<std::string> DictionaryBuilder::modern_spelling_by_rule(const std:
   if (auto m = loanword_ae_spelling(word)) return m;
   if (auto m = loanword_long_spelling(word)) return m;
   // ী written ি: at the end of the word, or at the end of a first part that
-  // is itself a word with both spellings. Two-letter words (কী, কি) are
-  // distinct words, not spellings of one.
+  // is itself a word with both spellings. In a word the tatsama list names,
+  // only such a first part before a word or an ending (ডিগ্রীধারী; but
+  // পরীক্ষিত is no পরী + ক্ষিত). Two-letter words (কী, কি) are distinct
+  // words, not spellings of one.
+  const bool learned = tatsama_.matches(word);
+  auto word_or_ending = [&](const std::string& rest) {
+    return std::any_of(std::begin(kNounEndings), std::end(kNounEndings),
+                       [&](std::string_view e) { return rest.starts_with(e); }) ||
+           (unicode::scalar_count(rest) >= 2 && ((sources(rest) & (kHunspell | kOurs | kEveryday)) || uses(rest) > 0));
+  };
   for (size_t at = word.find(kLongI); at != std::string::npos; at = word.find(kLongI, at + 1)) {
     std::string stem = word.substr(0, at + kLongI.size());
     if (unicode::scalar_count(stem) < 3 || tatsama_.matches(stem)) continue;
     std::string modern_stem = stem.substr(0, at) + std::string(kShortI);
-    if (stem.size() < word.size() && !(evidence_for(word, stem) && evidence_for(word, modern_stem))) continue;
+    if (stem.size() < word.size() && !(evidence_for(word, stem) && evidence_for(word, modern_stem) &&
+                                       (!learned || word_or_ending(word.substr(stem.size())))))
+      continue;
     std::string m = modern_stem + word.substr(stem.size());
     if (evidence_for(word, m)) return m;
   }

@@ -275,11 +275,11 @@ TEST(Dictionary, FiltersGroupsAndOrders) {
 // and never the older one; not for learned words, words of their own, verb
 // stems or names.
 TEST(Dictionary, OlderSpellingsByTheReform) {
-  DictionaryBuilder b({}, WordPatterns::parse("-কারী\n"));
+  DictionaryBuilder b({}, WordPatterns::parse("-কারী\n~পরীক্ষ\n"));
   b.add_list(
       "গরীব\nগরিব\nঝর্ণা\nঝরনা\nভাল\nভালো\nপূজো\nপুজো\nকোণ\nকোন\nঅধিকারী\nঅধিকারি\n"
       "বোঝ\nবোঝো\nবাড়ান\nবাড়ানো\nরহীম\nরহিম\nদীনের\nদিনের\nতীর\nতির\n"
-      "ধর্ম্ম\nধর্ম\nকার্য্য\nকার্য\nকর্ত্তব্য\n",
+      "ধর্ম্ম\nধর্ম\nকার্য্য\nকার্য\nকর্ত্তব্য\nপরী\nপরি\nপরীক্ষিত\nপরিক্ষিত\nপাখী\nপাখি\nপাখীদের\nপাখিদের\n",
       kHunspell);
   b.add_list("রহিম\n", static_cast<Source>(kOurs | kStandard | kName));
   b.set_counts({{"তীর", 40}, {"তির", 3}});
@@ -310,6 +310,8 @@ TEST(Dictionary, OlderSpellingsByTheReform) {
       {"তীর", std::nullopt},                                                // the running text uses it more
       {"ধর্ম্ম", "ধর্ম"},           {"কার্য্য", "কার্য"},                         // a consonant doubled after a reph
       {"কর্ত্তব্য", std::nullopt},                                             // ... whose single spelling no list holds
+      {"পাখীদের", "পাখিদের"},     // the ী of a first part with both spellings
+      {"পরীক্ষিত", std::nullopt},  // ... but for a word the tatsama list names
   };
   for (const auto& c : cases) EXPECT_EQ(b.modern_spelling(c.word), c.modern) << c.word;
 }

@@ -1847,10 +1847,6 @@ std::optional<std::string> SpellCheckerCore::visarga_for_sandhi(const Data& d, s
 // slip makes a dictionary word is that word misspelt.
 bool SpellCheckerCore::prefixed(const Data& d, std::string_view w, Parts& p) const {
   static constexpr std::string_view kR = "\u09B0", kRVirama = "\u09B0\u09CD", kVisarga = "\u0983";
-  // The vowel letters and the signs they are written as after র.
-  static constexpr std::pair<char32_t, std::string_view> kVowels[] = {
-      {U'অ', ""},       {U'আ', "\u09BE"}, {U'ই', "\u09BF"}, {U'ঈ', "\u09C0"}, {U'উ', "\u09C1"},
-      {U'ঊ', "\u09C2"}, {U'এ', "\u09C7"}, {U'ঐ', "\u09C8"}, {U'ও', "\u09CB"}, {U'ঔ', "\u09CC"}};
   if (p.m() < 5) return false;
   std::string& rest = p.tail;
   for (std::string_view stem : kVisargaPrefixes) {
@@ -1869,7 +1865,7 @@ bool SpellCheckerCore::prefixed(const Data& d, std::string_view w, Parts& p) con
     } else if (after.starts_with(kR)) {
       // র and the sign of the vowel that began the rest (none for অ).
       const std::string_view tail = after.substr(kR.size());
-      for (const auto& [vowel, written] : kVowels) {
+      for (const auto& [vowel, written] : suggest::kVowelSigns) {
         if (written.empty() ? !is_consonant(first_scalar(tail)) : !tail.starts_with(written)) continue;
         unicode::append_utf8(rest, vowel);
         rest.append(tail.substr(written.size()));

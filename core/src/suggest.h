@@ -252,6 +252,11 @@ std::vector<uint32_t> context_ids(const model::LanguageModel& m, const std::vect
 // endings that follow only a vowel (the genitive র, রে, the locative য়) do
 // not follow a consonant (খাবারর, বাজারয় are no words: খাবারের, বাজারে).
 bool suffix_joins(std::string_view stem, std::string_view suffix);
+// The vowels' letters and the signs they are written as after a consonant
+// (none for অ's).
+inline constexpr std::pair<char32_t, std::string_view> kVowelSigns[] = {
+    {U'অ', ""},       {U'আ', "\u09BE"}, {U'ই', "\u09BF"}, {U'ঈ', "\u09C0"}, {U'উ', "\u09C1"},
+    {U'ঊ', "\u09C2"}, {U'এ', "\u09C7"}, {U'ঐ', "\u09C8"}, {U'ও', "\u09CB"}, {U'ঔ', "\u09CC"}};
 // The stem and suffix joined as standard spelling joins them; empty when no
 // well-formed join exists (a vowel-sign suffix after a visarga, an ending
 // that follows only a vowel after a consonant).

@@ -157,16 +157,14 @@ std::vector<std::string> completions_of(Engine& e, std::string_view spelling) {
 // the second after a consonant is written as its sign (বাহাদুর + আবাদ =
 // বাহাদুরাবাদ), and a খণ্ড-ত before it as ত.
 std::string join_words(std::string_view first, std::string_view second) {
-  static constexpr std::pair<char32_t, std::string_view> kSigns[] = {
-      {U'অ', ""},       {U'আ', "\u09BE"}, {U'ই', "\u09BF"}, {U'ঈ', "\u09C0"}, {U'উ', "\u09C1"}, {U'ঊ', "\u09C2"},
-      {U'ঋ', "\u09C3"}, {U'এ', "\u09C7"}, {U'ঐ', "\u09C8"}, {U'ও', "\u09CB"}, {U'ঔ', "\u09CC"}};
   size_t end = first.size(), at = 0;
   const char32_t last = first.empty() ? 0 : unicode::prev_scalar(first, end);
   const char32_t next = second.empty() ? 0 : unicode::next_scalar(second, at);
-  const auto sign = std::find_if(std::begin(kSigns), std::end(kSigns), [&](const auto& v) { return v.first == next; });
+  const auto sign =
+      std::find_if(std::begin(kVowelSigns), std::end(kVowelSigns), [&](const auto& v) { return v.first == next; });
   const bool consonant = (last >= 0x0995 && last <= 0x09B9) || last == 0x09DC || last == 0x09DD || last == 0x09DF;
   std::string out(first);
-  if (sign == std::end(kSigns) || !(consonant || last == U'ৎ')) return out.append(second);
+  if (sign == std::end(kVowelSigns) || !(consonant || last == U'ৎ')) return out.append(second);
   if (last == U'ৎ') out.replace(end, out.size() - end, "\u09A4");
   return out.append(sign->second).append(second.substr(at));
 }

@@ -165,6 +165,7 @@ int main(int argc, char** argv) {
       {"twentieth list", "spell-misspellings-20.tsv"},
       {"twenty-first list", "spell-misspellings-21.tsv"},
       {"twenty-second list", "spell-misspellings-22.tsv"},
+      {"twenty-third list", "spell-misspellings-23.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -206,6 +207,7 @@ int main(int argc, char** argv) {
       {"twenty-second round", {"spell-running-text-42.txt", "spell-running-text-43.txt"}},
       {"twenty-third round", {"spell-running-text-44.txt", "spell-running-text-45.txt"}},
       {"twenty-fourth round", {"spell-running-text-46.txt", "spell-running-text-47.txt"}},
+      {"twenty-fifth round", {"spell-running-text-48.txt", "spell-running-text-49.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -2332,6 +2332,21 @@ std::optional<std::string> DictionaryBuilder::modern_spelling_by_rule(const std:
     std::string m = replace_all(word, kNnDda, kNDda);
     if (evidence_for(word, m)) return m;
   }
+  // And the other way: ন্ড in a learned word the list names with ণ্ড, as
+  // the first or the last part of a compound too (মৃত্যুদন্ড, হত্যাকান্ডে:
+  // মৃত্যুদণ্ড, হত্যাকাণ্ডে). A name keeps the spelling its bearer uses,
+  // with its endings (মন্ডলের), and the words in -ন্ডার made from the
+  // learned ones (ভান্ডার, কান্ডারি) are of Bangla stock.
+  if (word.find(kNDda) != std::string::npos && word.find("ন্ডার") == std::string::npos) {
+    auto named = [&](const std::string& w) {
+      if (sources(w) & (kName | kPlaces)) return true;
+      return std::any_of(std::begin(kNounEndings), std::end(kNounEndings), [&](std::string_view e) {
+        return w.size() > e.size() && w.ends_with(e) && (sources(w.substr(0, w.size() - e.size())) & (kName | kPlaces));
+      });
+    };
+    std::string m = replace_all(word, kNDda, kNnDda);
+    if (tatsama_.matches(m) && !named(word) && !named(m) && evidence_for(word, m)) return m;
+  }
   // The interrogative কী keeps its ী in the words made with it (কীভাবে,
   // কীরকম); the same word begun with কি is its older spelling, where an
   // edited list, a list of ours or the text has the কী-form: one only the

@@ -236,6 +236,17 @@ TEST(Dictionary, FiltersGroupsAndOrders) {
   EXPECT_EQ(b.modern_spelling("ঠাণ্ডা"), "ঠান্ডা");
   EXPECT_EQ(b.modern_spelling("নারী"), std::nullopt);
   EXPECT_EQ(b.modern_spelling("খণ্ড"), std::nullopt);
+  EXPECT_EQ(b.modern_spelling("খন্ড"), "খণ্ড");
+  {
+    // ন্ড for the ণ্ড of a learned word, in a compound too; not in a name,
+    // nor in the words in -ন্ডার made from a learned one.
+    DictionaryBuilder k({}, WordPatterns::parse("~দণ্ড\n~ভাণ্ড\n~মণ্ডল\n"));
+    k.add_list("মৃত্যুদণ্ড\nমৃত্যুদন্ড\nভাণ্ডার\nভান্ডার\nমণ্ডল\nমণ্ডলের\nমন্ডলের\n", kTesseract);
+    k.add_list("মন্ডল\n", kName);
+    EXPECT_EQ(k.modern_spelling("মৃত্যুদন্ড"), "মৃত্যুদণ্ড");
+    EXPECT_EQ(k.modern_spelling("ভান্ডার"), std::nullopt);
+    EXPECT_EQ(k.modern_spelling("মন্ডলের"), std::nullopt);
+  }
   {
     DictionaryBuilder k({}, {});
     k.add_list("কিভাবে\nকীভাবে\nকিসের\nকীসের\n", kTesseract);
@@ -259,7 +270,7 @@ TEST(Dictionary, FiltersGroupsAndOrders) {
   EXPECT_EQ(g["tth"], (std::vector<std::string>{"ঠান্ডা", "ঠাণ্ডা"}));
   EXPECT_EQ(g["n"], (std::vector<std::string>{"নারি", "নারী"}));  // by count: নারী is exempt from the rule
   EXPECT_EQ(g["k"], (std::vector<std::string>{"করেছিলেন", "করিয়াছিলেন"}));
-  EXPECT_EQ(g["kh"], (std::vector<std::string>{"খন্ড", "খণ্ড"}));  // exempt: by the lists, tesseract first
+  EXPECT_EQ(g["kh"], (std::vector<std::string>{"খণ্ড", "খন্ড"}));  // a learned word: ন্ড misspells its ণ্ড
   EXPECT_TRUE(g["c"].empty());
   {
     // ঙ্চ is read as the ঞ্চ it stands for.

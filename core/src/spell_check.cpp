@@ -3019,6 +3019,12 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     if (reformed && !is_correct(*reformed, SpellOptions{})) reformed.reset();
   }
   if (reformed && !is_correct(w, SpellOptions{})) first(*reformed);
+  // An abstract noun in ্য given a second abstract ending (সৌজন্যতা,
+  // দারিদ্র্যতা): the noun alone first.
+  if (static constexpr std::string_view kTa = "তা"; w.ends_with("্যতা") && !is_correct(w, SpellOptions{})) {
+    const std::string noun = w.substr(0, w.size() - kTa.size());
+    if (is_correct(noun, SpellOptions{})) first(noun);
+  }
   if (engine_.standard_spelling) {
     if (auto f = engine_.standard_spelling(w)) {
       // A fix can name a spelling that the checker rejects in turn (a

@@ -348,12 +348,13 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
       // ঝ typed "j", its "h" dropped as chats do (buji for বুঝি, majhe as maje).
       [](const std::string& x) { return replace_all(x, "jh", "j"); },
       // ৌ typed "ow", as English writes it (chowdhury, nowka), and so the উ
-      // after an unwritten vowel before a consonant or at the end (bow for
-      // বউ, bowdi).
+      // after an unwritten vowel or an এ before a consonant or at the end
+      // (bow for বউ, bowdi; kew for কেউ, dhew for ঢেউ).
       [](const std::string& x) {
         std::string o = replace_all(x, "OU", "ow");
         for (size_t i = 0; i + 1 < o.size(); ++i) {
-          if (o[i] == 'o' && o[i + 1] == 'u' && (i + 2 == o.size() || is_roman_consonant(o[i + 2]))) o[i + 1] = 'w';
+          if ((o[i] == 'o' || o[i] == 'e') && o[i + 1] == 'u' && (i + 2 == o.size() || is_roman_consonant(o[i + 2])))
+            o[i + 1] = 'w';
         }
         return o;
       },

@@ -604,6 +604,7 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"নৌকা", "nowka"},         // ৌ typed ow
       {"বউ", "bow"},             // ... and the উ after an unwritten vowel
       {"বউদি", "bowdi"},         // ... before a consonant
+      {"কেউ", "kew"},            // ... and after এ
       {"বুঝি", "buji"},           // ঝ typed j
       {"মূল", "mool"},            // ূ typed oo
       {"ব্যবসা", "bebsha"},       // স said শ typed sh in a typist's spelling

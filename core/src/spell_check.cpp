@@ -2267,6 +2267,36 @@ bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_
   return head_nonfinite || finite(head) || (tail_whole && finite(tail)) || inflected(head);
 }
 
+// A finite form of a verb whose other forms the dictionary holds (পাড়বেন
+// beside পাড়ছেন, পাড়লেন, পাড়তেন): the lists hold each verb's forms
+// unevenly. The stem shows kVerbForms of the endings no noun takes, and
+// is no noun's (see phrase()).
+bool SpellCheckerCore::conjugated(const Data& d, std::string_view w) const {
+  constexpr int kVerbForms = 3;
+  thread_local std::string buffer;
+  for (const auto& [e, after_aa, after_e, short_one] : kFiniteEndings) {
+    if (w.size() <= e.size() || !w.ends_with(e)) continue;
+    const std::string_view stem = w.substr(0, w.size() - e.size());
+    const char32_t last = last_scalar(stem);
+    if (!(is_consonant(last) || (after_aa && last == 0x09BE) || (after_e && last == 0x09C7))) continue;
+    // A root ending in a consonant makes its progressive with ছ (দেখছে,
+    // never দেখচ্ছে).
+    if (letter_count(stem) < 2 || (is_consonant(last) && e.starts_with("চ্ছ"))) continue;
+    int shown = 0;
+    for (std::string_view v : kVerbEvidence) {
+      if (v == e) continue;
+      buffer.assign(stem);
+      buffer.append(v);
+      if (d.bounds->contains_word(*d.dict, buffer) && ++shown == kVerbForms) break;
+    }
+    if (shown < kVerbForms) continue;
+    buffer.assign(stem);
+    buffer.append(is_consonant(last) ? "ের" : "র");
+    if (!d.bounds->contains_word(*d.dict, buffer)) return true;
+  }
+  return false;
+}
+
 // Where a word the checker flags splits into two words of a phrase written
 // together (see phrase()), with the parts a compound's would have: the
 // byte offset of the second word, else 0.
@@ -2490,7 +2520,7 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
       // rules read is still no word when it is one of the commonest words'
       // slips of writing (দাঁরাও, লরাই): only the whole word is looked up.
       if (!(chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || prefixed(d, w, p) || unoffered(w, p) ||
-            ng_locative(d, w)) ||
+            ng_locative(d, w) || conjugated(d, w)) ||
           non_standard(d, w) || suggest::spelling_slip(w) || visarga_for_sandhi(d, w))
         return false;
       // A misspelt word with a suffix is that word misspelt, however else
@@ -3024,6 +3054,20 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   if (static constexpr std::string_view kTa = "তা"; w.ends_with("্যতা") && !is_correct(w, SpellOptions{})) {
     const std::string noun = w.substr(0, w.size() - kTa.size());
     if (is_correct(noun, SpellOptions{})) first(noun);
+  }
+  // A genitive written as it sounds after a vowel (ছবিএর, ভাইএর): the
+  // standard ending first, য়ের after a word of one syllable or one that
+  // ends in a vowel's letter (মায়ের, ভাইয়ের, বইয়ের), র after the others
+  // (ছবির, বাবার).
+  if (static constexpr std::string_view kEr = "এর"; w.ends_with(kEr) && !is_correct(w, SpellOptions{})) {
+    const std::string_view stem = std::string_view(w).substr(0, w.size() - kEr.size());
+    const char32_t last = last_scalar(stem);
+    const size_t n = unicode::scalar_count(stem);
+    if (is_vowel(last) && n >= 2) {
+      const bool one_syllable = !is_sign_or_mark(last) || n == 2;
+      const std::string genitive = std::string(stem) + (one_syllable ? "\u09DF\u09C7\u09B0" : "\u09B0");
+      if (is_correct(genitive, SpellOptions{})) first(genitive);
+    }
   }
   if (engine_.standard_spelling) {
     if (auto f = engine_.standard_spelling(w)) {

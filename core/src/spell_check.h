@@ -201,6 +201,8 @@ class SpellCheckerCore {
   void parts(const Data& d, std::string_view w, Parts& p) const;
   bool chained(const Data& d, std::string_view w, const Parts& p) const;
   bool negated(const Data& d, std::string_view w, const Parts& p) const;
+  // A verb's finite form beside the verb's other forms (see the definition).
+  bool conjugated(const Data& d, std::string_view w) const;
   // A name or a loanword closing on ং with the locative য়ে (বেইজিংয়ে).
   bool ng_locative(const Data& d, std::string_view w) const;
   bool compound(const Data& d, std::string_view w, Parts& p) const;

@@ -959,6 +959,25 @@ TEST_F(SpellCheck, NegativeOfAVerbForm) {
   for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
 }
 
+// A finite form of a verb passes where the dictionary holds three of the
+// verb's forms that no noun takes; not with two, not on a noun's stem, and
+// not a consonant root's progressive written with a vowel stem's চ্ছ.
+TEST_F(SpellCheck, VerbFormsBesideTheVerbsOtherForms) {
+  engine.data = make_data({"পা\u09DCছেন", "পা\u09DCলেন", "পা\u09DCতেন", "নাচছেন", "নাচলেন", "বাজারছেন", "বাজারলেন",
+                           "বাজারতেন", "বাজারের", "কলম"});
+  struct Case {
+    const char* word;
+    bool flagged;
+  } cases[] = {
+      {"পা\u09DCবেন", false}, {"পা\u09DCলাম", false},
+      {"পা\u09DCছে", false},  {"পা\u09DCচ্ছে", true},  // a consonant root's progressive takes ছ
+      {"নাচবেন", true},                               // two forms only
+      {"বাজারবেন", true},                             // a noun's stem: its genitive is listed
+      {"কলমবেন", true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(!misspelt(c.word).empty(), c.flagged) << c.word;
+}
+
 // An abbreviation written as its English letters' Bangla names passes with
 // three letters or more, also with a case ending; two letters, or a part
 // that names no letter, do not.

@@ -119,10 +119,15 @@ TEST(SpellInterface, Suggestions) {
     EXPECT_NE(std::find(top.begin(), top.end(), meant), top.end()) << typed << " " << r.dump();
   }
 
-  // Of words as near, the one running text uses most comes first; and the
-  // noun itself for an abstract noun given a second abstract ending.
-  for (const auto& [typed, meant] : std::vector<std::pair<std::string, std::string>>{
-           {"মুবাইল", "মোবাইল"}, {"মহদ\u09DF", "মহোদ\u09DF"}, {"সৌজন্যতা", "সৌজন্য"}, {"দারিদ্র্যতা", "দারিদ্র্য"}}) {
+  // Of words as near, the one running text uses most comes first; the
+  // noun itself for an abstract noun given a second abstract ending; and
+  // the standard genitive for one written as it sounds after a vowel.
+  for (const auto& [typed, meant] : std::vector<std::pair<std::string, std::string>>{{"মুবাইল", "মোবাইল"},
+                                                                                     {"মহদ\u09DF", "মহোদ\u09DF"},
+                                                                                     {"সৌজন্যতা", "সৌজন্য"},
+                                                                                     {"দারিদ্র্যতা", "দারিদ্র্য"},
+                                                                                     {"ছবিএর", "ছবির"},
+                                                                                     {"ভাইএর", "ভাই\u09DFের"}}) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));
     ASSERT_FALSE(r["suggestions"].empty()) << typed;
     EXPECT_EQ(r["suggestions"][0], meant) << typed << " " << r.dump();

@@ -996,20 +996,25 @@ void Builder::read_text() {
   // A word that many names of the list hold is that much more common: a
   // family name of many people (রহমান in nineteen names) beside the rarer
   // spelling of a single one (রাহমান), up to the floor of kNameShare.
+  // Only a word that is a name of its own counts so: the everyday word of
+  // many a name of several words (the দুর্গ of forts' names, the রাজবাড়ি
+  // of palaces') is no more a name for it.
   auto raise = [&](const std::vector<sources::GazetteerName>& names, double share, size_t& raised) {
-    std::unordered_set<std::string> whole;
+    std::unordered_set<std::string> whole, alone;
     std::unordered_map<std::string, size_t> holding;
     for (const auto& name : names) {
       std::string key;
       for (const auto& w : name.words) key += w + ' ';
       if (!whole.insert(std::move(key)).second) continue;
+      if (name.words.size() == 1) alone.insert(name.words.front());
       std::unordered_set<std::string_view> once(name.words.begin(), name.words.end());
       for (std::string_view w : once) ++holding[std::string(w)];
     }
     const double per_word =
         std::min(1.0 / share, kNamesTotalShare / static_cast<double>(std::max<size_t>(1, holding.size())));
     for (const auto& [w, n] : holding) {
-      const double per_name = std::min(1.0 / share, per_word * static_cast<double>(n));
+      const size_t counted = alone.count(w) ? n : 1;
+      const double per_name = std::min(1.0 / share, per_word * static_cast<double>(counted));
       raise_to(w, static_cast<uint64_t>(std::ceil(static_cast<double>(tokens) * per_name)), raised);
     }
   };

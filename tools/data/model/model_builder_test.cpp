@@ -344,17 +344,23 @@ TEST(ModelBuilder, ALongListOfNamesSharesTheNamesFloor) {
   EXPECT_LT(model::score(*b, {}, id(*b, name)), model::score(*a, {}, id(*a, name)));
 
   // Within that share, a word that several names hold (a common family
-  // name) counts as more common than a spelling only one name has, however
-  // often that one name is listed.
-  const std::string common = "রহমান", rare = "রাহমান";
+  // name, a name of its own too) counts as more common than a spelling only
+  // one name has, however often that one name is listed; an everyday word
+  // that several names hold but is no name of its own (the দুর্গ of forts'
+  // names) does not.
+  const std::string common = "রহমান", rare = "রাহমান", part = "দুর্গ";
+  many.names.push_back({{common}, {{"rahman"}}});
   for (size_t i = 0; i < 3; ++i) many.names.push_back({{words[i], common}, {{"a"}, {"rahman"}}});
   for (int twice = 0; twice < 2; ++twice) many.names.push_back({{words[3], rare}, {{"a"}, {"rahman"}}});
-  const std::string more = dictionary.substr(0, dictionary.size() - 2) + ",\"" + common + "\",\"" + rare + "\"]}";
+  for (size_t i = 4; i < 7; ++i) many.names.push_back({{words[i], part}, {{"a"}, {"durgo"}}});
+  const std::string more =
+      dictionary.substr(0, dictionary.size() - 2) + ",\"" + common + "\",\"" + rare + "\",\"" + part + "\"]}";
   many.dictionary = more;
   auto c = open(build(many));
   ASSERT_TRUE(c);
   EXPECT_GT(model::score(*c, {}, id(*c, common)), model::score(*c, {}, id(*c, rare)));
   EXPECT_EQ(model::score(*c, {}, id(*c, rare)), model::score(*c, {}, id(*c, words.back())));
+  EXPECT_EQ(model::score(*c, {}, id(*c, part)), model::score(*c, {}, id(*c, rare)));
 }
 
 // A name of several words is a sentence of the text for its bigrams only:

@@ -2137,6 +2137,31 @@ constexpr FiniteEnding kFiniteEndings[] = {
 // a verb's (one could be a noun's by chance).
 constexpr std::string_view kVerbEvidence[] = {"ছি",   "ছে",  "ছেন", "ছিল", "চ্ছি", "চ্ছে",
                                               "চ্ছেন", "লাম", "লেন", "বেন", "তাম", "তেন"};
+
+// Calls `take(stem, ending)` for each finite ending `w` ends in whose stem
+// may take it, until `take` is true; true then.
+template <class Take>
+bool finite_stems(std::string_view w, Take&& take) {
+  for (const FiniteEnding& f : kFiniteEndings) {
+    if (w.size() <= f.ending.size() || !w.ends_with(f.ending)) continue;
+    const std::string_view stem = w.substr(0, w.size() - f.ending.size());
+    const char32_t last = last_scalar(stem);
+    if (!(is_consonant(last) || (f.after_aa && last == 0x09BE) || (f.after_e && last == 0x09C7))) continue;
+    if (take(stem, f)) return true;
+  }
+  return false;
+}
+
+// Whether `holds(stem, ending)` is true for `enough` of kVerbEvidence,
+// `except` aside.
+template <class Holds>
+bool verb_forms_shown(Holds&& holds, std::string_view stem, int enough, std::string_view except = {}) {
+  int shown = 0;
+  for (std::string_view v : kVerbEvidence) {
+    if (v != except && holds(stem, v) && ++shown == enough) return true;
+  }
+  return false;
+}
 // The case and number endings a first part may show: the genitive, the
 // objective, the locative after a vowel and the plurals (not the locative
 // in ে: many nouns end so, জেলে beside জেল).
@@ -2224,18 +2249,11 @@ bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_
     return holds(x, is_consonant(last_scalar(x)) ? "ের" : "র") || holds(x, "কে");
   };
   auto finite = [&](std::string_view x) {
-    for (const auto& [e, after_aa, after_e, short_one] : kFiniteEndings) {
-      if (x.size() <= e.size() || !x.ends_with(e)) continue;
-      const std::string_view stem = x.substr(0, x.size() - e.size());
-      const char32_t last = last_scalar(stem);
-      if (!(is_consonant(last) || (after_aa && last == 0x09BE) || (after_e && last == 0x09C7))) continue;
-      if (short_one && letter_count(stem) < 2) continue;
-      int shown = 0;
-      for (std::string_view v : kVerbEvidence) {
-        if (holds(stem, v) && ++shown == 2) return !declined(x);
-      }
-    }
-    return false;
+    return finite_stems(x,
+                        [&](std::string_view stem, const FiniteEnding& f) {
+                          return !(f.short_one && letter_count(stem) < 2) && verb_forms_shown(holds, stem, 2);
+                        }) &&
+           !declined(x);
   };
   // A conjunctive shows its perfect and no case (দেখে, দেখেছে; but জেলে,
   // জেলের: a noun), an infinitive its past habitual (করতে, করতেন), unless
@@ -2274,27 +2292,18 @@ bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_
 bool SpellCheckerCore::conjugated(const Data& d, std::string_view w) const {
   constexpr int kVerbForms = 3;
   thread_local std::string buffer;
-  for (const auto& [e, after_aa, after_e, short_one] : kFiniteEndings) {
-    if (w.size() <= e.size() || !w.ends_with(e)) continue;
-    const std::string_view stem = w.substr(0, w.size() - e.size());
+  auto holds = [&](std::string_view stem, std::string_view ending) {
+    buffer.assign(stem);
+    buffer.append(ending);
+    return d.bounds->contains_word(*d.dict, buffer);
+  };
+  return finite_stems(w, [&](std::string_view stem, const FiniteEnding& f) {
     const char32_t last = last_scalar(stem);
-    if (!(is_consonant(last) || (after_aa && last == 0x09BE) || (after_e && last == 0x09C7))) continue;
     // A root ending in a consonant makes its progressive with ছ (দেখছে,
     // never দেখচ্ছে).
-    if (letter_count(stem) < 2 || (is_consonant(last) && e.starts_with("চ্ছ"))) continue;
-    int shown = 0;
-    for (std::string_view v : kVerbEvidence) {
-      if (v == e) continue;
-      buffer.assign(stem);
-      buffer.append(v);
-      if (d.bounds->contains_word(*d.dict, buffer) && ++shown == kVerbForms) break;
-    }
-    if (shown < kVerbForms) continue;
-    buffer.assign(stem);
-    buffer.append(is_consonant(last) ? "ের" : "র");
-    if (!d.bounds->contains_word(*d.dict, buffer)) return true;
-  }
-  return false;
+    if (letter_count(stem) < 2 || (is_consonant(last) && f.ending.starts_with("চ্ছ"))) return false;
+    return verb_forms_shown(holds, stem, kVerbForms, f.ending) && !holds(stem, is_consonant(last) ? "ের" : "র");
+  });
 }
 
 // Where a word the checker flags splits into two words of a phrase written

@@ -2260,12 +2260,13 @@ void DictionaryBuilder::set_loanwords(const std::vector<std::string>& ours, cons
 }
 
 bool DictionaryBuilder::written_standard(const std::string& w) const {
-  if (sources(w) & (kEveryday | kStandard)) return true;
-  for (std::string_view e : kNounEndings) {
-    if (w.size() > e.size() && w.ends_with(e) && (sources(w.substr(0, w.size() - e.size())) & (kEveryday | kName)))
-      return true;
-  }
-  return false;
+  return (sources(w) & (kEveryday | kStandard)) || ending_after(w, kEveryday | kName);
+}
+
+bool DictionaryBuilder::ending_after(const std::string& w, unsigned held) const {
+  return std::any_of(std::begin(kNounEndings), std::end(kNounEndings), [&](std::string_view e) {
+    return w.size() > e.size() && w.ends_with(e) && (sources(w.substr(0, w.size() - e.size())) & held);
+  });
 }
 
 bool DictionaryBuilder::inflected_form(const std::string& w) const {
@@ -2339,10 +2340,7 @@ std::optional<std::string> DictionaryBuilder::modern_spelling_by_rule(const std:
   // learned ones (ভান্ডার, কান্ডারি) are of Bangla stock.
   if (word.find(kNDda) != std::string::npos && word.find("ন্ডার") == std::string::npos) {
     auto named = [&](const std::string& w) {
-      if (sources(w) & (kName | kPlaces)) return true;
-      return std::any_of(std::begin(kNounEndings), std::end(kNounEndings), [&](std::string_view e) {
-        return w.size() > e.size() && w.ends_with(e) && (sources(w.substr(0, w.size() - e.size())) & (kName | kPlaces));
-      });
+      return (sources(w) & (kName | kPlaces)) || ending_after(w, kName | kPlaces);
     };
     std::string m = replace_all(word, kNDda, kNnDda);
     if (tatsama_.matches(m) && !named(word) && !named(m) && evidence_for(word, m)) return m;

@@ -380,6 +380,9 @@ class DictionaryBuilder {
   // gazetteer (a name with its case ending: টাঙ্গাইলে). Not after any word
   // of our text, which quotes older spellings in titles (পথের দাবী).
   bool written_standard(const std::string& w) const;
+  // Whether `w` is a noun ending after a word that the sources `held`
+  // hold (টাঙ্গাইলে after টাঙ্গাইল).
+  bool ending_after(const std::string& w, unsigned held) const;
   // A form some source knows as a word: a word of the lists, the gazetteer
   // or our text, one the running text uses, or a listed look-alike.
   bool known_form(const std::string& w) const;

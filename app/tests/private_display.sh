@@ -45,10 +45,20 @@ start_xvfb() {
   export DISPLAY
 }
 
-# Waits until a window titled $1 shows (mapped); $window names it.
+# Waits until a window titled $1 shows (mapped); $window names it. The id
+# comes from the search that found it: a second search can meet a window
+# that goes away meanwhile, which ends xdotool with an X error and no id.
+window_named() {
+  window=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+  [ -n "$window" ]
+}
 wait_for_window() {
-  wait_until "${2:-10}" xdotool search --onlyvisible --name "$1" || { echo "FAIL: no window '$1'"; return 1; }
-  window=$(xdotool search --onlyvisible --name "$1" | head -n 1)
+  local limit
+  limit=$(( $(date +%s%N) + ${2:-10} * 1000000000 ))
+  until window_named "$1"; do
+    [ "$(date +%s%N)" -lt "$limit" ] || { echo "FAIL: no window '$1'"; return 1; }
+    sleep 0.02
+  done
 }
 
 # Waits for the window titled $1 and gives it the focus; $window names it.

@@ -45,6 +45,9 @@ wait_until 30 engine_up || { echo "FAIL: the engine did not start"; exit 1; }
 wait_for_window "^Zarvik\$" 10 || { echo "FAIL: no welcome window"; exit 1; }
 focus_window "Try Zarvik" || { cat "$T/try.err"; exit 1; }
 wait_until 30 served || { echo "FAIL: the window's keys do not reach Zarvik"; cat "$T/text.out"; exit 1; }
+# The welcome window's own activation may land late on a loaded machine,
+# after the probe: the text window holds the focus again before the word.
+focus_window "Try Zarvik" || { cat "$T/try.err"; exit 1; }
 xdotool key --delay 60 a m i
 # While a word is composed, the suggestion window stands on screen: a mapped
 # window of ours that the window manager never manages (override-redirect).
@@ -55,7 +58,12 @@ panel_shown() {
   done
   return 1
 }
-if wait_until 10 panel_shown; then echo "panel=1" >"$T/panel.out"; else echo "panel=0" >"$T/panel.out"; fi
+if wait_until 10 panel_shown; then echo "panel=1" >"$T/panel.out"
+else
+  { echo "panel=0"; echo "focus: \$(xdotool getwindowfocus getwindowname 2>&1)"
+    echo "windows:"; xdotool search --onlyvisible --name . getwindowname %@ 2>&1
+    echo "text:"; cat "$T/text.out"; } >"$T/panel.out"
+fi
 xdotool key --delay 60 space t u m i space
 wait_until 10 sh -c 'tail -n 1 "$T/text.out" | grep -qx "আমি তুমি "'
 
@@ -75,7 +83,7 @@ kill \$app
 INSIDE
 chmod +x "$T/inside.sh"
 "$root/scripts/ibus-session" "$components" "$T/inside.sh" || exit 1
-grep -q "panel=1" "$T/panel.out" || { echo "FAIL: no suggestion window while composing"; exit 1; }
+grep -q "panel=1" "$T/panel.out" || { echo "FAIL: no suggestion window while composing"; cat "$T/panel.out"; exit 1; }
 last=$(tail -n 1 "$T/text.out")
 expected="আমি তুমি "
 if [ "$last" != "$expected" ]; then

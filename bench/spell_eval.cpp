@@ -166,6 +166,7 @@ int main(int argc, char** argv) {
       {"twenty-first list", "spell-misspellings-21.tsv"},
       {"twenty-second list", "spell-misspellings-22.tsv"},
       {"twenty-third list", "spell-misspellings-23.tsv"},
+      {"twenty-fourth list", "spell-misspellings-24.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
       {"twenty-third round", {"spell-running-text-44.txt", "spell-running-text-45.txt"}},
       {"twenty-fourth round", {"spell-running-text-46.txt", "spell-running-text-47.txt"}},
       {"twenty-fifth round", {"spell-running-text-48.txt", "spell-running-text-49.txt"}},
+      {"twenty-sixth round", {"spell-running-text-50.txt", "spell-running-text-51.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -856,6 +856,20 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
           if (c == plain) consider(with_char(u, i, aspirate), Attested::kCommon);
         }
       }
+      // A doubled letter written once (চলচিত্র).
+      if (i > 0 && is_consonant(c) && c != U'র' && u[i - 1] != 0x09CD && next != 0x09CD) {
+        std::u32string b = u;
+        b.insert(i, {c, 0x09CD});
+        consider(b, Attested::kWidely);
+      }
+      // A ফলা left off a cluster (সান্তনা).
+      if (i > 1 && is_consonant(c) && u[i - 1] == 0x09CD && next != 0x09CD) {
+        for (char32_t phola : {U'ব', U'য'}) {
+          std::u32string b = u;
+          b.insert(i + 1, {0x09CD, phola});
+          consider(b, Attested::kEveryList);
+        }
+      }
       if (next == 0x09CD && is_consonant(c) && is_consonant(after) && after != c && c != U'র' && c != U'ত') {
         std::u32string b = u;
         std::swap(b[i], b[i + 2]);

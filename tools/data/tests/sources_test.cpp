@@ -819,6 +819,8 @@ TEST(Dictionary, FindsLayoutAndConjunctSlipsAmongWeaklyAttestedForms) {
       {"প্রসংশা", "প্রশংসা"},        // two sibilants swapped
       {"আহবান", "আহ্বান"},          // a ফলা written as a letter
       {"শৃংখলা", "শৃঙ্খলা"},          // ং for ঙ
+      {"চলচিত্র", "চলচ্চিত্র"},       // a doubled letter written once
+      {"সান্তনা", "সান্ত্বনা"},       // a ফলা left off a cluster
   };
   DictionaryBuilder b({}, {});
   std::string right, wrong;

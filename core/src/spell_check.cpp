@@ -2869,6 +2869,35 @@ std::vector<std::string> SpellCheckerCore::near_words(std::string_view word, boo
   return out;
 }
 
+std::vector<std::string> SpellCheckerCore::compound_part_fixes(std::string_view word) const {
+  std::vector<std::string> out;
+  const Data d = data();
+  const auto off = scalar_offsets(word);
+  const size_t m = off.size() - 1;
+  const std::u32string u = unicode::to_utf32(word);
+  std::string buffer;
+  auto sound = [&](std::string_view x) { return known(d, x, buffer) && correct(d, x, SpellOptions{}, buffer); };
+  auto take = [&](std::string x) {
+    if (suggest::well_formed(x) && correct(d, x, SpellOptions{}, buffer) &&
+        std::find(out.begin(), out.end(), x) == out.end())
+      out.push_back(std::move(x));
+  };
+  // Both parts of at least two letters, the second beginning with a letter.
+  for (size_t i = 2; i + 2 <= m; ++i) {
+    if (!is_letter(u[i])) continue;
+    const std::string_view head = word.substr(0, off[i]), tail = word.substr(off[i]);
+    if (letter_count(head) < 2 || letter_count(tail) < 2) continue;
+    const bool head_sound = sound(head), tail_sound = sound(tail);
+    if (head_sound == tail_sound) continue;
+    if (head_sound) {
+      for (const auto& t : near_words(tail)) take(std::string(head) + t);
+    } else {
+      for (const auto& h : near_words(head)) take(h + std::string(tail));
+    }
+  }
+  return out;
+}
+
 std::vector<std::string> SpellCheckerCore::rank(std::string_view word, const std::set<std::string>& candidates) const {
   const std::u32string w = unicode::to_utf32(word);
   const std::u32string wkey = unicode::to_utf32(phonetic_key(word));
@@ -2965,6 +2994,8 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   // characters away (a ফলা left out, ক্খ for ঃখ), for a word long enough
   // that they are few.
   if (a.empty() && b.empty() && c.empty() && unicode::scalar_count(w) >= 4) b = near_words(w, true);
+  // Nor that: a compound with one part misspelt, mended in that part.
+  if (a.empty() && b.empty() && c.empty()) b = compound_part_fixes(w);
 
   std::set<std::string> s2 = a;
   s2.insert(c.begin(), c.end());

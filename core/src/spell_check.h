@@ -159,6 +159,10 @@ class SpellCheckerCore {
   // Wide: within one edit of a block of up to two characters, or two
   // letters swapped a sign apart (see within_one_block).
   std::vector<std::string> near_words(std::string_view word, bool wide = false) const;
+  // A word written as a compound with one part misspelt (প্রতিরোধমুলক): the
+  // other part, correct, with each word one edit from the misspelt one,
+  // where the checker takes the whole.
+  std::vector<std::string> compound_part_fixes(std::string_view word) const;
   // Best first: by the distance of the phonetic keys (weighted 9), then of
   // the words, then by bytes.
   std::vector<std::string> rank(std::string_view word, const std::set<std::string>& candidates) const;

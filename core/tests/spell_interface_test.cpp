@@ -111,6 +111,9 @@ TEST(SpellInterface, Suggestions) {
       {"পবিরার", "পরিবার"},
       {"দুক্খ", "দুঃখ"},
       {"বিঙ্গাপন", "বিজ্ঞাপন"},
+      // A compound no list holds, one part misspelt.
+      {"বন্যাদুর্গতো", "বন্যাদুর্গত"},
+      {"উন্ন\u09DFনমুলক", "উন্ন\u09DFনমূলক"},
   };
   for (const auto& [typed, meant] : slips) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));

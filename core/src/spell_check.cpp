@@ -2227,6 +2227,13 @@ bool phrase_word(std::string_view w) {
 // part that is a conjunctive or an infinitive, or one in a case or a plural
 // makes a phrase. `tail_whole`: the second part is a dictionary word whole,
 // not a stem with a suffix (no verb form takes a noun's suffix).
+bool SpellCheckerCore::holds_form(const Data& d, std::string_view stem, std::string_view ending) const {
+  thread_local std::string buffer;
+  buffer.assign(stem);
+  buffer.append(ending);
+  return d.bounds->contains_word(*d.dict, buffer);
+}
+
 bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_view tail, bool tail_whole) const {
   if (phrase_word(head) || phrase_word(tail)) return true;
   // Echo words and pairs of like forms (মারামারি, ওড়াউড়ি, উল্টেপাল্টে) are
@@ -2236,12 +2243,7 @@ bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_
   if (head_last == tail_last && is_consonant(head_last) &&
       (head_sign == tail_sign || (head_sign == 0x09BE && tail_sign == 0x09BF)))
     return false;
-  thread_local std::string buffer;
-  auto holds = [&](std::string_view stem, std::string_view ending) {
-    buffer.assign(stem);
-    buffer.append(ending);
-    return d.bounds->contains_word(*d.dict, buffer);
-  };
+  auto holds = [&](std::string_view stem, std::string_view ending) { return holds_form(d, stem, ending); };
   // The dictionary holds the word with a case ending, its genitive or its
   // objective: a noun's or a pronoun's form (ভাবে, in the way, beside
   // ভাবের), never a verb's.
@@ -2291,12 +2293,7 @@ bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_
 // is no noun's (see phrase()).
 bool SpellCheckerCore::conjugated(const Data& d, std::string_view w) const {
   constexpr int kVerbForms = 3;
-  thread_local std::string buffer;
-  auto holds = [&](std::string_view stem, std::string_view ending) {
-    buffer.assign(stem);
-    buffer.append(ending);
-    return d.bounds->contains_word(*d.dict, buffer);
-  };
+  auto holds = [&](std::string_view stem, std::string_view ending) { return holds_form(d, stem, ending); };
   return finite_stems(w, [&](std::string_view stem, const FiniteEnding& f) {
     const char32_t last = last_scalar(stem);
     // A root ending in a consonant makes its progressive with ছ (দেখছে,

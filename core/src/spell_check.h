@@ -207,6 +207,8 @@ class SpellCheckerCore {
   bool negated(const Data& d, std::string_view w, const Parts& p) const;
   // A verb's finite form beside the verb's other forms (see the definition).
   bool conjugated(const Data& d, std::string_view w) const;
+  // Whether the dictionary holds `stem` followed by `ending` as a word.
+  bool holds_form(const Data& d, std::string_view stem, std::string_view ending) const;
   // A name or a loanword closing on ং with the locative য়ে (বেইজিংয়ে).
   bool ng_locative(const Data& d, std::string_view w) const;
   bool compound(const Data& d, std::string_view w, Parts& p) const;

@@ -167,6 +167,7 @@ int main(int argc, char** argv) {
       {"twenty-second list", "spell-misspellings-22.tsv"},
       {"twenty-third list", "spell-misspellings-23.tsv"},
       {"twenty-fourth list", "spell-misspellings-24.tsv"},
+      {"twenty-fifth list", "spell-misspellings-25.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -210,6 +211,7 @@ int main(int argc, char** argv) {
       {"twenty-fourth round", {"spell-running-text-46.txt", "spell-running-text-47.txt"}},
       {"twenty-fifth round", {"spell-running-text-48.txt", "spell-running-text-49.txt"}},
       {"twenty-sixth round", {"spell-running-text-50.txt", "spell-running-text-51.txt"}},
+      {"twenty-seventh round", {"spell-running-text-52.txt", "spell-running-text-53.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

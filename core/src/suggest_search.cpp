@@ -43,6 +43,14 @@ constexpr size_t kNearWords = 12;
 constexpr size_t kShortestPart = 3;
 constexpr float kJoinPenalty = 7.0f;
 constexpr size_t kJoinedWords = 3;
+// A listed spelling with an ending (see listed_stem_joins): stems of at
+// least this many letters, the first kListedStems words of each; a word of
+// list weight w counts for kListedStemBase + kListedStemShare × (1 − w)
+// letters off.
+constexpr size_t kShortestListedStem = 3;
+constexpr size_t kListedStems = 2;
+constexpr float kListedStemBase = 0.5f;
+constexpr float kListedStemShare = 2.0f;
 constexpr size_t kShortestCompleted = 4;
 constexpr size_t kStrongSuppressesBelow = 5;
 constexpr float kStrongGate = -6.5f;
@@ -111,6 +119,37 @@ bool unigram_above(const model::LanguageModel& m, std::string_view word, float g
 const std::string* find_suffix(const DictionaryData& d, const std::string& roman) {
   auto it = d.suffixes.find(roman);
   return it == d.suffixes.end() ? nullptr : &it->second;
+}
+
+bool is_bangla_vowel(char32_t c);
+
+// Letters the roman list has no key for may be a listed spelling with an
+// ending, as a name is typed the way it is written in English and then
+// declined (sydneyte: সিডনি + তে, jadavpurer: যাদবপুর + ের); the dictionary
+// search misses these, since the stem's letters do not spell it. Each split
+// with a stem of at least kShortestListedStem letters gives the stem's
+// first listed words with the ending, each with its list weight. An ending
+// of one vowel letter is left out: a final "o" or "i" is as often the stem's
+// own vowel typed out (sealdaho: শিয়ালদহ, not শিয়ালদহও).
+std::vector<std::pair<std::string, float>> listed_stem_joins(const model::LanguageModel& m, const DictionaryData& d,
+                                                             std::string_view spelling) {
+  std::vector<std::pair<std::string, float>> out;
+  const std::string lower = unicode::lower_case(spelling);
+  for (size_t at = lower.size(); at-- > kShortestListedStem;) {
+    const std::string ending = lower.substr(at);
+    if (ending.size() == 1 && std::string_view("aiou").find(ending[0]) != std::string_view::npos) continue;
+    const std::string* bangla = find_suffix(d, ending);
+    if (bangla == nullptr) continue;
+    const auto stems = model::roman_candidates(m, std::string_view(lower).substr(0, at));
+    for (size_t i = 0; i < stems.size() && i < kListedStems; ++i) {
+      const std::string_view stem = model::word(m, stems[i].id);
+      // The locative after a vowel is য় (canadae: কানাডায়).
+      std::string joined = ending == "e" && is_bangla_vowel(unicode::last_scalar(stem)) ? std::string(stem) + "\u09DF"
+                                                                                        : attach_suffix(stem, *bangla);
+      if (!joined.empty()) out.emplace_back(std::move(joined), stems[i].weight);
+    }
+  }
+  return out;
 }
 
 // Stores a search result unless the data it was computed from has been
@@ -356,10 +395,16 @@ std::vector<std::string> rank_candidates(Engine& e, std::string_view spelling, c
     }
     // Letters the list has no key for, even read plainly, and that spell
     // no dictionary word nearly as they stand, may be a listed spelling with
-    // one slip (coxbazer, krishnanogor).
+    // an ending, or with one slip (coxbazer, krishnanogor).
     auto spelt_closely = [&](const Candidate& c) { return c.penalty <= w.distance_factor * kNearGate; };
-    if (roman.empty() && !capital && chars(spelling) >= kShortestNear &&
-        std::none_of(candidates.begin(), candidates.end(), spelt_closely)) {
+    const bool unspelt = roman.empty() && !capital && std::none_of(candidates.begin(), candidates.end(), spelt_closely);
+    if (unspelt) {
+      for (auto& [word, weight] : listed_stem_joins(*m, *index->data(), spelling)) {
+        if (!has(word))
+          add(std::move(word), w.distance_factor * (kListedStemBase + kListedStemShare * (1.0f - weight)));
+      }
+    }
+    if (unspelt && chars(spelling) >= kShortestNear) {
       for (auto& word : near_words(e, spelling)) {
         if (has(word)) continue;
         const float penalty = listed_penalty(word) + kNearPenalty;

@@ -324,6 +324,19 @@ TEST(RankedSearch, ListedSpellingsRunTogether) {
   EXPECT_EQ(ranked[0], "জঙ্গলবাস");
 }
 
+// Letters no roman list holds that are a listed spelling and an ending give
+// the listed word declined, as a name typed the English way is (the
+// locative after a vowel as য়).
+TEST(RankedSearch, ListedSpellingsWithAnEnding) {
+  auto e = engine_listing({{"সিডনি", "sydney"}, {"শিলচর", "silchar"}, {"কানাডা", "canada"}});
+  for (const auto& [typed, meant] : std::vector<std::pair<std::string, std::string>>{
+           {"sydneyte", "সিডনিতে"}, {"silcharer", "শিলচরের"}, {"canadae", "কানাডা\u09DF"}, {"canadar", "কানাডার"}}) {
+    const Words ranked = rank(*e, typed);
+    ASSERT_FALSE(ranked.empty()) << typed;
+    EXPECT_EQ(ranked[0], meant) << typed;
+  }
+}
+
 TEST(RankedSearch, EnglishWordsDecideOnTheRomanList) {
   auto e = fixture::engine();
   auto has = [](const Words& w, std::string_view x) { return std::find(w.begin(), w.end(), x) != w.end(); };

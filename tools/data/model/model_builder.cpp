@@ -359,6 +359,8 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
         return o;
       },
       cch_as_ss,
+      // ড় typed "d", as the letter it is written with (pahad, kapod).
+      [](const std::string& x) { return replace_all(x, "R", "d"); },
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the

@@ -617,6 +617,8 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"ব্যবসা", "babsha"},       // ... and in one with the inherent vowel a
       {"চৈতন্য", "chaitanya"},    // as Sanskrit is transliterated, keeping the য-ফলা
       {"যোগ", "yog"},            // ... য typed y
+      {"পাহা\u09DC", "pahad"},   // ড় typed d
+      {"আষা\u09DD", "ashadh"},   // ... and ঢ় dh
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);

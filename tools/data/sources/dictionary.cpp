@@ -2654,6 +2654,65 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::add_reformed
   return found;
 }
 
+// The fewest consonants of a made loanword spelling that
+// mark_made_loanword_variants reads as the usual one misspelt.
+constexpr size_t kShortestMisspeltLoanword = 3;
+
+std::vector<std::pair<std::string, std::string>> DictionaryBuilder::mark_made_loanword_variants(
+    const std::vector<std::vector<std::string>>& made, const std::vector<std::string>& usual) {
+  constexpr unsigned kEdited = kHunspell | kOurs | kEveryday | kStandard;
+  std::unordered_set<std::string> first;
+  for (const auto& w : usual) first.insert(normalize_word(w));
+  // The usual spellings of the English words that make each spelling: one
+  // that another word spells otherwise may be that word's (কমেন্ড, commend
+  // beside command; স্নেকস, snakes beside snacks).
+  std::vector<std::vector<std::string>> words;
+  std::unordered_map<std::string, std::unordered_set<std::string>> usual_of;
+  for (const auto& spellings : made) {
+    auto& forms = words.emplace_back();
+    for (const auto& s : spellings) forms.push_back(normalize_word(s));
+    for (const auto& f : forms) usual_of[f].insert(forms.front());
+  }
+  // A spelling's consonants in order (ং as ঙ, without the hasanta), then
+  // its vowels: two spellings with the same consonants and other vowels are
+  // one word's vowels misspelt; with the same vowels too they differ only in
+  // how a cluster is written (ব্যাংকিং, ব্যাঙ্কিং; ক্যান্টিন, ক্যানটিন),
+  // and both are written. The য of a য-ফলা before া is the vowel of ক্যা,
+  // not a consonant; the ই of English's "ay" is written or not (ট্রেইনিং,
+  // ট্রেনিং).
+  auto letters = [](const std::string& w) {
+    const std::u32string u = unicode::to_utf32(w);
+    std::u32string consonants, vowels;
+    for (size_t i = 0; i < u.size(); ++i) {
+      const char32_t c = u[i];
+      if (c == U'য' && i > 0 && u[i - 1] == 0x09CD && i + 1 < u.size() && u[i + 1] == U'া') {
+        vowels += c;
+        continue;
+      }
+      if ((c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF || c == 0x09CE) consonants += c;
+      else if (c == U'ং') consonants += U'ঙ';
+      else if (c != 0x09CD && !(c == U'ই' && !vowels.empty() && vowels.back() == U'ে')) vowels += c;
+    }
+    return std::pair{consonants, vowels};
+  };
+  std::vector<std::pair<std::string, std::string>> found;
+  for (const auto& forms : words) {
+    if (forms.empty()) continue;
+    const std::string& usual_form = forms.front();
+    if (!has(usual_form) || !(sources(usual_form) & kEdited) || misspellings_.right_of(usual_form)) continue;
+    const auto [usual_consonants, usual_vowels] = letters(usual_form);
+    for (const auto& f : forms) {
+      if (f == usual_form || has(f) || first.count(f) || usual_of[f].size() > 1 || !is_standard_word(f)) continue;
+      const auto [consonants, vowels] = letters(f);
+      // A short form may be a Bangla stem's (জোগ, beside জগ: jog).
+      if (consonants.size() < kShortestMisspeltLoanword || consonants != usual_consonants || vowels == usual_vowels)
+        continue;
+      if (misspellings_.add(f, usual_form)) found.emplace_back(f, usual_form);
+    }
+  }
+  return found;
+}
+
 DictionaryBuilder::UnofferedStats DictionaryBuilder::add_unoffered_spellings(
     const std::vector<std::string>& made, const std::vector<std::pair<std::string, std::string>>& kept, size_t common,
     size_t short_letters, const std::vector<std::string>& stems) {

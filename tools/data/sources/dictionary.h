@@ -306,6 +306,17 @@ class DictionaryBuilder {
   // word is the form's stem (`stems`, one for each form made, if given) with
   // another ending. Call after guard_standard_words. Returns what was left
   // out, by reason.
+  // The made spellings of an English word (`made`: each word's spellings,
+  // the most usual first) whose most usual one an edited list or ours
+  // holds: each other made spelling that no list holds, no other English
+  // word makes (`usual`: the first spellings of all) and that has the usual
+  // one's consonants, its vowels written otherwise, is that usual spelling
+  // misspelt (কোম্পিউটার for কম্পিউটার, প্রগ্রাম for প্রোগ্রাম, কেমেরা for
+  // ক্যামেরা), and not accepted; one whose cluster is written otherwise
+  // (ব্যাঙ্কিং beside ব্যাংকিং) stays a spelling of the word. Call before
+  // add_unoffered_spellings. Returns the pairs added, misspelt form first.
+  std::vector<std::pair<std::string, std::string>> mark_made_loanword_variants(
+      const std::vector<std::vector<std::string>>& made, const std::vector<std::string>& usual);
   struct UnofferedStats {
     size_t kept = 0, known = 0, fixed = 0, refused = 0, near_common = 0;
   };

@@ -200,6 +200,7 @@ int main(int argc, char** argv) {
   // mac); where it is our own spelling of the same word with এ or ে
   // (ভেকেশন: vacation, ভ্যাকেশন), it is that spelling's older form.
   std::vector<std::string> made, usual;
+  std::vector<std::vector<std::string>> made_by_word;
   for (const auto& line : list_lines(cli::read_file(o.one("made-loanwords")))) {
     const auto fields = split(line, '\t');
     if (fields.size() > 1) {
@@ -207,6 +208,7 @@ int main(int argc, char** argv) {
       if (own == ae_forms.end() || !own->second.count(fields[1])) usual.push_back(fields[1]);
     }
     made.insert(made.end(), fields.begin() + 1, fields.end());
+    made_by_word.emplace_back(fields.begin() + 1, fields.end());
   }
   b.set_loanwords(loanwords, made, usual);
   const auto variants = b.find_variant_misspellings(WordPatterns::parse(cli::read_file(o.one("distinct"))));
@@ -278,6 +280,9 @@ int main(int argc, char** argv) {
             << guard.withdrawn.size() << " fixed forms withdrawn:";
   for (const auto& w : guard.withdrawn) std::cerr << " " << w;
   std::cerr << "\n";
+  const auto made_variants = b.mark_made_loanword_variants(made_by_word, usual);
+  std::cerr << "dictionary: made loanword spellings beside a listed spelling of the word: " << made_variants.size()
+            << "\n";
   {
     // The made loanword spellings: accepted by the checker, offered by
     // nothing.

@@ -351,6 +351,35 @@ TEST(Dictionary, LoanwordsWithEForTheVowelOfCat) {
   EXPECT_EQ(s.fixed, 1u);
 }
 
+// The made spellings of an English word whose usual one a list holds: one
+// with its vowels written otherwise is that spelling misspelt; not one that
+// writes a cluster otherwise, nor the ই of "ay", one another English word
+// spells first or makes beside another usual spelling, one a list holds, a
+// short one, or any where no list holds the usual spelling.
+TEST(Dictionary, MadeLoanwordSpellingsBesideAListedOne) {
+  DictionaryBuilder b({}, {});
+  b.add_list("কম্পিউটার\nব্যাংকিং\nট্রেইনিং\nকম্যান্ড\nকমার্স\nজগ\n", kHunspell);
+  b.add_list("কামার্স\n", kTesseract);
+  const std::vector<std::vector<std::string>> made = {
+      {"কম্পিউটার", "কোম্পিউটার", "কমপিউটার"},  // computer
+      {"ব্যাংকিং", "ব্যাঙ্কিং"},                 // banking
+      {"ট্রেইনিং", "ট্রেনিং"},                  // training
+      {"কম্যান্ড", "কমেন্ড"},                    // command
+      {"কমেন্ড", "কোমেন্ড"},                    // commend
+      {"কমার্স", "কামার্স", "কোমার্স"},          // commerce
+      {"জগ", "জোগ"},                          // jog
+      {"মোবাইল", "মবাইল"},                    // no list holds the usual one
+  };
+  std::vector<std::string> usual;
+  for (const auto& m : made) usual.push_back(m.front());
+  const auto found = b.mark_made_loanword_variants(made, usual);
+  const std::vector<std::pair<std::string, std::string>> expected = {{"কোম্পিউটার", "কম্পিউটার"}, {"কোমার্স", "কমার্স"}};
+  EXPECT_EQ(found, expected);
+  // Marked, it is no longer accepted as a made spelling.
+  const auto s = b.add_unoffered_spellings({"কোম্পিউটার", "কোমার্স"}, {}, 0, 0);
+  EXPECT_EQ(s.fixed, 2u);
+}
+
 // Our loanword list writes ি, ু and ন only: the same word with ী, ূ or ণ,
 // alone or with a noun ending, is its older spelling; not a learned word
 // hunspell-bn holds, nor a form of one.

@@ -894,6 +894,8 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         b.insert(i + 1, 1, 0x09CD);
         consider(b, Attested::kWidely);
       }
+      // ম্ম for ন্ম, said alike (জম্ম, উম্মুক্ত).
+      if (c == U'ম' && next == 0x09CD && after == U'ম') consider(with_char(u, i, U'ন'), Attested::kWidely);
       // ই written for a final য় after a vowel (কোথাই).
       if (c == U'ই' && next == 0 && i > 0 && (is_sign(u[i - 1]) || u[i - 1] == U'আ'))
         consider(with_char(u, i, 0x09DF), Attested::kCommon);

@@ -850,6 +850,7 @@ TEST(Dictionary, FindsLayoutAndConjunctSlipsAmongWeaklyAttestedForms) {
       {"শৃংখলা", "শৃঙ্খলা"},          // ং for ঙ
       {"চলচিত্র", "চলচ্চিত্র"},       // a doubled letter written once
       {"সান্তনা", "সান্ত্বনা"},       // a ফলা left off a cluster
+      {"উম্মুক্ত", "উন্মুক্ত"},          // ম্ম for ন্ম
   };
   DictionaryBuilder b({}, {});
   std::string right, wrong;

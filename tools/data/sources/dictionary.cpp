@@ -894,6 +894,26 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
         b.insert(i + 1, 1, 0x09CD);
         consider(b, Attested::kWidely);
       }
+      // A chandrabindu left out after a vowel (পৌছাবে).
+      if ((is_sign(c) || (c >= U'অ' && c <= U'ঔ')) && next != U'ঁ') {
+        std::u32string b = u;
+        b.insert(i + 1, 1, U'ঁ');
+        consider(b, Attested::kCommon);
+      }
+      // The first vowel's letter short for long or long for short (ইশ্বর).
+      if (i == 0 && (c == U'ই' || c == U'ঈ')) consider(with_char(u, i, c == U'ই' ? U'ঈ' : U'ই'), Attested::kWidely);
+      if (i == 0 && (c == U'উ' || c == U'ঊ')) consider(with_char(u, i, c == U'উ' ? U'ঊ' : U'উ'), Attested::kWidely);
+      // ন for ণ or ণ for ন, said alike, the double of a cluster with it
+      // (বিষন্ন); not ন for the ণ of ণ্ড or ণ্ট, which words of Bangla
+      // stock and loanwords write with ন (গুন্ডা, ইভেন্ট).
+      if ((c == U'ন' && !(next == 0x09CD && (after == U'ড' || after == U'ট'))) || c == U'ণ') {
+        const char32_t other = c == U'ন' ? U'ণ' : U'ন';
+        std::u32string b = with_char(u, i, other);
+        if (next == 0x09CD && after == c) b[i + 2] = other;
+        consider(b, Attested::kWidely);
+      }
+      // স for the ষ of ষ্ক (নিস্কৃতি).
+      if (c == U'স' && next == 0x09CD && after == U'ক') consider(with_char(u, i, U'ষ'), Attested::kWidely);
       // ম্ম for ন্ম, said alike (জম্ম, উম্মুক্ত).
       if (c == U'ম' && next == 0x09CD && after == U'ম') consider(with_char(u, i, U'ন'), Attested::kWidely);
       // ই written for a final য় after a vowel (কোথাই).

@@ -851,6 +851,10 @@ TEST(Dictionary, FindsLayoutAndConjunctSlipsAmongWeaklyAttestedForms) {
       {"চলচিত্র", "চলচ্চিত্র"},       // a doubled letter written once
       {"সান্তনা", "সান্ত্বনা"},       // a ফলা left off a cluster
       {"উম্মুক্ত", "উন্মুক্ত"},          // ম্ম for ন্ম
+      {"পৌছাবে", "পৌঁছাবে"},        // a chandrabindu left out
+      {"ইশ্বর", "ঈশ্বর"},            // the first vowel's letter short
+      {"বিষন্ন", "বিষণ্ণ"},          // ন for ণ, in a double too
+      {"নিস্কৃতি", "নিষ্কৃতি"},        // স for the ষ of ষ্ক
   };
   DictionaryBuilder b({}, {});
   std::string right, wrong;
@@ -866,12 +870,13 @@ TEST(Dictionary, FindsLayoutAndConjunctSlipsAmongWeaklyAttestedForms) {
   right += "সদস্য\nওয়ার্কিং\nউল্টো\n";
   wrong += "সদস্যা\nওয়াকিং\nউলটো\n";
   counts["সদস্য"] = counts["ওয়ার্কিং"] = counts["উল্টো"] = 20;
-  // A plain letter for an aspirate, and a slip in an inflected form, only
-  // of a word in constant use (কিছু, not কথা here); and not where the stem
-  // explains the form (সাতে, সাত + ে) or the verb its negative (করনি).
+  // A plain letter for an aspirate, a chandrabindu left out and a slip in an
+  // inflected form, only of a word in constant use (কিছু, not কথা here);
+  // and not where the stem explains the form (সাতে, সাত + ে) or the verb
+  // its negative (করনি).
   right += "কিছু\nকথা\nসাথে\nসাত\nকরিনি\nকরতে\n";
   wrong += "কিচু\nকতা\nসাতে\nকরনি\n";
-  for (const char* w : {"কিছু", "সাথে", "করিনি"}) counts[w] = 100;
+  for (const char* w : {"কিছু", "সাথে", "করিনি", "পৌঁছাবে"}) counts[w] = 100;
   counts["কথা"] = 20;
   expected_with_common["কিচু"] = "কিছু";
   b.add_list(right, kHunspell);

@@ -2711,7 +2711,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::mark_made_lo
         vowels += c;
         continue;
       }
-      if ((c >= 0x0995 && c <= 0x09B9) || c == 0x09DC || c == 0x09DD || c == 0x09DF || c == 0x09CE) consonants += c;
+      if (is_consonant_letter(c) || c == U'ৎ') consonants += c;
       else if (c == U'ং') consonants += U'ঙ';
       else if (c != 0x09CD && !(c == U'ই' && !vowels.empty() && vowels.back() == U'ে')) vowels += c;
     }

@@ -168,6 +168,7 @@ int main(int argc, char** argv) {
       {"twenty-third list", "spell-misspellings-23.tsv"},
       {"twenty-fourth list", "spell-misspellings-24.tsv"},
       {"twenty-fifth list", "spell-misspellings-25.tsv"},
+      {"twenty-sixth list", "spell-misspellings-26.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -212,6 +213,7 @@ int main(int argc, char** argv) {
       {"twenty-fifth round", {"spell-running-text-48.txt", "spell-running-text-49.txt"}},
       {"twenty-sixth round", {"spell-running-text-50.txt", "spell-running-text-51.txt"}},
       {"twenty-seventh round", {"spell-running-text-52.txt", "spell-running-text-53.txt"}},
+      {"twenty-eighth round", {"spell-running-text-54.txt", "spell-running-text-55.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

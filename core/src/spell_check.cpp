@@ -3062,6 +3062,18 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     std::string buffer;
     if (correct(d, *chha, SpellOptions{}, buffer)) first(*chha);
   }
+  // A polite imperative written as it is said (করোন, বসোন) of a root that
+  // ends in a consonant: its form in -ুন comes first. A root ending in a
+  // vowel writes -োন itself (এগোন, পৌঁছোন).
+  if (static constexpr std::string_view kOn = "োন"; w.ends_with(kOn) && !is_correct(w, SpellOptions{})) {
+    const Data d = data();
+    const std::string_view stem = std::string_view(w).substr(0, w.size() - kOn.size());
+    auto holds = [&](std::string_view s, std::string_view ending) { return holds_form(d, s, ending); };
+    if (!stem.empty() && is_consonant(last_scalar(stem)) && verb_forms_shown(holds, stem, 2)) {
+      const std::string polite = std::string(stem) + "ুন";
+      if (is_correct(polite, SpellOptions{})) first(polite);
+    }
+  }
   // Two words of a phrase written together: the two apart come first.
   // So do the negative না and the particle তো written onto the word before
   // them (খাইনা, আমিতো), which are too short to be a compound's part.

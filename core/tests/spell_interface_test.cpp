@@ -149,7 +149,10 @@ TEST(SpellInterface, Suggestions) {
                                                                      {"খাইনা", {"খাই না"}},
                                                                      // A vowel stem's চ্ছ on a root's progressive.
                                                                      {"করচ্ছে", {"করছে"}},
-                                                                     {"বলচ্ছিলেন", {"বলছিলেন"}}}) {
+                                                                     {"বলচ্ছিলেন", {"বলছিলেন"}},
+                                                                     // A polite imperative written as said.
+                                                                     {"করোন", {"করুন"}},
+                                                                     {"শুনোন", {"শুনুন"}}}) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));
     std::vector<std::string> top(r["suggestions"].begin(), r["suggestions"].end());
     top.resize(std::min(top.size(), meant.size()));

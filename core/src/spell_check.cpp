@@ -425,6 +425,11 @@ const std::shared_ptr<const suggest::GroupIndex>& empty_index() {
 // cover the keys and stems of the words a user asks about in a session.
 constexpr size_t kPatternCacheEntries = 32;
 
+// How much a step of the phonetic key weighs against a step of the letters
+// when corrections are ranked: a change of sound costs nine changes of
+// letters that keep it.
+constexpr uint64_t kKeyWeight = 9;
+
 }  // namespace
 
 // ---- Options and records ------------------------------------------------------
@@ -2896,6 +2901,14 @@ std::vector<std::string> SpellCheckerCore::compound_part_fixes(std::string_view 
 }
 
 std::vector<std::string> SpellCheckerCore::rank(std::string_view word, const std::set<std::string>& candidates) const {
+  std::vector<std::string> out;
+  out.reserve(candidates.size());
+  for (auto& [score, s] : scored(word, candidates)) out.push_back(std::move(s));
+  return out;
+}
+
+std::vector<std::pair<double, std::string>> SpellCheckerCore::scored(std::string_view word,
+                                                                     const std::set<std::string>& candidates) const {
   const std::u32string w = unicode::to_utf32(word);
   const std::u32string wkey = unicode::to_utf32(phonetic_key(word));
   // How far each candidate is from the word, and how much running text uses
@@ -2911,18 +2924,18 @@ std::vector<std::string> SpellCheckerCore::rank(std::string_view word, const std
     const auto id = model ? model->ids.find(s) : std::nullopt;
     return id ? std::max(model::score(*model, {}, *id), kRarest) : kRarest;
   };
-  std::vector<std::pair<double, const std::string*>> scored;
-  scored.reserve(candidates.size());
+  std::vector<std::pair<double, const std::string*>> ranked;
+  ranked.reserve(candidates.size());
   for (const auto& s : candidates) {
     const uint64_t key_distance = suggest::edit_distance(wkey, unicode::to_utf32(phonetic_key(s)));
-    const uint64_t distance = 9 * key_distance + suggest::edit_distance(w, unicode::to_utf32(s));
-    scored.emplace_back(static_cast<double>(distance) - kUseWeight * used(s), &s);
+    const uint64_t distance = kKeyWeight * key_distance + suggest::edit_distance(w, unicode::to_utf32(s));
+    ranked.emplace_back(static_cast<double>(distance) - kUseWeight * used(s), &s);
   }
   // The set is in byte order already; a stable sort keeps it for equal scores.
-  std::stable_sort(scored.begin(), scored.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<std::string> out;
-  out.reserve(scored.size());
-  for (const auto& [score, s] : scored) out.push_back(*s);
+  std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<double, std::string>> out;
+  out.reserve(ranked.size());
+  for (const auto& [score, s] : ranked) out.emplace_back(score, *s);
   return out;
 }
 
@@ -3022,13 +3035,27 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     *set = std::move(kept);
   }
   SpellSuggestions out;
-  out.all = rank(w, s3);
+  const auto ranked = scored(w, s3);
+  out.all.reserve(ranked.size());
+  for (const auto& [score, x] : ranked) out.all.push_back(x);
   // S2 is part of S3, and the order is the same: no second ranking.
   if (s2.empty()) {
     out.suggestions = out.all;
   } else {
-    for (const auto& x : out.all) {
-      if (s2.count(x)) out.suggestions.push_back(x);
+    // A word one edit away and in the model comes before the words that
+    // sound alike when it is nearer than the best of them by more than a
+    // change of sound (পরিবর: পরিবার, not the sadhu verb পরিব).
+    const auto model = engine_.model ? engine_.model() : nullptr;
+    double best = 0;
+    for (const auto& [score, x] : ranked) {
+      if (s2.count(x)) {
+        best = score;
+        break;
+      }
+    }
+    for (const auto& [score, x] : ranked) {
+      const bool in_s2 = s2.count(x) != 0;
+      if (in_s2 || (score + kKeyWeight < best && model && model->ids.find(x))) out.suggestions.push_back(x);
     }
   }
 

@@ -166,6 +166,9 @@ class SpellCheckerCore {
   // Best first: by the distance of the phonetic keys (weighted 9), then of
   // the words, then by bytes.
   std::vector<std::string> rank(std::string_view word, const std::set<std::string>& candidates) const;
+  // The same order with each candidate's score (lower is nearer).
+  std::vector<std::pair<double, std::string>> scored(std::string_view word,
+                                                     const std::set<std::string>& candidates) const;
 
  private:
   struct Group;

@@ -122,10 +122,13 @@ TEST(SpellInterface, Suggestions) {
     EXPECT_NE(std::find(top.begin(), top.end(), meant), top.end()) << typed << " " << r.dump();
   }
 
-  // Of words as near, the one running text uses most comes first; the
-  // noun itself for an abstract noun given a second abstract ending; and
-  // the standard genitive for one written as it sounds after a vowel.
+  // Of words as near, the one running text uses most comes first, and a
+  // common word a letter away before rare ones that sound alike; the noun
+  // itself for an abstract noun given a second abstract ending; and the
+  // standard genitive for one written as it sounds after a vowel.
   for (const auto& [typed, meant] : std::vector<std::pair<std::string, std::string>>{{"মুবাইল", "মোবাইল"},
+                                                                                     {"পরিবর", "পরিবার"},
+                                                                                     {"ম্যানেজর", "ম্যানেজার"},
                                                                                      {"মহদ\u09DF", "মহোদ\u09DF"},
                                                                                      {"সৌজন্যতা", "সৌজন্য"},
                                                                                      {"দারিদ্র্যতা", "দারিদ্র্য"},

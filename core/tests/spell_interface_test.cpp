@@ -108,6 +108,8 @@ TEST(SpellInterface, Suggestions) {
       {"পুনঃনির্মাণ", "পুনর্নির্মাণ"},
       // Further than one edit of a character, and nothing near by sound.
       {"গামীণ", "গ্রামীণ"},
+      // A first vowel's letter confused, found by sound (a হ in the word).
+      {"ঈতিহাস", "ইতিহাস"},
       {"পবিরার", "পরিবার"},
       {"দুক্খ", "দুঃখ"},
       {"বিঙ্গাপন", "বিজ্ঞাপন"},

@@ -40,15 +40,16 @@ TEST(SpellData, EveryChunkHasACompilingPatternAndTheGivenOnesStand) {
   EXPECT_EQ(gated, groups);
 }
 
+// A letter alone stands for itself or doubled (হ as well as হহ).
 TEST(SpellData, BuiltChunksMatchTheirEverydaySpellings) {
   struct Case {
     const char* chunk;
     const char* bangla;
     bool matches;
   } cases[] = {
-      {"shm", "শ্ম", true}, {"kkh", "ক্ষ", true}, {"ngg", "ঙ্গ", true}, {"tth", "ত্থ", true},
-      {"bh", "ভ", true},   {"ch", "ছ", true},   {"ph", "ফ", true},   {"aa", "আ", true},
-      {"ksh", "খ", false}, {"ss", "ক", false},  {"mb", "ম্ব", true},  {"nd", "ন্দ", true},
+      {"shm", "শ্ম", true}, {"kkh", "ক্ষ", true}, {"ngg", "ঙ্গ", true}, {"tth", "ত্থ", true}, {"bh", "ভ", true},
+      {"ch", "ছ", true},   {"ph", "ফ", true},   {"aa", "আ", true},   {"ksh", "খ", false}, {"ss", "ক", false},
+      {"mb", "ম্ব", true},  {"nd", "ন্দ", true},  {"h", "হ", true},    {"h", "হহ", true},
   };
   for (const auto& c : cases) {
     std::string pattern = datagen::chunk_pattern(search_rules(), c.chunk);

@@ -2966,6 +2966,17 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
 
     b = near_words(w);
     const Data d = data();
+    // The first vowel written with the letter that sounds the same or
+    // nearly (ঈতিহাস, ঊচ্চ, ওপন্যাসিক, ঔষুধ, ওইক্য for ঐক্য): the key of ও is
+    // not ঔ's, and near words keep the first letter.
+    static constexpr std::pair<std::string_view, std::string_view> kFirstVowels[] = {
+        {"ই", "ঈ"}, {"ঈ", "ই"}, {"উ", "ঊ"}, {"ঊ", "উ"}, {"ওই", "ঐ"}, {"ওউ", "ঔ"}, {"ও", "ঔ"}, {"ঔ", "ও"}};
+    std::string buffer;
+    for (const auto& [typed, meant] : kFirstVowels) {
+      if (!w.starts_with(typed)) continue;
+      std::string x = std::string(meant) + w.substr(typed.size());
+      if (correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
+    }
     const auto off = scalar_offsets(w);
     const size_t m = off.size() - 1;
     const size_t first = m > d.bounds->longest_suffix ? m - d.bounds->longest_suffix : 1;

@@ -108,8 +108,12 @@ TEST(SpellInterface, Suggestions) {
       {"পুনঃনির্মাণ", "পুনর্নির্মাণ"},
       // Further than one edit of a character, and nothing near by sound.
       {"গামীণ", "গ্রামীণ"},
-      // A first vowel's letter confused, found by sound (a হ in the word).
+      // A first vowel's letter confused: found by sound (a হ in the word),
+      // or by the letter that sounds the same or nearly.
       {"ঈতিহাস", "ইতিহাস"},
+      {"ওপন্যাসিক", "ঔপন্যাসিক"},
+      {"ঔষুধ", "ওষুধ"},
+      {"ওইক্যবদ্ধ", "ঐক্যবদ্ধ"},
       {"পবিরার", "পরিবার"},
       {"দুক্খ", "দুঃখ"},
       {"বিঙ্গাপন", "বিজ্ঞাপন"},

@@ -748,9 +748,11 @@ std::string phonetic_key(std::string_view bangla) {
       case U'হ': written = "h"; break;
       case U'\u09DF': written = "y"; break;
       case U'্': {
-        // A ba, ma or ya phola is not heard as a letter of its own.
+        // A ba, ma or ya phola is not heard as a letter of its own; after a
+        // reph the letter is the word's own (কর্মী, সর্ব, কার্য).
         const char32_t next = at(i + 1);
-        if ((next == U'ব' || next == U'ম' || next == U'য') && at(i + 2) != U'্') used = 2;
+        if ((next == U'ব' || next == U'ম' || next == U'য') && at(i + 2) != U'্' && (i == 0 || c[i - 1] != U'র'))
+          used = 2;
         break;
       }
       default:

@@ -548,6 +548,8 @@ TEST(SpellLetters, PhoneticKey) {
       {"জ্ঞান", "ggan"},
       {"বিদ্বান", "bidan"},  // ba phola dropped
       {"পদ্ম", "pd"},
+      {"কর্মী", "krmi"},  // after a reph the letter is heard
+      {"সূর্য", "surz"},
       {"ন্য্", "nz"},  // a ya with a hasanta of its own is a letter
       {"২০২৪ সাল", "2024sal"},
       {"\u09DC\u09DD\u09DFৎ", "rryt"},

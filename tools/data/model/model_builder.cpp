@@ -361,6 +361,8 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
       cch_as_ss,
       // ড় typed "d", as the letter it is written with (pahad, kapod).
       [](const std::string& x) { return replace_all(x, "R", "d"); },
+      // ক্ষ typed "x", as names are spelt in English (laxmi, porixa).
+      [](const std::string& x) { return replace_all(x, "kkh", "x"); },
   };
   // The habits of a whole way of typing, which a typist keeps in every word
   // (ch, j, v, chh, kh, gy, a silent ফলা left out, a visarga typed as the
@@ -481,7 +483,8 @@ std::vector<std::string> inherent_as_a_spellings(const std::string& spelling, co
     if (base == nullptr) continue;
     if (std::string t = transliterated(*base); t != *base) out.push_back(std::move(t));
     for (int style = 0; style < 8; ++style) {
-      // Bit 0: the closing vowel kept "o"; bit 1: ক্ষ "ksh"; bit 2: ছ "chh".
+      // Bit 0: the closing vowel kept "o"; bit 1: ক্ষ "ksh" (or "x"); bit 2:
+      // ছ "chh".
       std::string a = inherent_as_a(*base, style & 1);
       if (a == *base) continue;
       auto rewrite = [&a](bool on, std::string (*f)(const std::string&)) {
@@ -501,6 +504,8 @@ std::vector<std::string> inherent_as_a_spellings(const std::string& spelling, co
         if (!(typed[i].ends_with('o') && !a.ends_with('o'))) out.push_back(typed[i]);
       }
       if (std::string t = transliterated(a); t != a) out.push_back(std::move(t));
+      // ক্ষ typed "x" as English spells names (laxmi).
+      if (style & 2) out.push_back(replace_all(a, "ksh", "x"));
       out.push_back(std::move(a));
     }
   }

@@ -619,6 +619,8 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"যোগ", "yog"},            // ... য typed y
       {"পাহা\u09DC", "pahad"},   // ড় typed d
       {"আষা\u09DD", "ashadh"},   // ... and ঢ় dh
+      {"পরীক্ষা", "porixa"},      // ক্ষ typed x
+      {"লক্ষ্মী", "laxmi"},        // ... with the inherent vowel a
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);

@@ -3102,6 +3102,17 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     std::string buffer;
     if (correct(d, *chha, SpellOptions{}, buffer)) first(*chha);
   }
+  // ঙ্খ written for the ঙ্ক্ষ it sounds like (আকাঙ্খা, উচ্চাকাঙ্খী): the word
+  // with ঙ্ক্ষ comes first.
+  if (static constexpr std::string_view kNgkh = "ঙ্খ";
+      w.find(kNgkh) != std::string::npos && !is_correct(w, SpellOptions{})) {
+    std::string x = w;
+    for (size_t at = x.find(kNgkh); at != std::string::npos; at = x.find(kNgkh, at)) {
+      x.replace(at, kNgkh.size(), "ঙ্ক্ষ");
+      at += std::string_view("ঙ্ক্ষ").size();
+    }
+    if (is_correct(x, SpellOptions{})) first(x);
+  }
   // A polite imperative written as it is said (করোন, বসোন) of a root that
   // ends in a consonant: its form in -ুন comes first. A root ending in a
   // vowel writes -োন itself (এগোন, পৌঁছোন).

@@ -161,7 +161,9 @@ TEST(SpellInterface, Suggestions) {
                                                                      {"বলচ্ছিলেন", {"বলছিলেন"}},
                                                                      // A polite imperative written as said.
                                                                      {"করোন", {"করুন"}},
-                                                                     {"শুনোন", {"শুনুন"}}}) {
+                                                                     {"শুনোন", {"শুনুন"}},
+                                                                     // ঙ্খ for ঙ্ক্ষ.
+                                                                     {"আকাঙ্খা\u09DF", {"আকাঙ্ক্ষা\u09DF"}}}) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));
     std::vector<std::string> top(r["suggestions"].begin(), r["suggestions"].end());
     top.resize(std::min(top.size(), meant.size()));

@@ -2979,6 +2979,18 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       std::string x = std::string(meant) + w.substr(typed.size());
       if (correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
     }
+    // ৈ and ৌ written as the two vowels they are said as after a consonant
+    // (নইতিক, সোইনিক, কউশল): the word with the sign.
+    static constexpr std::pair<std::string_view, std::string_view> kDiphthongs[] = {
+        {"োই", "ৈ"}, {"ই", "ৈ"}, {"োউ", "ৌ"}, {"উ", "ৌ"}};
+    for (const auto& [typed, meant] : kDiphthongs) {
+      for (size_t at = w.find(typed); at != std::string::npos; at = w.find(typed, at + 1)) {
+        size_t before = at;
+        if (before == 0 || !is_consonant(unicode::prev_scalar(w, before))) continue;
+        std::string x = w.substr(0, at) + std::string(meant) + w.substr(at + typed.size());
+        if (correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
+      }
+    }
     const auto off = scalar_offsets(w);
     const size_t m = off.size() - 1;
     const size_t first = m > d.bounds->longest_suffix ? m - d.bounds->longest_suffix : 1;

@@ -169,6 +169,7 @@ int main(int argc, char** argv) {
       {"twenty-fourth list", "spell-misspellings-24.tsv"},
       {"twenty-fifth list", "spell-misspellings-25.tsv"},
       {"twenty-sixth list", "spell-misspellings-26.tsv"},
+      {"twenty-seventh list", "spell-misspellings-27.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -214,6 +215,7 @@ int main(int argc, char** argv) {
       {"twenty-sixth round", {"spell-running-text-50.txt", "spell-running-text-51.txt"}},
       {"twenty-seventh round", {"spell-running-text-52.txt", "spell-running-text-53.txt"}},
       {"twenty-eighth round", {"spell-running-text-54.txt", "spell-running-text-55.txt"}},
+      {"twenty-ninth round", {"spell-running-text-56.txt", "spell-running-text-57.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -250,7 +250,8 @@ std::optional<std::string> closest_dictionary_word(Engine& e, std::string_view s
 std::vector<uint32_t> context_ids(const model::LanguageModel& m, const std::vector<std::string>& context);
 // Whether standard spelling joins the suffix to the stem as written: the
 // endings that follow only a vowel (the genitive র, রে, the locative য়) do
-// not follow a consonant (খাবারর, বাজারয় are no words: খাবারের, বাজারে).
+// not follow a consonant (খাবারর, বাজারয় are no words: খাবারের, বাজারে),
+// nor does that locative follow ই, উ or ঋ (পানিয়: পানিতে).
 bool suffix_joins(std::string_view stem, std::string_view suffix);
 // The vowels' letters and the signs they are written as after a consonant
 // (none for অ's).

@@ -731,6 +731,11 @@ bool suffix_joins(std::string_view stem, std::string_view suffix) {
   size_t end = stem.size();
   char32_t last = unicode::prev_scalar(stem, end);
   if (last == 0x0981 && end > 0) last = unicode::prev_scalar(stem, end);  // গাঁ
+  // The locative য় follows আ, এ and ও (মাথায়, পুজোয়); after ই, উ and ঋ
+  // the locative is তে (পানিতে, মধুতে).
+  const bool locative = first == 0x09DF && (next == 0 || next == 0x0987 || next == 0x0993);
+  if (locative && (last == 0x09BF || last == 0x09C0 || last == 0x09C1 || last == 0x09C2 || last == 0x09C3))
+    return false;
   // A final হ of the names that close on it is said as a vowel (আল্লাহর).
   return is_bangla_vowel(last) || last == 0x09B9;
 }

@@ -2991,6 +2991,25 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
         if (correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
       }
     }
+    // The "u" of English said "yu" written as a plain উ (কম্পুটার,
+    // উনিভার্সিটি): the loanword writes িউ, and ইউ at its start. Only a
+    // word running text uses: the checker takes many a join of an English
+    // word (পিউর + হিত).
+    const auto model = engine_.model ? engine_.model() : nullptr;
+    for (size_t at = 0; model && at < w.size();) {
+      const size_t here = at;
+      const char32_t ch = unicode::next_scalar(w, at);
+      std::string_view meant;
+      if (here == 0 && ch == U'উ') {
+        meant = "ইউ";
+      } else if (ch == U'\u09C1' || ch == U'\u09C2') {
+        size_t before = here;
+        if (before > 0 && is_consonant(unicode::prev_scalar(w, before))) meant = "\u09BFউ";
+      }
+      if (meant.empty()) continue;
+      std::string x = w.substr(0, here) + std::string(meant) + w.substr(at);
+      if (model->ids.find(x) && correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
+    }
     const auto off = scalar_offsets(w);
     const size_t m = off.size() - 1;
     const size_t first = m > d.bounds->longest_suffix ? m - d.bounds->longest_suffix : 1;

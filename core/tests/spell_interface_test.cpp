@@ -116,6 +116,9 @@ TEST(SpellInterface, Suggestions) {
       {"ওইক্যবদ্ধ", "ঐক্যবদ্ধ"},
       // ৈ written as the two vowels it is said as.
       {"নইতিক", "নৈতিক"},
+      // English "u" said "yu" written a plain উ.
+      {"কম্পুটার", "কম্পিউটার"},
+      {"উনিভার্সিটি", "ইউনিভার্সিটি"},
       {"পবিরার", "পরিবার"},
       {"দুক্খ", "দুঃখ"},
       {"বিঙ্গাপন", "বিজ্ঞাপন"},

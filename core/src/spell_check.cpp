@@ -3010,6 +3010,17 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       std::string x = w.substr(0, here) + std::string(meant) + w.substr(at);
       if (model->ids.find(x) && correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
     }
+    // A ফলা that is not said left out (শশান, স্মশান for শ্মশান): the
+    // word with ম, ব or য as a ফলা after a consonant, when running text
+    // uses it.
+    for (size_t at = 0; model && at < w.size();) {
+      const char32_t ch = unicode::next_scalar(w, at);
+      if (!is_consonant(ch) || (at < w.size() && w.compare(at, 3, "\u09CD") == 0)) continue;
+      for (std::string_view phola : {"\u09CDম", "\u09CDব", "\u09CDয"}) {
+        std::string x = w.substr(0, at) + std::string(phola) + w.substr(at);
+        if (model->ids.find(x) && correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
+      }
+    }
     const auto off = scalar_offsets(w);
     const size_t m = off.size() - 1;
     const size_t first = m > d.bounds->longest_suffix ? m - d.bounds->longest_suffix : 1;

@@ -119,6 +119,8 @@ TEST(SpellInterface, Suggestions) {
       // English "u" said "yu" written a plain উ.
       {"কম্পুটার", "কম্পিউটার"},
       {"উনিভার্সিটি", "ইউনিভার্সিটি"},
+      // A ফলা that is not said left out.
+      {"শশান", "শ্মশান"},
       {"পবিরার", "পরিবার"},
       {"দুক্খ", "দুঃখ"},
       {"বিঙ্গাপন", "বিজ্ঞাপন"},

@@ -3102,15 +3102,28 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     // change of sound (পরিবর: পরিবার, not the sadhu verb পরিব).
     const auto model = engine_.model ? engine_.model() : nullptr;
     double best = 0;
+    std::string ranked_first_s2;
     for (const auto& [score, x] : ranked) {
       if (s2.count(x)) {
         best = score;
+        ranked_first_s2 = x;
         break;
       }
     }
+    // One nearer than the best of them, but not by that much, comes second.
+    std::optional<std::string> second;
     for (const auto& [score, x] : ranked) {
       const bool in_s2 = s2.count(x) != 0;
-      if (in_s2 || (score + kKeyWeight < best && model && model->ids.find(x))) out.suggestions.push_back(x);
+      const bool known = !in_s2 && model && model->ids.find(x);
+      if (in_s2 || (known && score + kKeyWeight < best)) {
+        out.suggestions.push_back(x);
+      } else if (known && score < best && !second) {
+        second = x;
+      }
+    }
+    if (second) {
+      auto at = std::find(out.suggestions.begin(), out.suggestions.end(), ranked_first_s2);
+      out.suggestions.insert(at == out.suggestions.end() ? at : at + 1, *second);
     }
   }
 

@@ -121,6 +121,10 @@ TEST(SpellInterface, Suggestions) {
       {"উনিভার্সিটি", "ইউনিভার্সিটি"},
       // A ফলা that is not said left out.
       {"শশান", "শ্মশান"},
+      // A common word a letter away, nearer than the rare words that sound
+      // alike, though not by a change of sound.
+      {"ব্যকরণ", "ব্যাকরণ"},
+      {"পুরহিত", "পুরোহিত"},
       {"পবিরার", "পরিবার"},
       {"দুক্খ", "দুঃখ"},
       {"বিঙ্গাপন", "বিজ্ঞাপন"},

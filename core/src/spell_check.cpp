@@ -3010,6 +3010,15 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       std::string x = w.substr(0, here) + std::string(meant) + w.substr(at);
       if (model->ids.find(x) && correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
     }
+    // হ and the letter it joins written in the order they are said
+    // (জিব্হা, অপরান্হ, ব্রাম্হণ for জিহ্বা, অপরাহ্ন, ব্রাহ্মণ).
+    for (std::string_view joined : {"ন\u09CDহ", "ণ\u09CDহ", "ব\u09CDহ", "ম\u09CDহ", "ল\u09CDহ"}) {
+      for (size_t at = w.find(joined); at != std::string::npos; at = w.find(joined, at + 1)) {
+        std::string x = w;
+        x.replace(at, joined.size(), "হ\u09CD" + std::string(joined.substr(0, joined.size() - 6)));
+        if (correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
+      }
+    }
     // A ফলা that is not said left out (শশান, স্মশান for শ্মশান): the
     // word with ম, ব or য as a ফলা after a consonant, when running text
     // uses it.

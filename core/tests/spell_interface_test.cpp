@@ -121,6 +121,9 @@ TEST(SpellInterface, Suggestions) {
       {"উনিভার্সিটি", "ইউনিভার্সিটি"},
       // A ফলা that is not said left out.
       {"শশান", "শ্মশান"},
+      // হ and its ফলা written in the order they are said.
+      {"জিব্হা", "জিহ্বা"},
+      {"গব্হর", "গহ্বর"},
       // A common word a letter away, nearer than the rare words that sound
       // alike, though not by a change of sound.
       {"ব্যকরণ", "ব্যাকরণ"},

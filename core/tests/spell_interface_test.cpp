@@ -218,6 +218,8 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"অ্যাকশনে র\u200D্যামের অ্যাকাউন্ট্যান্ট", {}},
       // Names of our text with a case ending, against the older-spelling fixes of their starts.
       {"টাঙ্গাইলে মুন্সীগঞ্জে", {}},
+      // A given name in ী beside the word in ি it comes from.
+      {"মৌসুমী এল, মৌসুমীর বই", {}},
       // The reformed -ি of a loanword's adjective.
       {"থিয়েটারি অর্ডারি", {}},
       // Loanwords spelt from their English pronunciation, with a case ending;

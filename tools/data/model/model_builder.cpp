@@ -285,6 +285,18 @@ std::vector<std::string> typist_spellings(const std::string& s, bool chh_as_s = 
       },
       // A visarga typed as the doubled consonant it sounds like (dukkho).
       [](const std::string& x) { return visarga_doubled(x, VisargaStyle::FirstLetter); },
+      // ং before ক or গ typed the "n" that ঙ is typed there (bhoyonkor,
+      // shonkor for ভয়ংকর, শংকর; songit for সংগীত).
+      [](const std::string& x) {
+        std::string o;
+        for (size_t i = 0; i < x.size(); ++i) {
+          const bool velar = i + 2 < x.size() && x[i] == 'n' && x[i + 1] == 'g' &&
+                             (x[i + 2] == 'k' || x[i + 2] == 'g') && (i + 3 == x.size() || x[i + 3] != 'h');
+          o += x[i];
+          if (velar) ++i;
+        }
+        return o;
+      },
       // ক্ষ typed "kh" and জ্ঞ "gy", as they are said, or ক্ষ "ksh" as it is
       // transliterated; ভ typed "v" (valo, vai).
       [](const std::string& x) { return replace_all(x, "kkh", "kh"); },

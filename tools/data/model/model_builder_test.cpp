@@ -621,6 +621,8 @@ TEST(ModelBuilder, CommonTypistSpellings) {
       {"আষা\u09DD", "ashadh"},   // ... and ঢ় dh
       {"পরীক্ষা", "porixa"},      // ক্ষ typed x
       {"লক্ষ্মী", "laxmi"},        // ... with the inherent vowel a
+      {"শংকর", "shonkor"},       // ং before ক typed n, as ঙ is
+      {"সংগীত", "songit"},       // ... and before গ
   };
   for (const auto& [word, typed] : cases) {
     auto keys = roman_keys(romanizer_(), rules(), word);

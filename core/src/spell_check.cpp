@@ -2242,7 +2242,10 @@ bool SpellCheckerCore::holds_form(const Data& d, std::string_view stem, std::str
 }
 
 bool SpellCheckerCore::phrase(const Data& d, std::string_view head, std::string_view tail, bool tail_whole) const {
-  if (phrase_word(head) || phrase_word(tail)) return true;
+  // A first part that is also a noun with its genitive (হল, a hall: হলের)
+  // begins a compound as well (হলঘর, হলভর্তি).
+  const bool noun_too = is_consonant(last_scalar(head)) && holds_form(d, head, "ের");
+  if ((phrase_word(head) && !noun_too) || phrase_word(tail)) return true;
   // Echo words and pairs of like forms (মারামারি, ওড়াউড়ি, উল্টেপাল্টে) are
   // compounds of their own kind.
   const auto [head_last, head_sign] = rhyme(head);

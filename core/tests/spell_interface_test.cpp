@@ -220,6 +220,8 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"টাঙ্গাইলে মুন্সীগঞ্জে", {}},
       // A given name in ী beside the word in ি it comes from.
       {"মৌসুমী এল, মৌসুমীর বই", {}},
+      // A compound whose first part is a noun and a verb's form too (হল, a hall).
+      {"হলঘরে হলভর্তি মানুষ", {}},
       // The reformed -ি of a loanword's adjective.
       {"থিয়েটারি অর্ডারি", {}},
       // Loanwords spelt from their English pronunciation, with a case ending;

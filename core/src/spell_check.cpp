@@ -2946,6 +2946,7 @@ std::vector<std::pair<double, std::string>> SpellCheckerCore::scored(std::string
 
 SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
   const std::string w = normalize_nukta(word);
+  const auto model = engine_.model ? engine_.model() : nullptr;
   std::set<std::string> a;     // pattern candidates
   std::vector<std::string> b;  // near words
   std::set<std::string> c;     // visarga and split forms
@@ -2977,10 +2978,14 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     static constexpr std::pair<std::string_view, std::string_view> kFirstVowels[] = {
         {"ই", "ঈ"}, {"ঈ", "ই"}, {"উ", "ঊ"}, {"ঊ", "উ"}, {"ওই", "ঐ"}, {"ওউ", "ঔ"}, {"ও", "ঔ"}, {"ঔ", "ও"}};
     std::string buffer;
-    for (const auto& [typed, meant] : kFirstVowels) {
-      if (!w.starts_with(typed)) continue;
-      std::string x = std::string(meant) + w.substr(typed.size());
+    // A spelling the checker takes, and with `used`, one running text uses
+    // too, is a candidate.
+    auto offer = [&](std::string x, bool used = false) {
+      if (used && !(model && model->ids.find(x))) return;
       if (correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
+    };
+    for (const auto& [typed, meant] : kFirstVowels) {
+      if (w.starts_with(typed)) offer(std::string(meant) + w.substr(typed.size()));
     }
     // ৈ and ৌ written as the two vowels they are said as after a consonant
     // (নইতিক, সোইনিক, কউশল): the word with the sign.
@@ -2990,16 +2995,14 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       for (size_t at = w.find(typed); at != std::string::npos; at = w.find(typed, at + 1)) {
         size_t before = at;
         if (before == 0 || !is_consonant(unicode::prev_scalar(w, before))) continue;
-        std::string x = w.substr(0, at) + std::string(meant) + w.substr(at + typed.size());
-        if (correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
+        offer(w.substr(0, at) + std::string(meant) + w.substr(at + typed.size()));
       }
     }
     // The "u" of English said "yu" written as a plain উ (কম্পুটার,
     // উনিভার্সিটি): the loanword writes িউ, and ইউ at its start. Only a
     // word running text uses: the checker takes many a join of an English
     // word (পিউর + হিত).
-    const auto model = engine_.model ? engine_.model() : nullptr;
-    for (size_t at = 0; model && at < w.size();) {
+    for (size_t at = 0; at < w.size();) {
       const size_t here = at;
       const char32_t ch = unicode::next_scalar(w, at);
       std::string_view meant;
@@ -3009,28 +3012,24 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
         size_t before = here;
         if (before > 0 && is_consonant(unicode::prev_scalar(w, before))) meant = "\u09BFউ";
       }
-      if (meant.empty()) continue;
-      std::string x = w.substr(0, here) + std::string(meant) + w.substr(at);
-      if (model->ids.find(x) && correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
+      if (!meant.empty()) offer(w.substr(0, here) + std::string(meant) + w.substr(at), true);
     }
     // হ and the letter it joins written in the order they are said
     // (জিব্হা, অপরান্হ, ব্রাম্হণ for জিহ্বা, অপরাহ্ন, ব্রাহ্মণ).
-    for (std::string_view joined : {"ন\u09CDহ", "ণ\u09CDহ", "ব\u09CDহ", "ম\u09CDহ", "ল\u09CDহ"}) {
+    for (std::string_view letter : {"ন", "ণ", "ব", "ম", "ল"}) {
+      const std::string joined = std::string(letter) + "\u09CDহ", said = "হ\u09CD" + std::string(letter);
       for (size_t at = w.find(joined); at != std::string::npos; at = w.find(joined, at + 1)) {
-        std::string x = w;
-        x.replace(at, joined.size(), "হ\u09CD" + std::string(joined.substr(0, joined.size() - 6)));
-        if (correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
+        offer(std::string(w).replace(at, joined.size(), said));
       }
     }
     // A ফলা that is not said left out (শশান, স্মশান for শ্মশান): the
     // word with ম, ব or য as a ফলা after a consonant, when running text
     // uses it.
-    for (size_t at = 0; model && at < w.size();) {
+    for (size_t at = 0; at < w.size();) {
       const char32_t ch = unicode::next_scalar(w, at);
       if (!is_consonant(ch) || (at < w.size() && w.compare(at, 3, "\u09CD") == 0)) continue;
       for (std::string_view phola : {"\u09CDম", "\u09CDব", "\u09CDয"}) {
-        std::string x = w.substr(0, at) + std::string(phola) + w.substr(at);
-        if (model->ids.find(x) && correct(d, x, SpellOptions{}, buffer)) c.insert(std::move(x));
+        offer(w.substr(0, at) + std::string(phola) + w.substr(at), true);
       }
     }
     const auto off = scalar_offsets(w);
@@ -3112,31 +3111,28 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     // A word one edit away and in the model comes before the words that
     // sound alike when it is nearer than the best of them by more than a
     // change of sound (পরিবর: পরিবার, not the sadhu verb পরিব).
-    const auto model = engine_.model ? engine_.model() : nullptr;
     double best = 0;
-    std::string ranked_first_s2;
     for (const auto& [score, x] : ranked) {
       if (s2.count(x)) {
         best = score;
-        ranked_first_s2 = x;
         break;
       }
     }
-    // One nearer than the best of them, but not by that much, comes second.
-    std::optional<std::string> second;
+    // One nearer than the best of them, but not by that much, comes right
+    // after the best of them.
+    const std::string* second = nullptr;
+    size_t after_best = 0;
     for (const auto& [score, x] : ranked) {
       const bool in_s2 = s2.count(x) != 0;
       const bool known = !in_s2 && model && model->ids.find(x);
       if (in_s2 || (known && score + kKeyWeight < best)) {
         out.suggestions.push_back(x);
+        if (in_s2 && after_best == 0) after_best = out.suggestions.size();
       } else if (known && score < best && !second) {
-        second = x;
+        second = &x;
       }
     }
-    if (second) {
-      auto at = std::find(out.suggestions.begin(), out.suggestions.end(), ranked_first_s2);
-      out.suggestions.insert(at == out.suggestions.end() ? at : at + 1, *second);
-    }
+    if (second) out.suggestions.insert(out.suggestions.begin() + after_best, *second);
   }
 
   // Puts `x` first in both lists.

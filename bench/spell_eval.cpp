@@ -170,6 +170,7 @@ int main(int argc, char** argv) {
       {"twenty-fifth list", "spell-misspellings-25.tsv"},
       {"twenty-sixth list", "spell-misspellings-26.tsv"},
       {"twenty-seventh list", "spell-misspellings-27.tsv"},
+      {"twenty-eighth list", "spell-misspellings-28.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -216,6 +217,7 @@ int main(int argc, char** argv) {
       {"twenty-seventh round", {"spell-running-text-52.txt", "spell-running-text-53.txt"}},
       {"twenty-eighth round", {"spell-running-text-54.txt", "spell-running-text-55.txt"}},
       {"twenty-ninth round", {"spell-running-text-56.txt", "spell-running-text-57.txt"}},
+      {"thirtieth round", {"spell-running-text-58.txt", "spell-running-text-59.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -429,6 +430,8 @@ constexpr size_t kPatternCacheEntries = 32;
 // when corrections are ranked: a change of sound costs nine changes of
 // letters that keep it.
 constexpr uint64_t kKeyWeight = 9;
+// And how much an order of magnitude of use in running text weighs.
+constexpr double kUseWeight = 4;
 
 }  // namespace
 
@@ -2923,7 +2926,6 @@ std::vector<std::pair<double, std::string>> SpellCheckerCore::scored(std::string
   // common word wins over a rare one as near (বছর before বশর), and over a
   // nearer one only when it is much more common.
   const auto model = engine_.model ? engine_.model() : nullptr;
-  constexpr double kUseWeight = 4;
   constexpr float kRarest = -8;
   auto used = [&](const std::string& s) {
     const auto id = model ? model->ids.find(s) : std::nullopt;
@@ -3119,13 +3121,20 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       }
     }
     // One nearer than the best of them, but not by that much, comes right
-    // after the best of them.
+    // after the best of them. Past the best, one the model knows takes its
+    // place in the order when it is worth an order of magnitude of use more
+    // than the next of them (ব্যধি: বধি, ব্যাধি, before the rare বধই), and
+    // after the last of them it follows them (ইতিমধ্য, then ইতিমধ্যে).
+    std::vector<double> next_s2(ranked.size() + 1, std::numeric_limits<double>::infinity());
+    for (size_t i = ranked.size(); i-- > 0;) next_s2[i] = s2.count(ranked[i].second) ? ranked[i].first : next_s2[i + 1];
     const std::string* second = nullptr;
     size_t after_best = 0;
-    for (const auto& [score, x] : ranked) {
+    for (size_t i = 0; i < ranked.size(); ++i) {
+      const auto& [score, x] = ranked[i];
       const bool in_s2 = s2.count(x) != 0;
       const bool known = !in_s2 && model && model->ids.find(x);
-      if (in_s2 || (known && score + kKeyWeight < best)) {
+      const bool among = known && after_best != 0 && score + kUseWeight < next_s2[i + 1];
+      if (in_s2 || among || (known && score + kKeyWeight < best)) {
         out.suggestions.push_back(x);
         if (in_s2 && after_best == 0) after_best = out.suggestions.size();
       } else if (known && score < best && !second) {

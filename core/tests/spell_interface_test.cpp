@@ -131,6 +131,11 @@ TEST(SpellInterface, Suggestions) {
       {"পবিরার", "পরিবার"},
       {"দুক্খ", "দুঃখ"},
       {"বিঙ্গাপন", "বিজ্ঞাপন"},
+      // A common word a letter away, not as near as the best of the rare
+      // words that sound alike, before the next of them.
+      {"ব্যধি", "ব্যাধি"},
+      {"সম্রাজ্য", "সাম্রাজ্য"},
+      {"আপনরা", "আপনারা"},
       // A compound no list holds, one part misspelt.
       {"বন্যাদুর্গতো", "বন্যাদুর্গত"},
       {"উন্ন\u09DFনমুলক", "উন্ন\u09DFনমূলক"},

@@ -126,6 +126,13 @@ enum ColloquialForms : unsigned {
   // ঘুমাইলা), which the lists give only some verbs;
   kColloquialSecondFuture = 64,
   kColloquialSecondPast = 128,
+  // on a consonant root, the speech of the south-west (Khulna, Jessore and
+  // the Bengal across from them): the infinitive in -তি, the progressive in
+  // -তিছ- and the perfect in -িছ- with the persons below (দেখতি, করতিছে,
+  // পড়িছে); and the future in -বেক of the west of West Bengal (হবেক,
+  // আসবেক).
+  kColloquialSouthWest = 256,
+  kColloquialWestFuture = 512,
 };
 constexpr std::string_view kColloquialPlainEndings[] = {"মু"};
 constexpr std::pair<std::string_view, unsigned> kColloquialTenseSigns[] = {
@@ -1246,6 +1253,13 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_v
     if (forms & kColloquialConjunctive) {
       for (auto e : kColloquialCarriedEndings) out.emplace_back(joined(stem, e), stem);
     }
+    if (forms & kColloquialSouthWest) {
+      out.emplace_back(stem + "তি", stem);
+      for (std::string_view t : {"তিছ", "িছ"}) {
+        for (auto p : kColloquialPersons) out.emplace_back(stem + std::string(t) + std::string(p), stem);
+      }
+    }
+    if (forms & kColloquialWestFuture) out.emplace_back(stem + "বেক", stem);
   };
   // The plain, joining and carried stems of a regular verb (no carried one
   // when empty).
@@ -1276,6 +1290,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_v
       carried = utf8(u.substr(0, i)) + "ই" + utf8(u.substr(i));
     }
     make_regular(root, root, carried);
+    make(root, kColloquialSouthWest | kColloquialWestFuture);
   }
   // The vowel roots of one syllable (খা, দে, হ): the lists show the
   // progressive on the raised stem and the future on the other (দিচ্ছে,
@@ -1299,6 +1314,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_v
   for (const auto& [raised_stem, lowered] : vowel_roots) {
     const std::string joining = raised_stem.ends_with("ি") ? raised_stem : raised_stem + "ই";
     make_regular(raised_stem, joining, joining);
+    out.emplace_back(raised_stem + "তি", raised_stem);  // খাতি, দিতি
     out.emplace_back(lowered + "ওন", lowered);
     if (raised_stem.ends_with("া")) out.emplace_back(raised_stem + "\u09DFা", raised_stem);  // খায়া
   }

@@ -137,7 +137,10 @@ enum ColloquialForms : unsigned {
 constexpr std::string_view kColloquialPlainEndings[] = {"মু"};
 constexpr std::pair<std::string_view, unsigned> kColloquialTenseSigns[] = {
     {"তাছ", kColloquialProgressive}, {"তেছ", kColloquialProgressive}, {"ছ", kColloquialPerfect}};
-constexpr std::string_view kColloquialPersons[] = {"ি", "", "ো", "ে", "েন", "স", "িল", "িলো", "িলাম", "িলেন", "িলি"};
+// The persons, with the intimate second's -িস (খাইছিস) and the polite
+// third's -ইন of Sylhet (রাখছইন).
+constexpr std::string_view kColloquialPersons[] = {"ি",   "",     "ো",    "ে",   "েন", "স", "িল",
+                                                   "িলো", "িলাম", "িলেন", "িলি", "িস", "ইন"};
 constexpr std::string_view kColloquialJoiningEndings[] = {"তা"};
 constexpr std::string_view kColloquialCarriedEndings[] = {"া", "ো", "েন"};
 constexpr std::string_view kColloquialPresentEndings[] = {"ই", "\u09DF", "ন", "স", "ও"};

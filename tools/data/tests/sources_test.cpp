@@ -1343,9 +1343,10 @@ TEST(Dictionary, MakesTheColloquialVerbFormsOfEveryVerb) {
       {"খাইলা", true},   {"ঘুমাইলা", true},  {"দিলা", true},    {"খাইবা", false},
   };
   for (const auto& c : cases) EXPECT_EQ(made.count(normalize_word(c.form)) > 0, c.made) << c.form;
-  // The south-west's infinitive, progressive and perfect, and the future of
-  // the west of West Bengal; not the progressive on a vowel root's raised stem.
-  for (const char* form : {"দেখতি", "করতিছে", "করিছি", "লিখিছেন", "খাতি", "দিতি", "আসবেক", "করবেক"})
+  // The south-west's infinitive, progressive and perfect, the future of the
+  // west of West Bengal, the intimate second person's -িস and Sylhet's polite
+  // -ইন; not the progressive on a vowel root's raised stem.
+  for (const char* form : {"দেখতি", "করতিছে", "করিছি", "লিখিছেন", "খাতি", "দিতি", "আসবেক", "করবেক", "খাইছিস", "করছইন"})
     EXPECT_TRUE(made.count(normalize_word(form))) << form;
   EXPECT_FALSE(made.count(normalize_word("খাতিছে")));
   const auto s = b.add_unoffered_spellings(forms, {}, 100, 3, stems);

@@ -1815,6 +1815,19 @@ bool visarga_prefix(std::string_view head) {
   return std::find(std::begin(kVisargaPrefixes), std::end(kVisargaPrefixes), head) != std::end(kVisargaPrefixes);
 }
 
+// The visarga of নিঃ, দুঃ, চতুঃ and আবিঃ joins a voiceless stop as the
+// sibilant of its place: ষ before ক, খ, প and ফ (নিষ্পত্তি, দুষ্কর,
+// আবিষ্কার), শ before চ and ছ (নিশ্চয়), স before ত and থ (নিস্তেজ). Nothing
+// where the visarga stays: before the other letters, and after বহিঃ, which
+// keeps it in the words the standard writes (বহিঃপ্রকাশ).
+std::string_view sibilant_after_visarga(std::string_view head, char32_t next) {
+  if (head != "নি" && head != "দু" && head != "চতু" && head != "আবি") return {};
+  if (std::u32string_view(U"কখপফ").find(next) != std::u32string_view::npos) return "\u09B7\u09CD";
+  if (next == U'চ' || next == U'ছ') return "\u09B6\u09CD";
+  if (next == U'ত' || next == U'থ') return "\u09B8\u09CD";
+  return {};
+}
+
 }  // namespace
 
 // Before a voiced consonant a visarga after অ joins as ো (মনঃ + যোগ =
@@ -1842,6 +1855,10 @@ std::optional<std::string> SpellCheckerCore::visarga_for_sandhi(const Data& d, s
     // The prefix's র্ with a known rest, which prefixed() reads.
     if (visarga_prefix(head) && voiced_after_prefix(next) && (known_as("\u09B0\u09CD") || known(d, tail)))
       return variant;
+    if (visarga_prefix(head)) {
+      if (const auto sibilant = sibilant_after_visarga(head, next); !sibilant.empty() && known_as(sibilant))
+        return variant;
+    }
   }
   return std::nullopt;
 }
@@ -1870,7 +1887,7 @@ bool SpellCheckerCore::prefixed(const Data& d, std::string_view w, Parts& p) con
     } else if (after.starts_with(kVisarga)) {
       const std::string_view tail = after.substr(kVisarga.size());
       const char32_t c = first_scalar(tail);
-      if (!is_consonant(c) || c == U'র' || voiced_after_prefix(c)) continue;
+      if (!is_consonant(c) || c == U'র' || voiced_after_prefix(c) || !sibilant_after_visarga(stem, c).empty()) continue;
       rest = tail;
     } else if (after.starts_with(kR)) {
       // র and the sign of the vowel that began the rest (none for অ).

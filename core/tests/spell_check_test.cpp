@@ -919,8 +919,8 @@ TEST_F(SpellCheck, SuffixesJoinTheirStems) {
 // a voiceless consonant; not before another kind of letter, not on a part too short, and
 // not where one slip makes the word a dictionary word.
 TEST_F(SpellCheck, PrefixesEndingInAVisarga) {
-  engine.data =
-      make_data({"নির্মাণ", "মূল্যা\u09DFন", "উজ্জীবিত", "অপেক্ষ", "তফসিল", "বিভাগ", "দুর্নীতি", "নীতি", "নিতি", "কলম"});
+  engine.data = make_data({"নির্মাণ", "মূল্যা\u09DFন", "উজ্জীবিত", "অপেক্ষ", "তফসিল", "বিভাগ", "দুর্নীতি", "নীতি", "নিতি",
+                           "কলম", "প্রাপ্য", "প্রকাশ", "তেজ"});
   struct Case {
     const char* word;
     bool flagged;
@@ -932,6 +932,9 @@ TEST_F(SpellCheck, PrefixesEndingInAVisarga) {
       {"নিরপেক্ষ", false},         // র before অ
       {"পুনঃতফসিল", false},        // the visarga before a voiceless consonant
       {"পুনঃনির্মাণ", true},        // and not before a voiced one
+      {"বহিঃপ্রকাশ", false},       //
+      {"দুঃপ্রাপ্য", true},          // but নিঃ and দুঃ join it as a sibilant
+      {"নিঃতেজ", true},           //
       {"পুনর্তফসিল", true},         // র্ before a voiceless one
       {"পুনর্কলমক", true},          // no word after the prefix
       {"দুর্নিতি", true},           // a slip of দুর্নীতি, though নিতি is listed

@@ -104,6 +104,7 @@ TEST(SpellInterface, Suggestions) {
       {"দুখ্খ", "দুঃখ"},
       {"এ্যালার্ম", "অ্যালার্ম"},
       {"দুঃচিন্তা", "দুশ্চিন্তা"},
+      {"দুঃপ্রাপ্য", "দুষ্প্রাপ্য"},
       {"মনঃযোগ", "মনোযোগ"},
       {"পুনঃনির্মাণ", "পুনর্নির্মাণ"},
       // Further than one edit of a character, and nothing near by sound.

@@ -1811,6 +1811,18 @@ bool voiced_after_prefix(char32_t c) {
   return std::u32string_view(U"গঘজঝডঢদধনবভমযল").find(c) != std::u32string_view::npos;
 }
 
+// A visarga is never written before a vowel's own letter (বহিঃআগত,
+// মনঃঅবস্থা): sandhi joins the two. But for আন্তঃ, the English "inter-",
+// which takes no sandhi (আন্তঃউপজেলা).
+bool visarga_before_vowel(std::string_view w) {
+  for (size_t at = w.find("\u0983"); at != std::string::npos; at = w.find("\u0983", at + 1)) {
+    if (w.substr(0, at).ends_with("আন্ত")) continue;
+    const char32_t next = first_scalar(w.substr(at + std::string_view("\u0983").size()));
+    if (next >= U'\u0985' && next <= U'\u0994') return true;
+  }
+  return false;
+}
+
 bool visarga_prefix(std::string_view head) {
   return std::find(std::begin(kVisargaPrefixes), std::end(kVisargaPrefixes), head) != std::end(kVisargaPrefixes);
 }
@@ -1858,6 +1870,18 @@ std::optional<std::string> SpellCheckerCore::visarga_for_sandhi(const Data& d, s
     if (visarga_prefix(head)) {
       if (const auto sibilant = sibilant_after_visarga(head, next); !sibilant.empty() && known_as(sibilant))
         return variant;
+    }
+    // Before a vowel the visarga is written র with the vowel's sign
+    // (বহিঃ + আগত = বহিরাগত, পুনঃ + উদ্ধার = পুনরুদ্ধার).
+    for (const auto& [vowel, written] : suggest::kVowelSigns) {
+      if (next != vowel) continue;
+      size_t after = 0;
+      unicode::next_scalar(tail, after);
+      variant.assign(head);
+      variant += "\u09B0";
+      variant += written;
+      variant += tail.substr(after);
+      if (known(d, variant)) return variant;
     }
   }
   return std::nullopt;
@@ -2557,7 +2581,7 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
       // slips of writing (দাঁরাও, লরাই): only the whole word is looked up.
       if (!(chained(d, w, p) || negated(d, w, p) || compound(d, w, p) || prefixed(d, w, p) || unoffered(w, p) ||
             ng_locative(d, w) || conjugated(d, w)) ||
-          non_standard(d, w) || suggest::spelling_slip(w) || visarga_for_sandhi(d, w))
+          non_standard(d, w) || suggest::spelling_slip(w) || visarga_for_sandhi(d, w) || visarga_before_vowel(w))
         return false;
       // A misspelt word with a suffix is that word misspelt, however else
       // its parts read (প্রমানসহ: প্র + মানসহ, but প্রমান is প্রমাণ misspelt).

@@ -105,6 +105,7 @@ TEST(SpellInterface, Suggestions) {
       {"এ্যালার্ম", "অ্যালার্ম"},
       {"দুঃচিন্তা", "দুশ্চিন্তা"},
       {"দুঃপ্রাপ্য", "দুষ্প্রাপ্য"},
+      {"বহিঃআগত", "বহিরাগত"},
       {"মনঃযোগ", "মনোযোগ"},
       {"পুনঃনির্মাণ", "পুনর্নির্মাণ"},
       // Further than one edit of a character, and nothing near by sound.
@@ -258,6 +259,8 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       // before a voiceless consonant.
       {"মনঃযোগ পুনঃরা\u09DF দুঃচিন্তা মনঃকষ্ট পুনঃনি\u09DFোগ পুনঃতফসিল",
        {"মনঃযোগ", "পুনঃরা\u09DF", "দুঃচিন্তা", "পুনঃনি\u09DFোগ"}},
+      // Never before a vowel's letter, but after আন্তঃ, "inter-".
+      {"বহিঃআগত পুনঃউদ্ধার আন্তঃউপজেলা", {"বহিঃআগত", "পুনঃউদ্ধার"}},
   };
   for (const auto& c : cases) EXPECT_EQ(words_of(check(e.handle, c.text)), c.flagged) << c.text;
 }

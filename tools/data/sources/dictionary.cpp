@@ -544,6 +544,14 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
         b.replace(i, 3, U"জ্ঞ");
         consider(std::move(b), kSound);
       }
+      // The first syllable's য-ফলা with its আ-কার left out or added
+      // (ব্যপার, ব্যাবহার): the two sound alike there.
+      if (c == U'য' && i == 2 && u[1] == 0x09CD && is_consonant(u[0])) {
+        std::u32string b = u;
+        if (next == U'া') b.erase(i + 1, 1);
+        else if (is_consonant(next)) b.insert(i + 1, 1, U'া');
+        if (b != u) consider(std::move(b), kSound);
+      }
       if (c == U'ং' && next == U'গ') {
         std::u32string b = u;
         b.replace(i, 1, U"ঙ\u09CD");

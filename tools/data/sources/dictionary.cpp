@@ -585,6 +585,9 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
       // A ব-ফলা for a ম-ফলা or the reverse: both only double the letter
       // before them, so the ear cannot tell them apart (স্বরণ, স্মরণ).
       if (i > 0 && u[i - 1] == 0x09CD && (c == U'ব' || c == U'ম')) swapped(c == U'ব' ? U'ম' : U'ব', kSpelling);
+      // ন্ম for ম্ম or the reverse, which sound alike (সন্মান, উম্মাদ).
+      if ((c == U'ন' || c == U'ম') && next == 0x09CD && i + 2 < u.size() && u[i + 2] == U'ম')
+        swapped(c == U'ন' ? U'ম' : U'ন', kSpelling);
       // Slips inside the word only (past its first letter, where two
       // words a letter apart are rarest): a conjunct written apart (আহবান,
       // কমপিউটার) or a double letter written once (উতর), and a plain letter

@@ -461,11 +461,12 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   DictionaryBuilder b({}, WordPatterns::parse("-কারী\nসাক্ষী\n"));
   b.add_list(
       "কারণ\nখুঁজে\nকাঁদা\nঅধিকারী\nব্যাপার\nজগৎ\nবেশি\nবেশী\nপড়া\nপরা\nশহর\nদিন\nসাক্ষী\nসাক্ষি\nবেকারি\nবেকারী\nলীগ\n"
-      "কিসের\nসের\nব্য\u09DF\n",
+      "কিসের\nসের\nব্য\u09DF\nসম্মত\n",
       kHunspell);
   b.add_list("কারণ\nখুঁজে\nকাঁদা\nব্যাপার\nশহর\nব্য\u09DF\n", kTesseract);
-  b.add_list("কারন\nখুজে\nকাদা\nঅধিকারি\nবেপার\nজগত\nবেশী\nপরা\nসহর\nদীন\nকিছুমিছু\nপাখী\nপাখি\nলিগ\nকীসের\nব্যা\u09DF\n",
-             kScript);
+  b.add_list(
+      "কারন\nখুজে\nকাদা\nঅধিকারি\nবেপার\nজগত\nবেশী\nপরা\nসহর\nদীন\nকিছুমিছু\nপাখী\nপাখি\nলিগ\nকীসের\nব্যা\u09DF\nসন্মত\n",
+      kScript);
   b.set_counts({{"খুঁজে", 40}, {"খুজে", 2}, {"কাঁদা", 3}, {"কাদা", 1}, {"শহর", 5}, {"ব্য\u09DF", 20}});
   b.set_loanwords({"লিগ"});
   auto found = b.find_variant_misspellings(WordPatterns::parse("দীন\n"));
@@ -478,6 +479,7 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
       {"সহর", "শহর"},             // a sibilant, with the text's evidence
       {"সাক্ষি", "সাক্ষী"},         // hunspell-bn holds both; the tatsama list names the word
       {"ব্যা\u09DF", "ব্য\u09DF"},  // the first syllable's য-ফলা with an আ-কার added
+      {"সন্মত", "সম্মত"},           // ন্ম for ম্ম
   };
   EXPECT_EQ(pairs, expected);
   // কাদা is used (a word of its own: mud); বেপার's standard word the text never
@@ -489,7 +491,7 @@ TEST(Dictionary, FindsMisspeltFormsBesideTheirStandardWords) {
   EXPECT_EQ(b.sources("কারন"), 0u);
   EXPECT_NE(b.sources("কারণ") & kScript, 0u);  // what was known of the slip goes to the word
   EXPECT_NE(b.sources("কাদা"), 0u);
-  EXPECT_EQ(b.misspellings().size(), 7u);
+  EXPECT_EQ(b.misspellings().size(), 8u);
   // Web-only words the text never shows are weak, unless they are the modern
   // form of an older spelling (বেশি is hunspell's, so not at stake here).
   const auto weak = b.weak_words({});

@@ -6,8 +6,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -1864,10 +1864,9 @@ std::optional<std::string> SpellCheckerCore::visarga_for_sandhi(const Data& d, s
     if ((next == U'র' && known_as("")) || ((next == U'চ' || next == U'ছ') && known_as("\u09B6\u09CD")) ||
         (is_consonant(before) && kVoiced.find(next) != std::u32string_view::npos && known_as("\u09CB")))
       return variant;
-    // The prefix's র্ with a known rest, which prefixed() reads.
-    if (visarga_prefix(head) && voiced_after_prefix(next) && (known_as("\u09B0\u09CD") || known(d, tail)))
-      return variant;
     if (visarga_prefix(head)) {
+      // The prefix's র্ with a known rest, which prefixed() reads.
+      if (voiced_after_prefix(next) && (known_as("\u09B0\u09CD") || known(d, tail))) return variant;
       if (const auto sibilant = sibilant_after_visarga(head, next); !sibilant.empty() && known_as(sibilant))
         return variant;
     }

@@ -135,8 +135,11 @@ enum ColloquialForms : unsigned {
   kColloquialWestFuture = 512,
 };
 constexpr std::string_view kColloquialPlainEndings[] = {"মু"};
-constexpr std::pair<std::string_view, unsigned> kColloquialTenseSigns[] = {
-    {"তাছ", kColloquialProgressive}, {"তেছ", kColloquialProgressive}, {"ছ", kColloquialPerfect}};
+constexpr std::pair<std::string_view, unsigned> kColloquialTenseSigns[] = {{"তাছ", kColloquialProgressive},
+                                                                           {"তেছ", kColloquialProgressive},
+                                                                           {"ছ", kColloquialPerfect},
+                                                                           {"তিছ", kColloquialSouthWest},
+                                                                           {"িছ", kColloquialSouthWest}};
 // The persons, with the intimate second's -িস (খাইছিস) and the polite
 // third's -ইন of Sylhet (রাখছইন).
 constexpr std::string_view kColloquialPersons[] = {"ি",   "",     "ো",    "ে",   "েন", "স", "িল",
@@ -1267,12 +1270,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::colloquial_v
     if (forms & kColloquialConjunctive) {
       for (auto e : kColloquialCarriedEndings) out.emplace_back(joined(stem, e), stem);
     }
-    if (forms & kColloquialSouthWest) {
-      out.emplace_back(stem + "তি", stem);
-      for (std::string_view t : {"তিছ", "িছ"}) {
-        for (auto p : kColloquialPersons) out.emplace_back(stem + std::string(t) + std::string(p), stem);
-      }
-    }
+    if (forms & kColloquialSouthWest) out.emplace_back(stem + "তি", stem);
     if (forms & kColloquialWestFuture) out.emplace_back(stem + "বেক", stem);
   };
   // The plain, joining and carried stems of a regular verb (no carried one

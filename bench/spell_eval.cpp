@@ -171,6 +171,7 @@ int main(int argc, char** argv) {
       {"twenty-sixth list", "spell-misspellings-26.tsv"},
       {"twenty-seventh list", "spell-misspellings-27.tsv"},
       {"twenty-eighth list", "spell-misspellings-28.tsv"},
+      {"twenty-ninth list", "spell-misspellings-29.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -218,6 +219,7 @@ int main(int argc, char** argv) {
       {"twenty-eighth round", {"spell-running-text-54.txt", "spell-running-text-55.txt"}},
       {"twenty-ninth round", {"spell-running-text-56.txt", "spell-running-text-57.txt"}},
       {"thirtieth round", {"spell-running-text-58.txt", "spell-running-text-59.txt"}},
+      {"thirty-first round", {"spell-running-text-60.txt", "spell-running-text-61.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -3030,9 +3030,10 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
       if (w.starts_with(typed)) offer(std::string(meant) + w.substr(typed.size()));
     }
     // ৈ and ৌ written as the two vowels they are said as after a consonant
-    // (নইতিক, সোইনিক, কউশল): the word with the sign.
+    // (নইতিক, সোইনিক, কউশল), or as the single vowel they are said nearly as
+    // (জোলুস, সোজন্যে): the word with the sign.
     static constexpr std::pair<std::string_view, std::string_view> kDiphthongs[] = {
-        {"োই", "ৈ"}, {"ই", "ৈ"}, {"োউ", "ৌ"}, {"উ", "ৌ"}};
+        {"োই", "ৈ"}, {"ই", "ৈ"}, {"োউ", "ৌ"}, {"উ", "ৌ"}, {"ো", "ৌ"}, {"ে", "ৈ"}};
     for (const auto& [typed, meant] : kDiphthongs) {
       for (size_t at = w.find(typed); at != std::string::npos; at = w.find(typed, at + 1)) {
         size_t before = at;

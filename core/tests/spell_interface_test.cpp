@@ -116,8 +116,11 @@ TEST(SpellInterface, Suggestions) {
       {"ওপন্যাসিক", "ঔপন্যাসিক"},
       {"ঔষুধ", "ওষুধ"},
       {"ওইক্যবদ্ধ", "ঐক্যবদ্ধ"},
-      // ৈ written as the two vowels it is said as.
+      // ৈ written as the two vowels it is said as, or ৌ as the ো it is
+      // said nearly as.
       {"নইতিক", "নৈতিক"},
+      {"জোলুস", "জৌলুস"},
+      {"সোজন্যে", "সৌজন্যে"},
       // English "u" said "yu" written a plain উ.
       {"কম্পুটার", "কম্পিউটার"},
       {"উনিভার্সিটি", "ইউনিভার্সিটি"},

@@ -3065,6 +3065,22 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
         offer(std::string(w).replace(at, joined.size(), said));
       }
     }
+    // An aspirate written as its plain stop, as much of Bangladesh says it
+    // (বুজতে, আগাত, পেসবুক for বুঝতে, আঘাত, ফেসবুক): the word with the
+    // aspirate, when running text uses it.
+    static constexpr std::pair<char32_t, char32_t> kAspirates[] = {
+        {U'ক', U'খ'}, {U'গ', U'ঘ'}, {U'চ', U'ছ'}, {U'জ', U'ঝ'}, {U'ট', U'ঠ'},
+        {U'ড', U'ঢ'}, {U'ত', U'থ'}, {U'দ', U'ধ'}, {U'প', U'ফ'}, {U'ব', U'ভ'}};
+    for (size_t at = 0; at < w.size();) {
+      const size_t here = at;
+      const char32_t ch = unicode::next_scalar(w, at);
+      for (const auto& [plain, aspirate] : kAspirates) {
+        if (ch != plain) continue;
+        std::string x = w.substr(0, here);
+        unicode::append_utf8(x, aspirate);
+        offer(x + w.substr(at), true);
+      }
+    }
     // A ফলা that is not said left out (শশান, স্মশান for শ্মশান): the
     // word with ম, ব or য as a ফলা after a consonant, when running text
     // uses it.

@@ -124,6 +124,10 @@ TEST(SpellInterface, Suggestions) {
       // English "u" said "yu" written a plain উ.
       {"কম্পুটার", "কম্পিউটার"},
       {"উনিভার্সিটি", "ইউনিভার্সিটি"},
+      // An aspirate written as its plain stop.
+      {"বিত্তি", "ভিত্তি"},
+      {"আগাত", "আঘাত"},
+      {"পেসবুক", "ফেসবুক"},
       // A ফলা that is not said left out.
       {"শশান", "শ্মশান"},
       // হ and its ফলা written in the order they are said.

@@ -3065,6 +3065,22 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
         offer(std::string(w).replace(at, joined.size(), said));
       }
     }
+    // The vowel of "cat" in a loanword written ে or এ, as it is said, or
+    // the reverse (এপ, টেক্স, ম্যাশিন for অ্যাপ, ট্যাক্স, মেশিন): the word
+    // with the other, when running text uses it.
+    static constexpr std::pair<std::string_view, std::string_view> kCatVowels[] = {{"\u09C7", "\u09CD\u09AF\u09BE"},
+                                                                                   {"\u09CD\u09AF\u09BE", "\u09C7"}};
+    for (const auto& [typed, meant] : kCatVowels) {
+      for (size_t at = w.find(typed); at != std::string::npos; at = w.find(typed, at + 1)) {
+        size_t before = at;
+        if (before == 0 || !is_consonant(unicode::prev_scalar(w, before))) continue;
+        offer(w.substr(0, at) + std::string(meant) + w.substr(at + typed.size()), true);
+      }
+    }
+    for (const auto& [typed, meant] :
+         {std::pair<std::string_view, std::string_view>{"এ", "অ\u09CD\u09AF\u09BE"}, {"অ\u09CD\u09AF\u09BE", "এ"}}) {
+      if (w.starts_with(typed)) offer(std::string(meant) + w.substr(typed.size()), true);
+    }
     // An aspirate written as its plain stop, as much of Bangladesh says it
     // (বুজতে, আগাত, পেসবুক for বুঝতে, আঘাত, ফেসবুক): the word with the
     // aspirate, when running text uses it.

@@ -124,6 +124,9 @@ TEST(SpellInterface, Suggestions) {
       // English "u" said "yu" written a plain উ.
       {"কম্পুটার", "কম্পিউটার"},
       {"উনিভার্সিটি", "ইউনিভার্সিটি"},
+      // The vowel of "cat" written as it is said, or the reverse.
+      {"ড্যান্টাল", "ডেন্টাল"},
+      {"অ্যাক", "এক"},
       // An aspirate written as its plain stop.
       {"বিত্তি", "ভিত্তি"},
       {"আগাত", "আঘাত"},

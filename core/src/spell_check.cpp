@@ -3107,6 +3107,30 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
         offer(w.substr(0, at) + std::string(phola) + w.substr(at), true);
       }
     }
+    // Rewrites of one sound's spelling anywhere in the word, so that a
+    // compound, which no near word reaches, is mended too (ব্রিদ্ধভাতা,
+    // অংগদান): ঋ-কার written as the র-ফলা and ই-কার it is said as, and ঋ
+    // as রি; ং for the ঙ of a conjunct, and ংখ for ঙ্ক্ষ.
+    static constexpr std::pair<std::string_view, std::string_view> kSaidAs[] = {
+        {"\u09CD\u09B0\u09BF", "\u09C3"}, {"ংক", "ঙ্ক"}, {"ংখ", "ঙ্খ"}, {"ংখ", "ঙ্ক্ষ"}, {"ংগ", "ঙ্গ"}, {"ংঘ", "ঙ্ঘ"}};
+    for (const auto& [typed, meant] : kSaidAs) {
+      for (size_t at = w.find(typed); at != std::string::npos; at = w.find(typed, at + 1)) {
+        offer(std::string(w).replace(at, typed.size(), meant));
+      }
+    }
+    if (w.starts_with("রি")) offer("ঋ" + w.substr(std::string_view("রি").size()));
+    // A learned prefix's visarga left out, or written র্ as before a voiced
+    // consonant (পুনপ্রচার, পুনর্প্রচার, মনক্ষুণ্ন): the word with the
+    // visarga before a known word, which the checker takes only before the
+    // letters that keep it.
+    for (std::string_view head : {"পুন", "নি", "দু", "বহি", "অন্ত", "আন্ত", "মন", "চতু", "আবি", "ইত"}) {
+      if (!w.starts_with(head) || w.size() == head.size()) continue;
+      std::string_view rest = std::string_view(w).substr(head.size());
+      if (rest.starts_with("\u09B0\u09CD")) rest.remove_prefix(std::string_view("\u09B0\u09CD").size());
+      size_t at = 0;
+      if (!is_consonant(unicode::next_scalar(rest, at)) || !known(d, rest)) continue;
+      offer(std::string(head) + "\u0983" + std::string(rest));
+    }
     const auto off = scalar_offsets(w);
     const size_t m = off.size() - 1;
     const size_t first = m > d.bounds->longest_suffix ? m - d.bounds->longest_suffix : 1;

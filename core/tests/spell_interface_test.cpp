@@ -151,6 +151,12 @@ TEST(SpellInterface, Suggestions) {
       // A compound no list holds, one part misspelt.
       {"বন্যাদুর্গতো", "বন্যাদুর্গত"},
       {"উন্ন\u09DFনমুলক", "উন্ন\u09DFনমূলক"},
+      // A compound with one sound's spelling mended wherever it stands.
+      {"ব্রিদ্ধভাতা", "বৃদ্ধভাতা"},
+      {"রিণখেলাপি", "ঋণখেলাপি"},
+      {"অংগদান", "অঙ্গদান"},
+      // A learned prefix's visarga written র্ before a voiceless letter.
+      {"পুনর্প্রচার", "পুনঃপ্রচার"},
   };
   for (const auto& [typed, meant] : slips) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));

@@ -103,6 +103,19 @@ int main(int argc, char** argv) {
   // জলঙ্গি): accepted, never offered. Not a person's, spelt as its bearer
   // spells it, nor a district's or an upazila's, which the state spells.
   std::vector<std::string> place_variants;
+  // A person's name said with its closing "o" takes the genitive র as a
+  // word ending in a vowel does (অনিন্দ্যর, সেনগুপ্তর, সুব্রতর): a name
+  // ending in a conjunct, or in ত after one (the -ব্রত names). Accepted,
+  // never offered; the -এর form stays what typing offers.
+  std::vector<std::string> said_with_o;
+  auto closes_on_o = [](const std::string& name) {
+    const std::u32string u = zarvik::unicode::to_utf32(name);
+    auto consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
+    auto conjunct_at = [&](size_t end) {
+      return end >= 3 && consonant(u[end - 1]) && u[end - 2] == 0x09CD && consonant(u[end - 3]);
+    };
+    return conjunct_at(u.size()) || (u.size() >= 4 && u.back() == U'ত' && conjunct_at(u.size() - 1));
+  };
   for (const auto& path : o.all("names")) {
     std::vector<std::string> bad;
     std::string words;
@@ -122,6 +135,7 @@ int main(int argc, char** argv) {
       }
       if (people && name.words.size() == 1) {
         for (const char* ending : {"\u09A6\u09BE", "\u09A6\u09BF"}) addressed.push_back(name.words.front() + ending);
+        if (closes_on_o(name.words.front())) said_with_o.push_back(name.words.front() + "\u09B0");
       }
     }
     if (!bad.empty()) cli::fail(path + ": " + bad.front());
@@ -293,6 +307,9 @@ int main(int argc, char** argv) {
     // The names with -দা and -দি, vetted the same way.
     const auto a = b.add_unoffered_spellings(addressed, kept, 0, 0);
     std::cerr << "dictionary: names with -দা and -দি: " << addressed.size() << ", accepted " << a.kept << "\n";
+    const auto g = b.add_unoffered_spellings(said_with_o, kept, 0, 0);
+    std::cerr << "dictionary: names said with a closing o, with the genitive র: " << said_with_o.size() << ", accepted "
+              << g.kept << "\n";
     const auto v = b.add_unoffered_spellings(place_variants, kept, 0, 0);
     std::cerr << "dictionary: place names with the other final i: " << place_variants.size() << ", accepted " << v.kept
               << "\n";

@@ -136,6 +136,11 @@ TEST(GeneratedUnofferedWords, EveryWordPassesTheFilter) {
   // A given name of the gazetteer with -দা and -দি, as people address an elder.
   EXPECT_TRUE(suggest::unoffered_word("রাজীবদা"));
   EXPECT_TRUE(suggest::unoffered_word("রাজীবদি"));
+  // A name said with its closing "o" with the genitive র; not one said
+  // without it (বিপ্লব: Biplob), which takes ের.
+  EXPECT_TRUE(suggest::unoffered_word("অনিন্দ্যর"));
+  EXPECT_TRUE(suggest::unoffered_word("সুব্রতর"));
+  EXPECT_FALSE(suggest::unoffered_word("বিপ্লবর"));
   const std::string filter = generated("unoffered-filter.bin");
   ASSERT_EQ(filter.size(), suggest::kWordFilterBits / 8);
   size_t passed = 0, tried = 0;

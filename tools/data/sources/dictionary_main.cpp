@@ -108,6 +108,10 @@ int main(int argc, char** argv) {
   // ending in a conjunct, or in ত after one (the -ব্রত names). Accepted,
   // never offered; the -এর form stays what typing offers.
   std::vector<std::string> said_with_o;
+  // A place's adjective, its name with -ি (বালুচরি, শান্তিপুরি, বরিশালি, of
+  // a sari, a dialect): a one-word name closing on a consonant. Accepted,
+  // never offered.
+  std::vector<std::string> place_adjectives;
   auto closes_on_o = [](const std::string& name) {
     const std::u32string u = zarvik::unicode::to_utf32(name);
     auto consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
@@ -124,8 +128,14 @@ int main(int argc, char** argv) {
                         !path.ends_with("institutions.tsv") && !path.ends_with("festivals.tsv") &&
                         !path.ends_with("foods.tsv") && !path.ends_with("districts.tsv") &&
                         !path.ends_with("upazilas.tsv");
+    const bool named_place = places || path.ends_with("districts.tsv") || path.ends_with("upazilas.tsv");
     for (const auto& name : read_gazetteer(cli::read_file(path), &bad)) {
       for (const auto& w : name.words) words += w + "\n";
+      if (named_place && name.words.size() == 1 && zarvik::unicode::scalar_count(name.words.front()) >= 3) {
+        const char32_t last = zarvik::unicode::last_scalar(name.words.front());
+        if ((last >= 0x0995 && last <= 0x09B9) || (last >= 0x09DC && last <= 0x09DF))
+          place_adjectives.push_back(name.words.front() + "\u09BF");
+      }
       for (const auto& w : name.words) {
         if (!places || zarvik::unicode::scalar_count(w) < 4) continue;
         for (const auto& [from, to] : {std::pair{"\u09C0", "\u09BF"}, std::pair{"\u09BF", "\u09C0"}}) {
@@ -310,6 +320,9 @@ int main(int argc, char** argv) {
     const auto g = b.add_unoffered_spellings(said_with_o, kept, 0, 0);
     std::cerr << "dictionary: names said with a closing o, with the genitive র: " << said_with_o.size() << ", accepted "
               << g.kept << "\n";
+    const auto pa = b.add_unoffered_spellings(place_adjectives, kept, 0, 0);
+    std::cerr << "dictionary: places' adjectives in -ি: " << place_adjectives.size() << ", accepted " << pa.kept
+              << "\n";
     const auto v = b.add_unoffered_spellings(place_variants, kept, 0, 0);
     std::cerr << "dictionary: place names with the other final i: " << place_variants.size() << ", accepted " << v.kept
               << "\n";

@@ -141,6 +141,9 @@ TEST(GeneratedUnofferedWords, EveryWordPassesTheFilter) {
   EXPECT_TRUE(suggest::unoffered_word("অনিন্দ্যর"));
   EXPECT_TRUE(suggest::unoffered_word("সুব্রতর"));
   EXPECT_FALSE(suggest::unoffered_word("বিপ্লবর"));
+  // A place's adjective in -ি (of a sari, a dialect).
+  EXPECT_TRUE(suggest::unoffered_word("শান্তিপুরি"));
+  EXPECT_TRUE(suggest::unoffered_word("বালুচরি"));
   const std::string filter = generated("unoffered-filter.bin");
   ASSERT_EQ(filter.size(), suggest::kWordFilterBits / 8);
   size_t passed = 0, tried = 0;

@@ -2591,7 +2591,10 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
     }
     if (p.stem != FlatWords::kNone && d.marks) {
       const std::string_view stem = w.substr(0, p.stem_bytes);
-      if (d.marks->accepted_past(*p.group, p.stem, [&] { return suggest::standard_past(*d.fixes, stem); })) return true;
+      // No fix begins with the stem: the word is standard, but it may still
+      // be a common word's slip (জাবে: জাব + ে, a slip of যাবে).
+      if (d.marks->accepted_past(*p.group, p.stem, [&] { return suggest::standard_past(*d.fixes, stem); }))
+        return !suggest::spelling_slip(w);
     }
     // The dictionary also holds spellings the standard rules reject, and
     // its stems take endings that make a slip of writing.

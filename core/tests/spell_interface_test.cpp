@@ -256,6 +256,8 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"দেশব্যাপি সাহায্যকারি গ্রামবাসী বাসি ভাত", {"দেশব্যাপি", "সাহায্যকারি"}},
       // A slip of a common word that a stem and an ending also read.
       {"লড়াই লরাই দাঁরাও মউলিক", {"লরাই", "দাঁরাও", "মউলিক"}},
+      // And one whose stem no spelling fix begins with (জাব + ে, মদ্য + ে).
+      {"যাবে জাবে মধ্যে মদ্যে", {"জাবে", "মদ্যে"}},
       // A common word's conjunct written as its two letters.
       {"মন্দির মনদির বাস্তব বাসতব", {"মনদির", "বাসতব"}},
       // A closing ো the standard drops, and the words that keep theirs;

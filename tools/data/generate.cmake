@@ -85,7 +85,8 @@ zarvik_data_step(dictionary PROGRAM zarvik-dictionary
   INPUTS ${_src}/hunspell-bn.txt ${_src}/tesseract-ocr-ben.txt ${_src}/tesseract-ocr-script-beng.txt
          ${_ours}/extra-words.txt ${_ours}/everyday-words.txt ${_ours}/blocked-words.txt
          ${_ours}/tatsama-spellings.txt ${_ours}/misspellings.tsv ${_ours}/distinct-words.txt
-         ${_ours}/loanwords.tsv ${_ours}/everyday-text.txt ${_ours}/written-text.txt ${_ours}/spelling-fixes.txt
+         ${_ours}/loanwords.tsv ${_ours}/everyday-text.txt ${_ours}/written-text.txt ${_ours}/accepted-text.txt
+         ${_ours}/spelling-fixes.txt
          @OUT@/corpus.txt
          ${_gazetteer} @OUT@/places.tsv @OUT@/loanword-spellings.tsv
   ARGS --hunspell ${_src}/hunspell-bn.txt
@@ -104,6 +105,7 @@ zarvik_data_step(dictionary PROGRAM zarvik-dictionary
        --loanwords ${_ours}/loanwords.tsv
        --everyday-text ${_ours}/everyday-text.txt
        --written-text ${_ours}/written-text.txt
+       --accepted-text ${_ours}/accepted-text.txt
        --older-out @OUT@/older-spellings.tsv
        --fixes ${_ours}/spelling-fixes.txt
        --fixes-out @OUT@/spelling-fixes.txt

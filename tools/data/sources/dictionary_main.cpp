@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
                                        "places",         "unoffered-out",
                                        "made-loanwords", "unoffered-filter-out",
                                        "slips-out",      "slips-filter-out",
-                                       "unattested-out", "written-text"};
+                                       "unattested-out", "written-text",
+                                       "accepted-text"};
   std::vector<std::string> options = names;
   options.push_back("names");
   auto o = cli::parse(
@@ -56,7 +57,7 @@ int main(int argc, char** argv) {
       "--tatsama F --misspellings F --distinct F --corpus F --out F --misspellings-out F --weak-out F --loanwords F "
       "--everyday-text F --older-out F --fixes F --fixes-out F --places F --unoffered-out F --made-loanwords F "
       "--unoffered-filter-out F --slips-out F --slips-filter-out F --unattested-out F --written-text F "
-      "[--names gazetteer.tsv ...]",
+      "--accepted-text F [--names gazetteer.tsv ...]",
       options, names);
   DictionaryBuilder b(WordPatterns::parse(cli::read_file(o.one("blocked"))),
                       WordPatterns::parse(cli::read_file(o.one("tatsama"))));
@@ -323,6 +324,16 @@ int main(int argc, char** argv) {
     const auto pa = b.add_unoffered_spellings(place_adjectives, kept, 0, 0);
     std::cerr << "dictionary: places' adjectives in -ি: " << place_adjectives.size() << ", accepted " << pa.kept
               << "\n";
+    // The words of our accepted text that no list or text above holds:
+    // evidence of correct words only, so that typing, which offers every
+    // dictionary word and puts an exact conversion first, is not changed
+    // by them.
+    std::vector<std::string> text_words;
+    for (const auto& [w, n] : count_words(cli::read_file(o.one("accepted-text")))) text_words.push_back(w);
+    std::sort(text_words.begin(), text_words.end());
+    const auto t = b.add_unoffered_spellings(text_words, kept, 0, 0);
+    std::cerr << "dictionary: accepted text: " << text_words.size() << " words, accepted " << t.kept
+              << " not known before\n";
     const auto v = b.add_unoffered_spellings(place_variants, kept, 0, 0);
     std::cerr << "dictionary: place names with the other final i: " << place_variants.size() << ", accepted " << v.kept
               << "\n";
@@ -402,7 +413,8 @@ int main(int argc, char** argv) {
         "# Words the spell checker accepts and nothing offers, made by zarvik-dictionary:\n"
         "# blocked words the word lists hold, reformed spellings of listed words,\n"
         "# the loanword spellings made from English pronunciations, the given and\n"
-        "# pet names with -দা and -দি and the colloquial verb forms of East and West Bengal.\n";
+        "# pet names with -দা and -দি, the colloquial verb forms of East and West Bengal\n"
+        "# and the words of our accepted text.\n";
     const auto unoffered = b.unoffered_words();
     for (const auto& w : unoffered) text += w + "\n";
     cli::write_file(o.one("unoffered-out"), text);

@@ -144,6 +144,9 @@ TEST(GeneratedUnofferedWords, EveryWordPassesTheFilter) {
   // A place's adjective in -ি (of a sari, a dialect).
   EXPECT_TRUE(suggest::unoffered_word("শান্তিপুরি"));
   EXPECT_TRUE(suggest::unoffered_word("বালুচরি"));
+  // Words of our accepted text, which no list holds.
+  EXPECT_TRUE(suggest::unoffered_word("আঁশটে"));
+  EXPECT_TRUE(suggest::unoffered_word("তেষ্টা"));
   const std::string filter = generated("unoffered-filter.bin");
   ASSERT_EQ(filter.size(), suggest::kWordFilterBits / 8);
   size_t passed = 0, tried = 0;

@@ -3037,13 +3037,17 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     // (জোলুস, সোজন্যে): the word with the sign.
     static constexpr std::pair<std::string_view, std::string_view> kDiphthongs[] = {
         {"োই", "ৈ"}, {"ই", "ৈ"}, {"োউ", "ৌ"}, {"উ", "ৌ"}, {"ো", "ৌ"}, {"ে", "ৈ"}};
-    for (const auto& [typed, meant] : kDiphthongs) {
-      for (size_t at = w.find(typed); at != std::string::npos; at = w.find(typed, at + 1)) {
-        size_t before = at;
-        if (before == 0 || !is_consonant(unicode::prev_scalar(w, before))) continue;
-        offer(w.substr(0, at) + std::string(meant) + w.substr(at + typed.size()));
+    // Each `typed` after a consonant written `meant`.
+    auto after_consonant = [&](const auto& rewrites, bool used) {
+      for (const auto& [typed, meant] : rewrites) {
+        for (size_t at = w.find(typed); at != std::string::npos; at = w.find(typed, at + 1)) {
+          size_t before = at;
+          if (before == 0 || !is_consonant(unicode::prev_scalar(w, before))) continue;
+          offer(w.substr(0, at) + std::string(meant) + w.substr(at + typed.size()), used);
+        }
       }
-    }
+    };
+    after_consonant(kDiphthongs, false);
     // The "u" of English said "yu" written as a plain উ (কম্পুটার,
     // উনিভার্সিটি): the loanword writes িউ, and ইউ at its start. Only a
     // word running text uses: the checker takes many a join of an English
@@ -3073,13 +3077,7 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
     // with the other, when running text uses it.
     static constexpr std::pair<std::string_view, std::string_view> kCatVowels[] = {{"\u09C7", "\u09CD\u09AF\u09BE"},
                                                                                    {"\u09CD\u09AF\u09BE", "\u09C7"}};
-    for (const auto& [typed, meant] : kCatVowels) {
-      for (size_t at = w.find(typed); at != std::string::npos; at = w.find(typed, at + 1)) {
-        size_t before = at;
-        if (before == 0 || !is_consonant(unicode::prev_scalar(w, before))) continue;
-        offer(w.substr(0, at) + std::string(meant) + w.substr(at + typed.size()), true);
-      }
-    }
+    after_consonant(kCatVowels, true);
     for (const auto& [typed, meant] :
          {std::pair<std::string_view, std::string_view>{"এ", "অ\u09CD\u09AF\u09BE"}, {"অ\u09CD\u09AF\u09BE", "এ"}}) {
       if (w.starts_with(typed)) offer(std::string(meant) + w.substr(typed.size()), true);

@@ -34,6 +34,8 @@ constexpr size_t kNearLoanwordWords = 20000;
 constexpr size_t kShortColloquial = 3;
 constexpr size_t kNearColloquialWords = 20000;
 
+bool bangla_consonant(char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); }
+
 int main(int argc, char** argv) {
   const std::vector<std::string> names{"hunspell",       "tesseract",
                                        "script",         "ours",
@@ -115,9 +117,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> place_adjectives;
   auto closes_on_o = [](const std::string& name) {
     const std::u32string u = zarvik::unicode::to_utf32(name);
-    auto consonant = [](char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); };
     auto conjunct_at = [&](size_t end) {
-      return end >= 3 && consonant(u[end - 1]) && u[end - 2] == 0x09CD && consonant(u[end - 3]);
+      return end >= 3 && bangla_consonant(u[end - 1]) && u[end - 2] == 0x09CD && bangla_consonant(u[end - 3]);
     };
     return conjunct_at(u.size()) || (u.size() >= 4 && u.back() == U'ত' && conjunct_at(u.size() - 1));
   };
@@ -133,8 +134,7 @@ int main(int argc, char** argv) {
     for (const auto& name : read_gazetteer(cli::read_file(path), &bad)) {
       for (const auto& w : name.words) words += w + "\n";
       if (named_place && name.words.size() == 1 && zarvik::unicode::scalar_count(name.words.front()) >= 3) {
-        const char32_t last = zarvik::unicode::last_scalar(name.words.front());
-        if ((last >= 0x0995 && last <= 0x09B9) || (last >= 0x09DC && last <= 0x09DF))
+        if (bangla_consonant(zarvik::unicode::last_scalar(name.words.front())))
           place_adjectives.push_back(name.words.front() + "\u09BF");
       }
       for (const auto& w : name.words) {

@@ -120,11 +120,16 @@ TextCount running_text(const std::string& name, const std::string& text) {
   std::map<std::string, size_t> ours;
   size_t words = 0, flagged[2] = {0, 0};
   std::map<std::string, bool> verdict;
+  size_t at = 0;
   for (const auto& span : spell::split_words(text)) {
     const std::string w = spell::normalize_nukta(span.word);
     ++words;
-    auto it = verdict.find(w);
-    if (it == verdict.end()) it = verdict.emplace(w, ours_flags(w)).first;
+    // The checker reads a word with the hyphen that joins it to the next
+    // (a prefix's hasanta: প্রাক্-প্রাথমিক), as it does in a text.
+    at = text.find(span.word, at) + span.word.size();
+    const std::string asked = text.compare(at, 1, "-") == 0 ? w + "-" : w;
+    auto it = verdict.find(asked);
+    if (it == verdict.end()) it = verdict.emplace(asked, ours_flags(asked)).first;
     if (it->second) ++flagged[0], ++ours[w];
     flagged[1] += !hunspell().spell(w);
   }

@@ -1590,6 +1590,17 @@ bool is_sign_or_mark(char32_t c) { return c >= 0x09BC && c <= 0x09CD && c != 0x0
 // A consonant letter (ড় ঢ় য় too; not ৎ, which takes no sign).
 bool is_consonant(char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x09DC && c <= 0x09DF); }
 
+// The standard writes no hasanta at a word's end (মহান, ক্লাস, হঠাৎ, not
+// মহান্, ক্লাস্, হঠাত্): a word ending so is the plain word's older spelling,
+// but for the হ of an interjection (আহ্, বাহ্), which would be read without
+// it. A joiner after the hasanta only draws the letter (জগত্‌ is জগৎ).
+bool hasanta_at_end(std::string_view w) {
+  static constexpr std::string_view kHasant = "\u09CD";
+  if (!w.ends_with(kHasant)) return false;
+  const char32_t before = last_scalar(w.substr(0, w.size() - kHasant.size()));
+  return is_consonant(before) && before != U'হ';
+}
+
 // The letters and signs people confuse in writing (the checker's equivalent
 // of hunspell's REP table): ি/ী, ু/ূ, ন/ণ, শ/ষ/স, জ/য, র/ড়, ত/ৎ, ঙ/ং, and in
 // loanwords ত/ট and ট/ড.
@@ -2560,6 +2571,7 @@ bool SpellCheckerCore::correct(const Data& d, std::string_view word, const Spell
   if (options.ignoreSingle && scan.scalars < 2) return true;
   if (scan.ignored) return true;
   if (user_word_count_.load(std::memory_order_relaxed) != 0 && is_user_word(w)) return true;
+  if (hasanta_at_end(w)) return false;
   // Joiners choose how a conjunct is drawn (র‍্য beside র্য, an explicit
   // virama), not how the word is spelt: folded as the dictionary's words
   // are, and so is a hasanta at the end.
@@ -2727,7 +2739,10 @@ std::vector<WordSpan> SpellCheckerCore::check_text(std::string_view text, const 
           }
           verdict = correct(*d, text.substr(at, length), options, buffer, scan_of(seen, ignored)) ? 1 : 0;
         }
-        if (verdict == 0) out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
+        // A learned prefix keeps its hasanta before the hyphen that joins
+        // it to its word (প্রাক্-প্রাথমিক).
+        if (verdict == 0 && !(text.substr(at + length).starts_with('-') && hasanta_at_end(text.substr(at, length))))
+          out.push_back(WordSpan{std::string(text.substr(at, length)), start, end});
       });
   if (!valid) out.clear();
   return out;

@@ -157,6 +157,9 @@ TEST(SpellInterface, Suggestions) {
       {"অংগদান", "অঙ্গদান"},
       // A learned prefix's visarga written র্ before a voiceless letter.
       {"পুনর্প্রচার", "পুনঃপ্রচার"},
+      // A hasanta at the end: the plain word, and ৎ for ত্.
+      {"ভগবান্", "ভগবান"},
+      {"বিদ্যুত্", "বিদ্যুৎ"},
   };
   for (const auto& [typed, meant] : slips) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));
@@ -235,8 +238,9 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"তিনি কাপড় ধোন", {}},
       // A place's name with the other final i, but a district's spelt as the state spells it.
       {"মহাখালি শ্যামলির রাজশাহি", {"রাজশাহি"}},
-      // A hasanta shown by a ZWNJ or at the end, the খণ্ড-ত written so.
-      {"উদ্\u200Cযাপিত কোন্ জগত্\u200C বিদ্যুত্", {}},
+      // A hasanta shown by a ZWNJ, the খণ্ড-ত written so; at a word's end
+      // only an interjection's or a prefix's before its hyphen is standard.
+      {"উদ্\u200Cযাপিত জগত্\u200C বাহ্ প্রাক্-প্রাথমিক কোন্ বিদ্যুত্ মহান্", {"কোন্", "বিদ্যুত্", "মহান্"}},
       // Our loanwords, also with a case ending.
       {"অ্যাকশনে র\u200D্যামের অ্যাকাউন্ট্যান্ট", {}},
       // Names of our text with a case ending, against the older-spelling fixes of their starts.

@@ -236,8 +236,10 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
   } cases[] = {
       // A blocked word that is also an everyday word (the polite present of ধোয়া).
       {"তিনি কাপড় ধোন", {}},
-      // A place's name with the other final i, but a district's spelt as the state spells it.
-      {"মহাখালি শ্যামলির রাজশাহি", {"রাজশাহি"}},
+      // A place's name with the other final i, but a district's spelt as the
+      // state spells it, and an everyday word that is a word of a name (চিনি
+      // মসজিদ).
+      {"মহাখালি শ্যামলির রাজশাহি চিনী", {"রাজশাহি", "চিনী"}},
       // A hasanta shown by a ZWNJ, the খণ্ড-ত written so; at a word's end
       // only an interjection's or a prefix's before its hyphen is standard.
       {"উদ্\u200Cযাপিত জগত্\u200C বাহ্ প্রাক্-প্রাথমিক কোন্ বিদ্যুত্ মহান্", {"কোন্", "বিদ্যুত্", "মহান্"}},

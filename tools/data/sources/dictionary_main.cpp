@@ -334,6 +334,13 @@ int main(int argc, char** argv) {
     const auto t = b.add_unoffered_spellings(text_words, kept, 0, 0);
     std::cerr << "dictionary: accepted text: " << text_words.size() << " words, accepted " << t.kept
               << " not known before\n";
+    // Not where the name's word is an everyday word (the চিনি of চিনি মসজিদ):
+    // its other final i stays that word's misspelling (চিনী).
+    std::erase_if(place_variants, [&](const std::string& w) {
+      const std::string_view end = w.ends_with("\u09C0") ? "\u09C0" : "\u09BF";
+      const std::string base = w.substr(0, w.size() - end.size()) + (end == "\u09C0" ? "\u09BF" : "\u09C0");
+      return (b.sources(base) & kEveryday) != 0;
+    });
     const auto v = b.add_unoffered_spellings(place_variants, kept, 0, 0);
     std::cerr << "dictionary: place names with the other final i: " << place_variants.size() << ", accepted " << v.kept
               << "\n";

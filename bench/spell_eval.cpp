@@ -225,6 +225,7 @@ int main(int argc, char** argv) {
       {"twenty-ninth round", {"spell-running-text-56.txt", "spell-running-text-57.txt"}},
       {"thirtieth round", {"spell-running-text-58.txt", "spell-running-text-59.txt"}},
       {"thirty-first round", {"spell-running-text-60.txt", "spell-running-text-61.txt"}},
+      {"thirty-second round", {"spell-running-text-62.txt", "spell-running-text-63.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
       {"twenty-seventh list", "spell-misspellings-27.tsv"},
       {"twenty-eighth list", "spell-misspellings-28.tsv"},
       {"twenty-ninth list", "spell-misspellings-29.tsv"},
+      {"thirtieth list", "spell-misspellings-30.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;

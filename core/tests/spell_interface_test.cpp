@@ -271,8 +271,8 @@ TEST(SpellInterface, CorrectTextTheListsSpellOtherwise) {
       {"কতো এতোটা মতো হতো কোনো ততোধিক", {"কতো", "এতোটা"}},
       {"জানিনা করেনা ঘটনা পাওনা", {"জানিনা", "করেনা"}},
       {"প্রধানতঃ প্রধানত ক্রমশঃ", {"প্রধানতঃ", "ক্রমশঃ"}},
-      // Learned words keep their ী.
-      {"প্রণালী ধমনী হস্তী", {}},
+      // Learned words keep their ী, an -ইন্ word beside a verb's form in ি too.
+      {"প্রণালী ধমনী হস্তী নামী আমি নামি মাঝবয়সী আমলকী", {}},
       // A common word's slip that only the OCR lists hold; a short word they
       // hold stays.
       {"হাতে হাথে উচিত উছিত আগর গাছ", {"হাথে", "উছিত"}},

@@ -1593,12 +1593,18 @@ bool is_consonant(char32_t c) { return (c >= 0x0995 && c <= 0x09B9) || (c >= 0x0
 // The standard writes no hasanta at a word's end (মহান, ক্লাস, হঠাৎ, not
 // মহান্, ক্লাস্, হঠাত্): a word ending so is the plain word's older spelling,
 // but for the হ of an interjection (আহ্, বাহ্), which would be read without
-// it. A joiner after the hasanta only draws the letter (জগত্‌ is জগৎ).
+// it. A joiner after the hasanta draws it all the same (ধিক্‌), but after
+// ত it is the old way of writing ৎ (জগত্‌ is জগৎ).
 bool hasanta_at_end(std::string_view w) {
-  static constexpr std::string_view kHasant = "\u09CD";
+  static constexpr std::string_view kHasant = "\u09CD", kZwnj = "\u200C", kZwj = "\u200D";
+  bool joined = false;
+  while (w.ends_with(kZwnj) || w.ends_with(kZwj)) {
+    w.remove_suffix(kZwnj.size());
+    joined = true;
+  }
   if (!w.ends_with(kHasant)) return false;
   const char32_t before = last_scalar(w.substr(0, w.size() - kHasant.size()));
-  return is_consonant(before) && before != U'হ';
+  return is_consonant(before) && before != U'হ' && !(joined && before == U'ত');
 }
 
 // The letters and signs people confuse in writing (the checker's equivalent

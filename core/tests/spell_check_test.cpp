@@ -1000,8 +1000,8 @@ TEST_F(SpellCheck, AbbreviationsInLetterNames) {
 
 // Joiners change how a word is drawn, not how it is spelt: the checker
 // folds them as the word lists do. A ZWNJ after a hasanta keeps the letters
-// apart (no conjunct), after ত it is the খণ্ড-ত; a hasanta at the end is
-// read the same way.
+// apart (no conjunct), after ত it is the খণ্ড-ত. A hasanta left at a word's
+// end, with a joiner after it or not, is the older spelling.
 TEST_F(SpellCheck, JoinersAreNoPartOfTheSpelling) {
   engine.data = make_data({"র\u09CD\u09AF\u09BE\u09AC", "কলম", "উদযাপন", "জগৎ", "ধিক"});  // র্যাব
   const struct {
@@ -1010,7 +1010,8 @@ TEST_F(SpellCheck, JoinersAreNoPartOfTheSpelling) {
   } cases[] = {
       {"র\u200D\u09CD\u09AF\u09BE\u09AC র\u200D\u09CD\u09AF\u09BE\u09AC\u09C7\u09B0 কল\u200Cম", {}},
       {"র\u200D\u09CD\u09AF\u09BE\u09AE", {"র\u200D\u09CD\u09AF\u09BE\u09AE"}},
-      {"উদ\u09CD\u200Cযাপন জগত\u09CD\u200C জগত\u09CD ধিক\u09CD\u200C ধিক\u09CD কলম\u09CD", {}},
+      {"উদ\u09CD\u200Cযাপন জগত\u09CD\u200C", {}},
+      {"জগত\u09CD ধিক\u09CD\u200C ধিক\u09CD কলম\u09CD", {"জগত\u09CD", "ধিক\u09CD\u200C", "ধিক\u09CD", "কলম\u09CD"}},
       // Without the ZWNJ the hasanta makes a conjunct: another spelling.
       {"উদ\u09CD\u09AF\u09BE\u09AA\u09A8", {"উদ\u09CD\u09AF\u09BE\u09AA\u09A8"}},
   };

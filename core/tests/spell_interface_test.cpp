@@ -160,6 +160,7 @@ TEST(SpellInterface, Suggestions) {
       // A hasanta at the end: the plain word, and ৎ for ত্.
       {"ভগবান্", "ভগবান"},
       {"বিদ্যুত্", "বিদ্যুৎ"},
+      {"ধিক্\u200C", "ধিক"},
   };
   for (const auto& [typed, meant] : slips) {
     auto r = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed.c_str())));

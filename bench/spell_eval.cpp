@@ -178,6 +178,7 @@ int main(int argc, char** argv) {
       {"twenty-eighth list", "spell-misspellings-28.tsv"},
       {"twenty-ninth list", "spell-misspellings-29.tsv"},
       {"thirtieth list", "spell-misspellings-30.tsv"},
+      {"thirty-first list", "spell-misspellings-31.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -227,6 +228,7 @@ int main(int argc, char** argv) {
       {"thirtieth round", {"spell-running-text-58.txt", "spell-running-text-59.txt"}},
       {"thirty-first round", {"spell-running-text-60.txt", "spell-running-text-61.txt"}},
       {"thirty-second round", {"spell-running-text-62.txt", "spell-running-text-63.txt"}},
+      {"thirty-third round", {"spell-running-text-64.txt", "spell-running-text-65.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

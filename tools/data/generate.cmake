@@ -151,12 +151,14 @@ zarvik_data_step(model PROGRAM zarvik-gen-model
   OUTPUTS model.zvklm
   INPUTS @OUT@/dictionary.json @OUT@/corpus.txt ${PROJECT_SOURCE_DIR}/data/excluded-words.txt
          ${_ours}/blocked-words.txt @OUT@/misspellings.tsv ${_ours}/everyday-words.txt
-         ${_ours}/everyday-text.txt @OUT@/weak-words.txt @OUT@/unattested-words.txt ${_gazetteer} @OUT@/places.tsv
+         ${_ours}/everyday-text.txt ${_ours}/written-text.txt ${_ours}/accepted-text.txt
+         @OUT@/weak-words.txt @OUT@/unattested-words.txt ${_gazetteer} @OUT@/places.tsv
   ARGS --dictionary @OUT@/dictionary.json --corpus @OUT@/corpus.txt
        --excluded ${PROJECT_SOURCE_DIR}/data/excluded-words.txt --blocked ${_ours}/blocked-words.txt
        --misspellings @OUT@/misspellings.tsv --everyday ${_ours}/everyday-words.txt
        --everyday-text ${_ours}/everyday-text.txt --weak @OUT@/weak-words.txt
        --unattested @OUT@/unattested-words.txt ${_names}
+       --written-text ${_ours}/written-text.txt --accepted-text ${_ours}/accepted-text.txt
        --places @OUT@/places.tsv --out @OUT@/model.zvklm)
 
 set(_all)

@@ -6,13 +6,16 @@
 #include "cli.h"
 #include "dictionary_data.h"
 #include "model_builder.h"
+#include "text.h"
 
 using namespace zarvik;
 
 int main(int argc, char** argv) {
   const std::vector<std::string> names{"dictionary", "corpus",        "excluded", "blocked",    "misspellings",
                                        "everyday",   "everyday-text", "weak",     "unattested", "out"};
+  const std::vector<std::string> written_options{"written-text", "accepted-text"};
   std::vector<std::string> options = names;
+  options.insert(options.end(), written_options.begin(), written_options.end());
   options.push_back("names");
   options.push_back("places");
   auto o = sources::cli::parse(
@@ -20,7 +23,8 @@ int main(int argc, char** argv) {
       "zarvik-gen-model --dictionary dictionary.json --corpus corpus.txt "
       "--excluded excluded-words.txt --blocked blocked-words.txt --misspellings misspellings.tsv "
       "--everyday everyday-words.txt --everyday-text everyday-text.txt --weak weak-words.txt --unattested unattested-words.txt "
-      "--out model.zvklm [--names gazetteer.tsv ...] [--places places.tsv]",
+      "--out model.zvklm [--written-text written-text.txt] [--accepted-text accepted-text.txt] "
+      "[--names gazetteer.tsv ...] [--places places.tsv]",
       options, names);
   auto start = std::chrono::steady_clock::now();
   std::string error;
@@ -45,6 +49,13 @@ int main(int argc, char** argv) {
   }
   for (const auto& line : sources::list_lines(sources::cli::read_file(o.one("unattested")))) {
     in.unattested.insert(sources::normalize_word(line));
+  }
+  for (const auto& option : written_options) {
+    for (const auto& path : o.all(option)) {
+      for (const auto& sentence : text::split_sentences(sources::cli::read_file(path))) {
+        for (const auto& w : sentence) in.written.insert(sources::normalize_word(w));
+      }
+    }
   }
   for (const auto& path : o.all("names")) {
     std::vector<std::string> bad;
@@ -79,7 +90,8 @@ int main(int argc, char** argv) {
             << " text words read as the right form of a listed misspelling; " << stats.everyday_raised
             << " everyday words raised to the floor; " << stats.names_raised << " name words raised to theirs, "
             << stats.places_raised << " place words; " << stats.weak_words << " weak words; " << stats.unattested_words
-            << " unattested words given no id\n"
+            << " unattested words given no id; " << stats.masked_words
+            << " words masked by a commoner word's spelling\n"
             << "model: discounts " << stats.discounts[0] << " " << stats.discounts[1] << " " << stats.discounts[2]
             << "\n"
             << "model: V " << m->word_count << ", B " << B << ", T " << m->trigram_count << ", E " << E << ", K "

@@ -799,6 +799,9 @@ class Builder {
   bool assign_ids(std::string& error);
   void count_followers();
   void add_roman_lists(const parser::RuleSet& phonetic, unsigned threads);
+  // The model without the ids `masked` (by id): the others keep their
+  // order, each table names the same words.
+  void drop_ids(const std::vector<bool>& masked);
 
   model::UnpackedModel take() { return std::move(t_); }
 
@@ -828,9 +831,10 @@ class Builder {
   // The least count our lists give a word (everyday words, names, places);
   // see estimate_unigrams for why it is kept apart from the text's counts.
   std::vector<uint64_t> floor_;
-  std::vector<double> prob_;      // by provisional number
-  std::vector<bool> unattested_;  // by provisional number: estimated, given no id
-  std::vector<uint32_t> id_of_;   // provisional number -> id
+  std::vector<double> prob_;          // by provisional number
+  std::vector<bool> unattested_;      // by provisional number: estimated, given no id
+  std::vector<uint64_t> text_count_;  // by provisional number: the text's own count, before credits
+  std::vector<uint32_t> id_of_;       // provisional number -> id
   std::vector<double> prob_of_id_;
   model::UnpackedModel t_;
 };
@@ -963,6 +967,7 @@ void Builder::read_text() {
   const auto adjusted = own_text_counts(once, everyday_weight_);
   for (uint32_t w = 0; w < count_.size(); ++w) count_[w] += adjusted[w];
   for (uint64_t c : count_) tokens += c;
+  text_count_ = count_;
   // A word the text shows only inflected (মসজিদে, রবীন্দ্রনাথের) is seen all
   // the same: its plain form gets half the count of each inflected one, so
   // the base word typed alone is not ranked below its own forms.
@@ -1109,6 +1114,7 @@ bool Builder::assign_ids(std::string& error) {
   });
   id_of_.assign(n, 0);
   prob_of_id_.assign(1, 0);
+
   t_.words.assign(1, vocab_.words[0]);
   t_.unigrams.assign(1, 255);  // "<s>" is never a word to offer
   for (uint32_t w : order) {
@@ -1315,6 +1321,38 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
   }
   for (auto& [key, list] : lists) {
     std::stable_sort(list.begin(), list.end(), [](const Listed& a, const Listed& b) { return a.weight > b.weight; });
+  }
+
+  // A dictionary word that nothing of ours shows in use, and that is the
+  // plain conversion of letters whose list puts first a word people type
+  // far more often, gets no id, as the unattested words get none: as that
+  // conversion it would otherwise come first for them (কন for "kono",
+  // before কোনো; পরিখা for "porikha", before পরীক্ষা). The dictionary's
+  // search still finds it, and the spell checker still knows it.
+  // Typed: seen in our running text, or an everyday word of our lists. A
+  // name's floor is no such sign, nor does it take a word's place.
+  auto typed = [&](uint32_t w) { return text_count_[w] > 0 || in_.everyday.count(vocab_.words[w]) > 0; };
+  // In use: any sign at all, a text or a list of ours.
+  auto used = [&](uint32_t w) { return text_count_[w] > 0 || floor_[w] > 0 || in_.written.count(vocab_.words[w]) > 0; };
+  std::vector<uint32_t> number_of_id(t_.words.size(), 0);
+  for (uint32_t w = 1; w < id_of_.size(); ++w) {
+    if (id_of_[w]) number_of_id[id_of_[w]] = w;
+  }
+  std::vector<bool> masked(t_.words.size(), false);
+  for (const auto& [key, list] : lists) {
+    const uint32_t best = number_of_id[list.front().id];
+    if (!typed(best)) continue;
+    auto it = vocab_.number.find(parser::convert(phonetic, key));
+    if (it == vocab_.number.end() || id_of_[it->second] == 0) continue;
+    const uint32_t x = it->second;
+    if (x == best || masked[id_of_[x]] || used(x) || prob_[best] < kMaskedRatio * prob_[x]) continue;
+    masked[id_of_[x]] = true;
+    ++stats_.masked_words;
+  }
+
+  for (auto& [key, list] : lists) {
+    std::erase_if(list, [&](const Listed& e) { return masked[e.id]; });
+    if (list.empty()) continue;
     if (list.size() > kMaxRomanEntries) list.resize(kMaxRomanEntries);
     const double best = list.front().weight;
     auto& out = t_.roman.emplace_back(model::RomanList{key, {}});
@@ -1331,6 +1369,44 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
       out.entries.push_back({e.id, static_cast<uint8_t>(std::clamp(w, 0.0, 255.0))});
     }
   }
+  if (stats_.masked_words > 0) drop_ids(masked);
+}
+
+void Builder::drop_ids(const std::vector<bool>& masked) {
+  const size_t n = t_.words.size();
+  // No text shows a masked word, so no sequence holds it, and no list.
+  std::vector<uint32_t> new_id(n, 0);
+  model::UnpackedModel t;
+  std::vector<double> prob_of_id;
+  for (uint32_t id = 0; id < n; ++id) {
+    if (masked[id]) continue;
+    new_id[id] = static_cast<uint32_t>(t.words.size());
+    t.words.push_back(std::move(t_.words[id]));
+    t.unigrams.push_back(t_.unigrams[id]);
+    prob_of_id.push_back(prob_of_id_[id]);
+  }
+  auto remap = [&](std::vector<model::ScoredId>& entries) {
+    std::erase_if(entries, [&](const model::ScoredId& e) { return masked[e.id]; });
+    for (auto& e : entries) e.id = new_id[e.id];
+  };
+  t.bigrams.resize(t.words.size());
+  for (uint32_t id = 0; id < n; ++id) {
+    if (masked[id]) continue;
+    remap(t_.bigrams[id]);
+    t.bigrams[new_id[id]] = std::move(t_.bigrams[id]);
+  }
+  for (auto& tri : t_.trigrams) {
+    if (masked[tri.first] || masked[tri.second]) continue;
+    remap(tri.entries);
+    t.trigrams.push_back({new_id[tri.first], new_id[tri.second], std::move(tri.entries)});
+  }
+  for (auto& list : t_.roman) {
+    for (auto& e : list.entries) e.id = new_id[e.id];
+  }
+  t.roman = std::move(t_.roman);
+  for (auto& id : id_of_) id = new_id[id];
+  prob_of_id_ = std::move(prob_of_id);
+  t_ = std::move(t);
 }
 
 }  // namespace

@@ -129,6 +129,9 @@ struct Inputs {
   // exact conversion of a name's or an everyday word's letters they would
   // come first for it. The dictionary's search still finds them.
   std::unordered_set<std::string> unattested = {};
+  // The words our other texts show (the written and the accepted text):
+  // no evidence of how often a word is typed, but of its being in use.
+  std::unordered_set<std::string> written = {};
   // Our gazetteer's names with the roman spellings people type for them:
   // each word of a name counts as seen at least once in kNameShare words of
   // text (less where the names' words together would take more than
@@ -154,6 +157,9 @@ inline constexpr double kEverydayShare = 2000;
 inline constexpr double kNameShare = 4000;
 inline constexpr double kNamesTotalShare = 0.25;
 inline constexpr double kPlaceShare = 20000;
+// How much more likely than a word nothing of ours shows a typed word must be
+// for its spelling to take that word's id away.
+inline constexpr double kMaskedRatio = 3;
 // Typists' spellings are listed for the most probable words only: the rare
 // words would double the roman lists for little use.
 inline constexpr uint32_t kTypistWords = 60000;
@@ -178,6 +184,7 @@ struct Stats {
   size_t places_raised = 0;      // place-name words raised to the places' floor
   size_t weak_words = 0;         // dictionary words left out as weak
   size_t unattested_words = 0;   // dictionary words estimated but given no id
+  size_t masked_words = 0;       // words no text shows, masked by a commoner word's spelling
   size_t seen_words = 0;
   size_t unromanized = 0;           // words the rules cannot produce: no roman key
   double discounts[3] = {0, 0, 0};  // unigram, bigram, trigram D

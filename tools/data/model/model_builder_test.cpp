@@ -194,6 +194,33 @@ TEST(ModelBuilder, UnattestedWordsKeepTheirShareButGetNoId) {
   }
 }
 
+// A word nothing of ours shows in use, which the letters of a word people
+// type far more often convert to, gets no id: as that conversion it would
+// come first for them (কন for "kono", before কোনো). A word our other texts
+// show keeps its id, and the ids after a masked one still name their words
+// in every table.
+TEST(ModelBuilder, UnusedConversionsOfTypedSpellingsGetNoId) {
+  Inputs in = fixture_inputs();
+  in.dictionary = R"({"k":["কন","কোনো","কথা","কল"],"a":["আমি"]})";
+  const std::string everyday = "কোনো কথা নেই\nআমি কোনো কথা বলি\n";
+  in.everyday_text = everyday;
+  ASSERT_EQ(parser::convert(rules(), "kono"), "কন");
+  Stats stats;
+  auto m = open(build(in, &stats));
+  ASSERT_TRUE(m);
+  EXPECT_FALSE(m->ids.contains("কন"));
+  EXPECT_EQ(stats.masked_words, 1u);
+  EXPECT_TRUE(list_holds(*m, "kono", "কোনো"));
+  auto followers = model::bigrams(*m, id(*m, "কোনো"));
+  EXPECT_TRUE(std::any_of(followers.begin(), followers.end(), [&](auto e) { return model::word(*m, e.id) == "কথা"; }));
+  for (uint32_t i = 1; i < m->word_count; ++i) EXPECT_EQ(m->ids.find(model::word(*m, i)), i);
+
+  in.written = {"কন"};
+  m = open(build(in));
+  ASSERT_TRUE(m);
+  EXPECT_TRUE(m->ids.contains("কন"));
+}
+
 // What the interface text lacks: our everyday text counts many times over,
 // an everyday word is never rarer than the floor, a word shown only
 // inflected is seen as well, and an OCR-only rarity the texts never show is

@@ -367,8 +367,10 @@ std::unordered_map<std::string, std::string> text_map(const char* json_text) {
 
 // What the first uses of an engine would otherwise build on the typing
 // thread: the language model's word index (the first spelling with two
-// consonants needs it), its index of the keys of words typed shortened, and
-// the spell checker with its data. Built off the
+// consonants needs it), its index of the keys of words typed shortened, the
+// spell checker with its data, and last the dictionary groups in byte order
+// (a spelling's first search of a group, or its completions, sorts those of
+// its letter). Built off the
 // calling thread; each thread holds its engine until it is done, and all are
 // joined before the process's data goes.
 class WarmUps {
@@ -383,6 +385,7 @@ class WarmUps {
           auto* checker = spell::shared_checker([&] { return std::optional(spell::engine_access(engine)); });
           if (checker) checker->check_text("আমি ভাত খাই। তোমার বাড়ি কোথায়? সরকারী কাজ", spell::SpellOptions{});
         }
+        suggest::search_data(*engine)->sort_all();
       } catch (...) {
         // Nothing is lost: the first real use builds what is missing.
       }

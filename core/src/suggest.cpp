@@ -137,8 +137,21 @@ std::shared_ptr<const FixIndex> build_fix_index(std::vector<std::pair<std::strin
   return f;
 }
 
+namespace {
+
+// The compiled-in data is one for the whole process, and so is its index:
+// the groups one engine (or the warm-up) has sorted are sorted for every
+// engine after it.
+std::shared_ptr<const GroupIndex> index_of(std::shared_ptr<const DictionaryData> data) {
+  static const auto builtin = std::make_shared<const GroupIndex>(builtin_data());
+  if (data == builtin->data()) return builtin;
+  return std::make_shared<const GroupIndex>(std::move(data));
+}
+
+}  // namespace
+
 Engine::Engine(EngineParts parts)
-    : data(std::make_shared<const GroupIndex>(std::move(parts.data))),
+    : data(index_of(std::move(parts.data))),
       model(std::move(parts.model)),
       english(english::load(parts.english_words)),
       learned(personal::open(learned_path(parts.memory_path))),

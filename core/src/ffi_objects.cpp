@@ -370,9 +370,8 @@ std::unordered_map<std::string, std::string> text_map(const char* json_text) {
 // consonants needs it), its index of the keys of words typed shortened, the
 // spell checker with its data, and last the dictionary groups in byte order
 // (a spelling's first search of a group, or its completions, sorts those of
-// its letter). Built off the
-// calling thread; each thread holds its engine until it is done, and all are
-// joined before the process's data goes.
+// its letter). Built off the calling thread; each thread holds its engine
+// until it is done, and all are joined before the process's data goes.
 class WarmUps {
  public:
   static void start(std::shared_ptr<suggest::Engine> engine, bool spell_checker) {

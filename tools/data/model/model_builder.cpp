@@ -1114,7 +1114,6 @@ bool Builder::assign_ids(std::string& error) {
   });
   id_of_.assign(n, 0);
   prob_of_id_.assign(1, 0);
-
   t_.words.assign(1, vocab_.words[0]);
   t_.unigrams.assign(1, 255);  // "<s>" is never a word to offer
   for (uint32_t w : order) {
@@ -1374,7 +1373,8 @@ void Builder::add_roman_lists(const parser::RuleSet& phonetic, unsigned threads)
 
 void Builder::drop_ids(const std::vector<bool>& masked) {
   const size_t n = t_.words.size();
-  // No text shows a masked word, so no sequence holds it, and no list.
+  // No text shows a masked word, so no sequence should hold it (were one
+  // to, its entries go with it), and the lists were made without it.
   std::vector<uint32_t> new_id(n, 0);
   model::UnpackedModel t;
   std::vector<double> prob_of_id;

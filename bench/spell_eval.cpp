@@ -179,6 +179,7 @@ int main(int argc, char** argv) {
       {"twenty-ninth list", "spell-misspellings-29.tsv"},
       {"thirtieth list", "spell-misspellings-30.tsv"},
       {"thirty-first list", "spell-misspellings-31.tsv"},
+      {"thirty-second list", "spell-misspellings-32.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -229,6 +230,7 @@ int main(int argc, char** argv) {
       {"thirty-first round", {"spell-running-text-60.txt", "spell-running-text-61.txt"}},
       {"thirty-second round", {"spell-running-text-62.txt", "spell-running-text-63.txt"}},
       {"thirty-third round", {"spell-running-text-64.txt", "spell-running-text-65.txt"}},
+      {"thirty-fourth round", {"spell-running-text-66.txt", "spell-running-text-67.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

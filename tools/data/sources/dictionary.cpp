@@ -212,6 +212,13 @@ bool is_vowel(char32_t c) {
 
 bool ends_in_vowel(const std::string& w) { return !w.empty() && is_vowel(unicode::to_utf32(w).back()); }
 
+// Whether a noun's ending joins the stem so: র, য় and তে follow a vowel
+// only, a consonant takes ের and ে (বাংলাদেশের, never বাংলাদেশর; রাতে, never
+// রাততে).
+bool ending_fits(const std::string& stem, std::string_view e) {
+  return !(e == "র" || e == "য়" || e == "তে") || ends_in_vowel(stem);
+}
+
 // Consonants and independent vowels that carry a syllable (not the first
 // letter of a conjunct).
 size_t syllables(const std::u32string& u) {
@@ -445,7 +452,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_variant
     for (std::string_view e : kCaseEndings) {
       if (w.size() <= e.size() + 3 || !w.ends_with(e)) continue;
       const std::string stem = w.substr(0, w.size() - e.size());
-      if ((e == "র" || e == "তে") && !ends_in_vowel(stem)) continue;
+      if (!ending_fits(stem, e)) continue;
       if (unicode::scalar_count(stem) >= 3 && our_counts_.count(stem) && well_attested(stem)) return true;
     }
     return false;
@@ -782,7 +789,7 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     // than any slip.
     bool stem_attested = false;
     for (std::string_view e : kNounEndings) {
-      if (a.size() <= e.size() || !a.ends_with(e)) continue;
+      if (a.size() <= e.size() || !a.ends_with(e) || !ending_fits(a.substr(0, a.size() - e.size()), e)) continue;
       const unsigned held = sources(a.substr(0, a.size() - e.size()));
       if ((held & (kHunspell | kEveryday | kStandard)) || ((held & kTesseract) && (held & kScript)))
         stem_attested = true;
@@ -2337,9 +2344,7 @@ bool DictionaryBuilder::inflected_form(const std::string& w) const {
   for (std::string_view e : kNounEndings) {
     if (w.size() <= e.size() + 3 || !w.ends_with(e)) continue;
     const std::string stem = w.substr(0, w.size() - e.size());
-    // র, য় and তে follow a vowel only: a consonant takes ের and ে
-    // (বাংলাদেশের, never বাংলাদেশর; রাতে, never রাততে).
-    if ((e == "র" || e == "য়" || e == "তে") && !ends_in_vowel(stem)) continue;
+    if (!ending_fits(stem, e)) continue;
     if ((sources(stem) & (kHunspell | kOurs | kEveryday)) || uses(stem) > 0) return true;
   }
   return false;

@@ -877,10 +877,12 @@ TEST(Dictionary, FindsLayoutAndConjunctSlipsAmongWeaklyAttestedForms) {
   // A plain letter for an aspirate, a chandrabindu left out and a slip in an
   // inflected form, only of a word in constant use (কিছু, not কথা here);
   // and not where the stem explains the form (সাতে, সাত + ে) or the verb
-  // its negative (করনি).
-  right += "কিছু\nকথা\nসাথে\nসাত\nকরিনি\nকরতে\n";
-  wrong += "কিচু\nকতা\nসাতে\nকরনি\n";
-  for (const char* w : {"কিছু", "সাথে", "করিনি", "পৌঁছাবে"}) counts[w] = 100;
+  // its negative (করনি). An ending the stem cannot take explains nothing:
+  // a consonant takes ের, not র (দেশর is দেশের with its sign left out).
+  right += "কিছু\nকথা\nসাথে\nসাত\nকরিনি\nকরতে\nদেশ\nদেশের\n";
+  wrong += "কিচু\nকতা\nসাতে\nকরনি\nদেশর\n";
+  for (const char* w : {"কিছু", "সাথে", "করিনি", "পৌঁছাবে", "দেশের"}) counts[w] = 100;
+  expected_with_common["দেশর"] = "দেশের";
   counts["কথা"] = 20;
   expected_with_common["কিচু"] = "কিছু";
   b.add_list(right, kHunspell);

@@ -180,6 +180,7 @@ int main(int argc, char** argv) {
       {"thirtieth list", "spell-misspellings-30.tsv"},
       {"thirty-first list", "spell-misspellings-31.tsv"},
       {"thirty-second list", "spell-misspellings-32.tsv"},
+      {"thirty-third list", "spell-misspellings-33.tsv"},
   };
   for (const auto& [name, file] : lists) {
     const std::string path = std::string("bench/data/") + file;
@@ -231,6 +232,7 @@ int main(int argc, char** argv) {
       {"thirty-second round", {"spell-running-text-62.txt", "spell-running-text-63.txt"}},
       {"thirty-third round", {"spell-running-text-64.txt", "spell-running-text-65.txt"}},
       {"thirty-fourth round", {"spell-running-text-66.txt", "spell-running-text-67.txt"}},
+      {"thirty-fifth round", {"spell-running-text-68.txt", "spell-running-text-69.txt"}},
   };
   TextCount all;
   for (const auto& [round, files] : rounds) {

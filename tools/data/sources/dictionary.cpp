@@ -770,6 +770,26 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     std::erase(candidates, normalize_word(h.substr(0, h.size() - std::string_view("ো").size())));
   }
   std::sort(candidates.begin(), candidates.end());
+  // The words in constant use by how they sound: the long and the short
+  // vowel signs, ন and ণ, and the three sibilants are said alike. A weak
+  // form that sounds like one of them alone is that word written as heard,
+  // with two slips as often as with one (ভিষন for ভীষণ).
+  auto heard = [](std::u32string w) {
+    for (char32_t& c : w) {
+      if (c == U'ী') c = U'ি';
+      if (c == U'ূ') c = U'ু';
+      if (c == U'ণ') c = U'ন';
+      if (c == U'ষ' || c == U'স') c = U'শ';
+    }
+    return w;
+  };
+  std::map<std::u32string, std::optional<std::u32string>> sounds_like;
+  for (const auto& [w, held] : words_) {
+    if (uses(w) < kCommonSlipUses) continue;
+    const std::u32string u = unicode::to_utf32(w);
+    auto [it, fresh] = sounds_like.emplace(heard(u), u);
+    if (!fresh) it->second.reset();  // two such words: neither is the one meant
+  }
   std::vector<std::pair<std::string, std::string>> found;
   for (const auto& a : candidates) {
     const bool nukta_only = only_nukta(a);
@@ -1011,6 +1031,10 @@ std::vector<std::pair<std::string, std::string>> DictionaryBuilder::find_weakly_
     }
     // A final হ left out (ময়মনসিং).
     if (!right && !edited && !inflected && !nukta_only) consider(u + U"হ");
+    if (!right && !edited && !nukta_only && !explained) {
+      if (auto it = sounds_like.find(heard(u)); it != sounds_like.end() && it->second)
+        consider(*it->second, Attested::kCommon);
+    }
     if (right && !distinct_.matches(a) && !tatsama_.matches(a) && misspellings_.add(a, *right))
       found.emplace_back(a, *right);
   }

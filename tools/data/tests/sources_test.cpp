@@ -879,10 +879,14 @@ TEST(Dictionary, FindsLayoutAndConjunctSlipsAmongWeaklyAttestedForms) {
   // and not where the stem explains the form (সাতে, সাত + ে) or the verb
   // its negative (করনি). An ending the stem cannot take explains nothing:
   // a consonant takes ের, not র (দেশর is দেশের with its sign left out).
-  right += "কিছু\nকথা\nসাথে\nসাত\nকরিনি\nকরতে\nদেশ\nদেশের\n";
-  wrong += "কিচু\nকতা\nসাতে\nকরনি\nদেশর\n";
-  for (const char* w : {"কিছু", "সাথে", "করিনি", "পৌঁছাবে", "দেশের"}) counts[w] = 100;
+  // A word in constant use written as heard, with two slips (ভিষন), where
+  // no other such word sounds the same (শব্দ, সব্দ beside both শব্দ and সপ্ত
+  // would be none).
+  right += "কিছু\nকথা\nসাথে\nসাত\nকরিনি\nকরতে\nদেশ\nদেশের\nভীষণ\nশিশু\nশীষু\n";
+  wrong += "কিচু\nকতা\nসাতে\nকরনি\nদেশর\nভিষন\nসিসু\n";
+  for (const char* w : {"কিছু", "সাথে", "করিনি", "পৌঁছাবে", "দেশের", "ভীষণ", "শিশু", "শীষু"}) counts[w] = 100;
   expected_with_common["দেশর"] = "দেশের";
+  expected_with_common["ভিষন"] = "ভীষণ";
   counts["কথা"] = 20;
   expected_with_common["কিচু"] = "কিছু";
   b.add_list(right, kHunspell);

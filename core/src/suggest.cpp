@@ -648,6 +648,13 @@ Suggestions build_suggestions(Engine& e, std::string_view roman, const Suggestio
                                                           : list.size();
     list.insert(list.begin() + at, phonetic);
   }
+  // Nothing but the letters converted: an English word typed with a slip
+  // (pasword, imigration) comes after them.
+  if (options.englishWords && !english_gave_words && list.size() == 1 && list[0] == phonetic && parts.core == roman) {
+    for (const auto& w : near_english_words(e, roman)) {
+      if (list.size() < limit && d->excluded.count(w) == 0) push_candidate(accepted, w, list);
+    }
+  }
 
   size_t preselected = 0;
   if (!parts.core.empty() && !user_word && options.rememberPicks) {

@@ -244,6 +244,13 @@ struct EnglishResult {
   bool after_first = false;  // goes behind the first Bangla suggestion
 };
 std::optional<EnglishResult> english_candidates(Engine& e, std::string_view spelling);
+// The Bangla spellings of the English words one slip from a spelling of
+// kMinNearEnglish letters or more (a letter left out, added, changed or two
+// swapped: pasword for password), in the English words' byte order; none
+// when they have more than kMaxNearEnglish spellings.
+inline constexpr size_t kMinNearEnglish = 6;
+inline constexpr size_t kMaxNearEnglish = 2;
+std::vector<std::string> near_english_words(Engine& e, std::string_view spelling);
 std::optional<std::string> closest_dictionary_word(Engine& e, std::string_view spelling,
                                                    const std::vector<std::string>& skip, uint64_t limit);
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <compare>
+#include <set>
 #include <unordered_set>
 
 #include "parser.h"
@@ -653,6 +654,48 @@ std::optional<EnglishResult> english_candidates(Engine& e, std::string_view spel
     }
   }
   return EnglishResult{std::move(words), after_first};
+}
+
+std::vector<std::string> near_english_words(Engine& e, std::string_view spelling) {
+  if (spelling.size() < kMinNearEnglish || chars(spelling) > kMaxSearchLength || !english::plain_case(spelling))
+    return {};
+  const std::string lower = unicode::lower_case(spelling);
+  if (lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) return {};
+  std::set<std::string> near;  // the English words, in byte order
+  std::shared_lock lock(e.english_lock);
+  auto look = [&](const std::string& key) {
+    if (const auto* w = english::indexed(e.english, key); w != nullptr && !w->bn.empty()) near.insert(key);
+  };
+  std::string v;
+  for (size_t i = 0; i <= lower.size(); ++i) {
+    for (char c = 'a'; c <= 'z'; ++c) {
+      v = lower;
+      v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), c);
+      look(v);
+      if (i < lower.size() && c != lower[i]) {
+        v = lower;
+        v[i] = c;
+        look(v);
+      }
+    }
+    if (i < lower.size()) {
+      v = lower;
+      v.erase(i, 1);
+      look(v);
+    }
+    if (i + 1 < lower.size() && lower[i] != lower[i + 1]) {
+      v = lower;
+      std::swap(v[i], v[i + 1]);
+      look(v);
+    }
+  }
+  std::vector<std::string> out;
+  for (const auto& key : near) {
+    const std::string& bn = english::indexed(e.english, key)->bn.front();
+    if (std::find(out.begin(), out.end(), bn) == out.end()) out.push_back(bn);
+  }
+  if (out.size() > kMaxNearEnglish) out.clear();
+  return out;
 }
 
 std::optional<std::string> closest_dictionary_word(Engine& e, std::string_view spelling,

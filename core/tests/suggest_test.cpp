@@ -498,6 +498,19 @@ TEST(Builder, EnglishWordsBeforeOrBehindTheFirstBanglaWord) {
   EXPECT_EQ(build(*e, "school", {.englishWords = false}).candidates.front(), "সছুল");
 }
 
+// An English word typed with a slip comes after the letters converted where
+// nothing else is found; not a short spelling, nor one near too many words.
+TEST(Builder, EnglishWordTypedWithASlipAfterTheConversion) {
+  auto e = fixture::engine();
+  for (const char* typed : {"accaunt", "acount", "accuont", "acccount"}) {
+    const auto c = build(*e, typed).candidates;
+    ASSERT_EQ(c.size(), 2u) << typed;
+    EXPECT_EQ(c[1], "অ্যাকাউন্ট") << typed;
+  }
+  EXPECT_EQ(build(*e, "accaunt", {.englishWords = false}).candidates.size(), 1u);
+  EXPECT_EQ(build(*e, "sity").candidates.size(), 1u);  // city, but short
+}
+
 TEST(Builder, RememberedPickIsPreselected) {
   auto e = fixture::engine();
   suggest::remember_selection(*e, "কথাটা", "kotha");

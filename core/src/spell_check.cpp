@@ -1515,20 +1515,6 @@ bool SpellCheckerCore::known_whole(const Data& d, std::string_view w, Parts& p) 
   return p.group != nullptr && (p.slot = p.group->words.find(w)) != FlatWords::kNone;
 }
 
-namespace {
-
-// Whether a dictionary word of `chars` characters takes a suffix: a short
-// one only when the model holds it, that is when some text or list of ours
-// shows it in use. The web lists hold many short fragments and slips (মধ,
-// চখ, কেম) that would read a misspelt word as an inflected one (মধে for
-// মধ্যে, চখে for চোখে); where there is no model, every word does.
-constexpr size_t kShortStem = 3;
-bool takes_suffix(const model::LanguageModel* m, std::string_view stem, size_t chars) {
-  return chars > kShortStem || m == nullptr || m->ids.find(stem);
-}
-
-}  // namespace
-
 bool SpellCheckerCore::known_with_suffix(const Data& d, std::string_view w, std::string& buffer, Parts& p) const {
   const auto& b = *d.bounds;
   const Bounds::Group* g = p.group;
@@ -1560,7 +1546,7 @@ bool SpellCheckerCore::known_with_suffix(const Data& d, std::string_view w, std:
     const bool joined =
         (last == U'ঙ' || last == U'ত') && (k == 1 || g->whole.may_hold(EdgeBits::step(begin[k - 1], alone)));
     if ((!plain && !joined) || !joins(stem, last, tail) || !p.suffix_from(b, w, k)) return false;
-    if (plain && (p.stem = g->words.find(stem)) != FlatWords::kNone && takes_suffix(d.model.get(), stem, k)) {
+    if (plain && (p.stem = g->words.find(stem)) != FlatWords::kNone) {
       p.stem_bytes = stem.size();
       return true;
     }
@@ -3045,7 +3031,6 @@ SpellSuggestions SpellCheckerCore::suggestions(std::string_view word) const {
         auto suffix = d.dict->suffixes.find(k.substr(i));
         if (suffix == d.dict->suffixes.end()) continue;
         for (const auto& s : pattern_candidates(k.substr(0, i))) {
-          if (!takes_suffix(model.get(), s, unicode::scalar_count(s))) continue;
           if (auto joined = attach_suffix(s, suffix->second); !joined.empty()) a.insert(std::move(joined));
         }
       }

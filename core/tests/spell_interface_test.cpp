@@ -317,20 +317,6 @@ TEST(SpellInterface, CompoundsAndRunTogetherPhrases) {
   }
 }
 
-// A short word takes a suffix only when it is in use: the web lists' short
-// fragments (মধ, চখ) do not make a slip of a common word an inflected form.
-TEST(SpellInterface, ShortStemsTakeASuffixOnlyWhenInUse) {
-  Engine e;
-  EXPECT_EQ(check(e.handle, "ঘরে বইয়ের দিনে মাছের জলে"), nlohmann::json::array());
-  const std::pair<const char*, const char*> slips[] = {{"মধে", "মধ্যে"}, {"চখে", "চোখে"}};
-  for (const auto& [typed, meant] : slips) {
-    EXPECT_EQ(words_of(check(e.handle, typed)), std::vector<std::string>{typed}) << typed;
-    auto s = nlohmann::json::parse(*take(core_spell_suggestions(e.handle, typed)));
-    ASSERT_FALSE(s["suggestions"].empty()) << typed;
-    EXPECT_EQ(s["suggestions"][0], meant) << typed;
-  }
-}
-
 // A word accepted that way is offered by nothing: no correction of a word
 // near it, no typed spelling.
 TEST(SpellInterface, ABlockedWordIsAcceptedButNeverOffered) {

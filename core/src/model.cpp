@@ -10,6 +10,7 @@
 
 #include "embedded.h"
 #include "files.h"
+#include "one_slip.h"
 #include "unicode.h"
 
 namespace zarvik::model {
@@ -429,8 +430,7 @@ std::vector<RomanCandidate> roman_neighbours(const LanguageModel& m, std::string
   }
 
   std::vector<RomanCandidate> out;
-  std::string key;
-  auto look_up = [&](size_t at) {
+  auto look_up = [&](const std::string& key, size_t at) {
     auto [lo, hi] = begun[at];
     const size_t i = first_not(lo, hi, [&](std::string_view k) { return k < key; });
     if (i == hi || roman_key(m, i) != key) return;
@@ -442,29 +442,8 @@ std::vector<RomanCandidate> roman_neighbours(const LanguageModel& m, std::string
     }
   };
   // Every change at place i keeps the first i letters.
-  for (size_t i = 0; i <= n && begun[i].first < begun[i].second; ++i) {
-    const std::string_view head = roman.substr(0, i), tail = roman.substr(i);
-    for (char c = 'a'; c <= 'z'; ++c) {
-      key.assign(head).push_back(c);
-      key.append(tail);
-      look_up(i);  // a letter added
-      if (i < n && c != roman[i] && alike_letters(c, roman[i])) {
-        key.assign(head).push_back(c);
-        key.append(tail.substr(1));
-        look_up(i);  // a letter changed
-      }
-    }
-    if (i < n && (i == 0 || roman[i] != roman[i - 1])) {
-      key.assign(head).append(tail.substr(1));
-      look_up(i);  // a letter left out (of a double, once)
-    }
-    if (i + 1 < n && roman[i] != roman[i + 1]) {
-      key.assign(head).push_back(roman[i + 1]);
-      key.push_back(roman[i]);
-      key.append(tail.substr(2));
-      look_up(i);  // two letters swapped
-    }
-  }
+  for_each_one_slip(
+      roman, [&](size_t i) { return begun[i].first < begun[i].second; }, alike_letters, look_up);
   std::stable_sort(out.begin(), out.end(),
                    [](const RomanCandidate& a, const RomanCandidate& b) { return a.weight > b.weight; });
   return out;

@@ -5,9 +5,10 @@
 #include <array>
 #include <cmath>
 #include <compare>
-#include <set>
+#include <map>
 #include <unordered_set>
 
+#include "one_slip.h"
 #include "parser.h"
 #include "suggest.h"
 #include "unicode.h"
@@ -661,37 +662,16 @@ std::vector<std::string> near_english_words(Engine& e, std::string_view spelling
     return {};
   const std::string lower = unicode::lower_case(spelling);
   if (lower.find_first_not_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos) return {};
-  std::set<std::string> near;  // the English words, in byte order
+  std::map<std::string, std::string> near;  // English word to its Bangla spelling, in byte order
   std::shared_lock lock(e.english_lock);
-  auto look = [&](const std::string& key) {
-    if (const auto* w = english::indexed(e.english, key); w != nullptr && !w->bn.empty()) near.insert(key);
-  };
-  std::string v;
-  for (size_t i = 0; i <= lower.size(); ++i) {
-    for (char c = 'a'; c <= 'z'; ++c) {
-      v = lower;
-      v.insert(v.begin() + static_cast<std::ptrdiff_t>(i), c);
-      look(v);
-      if (i < lower.size() && c != lower[i]) {
-        v = lower;
-        v[i] = c;
-        look(v);
-      }
-    }
-    if (i < lower.size()) {
-      v = lower;
-      v.erase(i, 1);
-      look(v);
-    }
-    if (i + 1 < lower.size() && lower[i] != lower[i + 1]) {
-      v = lower;
-      std::swap(v[i], v[i + 1]);
-      look(v);
-    }
-  }
+  for_each_one_slip(
+      lower, [](size_t) { return true; }, [](char, char) { return true; },
+      [&](const std::string& key, size_t) {
+        if (const auto* w = english::indexed(e.english, key); w != nullptr && !w->bn.empty())
+          near.emplace(key, w->bn.front());
+      });
   std::vector<std::string> out;
-  for (const auto& key : near) {
-    const std::string& bn = english::indexed(e.english, key)->bn.front();
+  for (const auto& [key, bn] : near) {
     if (std::find(out.begin(), out.end(), bn) == out.end()) out.push_back(bn);
   }
   if (out.size() > kMaxNearEnglish) out.clear();

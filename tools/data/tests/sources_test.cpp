@@ -880,8 +880,8 @@ TEST(Dictionary, FindsLayoutAndConjunctSlipsAmongWeaklyAttestedForms) {
   // its negative (করনি). An ending the stem cannot take explains nothing:
   // a consonant takes ের, not র (দেশর is দেশের with its sign left out).
   // A word in constant use written as heard, with two slips (ভিষন), where
-  // no other such word sounds the same (শব্দ, সব্দ beside both শব্দ and সপ্ত
-  // would be none).
+  // no other such word sounds the same (সিসু sounds like both শিশু and শীষু,
+  // so it is neither's).
   right += "কিছু\nকথা\nসাথে\nসাত\nকরিনি\nকরতে\nদেশ\nদেশের\nভীষণ\nশিশু\nশীষু\n";
   wrong += "কিচু\nকতা\nসাতে\nকরনি\nদেশর\nভিষন\nসিসু\n";
   for (const char* w : {"কিছু", "সাথে", "করিনি", "পৌঁছাবে", "দেশের", "ভীষণ", "শিশু", "শীষু"}) counts[w] = 100;
